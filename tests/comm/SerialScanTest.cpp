@@ -1,0 +1,74 @@
+#include "PtyPair.h"
+#include "uComPort.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fake tty class tree: each entry's device link and driver link, laid out
+// as the kernel lays them out, next to a fake /dev.
+class FakeTtyTree : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char Template[] = "/tmp/pelmora-tty-XXXXXX";
+    ASSERT_NE(::mkdtemp(Template), nullptr);
+    Root = Template;
+    fs::create_directories(Root / "class/tty");
+    fs::create_directories(Root / "dev");
+  }
+  void TearDown() override { fs::remove_all(Root); }
+
+  std::string SysRoot() const { return (Root / "class/tty").string() + "/"; }
+  std::string DevRoot() const { return (Root / "dev").string() + "/"; }
+
+  // An entry whose device has the given driver; an empty driver means no driver link.
+  void AddTty(const std::string &Name, const std::string &Driver) {
+    fs::path Device = Root / "devices" / Name;
+    fs::create_directories(Device);
+    if (!Driver.empty()) {
+      fs::create_directories(Root / "drivers" / Driver);
+      fs::create_directory_symlink(Root / "drivers" / Driver, Device / "driver");
+    }
+    fs::create_directories(Root / "class/tty" / Name);
+    fs::create_directory_symlink(Device, Root / "class/tty" / Name / "device");
+  }
+  void AddDevNode(const std::string &Name, const std::string &Target) {
+    fs::create_symlink(Target, Root / "dev" / Name);
+  }
+  void AddDevFile(const std::string &Name) { std::ofstream(Root / "dev" / Name) << ""; }
+
+  fs::path Root;
+};
+
+TEST_F(FakeTtyTree, KeepsDevicesWithADriverAndChecks8250Nodes) {
+  AddTty("ttyUSB0", "ftdi_sio");  // other drivers are kept untested
+  AddTty("ttyACM0", "cdc_acm");
+  AddTty("tty1", "");              // virtual console: no driver
+  fs::create_directories(Root / "class/tty/console"); // no device at all
+  AddTty("ttyS0", "serial8250");  // no node in /dev: cannot be opened
+  AddTty("ttyS1", "serial8250");  // opens, but is no serial line to ask
+  AddDevFile("ttyS1");
+  TPtyPair Pty;
+  ASSERT_TRUE(Pty.Ok());
+  AddTty("ttyS2", "serial8250");  // a tty that answers the query with a port type
+  AddDevNode("ttyS2", Pty.SlavePath);
+
+  std::string Dev = DevRoot();
+  std::string Names = GetSerialPortNames(SysRoot(), Dev);
+  EXPECT_EQ(Names, Dev + "ttyACM0," + Dev + "ttyS1," + Dev + "ttyS2," + Dev + "ttyUSB0");
+}
+
+TEST_F(FakeTtyTree, NoDevicesGiveAnEmptyText) {
+  AddTty("tty0", "");
+  EXPECT_EQ(GetSerialPortNames(SysRoot(), DevRoot()), "");
+  EXPECT_EQ(GetSerialPortNames((Root / "missing").string() + "/", DevRoot()), "");
+}
+
+} // namespace
