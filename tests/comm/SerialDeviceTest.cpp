@@ -91,10 +91,15 @@ TEST(SerialDevice, MissingDeviceFailsToOpenWithoutCountingAsVanished) {
   EXPECT_FALSE(Device.Failed());
 }
 
-TEST(SerialDevice, CarriesBytesUnchangedBothWays) {
+// A device opened on a fresh pseudo-terminal.
+class OpenLine : public ::testing::Test {
+protected:
   TPtyPair Pty;
-  ASSERT_TRUE(Pty.Ok());
   TSerialDevice Device;
+};
+
+TEST_F(OpenLine, CarriesBytesUnchangedBothWays) {
+  ASSERT_TRUE(Pty.Ok());
   ASSERT_TRUE(Device.Open(Pty.SlavePath));
   ASSERT_TRUE(Device.Configure(115200, 8, 'N', 0));
   const std::string Bytes = "#1F10;\r\n\t/#3F1;\x01";
@@ -104,10 +109,8 @@ TEST(SerialDevice, CarriesBytesUnchangedBothWays) {
   EXPECT_EQ(Pty.Read(8), "#2F3,5;\n");
 }
 
-TEST(SerialDevice, QuietLineIsATimeOut) {
-  TPtyPair Pty;
+TEST_F(OpenLine, QuietLineIsATimeOut) {
   ASSERT_TRUE(Pty.Ok());
-  TSerialDevice Device;
   ASSERT_TRUE(Device.Open(Pty.SlavePath));
   ASSERT_TRUE(Device.Configure(9600, 8, 'N', 0));
   EXPECT_FALSE(Device.WaitReadable(10));
@@ -115,10 +118,8 @@ TEST(SerialDevice, QuietLineIsATimeOut) {
   EXPECT_FALSE(Device.Failed());
 }
 
-TEST(SerialDevice, UnpluggedDeviceIsAnInputOutputError) {
-  TPtyPair Pty;
+TEST_F(OpenLine, UnpluggedDeviceIsAnInputOutputError) {
   ASSERT_TRUE(Pty.Ok());
-  TSerialDevice Device;
   ASSERT_TRUE(Device.Open(Pty.SlavePath));
   ASSERT_TRUE(Device.Configure(9600, 8, 'N', 0));
   Pty.CloseMaster();
