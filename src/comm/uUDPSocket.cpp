@@ -1,0 +1,124 @@
+#include "uUDPSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+using TAddrInfo = std::unique_ptr<addrinfo, decltype(&freeaddrinfo)>;
+
+TAddrInfo Resolve(const std::string &Ip, const std::string &Port, int Family, int &Error) {
+  addrinfo Hints{};
+  Hints.ai_family = Family;
+  Hints.ai_socktype = SOCK_DGRAM;
+  Hints.ai_flags = (Ip.empty() ? AI_PASSIVE : 0) | (Family == AF_INET6 ? AI_V4MAPPED : 0);
+  addrinfo *Found = nullptr;
+  Error = ::getaddrinfo(Ip.empty() ? nullptr : Ip.c_str(), Port.c_str(), &Hints, &Found);
+  return TAddrInfo(Error == 0 ? Found : nullptr, &freeaddrinfo);
+}
+
+} // namespace
+
+void TUDPSocket::SetError(int Error, std::string Desc) {
+  LastErr = Error;
+  ErrorDesc = Error == 0 ? std::string() : Desc.empty() ? std::string(std::strerror(Error)) : Desc;
+}
+
+bool TUDPSocket::Bind(const std::string &Ip, const std::string &Port) {
+  Close();
+  int Gai = 0;
+  TAddrInfo Addr = Resolve(Ip, Port, AF_UNSPEC, Gai);
+  if (!Addr) {
+    SetError(EADDRNOTAVAIL, ::gai_strerror(Gai));
+    return false;
+  }
+  Fd = ::socket(Addr->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (Fd < 0 || ::bind(Fd, Addr->ai_addr, Addr->ai_addrlen) != 0) {
+    SetError(errno);
+    Close();
+    return false;
+  }
+  SetError(0);
+  return true;
+}
+
+bool TUDPSocket::Connect(const std::string &Ip, const std::string &Port) {
+  sockaddr_storage Own{};
+  socklen_t Len = sizeof Own;
+  if (Fd < 0 || ::getsockname(Fd, reinterpret_cast<sockaddr *>(&Own), &Len) != 0) {
+    SetError(EBADF);
+    return false;
+  }
+  int Gai = 0;
+  TAddrInfo Addr = Resolve(Ip, Port, Own.ss_family, Gai);
+  if (!Addr) {
+    SetError(EADDRNOTAVAIL, ::gai_strerror(Gai));
+    return false;
+  }
+  if (::connect(Fd, Addr->ai_addr, Addr->ai_addrlen) != 0) {
+    SetError(errno);
+    return false;
+  }
+  SetError(0);
+  return true;
+}
+
+bool TUDPSocket::Send(std::string_view Data) {
+  ssize_t N = ::send(Fd, Data.data(), Data.size(), MSG_NOSIGNAL);
+  SetError(N < 0 ? errno : 0);
+  return N == static_cast<ssize_t>(Data.size());
+}
+
+bool TUDPSocket::WaitReadable(int TimeoutMs) {
+  pollfd P{Fd, POLLIN, 0};
+  int N = ::poll(&P, 1, TimeoutMs);
+  if (N <= 0) {
+    SetError(N == 0 || errno == EINTR ? ETIMEDOUT : errno);
+    return false;
+  }
+  return true;
+}
+
+bool TUDPSocket::Receive(std::string &Datagram) {
+  ssize_t N = ::recv(Fd, Buffer.data(), Buffer.size(), MSG_DONTWAIT);
+  if (N < 0) {
+    // A peer that is not listening answers a sent datagram with ICMP, which
+    // shows here as ECONNREFUSED; it says nothing about later datagrams.
+    SetError(errno == EAGAIN ? ETIMEDOUT : errno);
+    return false;
+  }
+  SetError(0);
+  Datagram.assign(Buffer.data(), static_cast<std::size_t>(N));
+  return true;
+}
+
+void TUDPSocket::Close() {
+  if (Fd >= 0)
+    ::close(Fd);
+  Fd = -1;
+}
+
+std::vector<std::string> TUDPSocket::LocalAddresses() {
+  std::vector<std::string> Result;
+  char Host[256] = {};
+  if (::gethostname(Host, sizeof Host - 1) != 0)
+    return Result;
+  int Gai = 0;
+  TAddrInfo Addr = Resolve(Host, "0", AF_UNSPEC, Gai);
+  for (addrinfo *A = Addr.get(); A != nullptr; A = A->ai_next) {
+    char Text[INET6_ADDRSTRLEN] = {};
+    const void *Raw = A->ai_family == AF_INET
+                          ? static_cast<const void *>(&reinterpret_cast<sockaddr_in *>(A->ai_addr)->sin_addr)
+                          : static_cast<const void *>(&reinterpret_cast<sockaddr_in6 *>(A->ai_addr)->sin6_addr);
+    if (::inet_ntop(A->ai_family, Raw, Text, sizeof Text) != nullptr)
+      Result.emplace_back(Text);
+  }
+  return Result;
+}
