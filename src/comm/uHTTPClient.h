@@ -1,0 +1,60 @@
+#pragma once
+// The URL port's HTTP client: one request at a time on the calling thread,
+// which another thread can end promptly. Only http and https are spoken and an
+// answer is read up to a cap, so a wrong URL can neither reach other
+// protocols nor fill the memory.
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class THTTPClient {
+public:
+  static constexpr std::size_t MaxReplySize = 1 << 20;
+
+  THTTPClient();
+  ~THTTPClient();
+  THTTPClient(const THTTPClient &) = delete;
+  THTTPClient &operator=(const THTTPClient &) = delete;
+
+  // With a user name set, every request authorizes itself with Basic.
+  void SetCredentials(const std::string &Username, const std::string &Password);
+  // Empties the request body; its content type is always "text/html".
+  void Clear() { Body.clear(); }
+  void SetBody(std::string Text) { Body = std::move(Text); }
+  void SetTimeout(int Ms) { TimeoutMs = Ms < 0 ? 0 : Ms; }
+  // A request ends at once while *Flag is set (the owner's stop request).
+  void SetCancelFlag(const std::atomic<bool> *Flag) { Cancel = Flag; }
+
+  // "GET" or "POST"; true when an answer arrived, whatever its status. An
+  // answer longer than MaxReplySize is cut there. Ticket names this request
+  // for Abort; 0 means none can name it.
+  bool Perform(const std::string &Method, const std::string &Url, std::uint64_t Ticket = 0);
+  const std::string &ResponseBody() const { return Response; }
+  long Status() const { return StatusCode; }
+
+  // From any thread: ends the request with this ticket if it runs or is about
+  // to run; a request with another ticket is never touched.
+  void Abort(std::uint64_t Ticket);
+  // From any thread: makes a running request look at its cancel flag now.
+  void Wake();
+
+private:
+  bool Prepare(const std::string &Method, const std::string &Url);
+  bool RunTransfer(std::uint64_t Ticket);
+  bool Stopped(std::uint64_t Ticket) const;
+  static std::size_t OnData(char *Data, std::size_t Size, std::size_t Count, void *Self);
+
+  CURL *Easy = nullptr;
+  CURLM *Multi = nullptr;
+  curl_slist *Headers = nullptr;
+  std::string Username, Password, Body, Response;
+  int TimeoutMs = 60000;
+  long StatusCode = 0;
+  bool Truncated = false;
+  const std::atomic<bool> *Cancel = nullptr;
+  std::atomic<std::uint64_t> AbortTicket{0};
+};

@@ -1,0 +1,115 @@
+#include "HttpPeer.h"
+#include "UdpPeer.h"
+#include "uHTTPClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <string>
+
+namespace {
+
+TEST(HTTPClient, PostsTheBodyAsTextHtmlAndReadsTheAnswer) {
+  THttpPeer Peer;
+  Peer.Answer(200, "#1F10;");
+  THTTPClient Client;
+  Client.SetBody("#2F3;");
+  ASSERT_TRUE(Client.Perform("POST", Peer.Url()));
+  EXPECT_EQ(Client.ResponseBody(), "#1F10;");
+  EXPECT_EQ(Client.Status(), 200);
+  auto Requests = Peer.Requests();
+  ASSERT_EQ(Requests.size(), 1u);
+  EXPECT_EQ(Requests[0].Method, "POST");
+  EXPECT_EQ(Requests[0].Body, "#2F3;");
+  EXPECT_EQ(Requests[0].ContentType, "text/html");
+}
+
+TEST(HTTPClient, AnyStatusIsAnAnswer) {
+  THttpPeer Peer;
+  Peer.Answer(404, "missing");
+  THTTPClient Client;
+  EXPECT_TRUE(Client.Perform("GET", Peer.Url()));
+  EXPECT_EQ(Client.Status(), 404);
+  EXPECT_EQ(Peer.Requests().at(0).Method, "GET");
+}
+
+TEST(HTTPClient, AuthorizesWithBasicOnlyWhenAUserNameIsSet) {
+  struct Case {
+    const char *User, *Password, *Header;
+  } Cases[] = {
+      {"anna", "geheim", "Basic YW5uYTpnZWhlaW0="},
+      {"anna", "", "Basic YW5uYTo="},
+      {"", "geheim", ""},
+  };
+  for (const auto &C : Cases) {
+    THttpPeer Peer;
+    THTTPClient Client;
+    Client.SetCredentials(C.User, C.Password);
+    ASSERT_TRUE(Client.Perform("GET", Peer.Url()));
+    EXPECT_EQ(Peer.Requests().at(0).Authorization, C.Header) << C.User;
+  }
+}
+
+TEST(HTTPClient, RefusesOtherProtocolsAndSilentAddresses) {
+  int Closed = TUdpPeer::FreePort(); // nothing listens there on TCP either, as a rule
+  for (std::string Url : {std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/x"),
+                          std::string("gopher://127.0.0.1/"), std::string("not a url"),
+                          "http://127.0.0.1:" + std::to_string(Closed) + "/"}) {
+    THTTPClient Client;
+    Client.SetTimeout(2000);
+    EXPECT_FALSE(Client.Perform("GET", Url)) << Url;
+    EXPECT_TRUE(Client.ResponseBody().empty());
+  }
+}
+
+TEST(HTTPClient, CutsAnOverlongAnswerAtTheCap) {
+  THttpPeer Peer;
+  Peer.Answer(200, std::string(THTTPClient::MaxReplySize + 4096, 'x'));
+  THTTPClient Client;
+  ASSERT_TRUE(Client.Perform("GET", Peer.Url()));
+  EXPECT_EQ(Client.ResponseBody().size(), THTTPClient::MaxReplySize);
+}
+
+TEST(HTTPClient, TimeOutEndsAStalledRequest) {
+  THttpPeer Peer;
+  Peer.StallOn("");
+  THTTPClient Client;
+  Client.SetTimeout(200);
+  EXPECT_FALSE(Client.Perform("POST", Peer.Url()));
+  EXPECT_FALSE(Peer.WasReleased());
+}
+
+TEST(HTTPClient, AbortEndsOnlyTheRequestItNames) {
+  THttpPeer Peer;
+  Peer.StallOn("stall");
+  THTTPClient Client;
+  Client.Abort(7); // stale: meant for an earlier request
+  Client.SetBody("quick");
+  EXPECT_TRUE(Client.Perform("POST", Peer.Url(), 8));
+
+  Client.SetBody("stall");
+  auto Result = std::async(std::launch::async, [&] { return Client.Perform("POST", Peer.Url(), 9); });
+  ASSERT_TRUE(Peer.WaitForRequests(2));
+  Client.Abort(9);
+  EXPECT_FALSE(Result.get());
+  EXPECT_FALSE(Peer.WasReleased()) << "the abort, not the server, ended the request";
+}
+
+TEST(HTTPClient, CancelFlagEndsARunningRequestAndRefusesNewOnes) {
+  THttpPeer Peer;
+  Peer.StallOn("");
+  std::atomic<bool> Cancel{false};
+  THTTPClient Client;
+  Client.SetCancelFlag(&Cancel);
+  auto Result = std::async(std::launch::async, [&] { return Client.Perform("GET", Peer.Url()); });
+  ASSERT_TRUE(Peer.WaitForRequests(1));
+  Cancel = true;
+  Client.Wake();
+  EXPECT_FALSE(Result.get());
+  EXPECT_FALSE(Peer.WasReleased());
+  EXPECT_FALSE(Client.Perform("GET", Peer.Url()));
+  EXPECT_EQ(Peer.Requests().size(), 1u);
+}
+
+} // namespace

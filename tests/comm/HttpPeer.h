@@ -1,0 +1,94 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 that stands in for a device: it records
+// every request, answers with a set status and body, and can stall a request
+// until the test releases it (bounded, so a broken test cannot hang).
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct THttpRequestRecord {
+  std::string Method, Body, ContentType, Authorization;
+};
+
+class THttpPeer {
+public:
+  THttpPeer() {
+    auto Handle = [this](const httplib::Request &Req, httplib::Response &Res) { Serve(Req, Res); };
+    Server.Get("/.*", Handle);
+    Server.Post("/.*", Handle);
+    Port = Server.bind_to_any_port("127.0.0.1");
+    Thread = std::thread([this] { Server.listen_after_bind(); });
+    // stop() before the loop runs would be lost and the join would hang.
+    for (int I = 0; I < 1000 && !Server.is_running(); ++I)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ~THttpPeer() {
+    Release();
+    Server.stop();
+    Thread.join();
+  }
+
+  std::string Url(const std::string &Path = "/io") const {
+    return "http://127.0.0.1:" + std::to_string(Port) + Path;
+  }
+  void Answer(int Status, const std::string &Body) {
+    std::lock_guard L(M);
+    ReplyStatus = Status;
+    ReplyBody = Body;
+  }
+  // From now on requests with this body (or all, when empty) wait for Release.
+  void StallOn(const std::string &Body) {
+    std::lock_guard L(M);
+    Stall = true;
+    StallBody = Body;
+  }
+  void Release() {
+    std::lock_guard L(M);
+    Stall = false;
+    Released = true;
+    Cv.notify_all();
+  }
+  bool WasReleased() {
+    std::lock_guard L(M);
+    return Released;
+  }
+  std::vector<THttpRequestRecord> Requests() {
+    std::lock_guard L(M);
+    return Recorded;
+  }
+  // Polls until Count requests have come, bounded.
+  bool WaitForRequests(std::size_t Count, std::chrono::seconds Bound = std::chrono::seconds(10)) {
+    std::unique_lock L(M);
+    return Cv.wait_for(L, Bound, [&] { return Recorded.size() >= Count; });
+  }
+
+private:
+  void Serve(const httplib::Request &Req, httplib::Response &Res) {
+    std::unique_lock L(M);
+    Recorded.push_back({Req.method, Req.body, Req.get_header_value("Content-Type"),
+                        Req.get_header_value("Authorization")});
+    Cv.notify_all();
+    if (Stall && (StallBody.empty() || StallBody == Req.body))
+      Cv.wait_for(L, std::chrono::seconds(30), [&] { return !Stall; });
+    Res.status = ReplyStatus;
+    Res.set_content(ReplyBody, "text/plain");
+  }
+
+  httplib::Server Server;
+  std::thread Thread;
+  int Port = 0;
+  std::mutex M;
+  std::condition_variable Cv;
+  std::vector<THttpRequestRecord> Recorded;
+  int ReplyStatus = 200;
+  std::string ReplyBody;
+  bool Stall = false;
+  bool Released = false;
+  std::string StallBody;
+};
