@@ -1,0 +1,213 @@
+#include "uSheet.h"
+
+#include "uPMControls.h"
+#include "uSendAnim.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <algorithm>
+
+std::vector<TSheet *> SheetList;
+QPointer<TSheet> ActiveSheet;
+bool FirstSheetPending = false;
+std::function<void(TColor)> TSheet::SetTabBackColor;
+
+namespace {
+
+// Paints the sheet's run colour and, at the top-left corner, its scaled
+// picture clipped at the visible area.
+class TSheetSurface : public QWidget {
+public:
+    TSheetSurface(TSheet *sheet) : QWidget(nullptr), FSheet(sheet) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), ToQColor(FSheet->Bckgnd->BckColor));
+        const QImage &bmp = FSheet->Bckgnd->Bitmap;
+        if (!bmp.isNull()) {
+            const QRect r(0, 0, std::min(bmp.width(), width()), std::min(bmp.height(), height()));
+            p.drawImage(r, bmp, r);
+        }
+    }
+
+private:
+    TSheet *FSheet;
+};
+
+// Keeps a sheet covering its run sheet except the 21-pixel strip of the tabs.
+class TSheetAnchor : public QObject {
+public:
+    TSheetAnchor(TSheet *sheet) : QObject(sheet), FSheet(sheet) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == FSheet->parentWidget())
+            Fit(FSheet);
+        return false;
+    }
+
+public:
+    static void Fit(TSheet *sheet)
+    {
+        QWidget *p = sheet->parentWidget();
+        if (p)
+            sheet->setGeometry(0, 0, p->width(), std::max(0, p->height() - 21));
+    }
+
+private:
+    TSheet *FSheet;
+};
+
+void ApplyTabColor(TColor c)
+{
+    if (TSheet::SetTabBackColor)
+        TSheet::SetTabBackColor(c);
+}
+
+} // namespace
+
+TSheet::TSheet(QWidget *owner) : QScrollArea(owner)
+{
+    setFrameShape(QFrame::NoFrame);
+    Bckgnd = std::make_unique<TSheetBckgnd>(this);
+    FSurface = new TSheetSurface(this);
+    setWidget(FSurface);
+    setWidgetResizable(true);
+    hide();
+    if (owner) {
+        TSheetAnchor::Fit(this);
+        owner->installEventFilter(new TSheetAnchor(this));
+    }
+    SheetList.push_back(this);
+}
+
+TSheet::~TSheet()
+{
+    ClearElements(this);
+    SheetList.erase(std::remove(SheetList.begin(), SheetList.end(), this), SheetList.end());
+}
+
+void TSheet::CreateFirstSheet(QWidget *runSheet)
+{
+    auto *sheet = new TSheet(runSheet);
+    sheet->show();
+    ActiveSheet = sheet;
+    FirstSheetPending = true;
+}
+
+TSheet *TSheet::SheetNew()
+{
+    QWidget *runSheet = SheetList.empty() ? nullptr : SheetList.front()->parentWidget();
+    return new TSheet(runSheet);
+}
+
+void TSheet::SheetChange(int tabIndex)
+{
+    if (tabIndex < 0 || tabIndex >= int(SheetList.size()))
+        return;
+    if (ActiveSheet)
+        ActiveSheet->hide();
+    ActiveSheet = SheetList[tabIndex];
+    ActiveSheet->show();
+    if (TPMElement::SyncEditComp)
+        for (TPMElement *e : ActiveSheet->ElementList)
+            TPMElement::SyncEditComp(e);
+    const bool edit = TPMElement::IsEditMode && TPMElement::IsEditMode();
+    ApplyTabColor(edit ? ActiveSheet->Bckgnd->EditColor : ActiveSheet->Bckgnd->BckColor);
+}
+
+void TSheet::SheetDelete(int index)
+{
+    if (index < 0 || index >= int(SheetList.size()))
+        return;
+    TSheet *sheet = SheetList[index];
+    ClearElements(sheet);
+    delete sheet;
+}
+
+void TSheet::SheetMove(int fromIndex, int toIndex)
+{
+    const int n = int(SheetList.size());
+    if (fromIndex < 0 || fromIndex >= n || toIndex < 0 || toIndex >= n)
+        return;
+    TSheet *sheet = SheetList[fromIndex];
+    SheetList.erase(SheetList.begin() + fromIndex);
+    SheetList.insert(SheetList.begin() + toIndex, sheet);
+}
+
+// From the top of the stacking order down; sub-elements belong to their owners.
+void TSheet::ClearElements(TSheet *sheet)
+{
+    while (!sheet->ElementList.empty()) {
+        auto it = std::find_if(sheet->ElementList.rbegin(), sheet->ElementList.rend(),
+                               [](TPMElement *e) { return !e->Attached; });
+        if (it == sheet->ElementList.rend())
+            break;
+        delete *it;
+    }
+    sheet->ElementList.clear();
+}
+
+void TSheet::UpdateLanguageAll()
+{
+    for (TPMElement *e : AllElements())
+        e->UpdateLanguage();
+}
+
+int TSheet::SheetIndexOf(const TPMElement *element)
+{
+    for (std::size_t i = 0; i < SheetList.size(); ++i) {
+        const auto &list = SheetList[i]->ElementList;
+        if (std::find(list.begin(), list.end(), element) != list.end())
+            return int(i);
+    }
+    return -1;
+}
+
+int TSheet::ElementCountAll()
+{
+    int n = 0;
+    for (TSheet *s : SheetList)
+        n += int(s->ElementList.size());
+    return n;
+}
+
+TSheet *TSheet::LoadFactory()
+{
+    if (FirstSheetPending) {
+        FirstSheetPending = false;
+        return ActiveSheet;
+    }
+    SheetNew();
+    SheetChange(int(SheetList.size()) - 1);
+    return ActiveSheet;
+}
+
+std::vector<TPMElement *> TSheet::AllElements()
+{
+    std::vector<TPMElement *> all;
+    for (TSheet *s : SheetList)
+        all.insert(all.end(), s->ElementList.begin(), s->ElementList.end());
+    return all;
+}
+
+bool HandlePostedEvent(QEvent *event)
+{
+    if (event->type() == TSendAnimEvent::EventType) {
+        auto *ev = static_cast<TSendAnimEvent *>(event);
+        auto *element = qobject_cast<TPMElement *>(ev->Element.data());
+        if (element && ActiveSheet && element->Sheet() == ActiveSheet.data())
+            new TAnim(element, element->width(), 6, ev->Kind);
+        return true;
+    }
+    if (event->type() == TElementActionEvent::EventType) {
+        auto *ev = static_cast<TElementActionEvent *>(event);
+        if (TPMElement *element = ev->Element.data())
+            element->DoAction(ev->Param);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A sheet: one scrollable surface of the run sheet that carries instruments in
+// stacking order (first = bottom-most, also the save order) over its background.
+
+#include "uSheetBckgnd.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEvent;
+class TPMElement;
+
+class TSheet : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TSheet(QWidget *owner);
+    ~TSheet() override;
+
+    // The widget instruments are placed on; it paints the background.
+    QWidget *Surface() const { return FSurface; }
+
+    QWidget *EditPanel = nullptr; // the edit-mode overlay, set by edit mode
+    std::vector<TPMElement *> ElementList;
+    std::unique_ptr<TSheetBckgnd> Bckgnd;
+
+    static void CreateFirstSheet(QWidget *runSheet);
+    static TSheet *SheetNew();
+    static void SheetChange(int tabIndex);
+    static void SheetDelete(int index);
+    static void SheetMove(int fromIndex, int toIndex);
+    static void ClearElements(TSheet *sheet);
+    static void UpdateLanguageAll();
+    static int SheetIndexOf(const TPMElement *element);
+    static int ElementCountAll();
+    static TSheet *LoadFactory();
+
+    // Every instrument of every sheet, sheets in order, each in stacking order.
+    static std::vector<TPMElement *> AllElements();
+
+    // Colours the sheet tab strip; set by the tab strip.
+    static std::function<void(TColor)> SetTabBackColor;
+
+private:
+    QWidget *FSurface;
+};
+
+extern std::vector<TSheet *> SheetList;
+extern QPointer<TSheet> ActiveSheet;
+extern bool FirstSheetPending;
+
+// Handles the two requests that other threads post to the run sheet: plays a
+// send animation (only for an instrument on the shown sheet) or runs an
+// instrument's deferred action. Requests for freed instruments are dropped.
+bool HandlePostedEvent(QEvent *event);

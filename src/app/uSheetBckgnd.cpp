@@ -1,0 +1,162 @@
+#include "uSheetBckgnd.h"
+
+#include "uSheet.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QSize ScreenSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(0, 0);
+}
+
+// A derived size from a very narrow or flat picture can be enormous; no
+// background is ever larger than a size the user could type.
+int CapSize(double v)
+{
+    if (!(v > 0))
+        return 0;
+    return int(std::lround(std::min(v, double(TSheetBckgnd::MaxSize))));
+}
+
+} // namespace
+
+TSheetBckgnd::TSheetBckgnd(TSheet *sheet) : Sheet(sheet)
+{
+    const QSize screen = ScreenSize();
+    PicWidth = screen.width();
+    PicHeight = screen.height();
+}
+
+void TSheetBckgnd::Reset()
+{
+    PicMode = PicFixWidth;
+    PicFile.clear();
+    Picture = QImage();
+    Bitmap = QImage();
+    BckColor = DefaultBckColor;
+    EditColor = DefaultEditColor;
+    const QSize screen = ScreenSize();
+    PicWidth = screen.width();
+    PicHeight = screen.height();
+    if (TSheet::SetTabBackColor)
+        TSheet::SetTabBackColor(EditColor);
+}
+
+void TSheetBckgnd::LoadPicture()
+{
+    Picture = QImage();
+    if (!Picture.load(PicFile))
+        Picture = QImage();
+}
+
+void TSheetBckgnd::ResizePicture()
+{
+    if (Picture.isNull() || Picture.width() <= 0 || Picture.height() <= 0)
+        return;
+    const double w = Picture.width(), h = Picture.height(), r = w / h;
+    int W = 0, H = 0;
+    switch (PicMode) {
+    case PicStretch: W = CapSize(PicWidth); H = CapSize(PicHeight); break;
+    case PicFixWidth: W = CapSize(PicWidth); H = CapSize(PicWidth / r); break;
+    case PicFixHeight: W = CapSize(r * PicHeight); H = CapSize(PicHeight); break;
+    case PicOrig: W = CapSize(w); H = CapSize(h); break;
+    default: return;
+    }
+    ScaledWidth = W;
+    ScaledHeight = H;
+    Bitmap = QImage();
+    if (W <= 0 || H <= 0)
+        return;
+    QImage scaled(W, H, QImage::Format_RGB32);
+    if (scaled.isNull()) // out of memory: no picture rather than a crash
+        return;
+    QPainter p(&scaled);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(0, 0, W, H), Picture);
+    p.end();
+    Bitmap = std::move(scaled);
+}
+
+TSizeFields TSheetBckgnd::SizeFields() const
+{
+    const bool fixedW = PicMode == PicFixHeight || PicMode == PicOrig;
+    const bool fixedH = PicMode == PicFixWidth || PicMode == PicOrig;
+    return {!fixedW, !fixedH, fixedW ? ScaledWidth : PicWidth, fixedH ? ScaledHeight : PicHeight};
+}
+
+void TSheetBckgnd::UpdateSizeEntry()
+{
+    // The listing's size row reads SizeFields() when it is shown.
+}
+
+void TSheetBckgnd::RepaintSheet()
+{
+    if (Sheet && Sheet->Surface())
+        Sheet->Surface()->update();
+}
+
+void TSheetBckgnd::SetBckColor(TColor &c)
+{
+    BckColor = c;
+    RepaintSheet();
+}
+
+void TSheetBckgnd::SetEditColor(TColor &c)
+{
+    EditColor = c;
+    RepaintSheet();
+    if (TSheet::SetTabBackColor && ActiveSheet)
+        TSheet::SetTabBackColor(ActiveSheet->Bckgnd->EditColor);
+}
+
+void TSheetBckgnd::GetPicMode(int &m)
+{
+    m = PicMode;
+    UpdateSizeEntry();
+}
+
+void TSheetBckgnd::SetPicMode(int &m)
+{
+    if (m == PicMode)
+        return;
+    PicMode = m;
+    ResizePicture();
+    UpdateSizeEntry();
+    RepaintSheet();
+}
+
+void TSheetBckgnd::SetPicWidth(int &v)
+{
+    if (v > MaxSize)
+        return;
+    PicWidth = v;
+    ResizePicture();
+    RepaintSheet();
+    UpdateSizeEntry();
+}
+
+void TSheetBckgnd::SetPicHeight(int &v)
+{
+    if (v > MaxSize)
+        return;
+    PicHeight = v;
+    ResizePicture();
+    RepaintSheet();
+    UpdateSizeEntry();
+}
+
+void TSheetBckgnd::SetPicFile(QString &s)
+{
+    PicFile = s;
+    LoadPicture();
+    ResizePicture();
+    RepaintSheet();
+    UpdateSizeEntry();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The background of one sheet: a run colour, an edit colour and an optional
+// picture scaled by one of four picture modes.
+
+#include "uGraphicTools.h"
+
+#include <QImage>
+#include <QString>
+
+class TSheet;
+
+enum TPicMode : int { PicStretch = 0, PicFixWidth = 1, PicFixHeight = 2, PicOrig = 3 };
+
+// What the listing's size row shows for the current picture mode.
+struct TSizeFields {
+    bool WidthEnabled = true;
+    bool HeightEnabled = true;
+    int Width = 0;
+    int Height = 0;
+};
+
+class TSheetBckgnd {
+public:
+    static constexpr TColor DefaultBckColor = 0xE9DCD1;
+    static constexpr TColor DefaultEditColor = 0xD2EAEC;
+    // Neither a requested nor a derived size may exceed this many pixels.
+    static constexpr int MaxSize = 9000;
+
+    explicit TSheetBckgnd(TSheet *sheet);
+
+    void Reset();
+    void LoadPicture();
+    void ResizePicture();
+    void UpdateSizeEntry();
+    TSizeFields SizeFields() const;
+
+    void GetBckColor(TColor &c) { c = BckColor; }
+    void SetBckColor(TColor &c);
+    void GetEditColor(TColor &c) { c = EditColor; }
+    void SetEditColor(TColor &c);
+    void GetPicMode(int &m);
+    void SetPicMode(int &m);
+    void GetPicWidth(int &v) { v = PicWidth; }
+    void SetPicWidth(int &v);
+    void GetPicHeight(int &v) { v = PicHeight; }
+    void SetPicHeight(int &v);
+    void GetPicFile(QString &s) { s = PicFile; }
+    void SetPicFile(QString &s);
+
+    QImage Picture;
+    QImage Bitmap;
+    TSheet *Sheet;
+    int ScaledWidth = 0;
+    int ScaledHeight = 0;
+    TColor BckColor = DefaultBckColor;
+    TColor EditColor = DefaultEditColor;
+    QString PicFile;
+    int PicWidth = 0;
+    int PicHeight = 0;
+    int PicMode = PicFixWidth;
+
+private:
+    void RepaintSheet();
+};

@@ -1,0 +1,103 @@
+#pragma once
+// The display-free half of every instrument: identity, formula text, input/output
+// mode, flags, compile results and the value cell. The formula compiler and the
+// channel hub work on this half only, so they run and test without a GUI.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// Input/output modes: how the compiler treats the formula.
+enum TIOMode : int {
+    IOModeNone = 0,   // no formula (look-up table)
+    IOModeInput = 1,  // formula over channels, recomputed on each number
+    IOModeText = 2,   // one bare channel, receives its text
+    IOModeOutput = 3, // one bare channel, written by the instrument
+    IOModeMixed = 4,  // formula; one bare channel also receives texts
+};
+
+inline constexpr int MaxDenomLength = 32;
+inline constexpr int MaxSourceLength = 255;
+inline constexpr int MaxTypeNameLength = 16;
+// Positions and sizes above this are refused; larger panels are typing errors.
+inline constexpr int MaxElementExtent = 9000;
+
+// Frame colours ($00BBGGRR) that tell the user how the last compile went.
+inline constexpr std::uint32_t CompileColorNeutral = 0xC0C0C0;
+inline constexpr std::uint32_t CompileColorOK = 0x85C47D;
+inline constexpr std::uint32_t CompileColorFailed = 0x2222BD;
+
+std::uint32_t CompileStateColor(bool disabled, bool sourceOK, bool sourceEmpty);
+
+// Cuts a UTF-8 text to at most n characters without splitting a character.
+std::string CutToChars(const std::string &s, int n);
+
+// Geometry setter rules shared by every instrument: a position above the limit
+// is ignored (negative ones are taken); a negative size is made 0 in the
+// caller's variable, and a size above the limit or equal to the current one is
+// ignored. Each returns whether the new value is to be applied.
+bool AcceptPosition(int value);
+bool AcceptSize(int &value, int current);
+
+class TPMElementCore {
+public:
+    TPMElementCore();
+    virtual ~TPMElementCore();
+    TPMElementCore(const TPMElementCore &) = delete;
+    TPMElementCore &operator=(const TPMElementCore &) = delete;
+
+    // Called on receive threads under the hub's receive lock, or on the GUI thread.
+    virtual void SetValue(double x);
+    virtual void SetStrValue(const std::string &s);
+    // Just before the compiler looks at the instrument.
+    virtual void BeforeCompile() {}
+
+    double GetValue() const;
+    void StoreValue(double x);
+    std::string GetStrValue() const;
+    void StoreStrValue(const std::string &s);
+
+    bool IsChanged() const { return Changed.load(std::memory_order_acquire); }
+    void ClearChanged() { Changed.store(false, std::memory_order_release); }
+    bool IsValueNumeric() const { return ValueIsNumeric.load(std::memory_order_acquire); }
+    void SetValueIsNumeric(bool numeric) { ValueIsNumeric.store(numeric, std::memory_order_release); }
+
+    const std::string &GetDenomText() const { return Denom; }
+    void StoreDenom(const std::string &s) { Denom = CutToChars(s, MaxDenomLength); }
+    const std::string &GetSourceText() const { return Source; }
+    void StoreSource(const std::string &s) { Source = CutToChars(s, MaxSourceLength); }
+    const std::string &GetTypeName() const { return TypeName; }
+    void SetTypeName(const std::string &s) { TypeName = CutToChars(s, MaxTypeNameLength); }
+
+    std::uint32_t CompileColor() const { return CompileStateColor(Disabled, SourceOK, SourceEmpty); }
+
+    std::int32_t ElementType = 0;
+    std::int32_t IOMode = IOModeNone;
+    bool Disabled = false;
+    bool CyclicRefresh = false;
+    bool Attached = false;
+    bool RegisterDeps = true;
+    bool HideInRun = false;
+    bool StartStop = false;
+    double InitVal = 0;
+
+    // Written only by the formula compiler.
+    bool SourceOK = false;
+    bool SourceEmpty = false;
+    std::int32_t OutChannel = 0;
+    bool NotSingleChannel = false;
+
+private:
+    void LockValue() const;
+    void UnlockValue() const;
+
+    std::string Denom;
+    std::string Source;
+    std::string TypeName;
+
+    double Value = 0;
+    std::string StrValue;
+    std::atomic<bool> ValueIsNumeric{false};
+    std::atomic<bool> Changed{false};
+    mutable std::atomic<int> ValueLock{0};
+};

@@ -1,0 +1,150 @@
+#include "uGraphicTools.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QImage> MeasureBitmap;
+
+const QImage &MeasureDevice()
+{
+    if (!MeasureBitmap)
+        CreateMeasureBitmap();
+    return *MeasureBitmap;
+}
+
+int Red(TColor c) { return c & 0xFF; }
+int Green(TColor c) { return (c >> 8) & 0xFF; }
+int Blue(TColor c) { return (c >> 16) & 0xFF; }
+
+TColor MakeColor(int r, int g, int b)
+{
+    return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
+}
+
+struct TRgbSum {
+    double R = 0, G = 0, B = 0;
+
+    void Add(QRgb p, double w)
+    {
+        R += qRed(p) * w;
+        G += qGreen(p) * w;
+        B += qBlue(p) * w;
+    }
+    // Round half to even, so a sum of exactly 127.5 becomes 128 and 126.5 becomes 126.
+    QRgb Rounded() const
+    {
+        auto ch = [](double v) { return std::clamp(int(std::nearbyint(v)), 0, 255); };
+        return qRgb(ch(R), ch(G), ch(B));
+    }
+};
+
+// One line of n source pixels onto m target pixels; each target pixel averages
+// the source span of n / m pixels it covers, partial pixels by their share.
+template <typename Read, typename Write>
+void ResampleLine(int n, int m, Read src, Write dst)
+{
+    if (n <= 0 || m <= 0)
+        return;
+    for (int t = 0; t < m; ++t)
+        dst(t, qRgb(0, 0, 0));
+    const double r = double(n) / m;
+    double c = r, d = 0;
+    int k = 1, t = 0;
+    TRgbSum sum;
+    while (k <= n && t < m) {
+        if (c >= k) {
+            sum.Add(src(k - 1), (k - d) / r);
+            if (c - k < 0.000001) {
+                dst(t++, sum.Rounded());
+                sum = {};
+                c += r;
+            }
+            d = k;
+            ++k;
+        } else {
+            sum.Add(src(k - 1), (c - d) / r);
+            dst(t++, sum.Rounded());
+            sum = {};
+            d = c;
+            c += r;
+        }
+    }
+}
+
+} // namespace
+
+QColor ToQColor(TColor c)
+{
+    return QColor(Red(c), Green(c), Blue(c));
+}
+
+TColor FromQColor(const QColor &c)
+{
+    return MakeColor(c.red(), c.green(), c.blue());
+}
+
+void CreateMeasureBitmap()
+{
+    if (!MeasureBitmap)
+        MeasureBitmap = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
+}
+
+int GetTextWidth(const QString &text, const QFont &font)
+{
+    return QFontMetrics(font, &MeasureDevice()).horizontalAdvance(text);
+}
+
+int GetTextHeight(const QFont &font)
+{
+    QFontMetrics fm(font, &MeasureDevice());
+    return std::max(fm.height(), fm.boundingRect(QStringLiteral("Qg")).height());
+}
+
+TColor BlendColor(TColor c1, TColor c2, double x)
+{
+    x = std::clamp(x, 0.0, 1.0);
+    auto mix = [x](int a, int b) { return int(a * x + b * (1 - x)); };
+    return MakeColor(mix(Red(c1), Red(c2)), mix(Green(c1), Green(c2)), mix(Blue(c1), Blue(c2)));
+}
+
+TColor DimColor(TColor c, double x)
+{
+    if (x < 0 || x >= 1)
+        return c;
+    auto dim = [x](int v) { return int(v * x); };
+    return MakeColor(dim(Red(c)), dim(Green(c)), dim(Blue(c)));
+}
+
+void ResampleBitmap(const QImage &src, QImage &dst)
+{
+    if (dst.isNull() || src.isNull())
+        return;
+    const QImage source = src.convertToFormat(QImage::Format_RGB32);
+    if (dst.format() != QImage::Format_RGB32)
+        dst = dst.convertToFormat(QImage::Format_RGB32);
+    const int w = dst.width(), h = dst.height();
+    QImage temp(w, source.height(), QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        ResampleLine(source.width(), w, [&](int i) { return source.pixel(i, y); },
+                     [&](int i, QRgb p) { temp.setPixel(i, y, p); });
+    for (int x = 0; x < w; ++x)
+        ResampleLine(temp.height(), h, [&](int i) { return temp.pixel(x, i); },
+                     [&](int i, QRgb p) { dst.setPixel(x, i, p); });
+}
+
+void CopyFont(QFont &dst, const QFont &src)
+{
+    dst.setFamily(src.family());
+    if (src.pointSizeF() > 0)
+        dst.setPointSizeF(src.pointSizeF());
+    else
+        dst.setPixelSize(src.pixelSize());
+    dst.setBold(src.bold());
+    dst.setItalic(src.italic());
+    dst.setUnderline(src.underline());
+    dst.setStrikeOut(src.strikeOut());
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Small drawing routines shared by the instruments: text metrics, colour mixing,
+// picture resampling and font copying. GUI thread only.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+// A colour as the project files store it: $00BBGGRR, red in the low byte.
+using TColor = std::uint32_t;
+
+QColor ToQColor(TColor c);
+TColor FromQColor(const QColor &c);
+
+void CreateMeasureBitmap();
+int GetTextWidth(const QString &text, const QFont &font);
+int GetTextHeight(const QFont &font);
+
+TColor BlendColor(TColor c1, TColor c2, double x);
+TColor DimColor(TColor c, double x);
+
+// Area-averaging resize of src into dst's current size; meant for small pictures.
+void ResampleBitmap(const QImage &src, QImage &dst);
+
+// Family, size and style; a font's colour travels beside the QFont.
+void CopyFont(QFont &dst, const QFont &src);

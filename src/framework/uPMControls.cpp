@@ -1,0 +1,285 @@
+#include "uPMControls.h"
+
+#include "uSendAnim.h"
+#include "uShape.h"
+#include "uSheet.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+#include <algorithm>
+
+std::vector<TPMElement *> TPMElement::RefreshList;
+bool TPMElement::CompileState = false;
+bool TPMElement::CompileStateShown = false;
+std::function<bool()> TPMElement::IsConnected;
+std::function<bool()> TPMElement::IsEditMode;
+std::function<void(TPMElement *)> TPMElement::SyncEditComp;
+
+TElementActionEvent::TElementActionEvent(TPMElement *element, int param)
+    : QEvent(EventType), Element(element), Param(param)
+{
+}
+
+TPMElement::TPMElement(QWidget *owner) : QWidget(owner)
+{
+    if (ActiveSheet) {
+        FSheet = ActiveSheet;
+        ActiveSheet->ElementList.push_back(this);
+    }
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(0x008000));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setGeometry(0, 0, 0, 0);
+
+    FFrame = new TShape(this);
+    FFrame->setGeometry(0, 0, width(), height());
+    FFrame->SetBrushColor(0xFFFFFF);
+    FFrame->SetPenColor(FFrameColor);
+    FFrame->SetPenWidth(FFrameWidth);
+    StoreValue(0);
+}
+
+TPMElement::~TPMElement()
+{
+    if (FSheet) {
+        auto &list = FSheet->ElementList;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    auto &refresh = RefreshList;
+    refresh.erase(std::remove(refresh.begin(), refresh.end(), this), refresh.end());
+}
+
+TSheet *TPMElement::Sheet() const
+{
+    return FSheet.data();
+}
+
+void TPMElement::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FFrame->setGeometry(0, 0, width(), height());
+    PanelResize(this);
+}
+
+// A hidden widget gets its resize event only when shown; the frame and the
+// layout must follow at once, since the size setters run while loading too.
+void TPMElement::ApplySize(int w, int h)
+{
+    resize(w, h);
+    if (testAttribute(Qt::WA_PendingResizeEvent)) {
+        FFrame->setGeometry(0, 0, width(), height());
+        PanelResize(this);
+    }
+    UpdateEditComp(this);
+}
+
+void TPMElement::Refresh()
+{
+    ClearChanged();
+}
+
+void TPMElement::Reset()
+{
+    StoreValue(InitVal);
+    SetValue(InitVal);
+    Refresh();
+}
+
+void TPMElement::ShowCompileState()
+{
+    if (!Attached)
+        FFrame->SetPenColor(CompileColor());
+}
+
+void TPMElement::HideCompileState()
+{
+    if (!Attached)
+        FFrame->SetPenColor(FFrameColor);
+}
+
+void TPMElement::GetBckGndColor(TColor &c) { c = FFrame->BrushColor(); }
+
+void TPMElement::SetBckGndColor(TColor &c)
+{
+    FFrame->SetBrushColor(c);
+    UpdateEditComp(this);
+}
+
+void TPMElement::GetFrameColor(TColor &c) { c = FFrameColor; }
+
+void TPMElement::SetFrameColor(TColor &c)
+{
+    FFrameColor = c;
+    FFrame->SetPenColor(c);
+    UpdateEditComp(this);
+}
+
+void TPMElement::GetInitVal(double &x) { x = InitVal; }
+
+// Stores the value without marking it changed: the display shows it with the
+// next refresh that another value causes.
+void TPMElement::SetInitVal(double &x)
+{
+    InitVal = x;
+    StoreValue(x);
+}
+
+void TPMElement::GetPosX(int &v) { v = x(); }
+void TPMElement::GetPosY(int &v) { v = y(); }
+void TPMElement::GetSizeX(int &v) { v = width(); }
+void TPMElement::GetSizeY(int &v) { v = height(); }
+
+void TPMElement::SetPosX(int &v)
+{
+    if (!AcceptPosition(v))
+        return;
+    move(v, y());
+    UpdateEditComp(this);
+}
+
+void TPMElement::SetPosY(int &v)
+{
+    if (!AcceptPosition(v))
+        return;
+    move(x(), v);
+    UpdateEditComp(this);
+}
+
+void TPMElement::SetSizeX(int &v)
+{
+    if (!AcceptSize(v, width()))
+        return;
+    ApplySize(v, height());
+}
+
+void TPMElement::SetSizeY(int &v)
+{
+    if (!AcceptSize(v, height()))
+        return;
+    ApplySize(width(), v);
+}
+
+void TPMElement::GetDenom(std::string &s) { s = GetDenomText(); }
+
+void TPMElement::SetDenom(std::string &s)
+{
+    StoreDenom(s);
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMElement::GetSource(std::string &s) { s = GetSourceText(); }
+
+void TPMElement::SetSource(std::string &s)
+{
+    StoreSource(s);
+    SourceChanged();
+    UpdateEditComp(this);
+}
+
+void TPMElement::GetDisabled(bool &b) { b = Disabled; }
+void TPMElement::SetDisabled(bool &b) { Disabled = b; }
+
+void TPMElement::GetFrameWidth(int &v) { v = FFrameWidth; }
+
+void TPMElement::SetFrameWidth(int &v)
+{
+    FFrameWidth = v;
+    FFrame->SetPenWidth(v);
+    PanelResize(this);
+    UpdateEditComp(this);
+}
+
+void TPMElement::UpdateEditComp(QObject *)
+{
+    if (SyncEditComp)
+        SyncEditComp(this);
+}
+
+void TPMElement::PostAction(int param)
+{
+    if (QObject *target = TAnim::PostTarget())
+        QCoreApplication::postEvent(target, new TElementActionEvent(this, param));
+}
+
+void TPMElement::CreateRefreshList()
+{
+    RefreshList.clear();
+}
+
+void TPMElement::BuildRefreshList()
+{
+    RefreshList.clear();
+    for (TPMElement *e : TSheet::AllElements())
+        if (e->CyclicRefresh)
+            RefreshList.push_back(e);
+}
+
+void TPMElement::RefreshAll()
+{
+    for (TPMElement *e : RefreshList)
+        if (e->IsChanged())
+            e->Refresh();
+}
+
+void TPMElement::StartAll()
+{
+    for (TPMElement *e : TSheet::AllElements())
+        if (!e->Disabled && e->StartStop)
+            e->StreamStart();
+}
+
+void TPMElement::StopAll()
+{
+    for (TPMElement *e : TSheet::AllElements())
+        if (!e->Disabled && e->StartStop)
+            e->StreamStop();
+}
+
+void TPMElement::ShowCompileStateAll()
+{
+    if (!CompileState || (IsConnected && IsConnected()) || (IsEditMode && IsEditMode()))
+        return;
+    CompileStateShown = true;
+    for (TPMElement *e : TSheet::AllElements())
+        e->ShowCompileState();
+    SetHiddenElementsVisible(true);
+}
+
+void TPMElement::HideCompileStateAll()
+{
+    if (!CompileStateShown)
+        return;
+    CompileStateShown = false;
+    for (TPMElement *e : TSheet::AllElements())
+        e->HideCompileState();
+    SetHiddenElementsVisible(false);
+}
+
+void TAttachedPMElement::SetValue(double x)
+{
+    TPMElement::SetValue(x);
+    if (OnValue)
+        OnValue(this);
+}
+
+void TAttachedPMElement::SetStrValue(const std::string &s)
+{
+    TPMElement::SetStrValue(s);
+    if (OnStrValue)
+        OnStrValue(this);
+}
+
+void TPMAnimElement::PlayAnim(int kind)
+{
+    if (ShowAnim)
+        new TAnim(this, width(), 6, kind);
+}
+
+void SetHiddenElementsVisible(bool visible)
+{
+    for (TPMElement *e : TSheet::AllElements())
+        if (!e->Attached && (e->HideInRun || e->Disabled))
+            e->setVisible(visible);
+}

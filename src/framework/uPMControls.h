@@ -1,0 +1,143 @@
+#pragma once
+// Base classes of every instrument: TPMElement (an instrument as a panel on a
+// sheet), TAttachedPMElement (a sub-element that reports each new value to its
+// owner) and TPMAnimElement (an instrument that shows the send animation),
+// plus the class-wide refresh list, run start/stop and compile-state colouring.
+
+#include "uGraphicTools.h"
+#include "uPMElementCore.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class TShape;
+class TSheet;
+class TPMElement;
+
+// Posted to the run sheet so an instrument's deferred action runs on the GUI thread.
+class TElementActionEvent : public QEvent {
+public:
+    static constexpr QEvent::Type EventType = QEvent::Type(QEvent::User + 0x66);
+    TElementActionEvent(TPMElement *element, int param);
+    QPointer<TPMElement> Element;
+    int Param;
+};
+
+class TPMElement : public QWidget, public TPMElementCore {
+    Q_OBJECT
+public:
+    static constexpr TColor DefaultFrameColor = 0xC0C0C0;
+    static constexpr int DefaultFrameWidth = 6;
+
+    explicit TPMElement(QWidget *owner);
+    ~TPMElement() override;
+
+    // GUI thread: shows the stored value; overrides end with the base body.
+    virtual void Refresh();
+    virtual void Reset();
+    virtual void StreamStart() {}
+    virtual void StreamStop() {}
+    virtual void UpdateCaption() {}
+    virtual void SourceChanged() {}
+    virtual void PanelResize(QObject *sender) { Q_UNUSED(sender); }
+    virtual TPMElement *Duplicate() { return nullptr; }
+    virtual void UpdateLanguage() {}
+    virtual void DoAction(int param) { Q_UNUSED(param); }
+    virtual void ShowCompileState();
+    virtual void HideCompileState();
+    virtual void GetBckGndColor(TColor &c);
+    virtual void SetBckGndColor(TColor &c);
+    virtual void GetFrameColor(TColor &c);
+    virtual void SetFrameColor(TColor &c);
+    virtual void GetInitVal(double &x);
+    virtual void SetInitVal(double &x);
+
+    void GetPosX(int &v);
+    void SetPosX(int &v);
+    void GetPosY(int &v);
+    void SetPosY(int &v);
+    void GetSizeX(int &v);
+    void SetSizeX(int &v);
+    void GetSizeY(int &v);
+    void SetSizeY(int &v);
+    void GetDenom(std::string &s);
+    void SetDenom(std::string &s);
+    void GetSource(std::string &s);
+    void SetSource(std::string &s);
+    void GetDisabled(bool &b);
+    void SetDisabled(bool &b);
+    void GetFrameWidth(int &v);
+    void SetFrameWidth(int &v);
+
+    // Re-syncs the edit-mode proxy after a property changed.
+    void UpdateEditComp(QObject *sender = nullptr);
+    // Runs DoAction(param) on the GUI thread; callable from any thread.
+    void PostAction(int param);
+
+    TShape *Frame() const { return FFrame; }
+    TColor FrameColor() const { return FFrameColor; }
+    int FrameWidth() const { return FFrameWidth; }
+    TSheet *Sheet() const;
+
+    // The instruments the 400 ms tick refreshes, refilled after every compile.
+    static std::vector<TPMElement *> RefreshList;
+    static bool CompileState;      // the user wants compile states shown
+    static bool CompileStateShown; // they are shown now
+    // Tells whether a run is connected and whether edit mode is on; set by
+    // whoever owns those states, so this unit stays free of them.
+    static std::function<bool()> IsConnected;
+    static std::function<bool()> IsEditMode;
+    // Re-syncs an instrument's edit-mode proxy; set by edit mode.
+    static std::function<void(TPMElement *)> SyncEditComp;
+
+    static void CreateRefreshList();
+    static void BuildRefreshList();
+    static void RefreshAll();
+    static void StartAll();
+    static void StopAll();
+    static void ShowCompileStateAll();
+    static void HideCompileStateAll();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ApplySize(int w, int h);
+
+    TShape *FFrame = nullptr;
+    TColor FFrameColor = DefaultFrameColor;
+    int FFrameWidth = DefaultFrameWidth;
+    QPointer<TSheet> FSheet;
+};
+
+class TAttachedPMElement : public TPMElement {
+    Q_OBJECT
+public:
+    using TNotify = std::function<void(TAttachedPMElement *)>;
+    explicit TAttachedPMElement(QWidget *owner) : TPMElement(owner) { Attached = true; }
+
+    void SetValue(double x) override;
+    void SetStrValue(const std::string &s) override;
+
+    TNotify OnValue;
+    TNotify OnStrValue;
+};
+
+class TPMAnimElement : public TPMElement {
+    Q_OBJECT
+public:
+    explicit TPMAnimElement(QWidget *owner) : TPMElement(owner) {}
+
+    void GetShowAnim(bool &b) { b = ShowAnim; }
+    void SetShowAnim(bool &b) { ShowAnim = b; }
+    // Plays the answer to a send on this instrument; GUI thread.
+    void PlayAnim(int kind);
+
+    bool ShowAnim = true;
+};
+
+// Shows (run page) or hides the instruments that are hidden in run mode or disabled.
+void SetHiddenElementsVisible(bool visible);

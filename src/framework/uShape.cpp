@@ -1,0 +1,55 @@
+#include "uShape.h"
+
+#include <QPainter>
+#include <QPen>
+
+TShape::TShape(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TShape::SetBrushColor(TColor c)
+{
+    if (c != FBrushColor) {
+        FBrushColor = c;
+        update();
+    }
+}
+
+void TShape::SetPenColor(TColor c)
+{
+    if (c != FPenColor) {
+        FPenColor = c;
+        update();
+    }
+}
+
+void TShape::SetPenWidth(int w)
+{
+    if (w != FPenWidth) {
+        FPenWidth = w;
+        update();
+    }
+}
+
+void TShape::SetPenClear(bool clear)
+{
+    if (clear != FPenClear) {
+        FPenClear = clear;
+        update();
+    }
+}
+
+void TShape::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(FBrushColor));
+    if (FPenClear || FPenWidth <= 0)
+        return;
+    // The outline lies wholly inside the widget, so a wide frame is not clipped.
+    QPen pen(ToQColor(FPenColor), FPenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const double half = FPenWidth / 2.0;
+    p.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
+}

@@ -1,0 +1,191 @@
+#include "SheetFixture.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+QString WritePicture(const QTemporaryDir &dir, int w, int h, QRgb fill = qRgb(200, 10, 10))
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(fill);
+    const QString path = dir.filePath(QString("pic_%1x%2.png").arg(w).arg(h));
+    EXPECT_TRUE(img.save(path));
+    return path;
+}
+
+} // namespace
+
+using Sheets = SheetFixture;
+
+TEST_F(Sheets, PictureModesGiveTheScaledSize)
+{
+    QTemporaryDir dir;
+    QString file = WritePicture(dir, 400, 200);
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    struct Case { int mode, picW, picH, w, h; };
+    const Case cases[] = {
+        {PicStretch, 300, 50, 300, 50},
+        {PicFixWidth, 1000, 1, 1000, 500},
+        {PicFixHeight, 1, 100, 200, 100},
+        {PicOrig, 7, 7, 400, 200},
+        {PicStretch, 0, 50, 0, 50}, // nothing to show, never an error
+    };
+    bg.SetPicFile(file);
+    for (const Case &c : cases) {
+        bg.PicMode = c.mode;
+        int pw = c.picW, ph = c.picH;
+        bg.SetPicWidth(pw);
+        bg.SetPicHeight(ph);
+        EXPECT_EQ(bg.ScaledWidth, c.w) << c.mode;
+        EXPECT_EQ(bg.ScaledHeight, c.h) << c.mode;
+        EXPECT_EQ(bg.Bitmap.size(), c.w && c.h ? QSize(c.w, c.h) : QSize(0, 0)) << c.mode;
+    }
+}
+
+TEST_F(Sheets, DerivedSizesAreCapped)
+{
+    QTemporaryDir dir;
+    QString file = WritePicture(dir, 10, 1000);
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    int mode = PicFixWidth, width = 9000;
+    bg.SetPicMode(mode);
+    bg.SetPicWidth(width);
+    bg.SetPicFile(file);
+    EXPECT_EQ(bg.ScaledWidth, 9000);
+    EXPECT_EQ(bg.ScaledHeight, 9000);
+    EXPECT_TRUE(bg.Bitmap.isNull() || bg.Bitmap.size() == QSize(9000, 9000));
+}
+
+TEST_F(Sheets, SizeLimitsUnreadableFilesAndUnchangedModes)
+{
+    QTemporaryDir dir;
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    int w = 9000, tooBig = 9001;
+    bg.SetPicWidth(w);
+    bg.SetPicWidth(tooBig);
+    bg.SetPicHeight(tooBig);
+    EXPECT_EQ(bg.PicWidth, 9000);
+    EXPECT_NE(bg.PicHeight, 9001);
+
+    int mode = PicOrig;
+    QString file = WritePicture(dir, 30, 20);
+    bg.SetPicMode(mode);
+    bg.SetPicFile(file);
+    ASSERT_EQ(bg.Bitmap.size(), QSize(30, 20));
+    QString missing = dir.filePath("missing.png");
+    bg.SetPicFile(missing); // the old picture stays on show
+    EXPECT_TRUE(bg.Picture.isNull());
+    EXPECT_EQ(bg.Bitmap.size(), QSize(30, 20));
+
+    bg.SetPicFile(file);
+    bg.Bitmap = QImage(); // a rescale would rebuild it
+    bg.SetPicMode(mode);
+    EXPECT_TRUE(bg.Bitmap.isNull());
+}
+
+TEST_F(Sheets, SizeRowFollowsThePictureMode)
+{
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    bg.PicWidth = 11;
+    bg.PicHeight = 12;
+    bg.ScaledWidth = 21;
+    bg.ScaledHeight = 22;
+    struct Case { int mode; bool wOn, hOn; int w, h; };
+    const Case cases[] = {
+        {PicStretch, true, true, 11, 12},
+        {PicFixWidth, true, false, 11, 22},
+        {PicFixHeight, false, true, 21, 12},
+        {PicOrig, false, false, 21, 22},
+    };
+    for (const Case &c : cases) {
+        bg.PicMode = c.mode;
+        const TSizeFields f = bg.SizeFields();
+        EXPECT_EQ(f.WidthEnabled, c.wOn) << c.mode;
+        EXPECT_EQ(f.HeightEnabled, c.hOn) << c.mode;
+        EXPECT_EQ(f.Width, c.w) << c.mode;
+        EXPECT_EQ(f.Height, c.h) << c.mode;
+    }
+}
+
+TEST_F(Sheets, PaintShowsPictureTopLeftClippedOverTheRunColour)
+{
+    QTemporaryDir dir;
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    int mode = PicOrig;
+    bg.SetPicMode(mode);
+    QString file = WritePicture(dir, 40, 30, qRgb(0, 0, 255));
+    bg.SetPicFile(file);
+    ActiveSheet->Surface()->resize(100, 80);
+    const QImage shot = ActiveSheet->Surface()->grab().toImage();
+    EXPECT_EQ(shot.pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(FromQColor(shot.pixelColor(60, 50)), TSheetBckgnd::DefaultBckColor);
+}
+
+TEST_F(Sheets, ResetRestoresDefaults)
+{
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    bg.BckColor = 1;
+    bg.EditColor = 2;
+    bg.PicMode = PicOrig;
+    bg.PicFile = "x.png";
+    bg.PicWidth = 5;
+    bg.Reset();
+    EXPECT_EQ(bg.BckColor, 0xE9DCD1u);
+    EXPECT_EQ(bg.EditColor, 0xD2EAECu);
+    EXPECT_EQ(bg.PicMode, PicFixWidth);
+    EXPECT_TRUE(bg.PicFile.isEmpty());
+    EXPECT_GE(bg.PicWidth, 0);
+}
+
+TEST_F(Sheets, ClearElementsDestroysFromTheTopAndLeavesSubElementsToOwners)
+{
+    std::vector<std::string> destroyed;
+    auto make = [&](QWidget *parent, const char *name, bool attached) {
+        TPMElement *e = attached ? new TAttachedPMElement(parent) : new TPMElement(parent);
+        e->StoreDenom(name);
+        QObject::connect(e, &QObject::destroyed, [&destroyed, name] { destroyed.push_back(name); });
+        return e;
+    };
+    TPMElement *a = make(Surface(), "a", false);
+    make(a, "a.sub", true);
+    make(Surface(), "b", false);
+    TSheet::ClearElements(ActiveSheet);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"b", "a", "a.sub"}));
+    EXPECT_TRUE(ActiveSheet->ElementList.empty());
+}
+
+TEST_F(Sheets, NewChangeMoveDeleteKeepListsInStep)
+{
+    TSheet *first = SheetList[0];
+    TSheet *second = TSheet::SheetNew();
+    TSheet *third = TSheet::SheetNew();
+    EXPECT_EQ(ActiveSheet.data(), first);
+    EXPECT_FALSE(second->isVisibleTo(RunSheet.get()));
+    TColor tabColor = 0;
+    TSheet::SetTabBackColor = [&](TColor c) { tabColor = c; };
+    TSheet::SheetChange(2);
+    EXPECT_EQ(ActiveSheet.data(), third);
+    EXPECT_TRUE(third->isVisibleTo(RunSheet.get()));
+    EXPECT_FALSE(first->isVisibleTo(RunSheet.get()));
+    EXPECT_EQ(tabColor, third->Bckgnd->BckColor);
+    new TPMElement(third->Surface());
+    EXPECT_EQ(TSheet::ElementCountAll(), 1);
+
+    TSheet::SheetMove(2, 0);
+    EXPECT_EQ(SheetList, (std::vector<TSheet *>{third, first, second}));
+    TSheet::SheetDelete(2);
+    EXPECT_EQ(SheetList, (std::vector<TSheet *>{third, first}));
+    TSheet::SetTabBackColor = nullptr;
+}
+
+TEST_F(Sheets, LoadFactoryFillsTheFirstSheetThenAppends)
+{
+    EXPECT_TRUE(FirstSheetPending);
+    TSheet *first = SheetList[0];
+    EXPECT_EQ(TSheet::LoadFactory(), first);
+    EXPECT_FALSE(FirstSheetPending);
+    TSheet *next = TSheet::LoadFactory();
+    EXPECT_NE(next, first);
+    EXPECT_EQ(SheetList.back(), next);
+    EXPECT_EQ(ActiveSheet.data(), next);
+}

@@ -1,0 +1,88 @@
+#include "uGraphicTools.h"
+
+#include <QFont>
+#include <gtest/gtest.h>
+
+TEST(GraphicTools, ColourConversionKeepsRedInTheLowByte)
+{
+    const QColor c = ToQColor(0x00336699);
+    EXPECT_EQ(c.red(), 0x99);
+    EXPECT_EQ(c.green(), 0x66);
+    EXPECT_EQ(c.blue(), 0x33);
+    EXPECT_EQ(FromQColor(c), 0x336699u);
+    EXPECT_EQ(FromQColor(QColor(255, 0, 0)), 0x0000FFu);
+}
+
+TEST(GraphicTools, BlendAndDim)
+{
+    struct Case { TColor result, expected; };
+    const Case cases[] = {
+        {BlendColor(0x0000FF, 0xFF0000, 0.5), 0x7F007F},
+        {BlendColor(0x0000FF, 0xFF0000, 2), 0x0000FF},
+        {BlendColor(0x0000FF, 0xFF0000, -1), 0xFF0000},
+        {BlendColor(0x10FF20, 0x000000, 1), 0x10FF20},
+        {DimColor(0x808080, 0.5), 0x404040},
+        {DimColor(0x808080, 1), 0x808080},
+        {DimColor(0x808080, -0.1), 0x808080},
+        {DimColor(0x05FFFFFF, 0.5), 0x7F7F7F}, // the high byte is dropped
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.result, c.expected) << std::hex << c.expected;
+}
+
+namespace {
+QImage Line(std::initializer_list<QRgb> pixels)
+{
+    QImage img(int(pixels.size()), 1, QImage::Format_RGB32);
+    int x = 0;
+    for (QRgb p : pixels)
+        img.setPixel(x++, 0, p);
+    return img;
+}
+} // namespace
+
+TEST(GraphicTools, ResampleAveragesAreasAndRoundsTiesToEven)
+{
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    const QImage src = Line({red, blue});
+
+    QImage one(1, 1, QImage::Format_RGB32);
+    ResampleBitmap(src, one);
+    EXPECT_EQ(FromQColor(one.pixelColor(0, 0)), 0x800080u);
+
+    QImage four(4, 1, QImage::Format_RGB32);
+    ResampleBitmap(src, four);
+    const QRgb expected[] = {red, red, blue, blue};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(four.pixel(x, 0), expected[x]) << x;
+}
+
+TEST(GraphicTools, ResampleShrinksBothDirectionsAndLeavesEmptyTargetsAlone)
+{
+    QImage src(6, 9, QImage::Format_RGB32);
+    src.fill(qRgb(10, 200, 30));
+    QImage dst(4, 5, QImage::Format_RGB32);
+    ResampleBitmap(src, dst);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 4; ++x)
+            ASSERT_EQ(dst.pixel(x, y), qRgb(10, 200, 30)) << x << "," << y;
+
+    QImage empty;
+    ResampleBitmap(src, empty);
+    EXPECT_TRUE(empty.isNull());
+}
+
+TEST(GraphicTools, TextMetrics)
+{
+    QFont font("DejaVu Sans", 10);
+    EXPECT_EQ(GetTextWidth(QString(), font), 0);
+    EXPECT_GT(GetTextWidth("Pelmora", font), GetTextWidth("Pel", font));
+    EXPECT_GT(GetTextHeight(font), 0);
+
+    QFont copy;
+    font.setBold(true);
+    CopyFont(copy, font);
+    EXPECT_EQ(copy.family(), font.family());
+    EXPECT_EQ(copy.pointSizeF(), font.pointSizeF());
+    EXPECT_TRUE(copy.bold());
+}
