@@ -1,0 +1,107 @@
+#pragma once
+// `TPMPort`: the base of every port kind (serial, UDP, URL). It owns the
+// enabled/connected state, the terminal echo choice, the channel filter and the
+// class procedures that act on all ports of `PortList` at once.
+
+#include "uCommHooks.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TFrameAssembler;
+
+class TPMPort {
+public:
+    // Channels below this pass every filter: the broadcast channels.
+    static constexpr int FirstFilteredChannel = 50;
+
+    TPMPort();
+    virtual ~TPMPort();
+    TPMPort(const TPMPort&) = delete;
+    TPMPort& operator=(const TPMPort&) = delete;
+
+    // Every override opens its device, sets Connected on success and calls
+    // this common tail last: it releases a failed attempt and shows the result.
+    virtual void Connect();
+    // Must stop and join the receive thread before the device is released,
+    // and must exclude a Send running on the transmit thread.
+    virtual void Disconnect() {}
+    // Starts the receive (or request) thread of a connected port.
+    virtual void Start() {}
+    // True when the device failed during the run (only a serial line can).
+    virtual bool CheckFailed() { return false; }
+    // Transmit thread: writes one frame; does nothing when not connected.
+    virtual void Send(const std::string& Frame) { (void)Frame; }
+    virtual std::string GetDescription() const { return {}; }
+
+    // The channel filter rule, the same for received and sent frames.
+    bool AdmitsChannel(int Channel) const
+    {
+        return Channel < FirstFilteredChannel || !FilterActive.load(std::memory_order_relaxed) ||
+               (FilterLow.load(std::memory_order_relaxed) <= Channel &&
+                Channel <= FilterHigh.load(std::memory_order_relaxed));
+    }
+
+    void SetDisabled(bool Value);
+    void ShowIndicator(bool IsConnected);
+    void HideIndicator();
+
+    // Received control characters (below 32) are dropped, except a carriage
+    // return, and a line feed whose preceding stored character is no carriage
+    // return.
+    static bool IsDroppedControlChar(char C, char Prev)
+    {
+        if (C == '\r')
+            return false;
+        if (C == '\n')
+            return Prev == '\r';
+        return true;
+    }
+
+    // Class procedures over PortList, in list order; GUI thread unless noted.
+    static void ConnectAll();
+    static void DisconnectAll();
+    static void StartAll();
+    static bool CheckAll();
+    static bool AnyPortConnected();
+    static void ResetIndicators();
+    static void TestConnections();
+    static void SelectTerminalPort(int N);
+    static void FreeAllPorts();
+    // Transmit thread: hands a queued frame to every connected port admitting it.
+    static void SendFrame(int Channel, const std::string& Frame);
+    // Any thread: whether some connected port would carry the channel.
+    static bool ChannelAdmitted(int Channel);
+
+    // GUI thread only; the save-set key "disabled".
+    bool Disabled = false;
+    // Read by the receive and transmit threads, hence atomic.
+    std::atomic<bool> Connected{false};
+    std::atomic<bool> TerminalPort{false};
+    std::atomic<bool> FilterActive{false};
+    std::atomic<int> FilterLow{50};
+    std::atomic<int> FilterHigh{999};
+    std::unique_ptr<TPortRowView> PortBox;
+
+protected:
+    // Port kinds call this at the end of their constructor, once the port can
+    // describe itself.
+    void CreatePortBox();
+    // Receive threads: feed received bytes through the frame assembler to the
+    // hub, echoing them and the frames to the terminal page for the terminal port.
+    void ReceiveBytes(TFrameAssembler& Assembler, std::string_view Bytes);
+    // Applies one completed frame at the hub; returns the hub's Ok.
+    bool ApplyFrame(std::string_view Frame, bool Notify);
+};
+
+// All ports in creation order, which is also the order of connecting, sending
+// and saving. A port adds itself on construction and removes itself when freed;
+// the list changes only while no run is connected.
+extern std::vector<TPMPort*> PortList;
+// The result of the last TPMPort::ConnectAll.
+extern bool AnyConnected;
+// Set while TPMPort::TestConnections runs.
+extern std::atomic<bool> Testing;

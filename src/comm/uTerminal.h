@@ -1,0 +1,115 @@
+#pragma once
+// `TTerminal`, the channel hub: the 1000 channels (`TKanal`), the application
+// of received frames, the send queue with its transmit thread, and the run
+// control (connect, disconnect, the 400 ms and 100 ms tick handlers).
+// One global instance, `Terminal`.
+
+#include "uBuffer.h"
+#include "uCommHooks.h"
+#include "uLists.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+class TPMPort;
+class TTerminal;
+
+// One channel. Value and Text change only under the hub's ReceiveLock; the
+// lists change only on the GUI thread while no run is connected.
+class TKanal {
+public:
+    double Value = 0;
+    std::string Text;
+    TPtrListOf<TCalcElement> Receivers; // recomputed when the channel receives
+    TPtrListOf<TCalcElement> Senders;   // instruments whose output is this channel
+
+    void AddReceiver(TCalcElement* Element);
+    void AddSender(TCalcElement* Element);
+};
+
+// Drains the hub's send queue to the ports every 10 ms during a run.
+class TTransmitThread {
+public:
+    explicit TTransmitThread(TTerminal& Hub) : Hub(Hub) {}
+    ~TTransmitThread() { StopThread(); }
+
+    void Start();
+    // Asks the loop to end and joins it; frames still queued are not sent.
+    void StopThread();
+
+private:
+    void Execute();
+
+    TTerminal& Hub;
+    std::thread Thread;
+    std::mutex WakeLock;
+    std::condition_variable Wake;
+    bool Terminated = false; // guarded by WakeLock
+};
+
+class TTerminal {
+public:
+    static constexpr int ChannelCount = 1000;
+    // The longest frame a receiver accepts, "#" and ";" included.
+    static constexpr std::size_t MaxFrameLength = 255;
+
+    TTerminal();
+    ~TTerminal();
+    TTerminal(const TTerminal&) = delete;
+    TTerminal& operator=(const TTerminal&) = delete;
+
+    // Applies one received frame; Port is null for the simulation (no
+    // filter), Notify false for a silent frame. True when an instrument or the
+    // console took the frame. Any thread; serialised on ReceiveLock.
+    bool ParseMessage(std::string_view Msg, TPMPort* Port, bool Notify);
+    // Recomputes one instrument under ReceiveLock.
+    void Recalculate(TCalcElement* Element);
+    // Queues a frame for the transmit thread while connected. True when it was
+    // queued and some connected port admits the channel.
+    bool Send(int Channel, const std::string& Frame);
+
+    void AddReceiver(int Channel, TCalcElement* Element) { Kanal[Channel].AddReceiver(Element); }
+    void AddSender(int Channel, TCalcElement* Element) { Kanal[Channel].AddSender(Element); }
+    void ClearReceivers();
+    void ClearSenders();
+    void ResetChannels();
+    // The run page's value reset: every Value 0; texts and lists stay.
+    void ResetValues();
+
+    // Run control, GUI thread.
+    void Connect();
+    void Disconnect();
+    void StartRun();
+    void StopRun();
+    void SlowTick();
+    void FastTick();
+    void ShowState(TRunView::TState State);
+    void ToggleAlive();
+    bool IsConnecting() const { return Connecting; }
+
+    std::array<TKanal, ChannelCount> Kanal;
+    std::atomic<bool> Connected{false};
+    TStringIntExtendBuffer SendQueue;
+    std::unique_ptr<TTransmitThread> TransmitThread;
+    // Held through every frame application and recomputation, because the
+    // formula interpreter keeps its state in globals. Lock order: ReceiveLock,
+    // SendLock, then the queue's own lock.
+    std::recursive_mutex ReceiveLock;
+    std::recursive_mutex SendLock;
+    bool AliveToggle = false;
+
+private:
+    bool ApplyNumber(TKanal& Channel, std::string_view ValueText, bool Notify);
+    bool ApplyText(TKanal& Channel, std::string_view ValueText, bool Notify);
+
+    bool Connecting = false; // guards Connect against re-entry while it pumps events
+    bool SendDropped = false; // guarded by SendLock
+};
+
+extern TTerminal* Terminal;
