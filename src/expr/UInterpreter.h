@@ -1,0 +1,73 @@
+#pragma once
+// Runs one compiled formula on the engine's single value stack.
+//
+// Contract: the stack and the interpreter state below are global, so every
+// evaluation (setting InterpreterCode and AnsValue, Interpret, reading
+// InterpreterResult) must run with the channel hub's ReceiveLock held. The
+// callers take the lock; nothing in here does.
+
+#include <cstdint>
+
+class TUPNList;
+
+// Where the interpreter reads channel values. The default reads the channel
+// hub; tests install their own.
+class TChannelReader {
+public:
+    virtual ~TChannelReader() = default;
+    virtual double ChannelValue(int Channel) const = 0;
+};
+
+// Installs the reader used by every following evaluation; nullptr restores
+// the default (the channel hub). Call it while no evaluation runs.
+void SetChannelReader(const TChannelReader* Reader);
+const TChannelReader& ChannelReader();
+
+void ReportStackOverflow();
+void ReportStackUnderflow();
+
+// The value stack shared by the interpreter, every operator procedure and
+// every function handler: arguments are popped last first, one result pushed.
+class TUPNStack {
+public:
+    static constexpr int32_t Capacity = 1000;
+
+    void Push(double Value)
+    {
+        if (Count >= Capacity) {
+            // A formula of at most 255 characters cannot get here; the value is
+            // dropped rather than written past the end.
+            ReportStackOverflow();
+            return;
+        }
+        Items[Count++] = Value;
+    }
+    double Pop()
+    {
+        if (Count <= 0) {
+            ReportStackUnderflow();
+            return 0.0;
+        }
+        return Items[--Count];
+    }
+    void Clear() { Count = 0; }
+
+    double Items[Capacity] = {};
+    int32_t Count = 0;
+};
+
+extern TUPNStack UPNStack;
+
+extern const TUPNList* InterpreterCode;
+extern double InterpreterResult;
+extern double AnsValue;
+
+class TInterpreter {
+public:
+    static void InitStack();
+    static void Interpret();
+};
+
+// The usual evaluation step of a receiver: run Code with Ans as the value
+// "ans" reports and return the result. Caller holds the ReceiveLock.
+double EvaluateFormula(const TUPNList& Code, double Ans);

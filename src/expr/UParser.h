@@ -1,0 +1,69 @@
+#pragma once
+// Recursive-descent parser that orders a formula's tokens into reverse
+// Polish code: operands before their operator, arguments before their
+// function. Runs only inside a compile, on the GUI thread, while no run is
+// connected.
+
+#include <cstdint>
+#include <vector>
+
+#include "ULexer.h"
+
+// One step of compiled code, copied from its token when it is appended so
+// that evaluation walks a flat array instead of chasing token objects.
+struct TUPNStep {
+    TTokenKind Kind;
+    int32_t ArgCount;
+    union {
+        double Number;
+        int32_t Channel;
+        TOperatorProc Proc;
+        struct {
+            TFunctionHandler Handler;
+            TFunctionDefins* Definition;
+        } Function;
+    };
+};
+
+// A formula's reverse-Polish code (an instrument's `UPNList`): references to
+// the tokens of its `TokenList`, which must outlive it, in evaluation order.
+class TUPNList {
+public:
+    void Add(TToken* Token);
+    void Clear();
+    size_t Count() const { return Tokens.size(); }
+    TToken* operator[](size_t Index) const { return Tokens[Index]; }
+    const std::vector<TUPNStep>& Steps() const { return Code; }
+
+private:
+    std::vector<TToken*> Tokens;
+    std::vector<TUPNStep> Code;
+};
+
+// Set by the compiler before each call of Parse.
+extern TTokenList* ParserInput;
+extern TUPNList* ParserOutput;
+extern int32_t ParserPos;
+extern bool ParserOK;
+
+class TParser {
+public:
+    static void Parse();
+
+    static void ParseExpression();
+    static void ParseOperator();
+    static void ParseOperand();
+    static void ParseBracket();
+    static void ParseFunction();
+    static void ParseUnaryMinus();
+    // Fetches the token at Index and returns its kind, or 0 with the error
+    // "Parser: Statement incomplete" when the tokens have ended.
+    static int32_t ParserToken(int32_t Index);
+    static int32_t CurrentOperatorId();
+};
+
+// The usual compile of one formula: frees the old tokens, empties Channels
+// and Code, tokenises Source and, when that worked, parses it. Returns
+// whether the formula compiled; LexerEmpty tells an empty one apart, and
+// CompileError says why one failed. GUI thread, no run connected.
+bool CompileFormula(const std::string& Source, TTokenList& Tokens, TIntList& Channels, TUPNList& Code);
