@@ -3,6 +3,7 @@
 #include <string>
 
 #include "UParser.h"
+#include "uHubChannelReader.h"
 #include "uTrace.h"
 
 TUPNStack UPNStack;
@@ -12,14 +13,8 @@ double AnsValue = 0.0;
 
 namespace {
 
-// Until the channel hub is wired in, channels read as their initial value.
-class TNoChannels : public TChannelReader {
-public:
-    double ChannelValue(int) const override { return 0.0; }
-};
-
-TNoChannels NoChannels;
-const TChannelReader* DefaultReader = &NoChannels;
+THubChannelReader HubChannels;
+const TChannelReader* DefaultReader = &HubChannels;
 const TChannelReader* Reader = DefaultReader;
 
 void ReportUnknown(const std::string& What, const std::string& Name) { Trace(What + Name); }

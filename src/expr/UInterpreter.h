@@ -11,7 +11,7 @@
 class TUPNList;
 
 // Where the interpreter reads channel values. The default reads the channel
-// hub; tests install their own.
+// hub (THubChannelReader); tests install their own.
 class TChannelReader {
 public:
     virtual ~TChannelReader() = default;
