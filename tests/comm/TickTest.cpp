@@ -24,7 +24,10 @@ public:
         return {[this] { return FNow.load(); },
                 [this](int Ms) {
                     FNow += Ms;
-                    AtSleep(FNow.load());
+                    {
+                        std::lock_guard Guard(FLock);
+                        FAtSleep(FNow.load());
+                    }
                     if (Ms >= 100) { // the idle wait: the timer has seen it is disabled
                         std::lock_guard Guard(FLock);
                         ++FIdleWaits;
@@ -33,8 +36,12 @@ public:
                     std::this_thread::yield();
                 }};
     }
-    // Runs on the timer thread after each sleep; set it before enabling.
-    std::function<void(int64_t Now)> AtSleep = [](int64_t) {};
+    // Runs on the timer thread after each sleep.
+    void SetAtSleep(std::function<void(int64_t Now)> Action)
+    {
+        std::lock_guard Guard(FLock);
+        FAtSleep = std::move(Action);
+    }
     void Advance(int64_t Ms) { FNow += Ms; }
     int64_t Now() const { return FNow.load(); }
     int IdleWaits()
@@ -53,6 +60,7 @@ private:
     std::mutex FLock;
     std::condition_variable FChanged;
     int FIdleWaits = 0;
+    std::function<void(int64_t)> FAtSleep = [](int64_t) {};
 };
 
 // Collects the elapsed times the handler reports; Action runs on the timer
@@ -187,12 +195,12 @@ TEST_F(CompareTimerTest, ElapsedTimeContinuesAfterAPause)
     std::atomic<int> IdleAtThird{0};
     // Disabled right after the timer's check at 350 ms; a minute passes before
     // it is enabled again.
-    Clock.AtSleep = [&](int64_t Now) {
+    Clock.SetAtSleep([&](int64_t Now) {
         if (ThirdCall >= 0 && Now > ThirdCall + 50 && Timer.Enabled()) {
             Timer.SetEnabled(false);
             ThirdCall = -1;
         }
-    };
+    });
     std::thread Resumer([&] {
         if (!Rec.WaitForCalls(3) || !Clock.WaitForIdleWaits(IdleAtThird + 1))
             return;
