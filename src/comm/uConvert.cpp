@@ -191,9 +191,10 @@ int TryStrToIntOrZero(std::string_view S, bool& Ok)
         // Eight hex digits are a 32-bit pattern: "$FFFFFFFF" is -1.
         Magnitude = static_cast<int32_t>(LowBits(Digits, 16));
     } else {
-        if (S.empty() || !AllDigits(S) || S.size() > 11)
+        if (S.empty() || !AllDigits(S))
             return 0;
-        std::from_chars(S.data(), S.data() + S.size(), Magnitude);
+        if (std::from_chars(S.data(), S.data() + S.size(), Magnitude).ec != std::errc())
+            return 0;
     }
     int64_t Value = Negative ? -Magnitude : Magnitude;
     if (Value < std::numeric_limits<int32_t>::min() || Value > std::numeric_limits<int32_t>::max())

@@ -149,7 +149,8 @@ TEST(Convert, TryStrToIntOrZeroReadsDecimalAndDollarHex)
     const std::vector<IntCase> Cases = {
         {"255", true, 255},       {"-3", true, -3},         {"+3", true, 3},
         {"$FF", true, 255},       {"$00C0C0C0", true, 0xC0C0C0}, {"$ffffffff", true, -1},
-        {"$FFFFFFFF", true, -1},  {"-$10", true, -16},
+        {"$FFFFFFFF", true, -1},  {"-$10", true, -16},      {"000000000000255", true, 255},
+        {"-2147483648", true, std::numeric_limits<int>::min()}, {"99999999999999999999", false, 0},
         {"", false, 0},           {"$", false, 0},          {"$1G", false, 0},
         {"$100000000", false, 0}, {"abc", false, 0},        {"2147483648", false, 0},
         {" 1", false, 0},
