@@ -19,6 +19,8 @@ public:
     static constexpr int FirstFilteredChannel = 50;
 
     TPMPort();
+    // A port is freed only while disconnected: a port kind's destructor
+    // disconnects first, since the base cannot reach the kind's Disconnect.
     virtual ~TPMPort();
     TPMPort(const TPMPort&) = delete;
     TPMPort& operator=(const TPMPort&) = delete;
