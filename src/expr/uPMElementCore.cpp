@@ -1,5 +1,7 @@
 #include "uPMElementCore.h"
 
+#include "UCalculate.h"
+
 std::uint32_t CompileStateColor(bool disabled, bool sourceOK, bool sourceEmpty)
 {
     if (disabled)
@@ -96,4 +98,14 @@ void TPMElementCore::SetStrValue(const std::string &s)
     StoreStrValue(s);
     SetValueIsNumeric(false);
     Changed.store(true, std::memory_order_release);
+}
+
+void TPMElementCore::Calculate()
+{
+    ::Calculate(this);
+}
+
+void TPMElementCore::CalculateStr()
+{
+    ::CalculateStr(this);
 }

@@ -3,6 +3,11 @@
 // mode, flags, compile results and the value cell. The formula compiler and the
 // channel hub work on this half only, so they run and test without a GUI.
 
+#include "ULexer.h"
+#include "UParser.h"
+#include "uCommHooks.h"
+#include "uLists.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -39,7 +44,7 @@ std::string CutToChars(const std::string &s, int n);
 bool AcceptPosition(int value);
 bool AcceptSize(int &value, int current);
 
-class TPMElementCore {
+class TPMElementCore : public TCalcElement {
 public:
     TPMElementCore();
     virtual ~TPMElementCore();
@@ -51,6 +56,11 @@ public:
     virtual void SetStrValue(const std::string &s);
     // Just before the compiler looks at the instrument.
     virtual void BeforeCompile() {}
+
+    // What the channel hub calls, under its receive lock, when a number or a
+    // text arrives on a channel this instrument reads.
+    void Calculate() override;
+    void CalculateStr() override;
 
     double GetValue() const;
     void StoreValue(double x);
@@ -86,6 +96,11 @@ public:
     bool SourceEmpty = false;
     std::int32_t OutChannel = 0;
     bool NotSingleChannel = false;
+    TIntList ChannelSet;
+    TTokenList TokenList;
+    TUPNList UPNList;
+    // Why the formula last failed to compile; empty when it compiled.
+    std::string CompileErrorText;
 
 private:
     void LockValue() const;
