@@ -3,6 +3,9 @@
 #include "uSendAnim.h"
 #include "uShape.h"
 #include "uSheet.h"
+#include "UCalculate.h"
+#include "uMemFunctions.h"
+#include "uTerminal.h"
 
 #include <QCoreApplication>
 #include <QPalette>
@@ -11,7 +14,6 @@
 std::vector<TPMElement *> TPMElement::RefreshList;
 bool TPMElement::CompileState = false;
 bool TPMElement::CompileStateShown = false;
-std::function<bool()> TPMElement::IsConnected;
 std::function<bool()> TPMElement::IsEditMode;
 std::function<void(TPMElement *)> TPMElement::SyncEditComp;
 
@@ -239,7 +241,7 @@ void TPMElement::StopAll()
 
 void TPMElement::ShowCompileStateAll()
 {
-    if (!CompileState || (IsConnected && IsConnected()) || (IsEditMode && IsEditMode()))
+    if (!CompileState || (Terminal && Terminal->Connected) || (IsEditMode && IsEditMode()))
         return;
     CompileStateShown = true;
     for (TPMElement *e : TSheet::AllElements())
@@ -282,4 +284,32 @@ void SetHiddenElementsVisible(bool visible)
     for (TPMElement *e : TSheet::AllElements())
         if (!e->Attached && (e->HideInRun || e->Disabled))
             e->setVisible(visible);
+}
+
+void CompileAll()
+{
+    if (!Terminal)
+        return;
+    const std::vector<TPMElement *> all = TSheet::AllElements();
+    if (!CompileElements(std::vector<TPMElementCore *>(all.begin(), all.end()), *Terminal))
+        return;
+    TPMElement::BuildRefreshList();
+    // Every compiled formula starts with fresh memory.
+    TMemFunction::ResetAll();
+}
+
+namespace {
+class TElementClassControl : public TElementControl {
+public:
+    void HideCompileStateAll() override { TPMElement::HideCompileStateAll(); }
+    void RefreshAll() override { TPMElement::RefreshAll(); }
+    void StartAll() override { TPMElement::StartAll(); }
+    void StopAll() override { TPMElement::StopAll(); }
+};
+} // namespace
+
+TElementControl &ElementControl()
+{
+    static TElementClassControl control;
+    return control;
 }

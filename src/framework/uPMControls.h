@@ -86,9 +86,7 @@ public:
     static std::vector<TPMElement *> RefreshList;
     static bool CompileState;      // the user wants compile states shown
     static bool CompileStateShown; // they are shown now
-    // Tells whether a run is connected and whether edit mode is on; set by
-    // whoever owns those states, so this unit stays free of them.
-    static std::function<bool()> IsConnected;
+    // Tells whether edit mode is on; set by edit mode.
     static std::function<bool()> IsEditMode;
     // Re-syncs an instrument's edit-mode proxy; set by edit mode.
     static std::function<void(TPMElement *)> SyncEditComp;
@@ -138,6 +136,13 @@ public:
 
     bool ShowAnim = true;
 };
+
+// Compiles every formula of every sheet and binds the instruments to the
+// channel hub; does nothing while a run is connected.
+void CompileAll();
+
+// The class procedures a run needs, for the channel hub to call.
+TElementControl &ElementControl();
 
 // Shows (run page) or hides the instruments that are hidden in run mode or disabled.
 void SetHiddenElementsVisible(bool visible);

@@ -30,14 +30,6 @@ public:
     bool Loaded = true;
 };
 
-// Formulas read the values of the hub under test.
-class THubChannels : public TChannelReader {
-public:
-    explicit THubChannels(const TTerminal &hub) : Hub(hub) {}
-    double ChannelValue(int channel) const override { return Hub.Kanal[channel].Value; }
-    const TTerminal &Hub;
-};
-
 class TCountingNotify : public TNotifySink {
 public:
     void Reset() override { ++Resets; }
@@ -69,7 +61,6 @@ protected:
     void SetUp() override
     {
         InitFormulaEngine();
-        SetChannelReader(&Channels);
         Terminal = &Hub;
         CommHooks.Notify = &Notify;
     }
@@ -95,7 +86,6 @@ protected:
     bool Compile() { return CompileElements(Elements, Hub); }
 
     TTerminal Hub;
-    THubChannels Channels{Hub};
     TCountingNotify Notify;
     std::vector<std::unique_ptr<TFakeInstrument>> Owned;
     std::vector<std::unique_ptr<TFakeLUT>> LUTs;

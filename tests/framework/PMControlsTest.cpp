@@ -1,6 +1,11 @@
 #include "SheetFixture.h"
 #include "uSendAnim.h"
 #include "uShape.h"
+#include "uTerminal.h"
+#include "UFunctions.h"
+#include "UInterpreter.h"
+#include "UOperatorTable.h"
+#include "uMemFunctions.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -131,10 +136,12 @@ TEST_F(PMControls, CompileStateColoursAndHiddenInstruments)
     TPMElement::ShowCompileStateAll(); // option off: nothing
     EXPECT_FALSE(TPMElement::CompileStateShown);
     TPMElement::CompileState = true;
-    TPMElement::IsConnected = [] { return true; };
+    TTerminal hub;
+    Terminal = &hub;
+    hub.Connected = true;
     TPMElement::ShowCompileStateAll(); // connected: nothing
     EXPECT_FALSE(TPMElement::CompileStateShown);
-    TPMElement::IsConnected = [] { return false; };
+    hub.Connected = false;
     TPMElement::ShowCompileStateAll();
     EXPECT_TRUE(TPMElement::CompileStateShown);
     EXPECT_EQ(good->Frame()->PenColor(), 0x85C47Du);
@@ -147,6 +154,7 @@ TEST_F(PMControls, CompileStateColoursAndHiddenInstruments)
     EXPECT_FALSE(TPMElement::CompileStateShown);
     EXPECT_EQ(good->Frame()->PenColor(), 0xC0C0C0u);
     EXPECT_FALSE(disabled->isVisibleTo(Surface()));
+    Terminal = nullptr;
 }
 
 TEST_F(PMControls, AttachedElementReportsValuesToItsOwner)
@@ -216,4 +224,36 @@ TEST_F(PMControls, PostedRequestsReachOnlyLiveInstrumentsOnTheShownSheet)
     EXPECT_TRUE(AnimsOn(hidden).empty());
     EXPECT_EQ(shown->Actions, (std::vector<int>{5}));
     TAnim::SetPostTarget(nullptr);
+}
+
+TEST_F(PMControls, CompileAllBindsSheetsToTheHubAndRefreshesChangedInstruments)
+{
+    InitOperators();
+    InitFunctions();
+    InitMemFunctions();
+    CreateDynaFunctionList();
+    TTerminal hub;
+    Terminal = &hub;
+    auto *shown = new TFakeElement(Surface());
+    shown->IOMode = IOModeInput;
+    shown->CyclicRefresh = true;
+    std::string source = "#3*2";
+    shown->SetSource(source);
+    TSheet *second = TSheet::SheetNew();
+    ActiveSheet = second;
+    auto *other = new TFakeElement(second->Surface());
+    other->IOMode = IOModeOutput;
+    std::string out = "#12";
+    other->SetSource(out);
+
+    CompileAll();
+    EXPECT_EQ(TPMElement::RefreshList, (std::vector<TPMElement *>{shown}));
+    EXPECT_EQ(other->OutChannel, 12);
+    hub.ParseMessage("#3F4;", nullptr, true);
+    EXPECT_EQ(shown->GetValue(), 8);
+    TPMElement::RefreshAll();
+    EXPECT_EQ(shown->Refreshes, 1);
+    EXPECT_FALSE(shown->IsChanged());
+    SetChannelReader(nullptr);
+    Terminal = nullptr;
 }

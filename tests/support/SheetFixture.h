@@ -25,7 +25,6 @@ protected:
         TPMElement::RefreshList.clear();
         TPMElement::CompileState = false;
         TPMElement::CompileStateShown = false;
-        TPMElement::IsConnected = nullptr;
         TPMElement::IsEditMode = nullptr;
     }
     QWidget *Surface() const { return ActiveSheet->Surface(); }
