@@ -10,15 +10,6 @@ std::vector<TPMElementCore *> TDynaFunctionManager::LUTDuplicates;
 
 namespace {
 
-// Compiled formulas read the channels of the hub they were compiled against.
-class THubChannels : public TChannelReader {
-public:
-    double ChannelValue(int channel) const override { return Hub->Kanal[channel].Value; }
-    const TTerminal *Hub = nullptr;
-};
-
-THubChannels HubChannels;
-
 TLUTSource *AsLUT(TPMElementCore *e)
 {
     return e->ElementType == LUTElementType ? dynamic_cast<TLUTSource *>(e) : nullptr;
@@ -143,8 +134,6 @@ bool CompileElements(const std::vector<TPMElementCore *> &elements, TTerminal &h
     if (hub.Connected)
         return false;
     CommHooks.Notify->Reset();
-    HubChannels.Hub = &hub;
-    SetChannelReader(&HubChannels);
     hub.ClearReceivers();
     hub.ClearSenders();
     TDynaFunctionManager::RegisterAll(elements);

@@ -68,7 +68,6 @@ protected:
     {
         ResetCommHooks();
         Terminal = nullptr;
-        SetChannelReader(nullptr);
         ClearDynaFunctions();
     }
     TFakeInstrument *Add(int mode, const std::string &source)

@@ -254,6 +254,5 @@ TEST_F(PMControls, CompileAllBindsSheetsToTheHubAndRefreshesChangedInstruments)
     TPMElement::RefreshAll();
     EXPECT_EQ(shown->Refreshes, 1);
     EXPECT_FALSE(shown->IsChanged());
-    SetChannelReader(nullptr);
     Terminal = nullptr;
 }
