@@ -1,8 +1,10 @@
 #include "uComPort.h"
 
-#include "uSerialDevice.h"
+#include "uTrace.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <system_error>
 
@@ -49,3 +51,115 @@ std::string GetSerialPortNames(const std::string &SysRoot, const std::string &De
   }
   return Result;
 }
+
+namespace {
+
+// Devices that reset or power up on open get a moment before the line counts.
+constexpr auto SettleTime = std::chrono::milliseconds(100);
+// The reader's wait for bytes; also bounds how long a stop request waits.
+constexpr int ReceiveWaitMs = 10;
+constexpr std::size_t MaxListedPorts = 100;
+
+} // namespace
+
+TComThread::TComThread(TComPort &Port) : Port(Port), Thread([this] { Execute(); }) {}
+
+int TComThread::LastError() const { return Port.Serial.LastError(); }
+
+// Waits outside the lock, so a sender never waits for a quiet line.
+bool TComThread::ReadOnce(char *Buffer, std::size_t Size, std::size_t &Got) {
+  Got = 0;
+  if (!Port.Serial.WaitReadable(ReceiveWaitMs))
+    return Port.Serial.LastError() == TSerialDevice::ErrTimeout;
+  std::lock_guard L(Port.Lock);
+  Got = Port.Serial.ReadAvailable(Buffer, Size);
+  return Got > 0 || Port.Serial.LastError() == TSerialDevice::ErrTimeout;
+}
+
+void TComThread::Execute() {
+  char Buffer[256];
+  while (!Thread.Terminated()) {
+    std::size_t Got = 0;
+    if (ReadOnce(Buffer, sizeof Buffer, Got)) {
+      Port.ReceiveBytes(Assembler, std::string_view(Buffer, Got));
+      continue;
+    }
+    // A receive error cuts the frame under way; it is dropped, never completed.
+    // A vanished device keeps failing at once, so pace the retries.
+    Assembler.Abort();
+    Thread.Pause(std::chrono::milliseconds(ReceiveWaitMs));
+  }
+  Assembler.Abort();
+}
+
+TComPort::TComPort() { CreatePortBox(); }
+
+TComPort::~TComPort() { Disconnect(); }
+
+TComPort *TComPort::NewPort() { return new TComPort(); }
+
+void TComPort::ListPorts(std::vector<std::string> &List, const std::string &SysRoot, const std::string &DevRoot) {
+  List.clear();
+  Trace("Available Ports:");
+  std::string Names = GetSerialPortNames(SysRoot, DevRoot);
+  if (Names.empty()) {
+    List.push_back("-");
+    return;
+  }
+  std::size_t From = 0;
+  while (From <= Names.size() && List.size() < MaxListedPorts) {
+    std::size_t Comma = std::min(Names.find(',', From), Names.size());
+    List.push_back(Names.substr(From, Comma - From));
+    From = Comma + 1;
+  }
+}
+
+void TComPort::SetParityText(const std::string &Value) {
+  if (!Value.empty())
+    Parity = Value[0];
+}
+
+void TComPort::Connect() {
+  if (Connected) {
+    Trace("ComPort: Verbindung ist bereits vorhanden");
+    return;
+  }
+  Thread = std::make_unique<TComThread>(*this);
+  bool Ok = Serial.Open(Port) && Serial.Configure(Baudrate, Databits, Parity, Stopbits);
+  if (Ok)
+    std::this_thread::sleep_for(SettleTime);
+  Connected = Ok && Serial.LastError() == TSerialDevice::ErrNone;
+  Trace(Connected ? "ComPort: Verbindung erfolgreich" : "ComPort: Verbindung konnte nicht hergestellt werden");
+  TPMPort::Connect();
+}
+
+void TComPort::Start() {
+  if (Thread)
+    Thread->Start();
+}
+
+// The reader ends first, then a send under way finishes, and only then is the
+// device closed: nothing touches a closed descriptor.
+void TComPort::Disconnect() {
+  if (!Thread)
+    return;
+  Thread->Stop();
+  Connected = false;
+  {
+    std::lock_guard L(Lock);
+    Serial.Close();
+  }
+  Thread.reset();
+}
+
+bool TComPort::CheckFailed() { return Serial.Failed(); }
+
+void TComPort::Send(const std::string &Frame) {
+  if (!Connected)
+    return;
+  std::lock_guard L(Lock);
+  if (Serial.IsOpen())
+    Serial.Write(Frame);
+}
+
+std::string TComPort::GetDescription() const { return Port + " | " + std::to_string(Baudrate); }

@@ -1,8 +1,90 @@
 #pragma once
-// The serial port kind and the scan for the serial devices of the system.
+// `TComPort`: the port kind for a serial line, with its receive thread, and
+// the scan for the serial devices of the system.
 
+#include "uFrameAssembler.h"
+#include "uPMPorts.h"
+#include "uPortThread.h"
+#include "uSerialDevice.h"
+
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+class TComPort;
+
+// The receive loop of one connected serial port: waits for bytes outside the
+// port's lock, reads them under it, and cuts them into frames for the hub.
+class TComThread {
+public:
+  explicit TComThread(TComPort &Port);
+
+  void Start() { Thread.Start(); }
+  void Stop() { Thread.Stop(); }
+  // Error code of the last receive (TSerialDevice's codes).
+  int LastError() const;
+
+private:
+  void Execute();
+  bool ReadOnce(char *Buffer, std::size_t Size, std::size_t &Got);
+
+  TComPort &Port;
+  TFrameAssembler Assembler{TFrameAssembler::TMode::Stream};
+  TPortThread Thread;
+};
+
+class TComPort : public TPMPort {
+public:
+  static constexpr const char *SetName = "PMCOMPORT";
+
+  TComPort();
+  ~TComPort() override;
+
+  // A new serial port with the defaults (add-port button, start-up, save set).
+  static TComPort *NewPort();
+  // The serial devices found, at most 100, or the single entry "-" for none.
+  static void ListPorts(std::vector<std::string> &List, const std::string &SysRoot = "/sys/class/tty/",
+                        const std::string &DevRoot = "/dev/");
+
+  void Connect() override;
+  void Disconnect() override;
+  void Start() override;
+  bool CheckFailed() override;
+  void Send(const std::string &Frame) override;
+  std::string GetDescription() const override;
+
+  // The settings of the set "PMCOMPORT"; the ports page and the save set use them.
+  const std::string &GetPort() const { return Port; }
+  void SetPort(const std::string &Value) { Port = Value; }
+  int GetBaudrate() const { return Baudrate; }
+  void SetBaudrate(int Value) { Baudrate = Value; }
+  int GetDatabits() const { return Databits; }
+  void SetDatabits(int Value) { Databits = Value; }
+  char GetParity() const { return Parity; }
+  void SetParity(char Value) { Parity = Value; }
+  // The file form of the parity: its one letter; reading takes the first
+  // character and an empty text leaves the parity as it was.
+  std::string GetParityText() const { return std::string(1, Parity); }
+  void SetParityText(const std::string &Value);
+  int GetStopbits() const { return Stopbits; }
+  void SetStopbits(int Value) { Stopbits = Value; }
+
+private:
+  friend class TComThread;
+
+  std::string Port = "COM5";
+  int Baudrate = 115200;
+  int Databits = 8;
+  char Parity = 'N';
+  int Stopbits = 0;
+
+  // The reader and the sender share the device; Lock keeps their calls on it
+  // apart, and Disconnect takes it before it closes the device.
+  TSerialDevice Serial;
+  std::mutex Lock;
+  std::unique_ptr<TComThread> Thread;
+};
 
 // Serial devices found under SysRoot (the kernel's tty class), as DevRoot + name,
 // comma-separated. The roots are parameters so that a test can hand in a fake tree.

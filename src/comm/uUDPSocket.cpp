@@ -71,8 +71,8 @@ bool TUDPSocket::Connect(const std::string &Ip, const std::string &Port) {
 }
 
 bool TUDPSocket::Send(std::string_view Data) {
+  // The error state belongs to the reader; a failed send is not reported.
   ssize_t N = ::send(Fd, Data.data(), Data.size(), MSG_NOSIGNAL);
-  SetError(N < 0 ? errno : 0);
   return N == static_cast<ssize_t>(Data.size());
 }
 

@@ -27,6 +27,7 @@ public:
   void Close();
   bool IsOpen() const { return Fd >= 0; }
 
+  // Of the last bind, connect, wait or receive.
   int LastError() const { return LastErr; }
   std::string LastErrorDesc() const { return ErrorDesc; }
 

@@ -1,0 +1,100 @@
+#include "uUDPPort.h"
+
+#include "uCommHooks.h"
+#include "uTrace.h"
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+
+// The reader's wait for a datagram; also bounds how long a stop request waits.
+constexpr int ReceiveWaitMs = 10;
+
+} // namespace
+
+TUDPThread::TUDPThread(TUDPPort &Port) : Port(Port), Thread([this] { Execute(); }) {}
+
+void TUDPThread::ScanDatagram(const std::string &Datagram) {
+  Port.ReceiveBytes(Assembler, Datagram);
+  Assembler.EndDatagram();
+  if (Port.TerminalPort)
+    CommHooks.Term->AddChar('|');
+}
+
+// One wait, then every datagram that is there: under load the reader costs
+// one receive call per datagram, as a plain receive loop does.
+void TUDPThread::Execute() {
+  std::string Datagram;
+  while (!Thread.Terminated()) {
+    if (!Port.Socket.WaitReadable(ReceiveWaitMs))
+      continue;
+    bool Got = true;
+    while (Got && !Thread.Terminated()) {
+      {
+        std::lock_guard L(Port.Lock);
+        Got = Port.Socket.Receive(Datagram);
+      }
+      if (Got)
+        ScanDatagram(Datagram);
+    }
+    if (Port.Socket.LastError() != ETIMEDOUT)
+      Thread.Pause(std::chrono::milliseconds(ReceiveWaitMs)); // errors are retried, paced
+  }
+}
+
+TUDPPort::TUDPPort() { CreatePortBox(); }
+
+TUDPPort::~TUDPPort() { Disconnect(); }
+
+TUDPPort *TUDPPort::NewPort() { return new TUDPPort(); }
+
+void TUDPPort::GetLocalIPs(std::vector<std::string> &List) { List = TUDPSocket::LocalAddresses(); }
+
+void TUDPPort::Connect() {
+  if (Connected) {
+    Trace("UDP: Verbindung ist bereits vorhanden");
+    return;
+  }
+  Thread = std::make_unique<TUDPThread>(*this);
+  if (!Socket.Bind(Ip, Port))
+    Trace("UDP:Bind fehlgeschlagen;" + Socket.LastErrorDesc());
+  else if (!Socket.Connect(ClientIp, ClientPort))
+    Trace("UDP:Connect fehlgeschlagen;" + Socket.LastErrorDesc());
+  else {
+    Trace("UDP:Bind erfolgreich");
+    Trace("UDP:Connect erfolgreich");
+    Connected = true;
+  }
+  TPMPort::Connect();
+}
+
+void TUDPPort::Start() {
+  if (Thread)
+    Thread->Start();
+}
+
+// Reader first, then a send under way, then the socket.
+void TUDPPort::Disconnect() {
+  if (!Thread)
+    return;
+  Thread->Stop();
+  Connected = false;
+  {
+    std::lock_guard L(Lock);
+    Socket.Close();
+  }
+  Thread.reset();
+}
+
+// The socket stays connected to the peer for the whole run (settings cannot
+// change while connected), so every datagram goes there.
+void TUDPPort::Send(const std::string &Frame) {
+  if (!Connected)
+    return;
+  std::lock_guard L(Lock);
+  if (Socket.IsOpen())
+    Socket.Send(Frame);
+}
+
+std::string TUDPPort::GetDescription() const { return "UDP " + ClientIp + " /" + ClientPort; }

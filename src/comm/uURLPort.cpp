@@ -1,0 +1,166 @@
+#include "uURLPort.h"
+
+#include "uCommHooks.h"
+#include "uTrace.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr auto WatchStep = std::chrono::milliseconds(100);
+constexpr auto QueuePoll = std::chrono::milliseconds(10);
+
+std::string TrimControls(const std::string &S) {
+  auto Keep = [](char C) { return static_cast<unsigned char>(C) > ' '; };
+  auto First = std::find_if(S.begin(), S.end(), Keep);
+  auto Last = std::find_if(S.rbegin(), S.rend(), Keep).base();
+  return First < Last ? std::string(First, Last) : std::string();
+}
+
+} // namespace
+
+TTimeoutThread::TTimeoutThread(THTTPClient &Http) : Http(Http), Thread([this] { Execute(); }) {
+  Thread.Start();
+}
+
+std::uint64_t TTimeoutThread::Arm(int Ms) {
+  std::lock_guard L(Lock);
+  Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(Ms, 0));
+  Armed = true;
+  return ++Ticket;
+}
+
+void TTimeoutThread::Disarm() {
+  std::lock_guard L(Lock);
+  Armed = false;
+}
+
+std::chrono::milliseconds TTimeoutThread::NextLook() {
+  std::uint64_t Expired = 0;
+  std::chrono::milliseconds Wait = WatchStep;
+  {
+    std::lock_guard L(Lock);
+    auto Now = std::chrono::steady_clock::now();
+    if (Armed && Now >= Deadline) {
+      Armed = false;
+      Expired = Ticket;
+    } else if (Armed)
+      Wait = std::min(Wait, std::chrono::ceil<std::chrono::milliseconds>(Deadline - Now));
+  }
+  if (Expired != 0) {
+    Trace("TIMEOUT!");
+    Http.Abort(Expired);
+    return std::chrono::milliseconds(0);
+  }
+  return Wait;
+}
+
+// Looks at the stop request on every step, so ending it never waits for a deadline.
+void TTimeoutThread::Execute() {
+  while (!Thread.Terminated())
+    Thread.Pause(NextLook());
+}
+
+TURLThread::TURLThread(TURLPort &Port, std::string Url, int Timeout)
+    : Port(Port), Url(std::move(Url)), Timeout(Timeout), Thread([this] { Execute(); }) {
+  Http.SetCancelFlag(&Thread.TerminatedFlag());
+  Queue.OnFull = [](TBufferBase &) { CommHooks.Notify->SetSendLoss(); };
+}
+
+void TURLThread::Terminate() {
+  Thread.Terminate();
+  Http.Wake();
+}
+
+void TURLThread::Enqueue(const std::string &Frame) {
+  if (!Thread.Terminated())
+    Queue.Add(Frame);
+}
+
+void TURLThread::Post(const std::string &Frame) {
+  Http.Clear();
+  Http.SetBody(Frame);
+  std::uint64_t Ticket = Watchdog->Arm(Timeout);
+  bool Ok = Http.Perform("POST", Url, Ticket);
+  Watchdog->Disarm();
+  if (!Ok || Http.ResponseBody().empty())
+    return;
+  Port.ReceiveBytes(Assembler, Http.ResponseBody());
+  Assembler.EndDatagram();
+}
+
+void TURLThread::Execute() {
+  while (!Thread.Terminated()) {
+    if (!Queue.StartRead()) {
+      Thread.Pause(QueuePoll);
+      continue;
+    }
+    // The half is read to its end; after a stop request its frames are dropped.
+    std::string Frame;
+    while (Queue.Read(Frame))
+      if (!Thread.Terminated())
+        Post(Frame);
+    if (Port.TerminalPort)
+      CommHooks.Term->AddChar('|');
+  }
+}
+
+TURLPort::TURLPort() { CreatePortBox(); }
+
+TURLPort::~TURLPort() { Disconnect(); }
+
+TURLPort *TURLPort::NewPort() { return new TURLPort(); }
+
+void TURLPort::Connect() {
+  if (Connected) {
+    Trace("URL: Verbindung ist bereits vorhanden");
+    return;
+  }
+  Url = TrimControls(Url);
+  if (Url.empty())
+    return;
+  {
+    std::lock_guard L(ThreadLock);
+    URLThread = std::make_unique<TURLThread>(*this, Url, Timeout);
+    TimeoutThread = std::make_unique<TTimeoutThread>(URLThread->Http);
+    URLThread->Watchdog = TimeoutThread.get();
+  }
+  THTTPClient &Http = URLThread->Http;
+  Http.SetCredentials(Username, Password);
+  Http.Clear();
+  Http.SetTimeout(ConnectTimeoutMs);
+  std::uint64_t Ticket = TimeoutThread->Arm(ConnectTimeoutMs);
+  Connected = Http.Perform("GET", Url, Ticket);
+  TimeoutThread->Disarm();
+  Http.SetTimeout(Timeout);
+  TPMPort::Connect();
+}
+
+void TURLPort::Start() {
+  if (URLThread)
+    URLThread->Start();
+}
+
+// The request under way is ended at once rather than waited for; the request
+// thread ends before the watchdog it arms, and both before they are freed.
+void TURLPort::Disconnect() {
+  if (!URLThread)
+    return;
+  Connected = false;
+  URLThread->Terminate();
+  URLThread->Stop();
+  TimeoutThread->Stop();
+  std::lock_guard L(ThreadLock);
+  URLThread.reset();
+  TimeoutThread.reset();
+}
+
+void TURLPort::Send(const std::string &Frame) {
+  if (!Connected)
+    return;
+  std::lock_guard L(ThreadLock);
+  if (URLThread)
+    URLThread->Enqueue(Frame);
+}
+
+std::string TURLPort::GetDescription() const { return "URL " + Url; }
