@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,6 +43,11 @@ public:
     ReplyStatus = Status;
     ReplyBody = Body;
   }
+  // A request with exactly this body gets this answer instead.
+  void AnswerTo(const std::string &RequestBody, const std::string &Body) {
+    std::lock_guard L(M);
+    Answers[RequestBody] = Body;
+  }
   // From now on requests with this body (or all, when empty) wait for Release.
   void StallOn(const std::string &Body) {
     std::lock_guard L(M);
@@ -53,6 +59,11 @@ public:
     Stall = false;
     Released = true;
     Cv.notify_all();
+  }
+  // Requests the server is holding right now.
+  int StalledNow() {
+    std::lock_guard L(M);
+    return Stalled;
   }
   bool WasReleased() {
     std::lock_guard L(M);
@@ -74,10 +85,14 @@ private:
     Recorded.push_back({Req.method, Req.body, Req.get_header_value("Content-Type"),
                         Req.get_header_value("Authorization")});
     Cv.notify_all();
-    if (Stall && (StallBody.empty() || StallBody == Req.body))
+    if (Stall && (StallBody.empty() || StallBody == Req.body)) {
+      ++Stalled;
       Cv.wait_for(L, std::chrono::seconds(30), [&] { return !Stall; });
+      --Stalled;
+    }
     Res.status = ReplyStatus;
-    Res.set_content(ReplyBody, "text/plain");
+    auto Special = Answers.find(Req.body);
+    Res.set_content(Special != Answers.end() ? Special->second : ReplyBody, "text/plain");
   }
 
   httplib::Server Server;
@@ -90,5 +105,7 @@ private:
   std::string ReplyBody;
   bool Stall = false;
   bool Released = false;
+  int Stalled = 0;
   std::string StallBody;
+  std::map<std::string, std::string> Answers;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,18 @@ TEST_F(FakeTtyTree, NoDevicesGiveAnEmptyText) {
   AddTty("tty0", "");
   EXPECT_EQ(GetSerialPortNames(SysRoot(), DevRoot()), "");
   EXPECT_EQ(GetSerialPortNames((Root / "missing").string() + "/", DevRoot()), "");
+}
+
+TEST_F(FakeTtyTree, ListPortsGivesOneEntryPerDeviceOrADash) {
+  std::vector<std::string> List{"stale"};
+  TComPort::ListPorts(List, SysRoot(), DevRoot());
+  EXPECT_EQ(List, std::vector<std::string>{"-"});
+  for (int I = 0; I < 105; ++I)
+    AddTty("ttyUSB" + std::to_string(1000 + I), "ftdi_sio");
+  TComPort::ListPorts(List, SysRoot(), DevRoot());
+  ASSERT_EQ(List.size(), 100u);
+  EXPECT_EQ(List.front(), DevRoot() + "ttyUSB1000");
+  EXPECT_EQ(List.back(), DevRoot() + "ttyUSB1099");
 }
 
 } // namespace

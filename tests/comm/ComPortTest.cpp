@@ -1,0 +1,138 @@
+#include "PortTestSupport.h"
+#include "PtyPair.h"
+#include "uComPort.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+class ComPortTest : public PortHub {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Pty.Ok());
+    Port = TComPort::NewPort();
+    Port->SetPort(Pty.SlavePath);
+    Port->TerminalPort = true;
+  }
+  // Writes one byte at a time, each only after the port echoed the one before.
+  void WriteByteByByte(const std::string &Bytes) {
+    for (char C : Bytes) {
+      std::size_t Before = Chars().size();
+      Pty.Write(std::string(1, C));
+      ASSERT_TRUE(PollUntil([&] { return Chars().size() > Before; }));
+    }
+  }
+
+  TPtyPair Pty;
+  TComPort *Port = nullptr; // owned by PortList, freed by the hub fixture
+};
+
+TEST_F(ComPortTest, CutsTheByteStreamIntoFrames) {
+  const std::string Long = "#1S" + std::string(300, 'a');
+  const TReceiveCase Cases[] = {
+      {"#1F10;", {{"'#1F10;'", true}}},
+      {"/#3F1;", {{"'#3F1;'", false}}},
+      {"/x#3F2;", {{"'#3F2;'", true}}},
+      {"#12F3#2F4;", {{"'#2F4;'", true}}},
+      {Long + "#5F1;", {{"'#5F1;'", true}}},
+      {"#7S\ta\r\nb\nc;", {{"'#7Sa\rb\nc;'", true}}},
+      {"#1F10;#25STest;", {{"'#1F10;'", true}, {"'#25STest;'", false}}},
+      {"noise;;#4F", {}},
+  };
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  for (const auto &C : Cases) {
+    ClearTerm();
+    Pty.Write(C.Bytes + EndMark);
+    EXPECT_EQ(ReceivedUpToEndMark(), C.Frames) << C.Bytes;
+  }
+  EXPECT_EQ(Value(1), 10);
+  EXPECT_EQ(Value(3), 2);
+}
+
+TEST_F(ComPortTest, AFrameArrivingByteByByteIsTheSameFrame) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  WriteByteByByte("/#3F7;#1F3,5;");
+  EXPECT_TRUE(PollUntil([&] { return Received().size() == 2; }));
+  EXPECT_EQ(Received(), (TReceived{{"'#3F7;'", false}, {"'#1F3,5;'", true}}));
+  EXPECT_EQ(Value(3), 7);
+  EXPECT_EQ(Value(1), 3.5);
+}
+
+TEST_F(ComPortTest, ChannelFilterAppliesToReceivedFrames) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  ExpectFilteredReceive(*Port, [&](const std::string &Bytes) { Pty.Write(Bytes); });
+}
+
+TEST_F(ComPortTest, SendsFramesUnchanged) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  Port->Send("#2F5;");
+  Port->Send("#25STest;");
+  EXPECT_EQ(Pty.Read(14), "#2F5;#25STest;");
+}
+
+TEST_F(ComPortTest, UnpluggedDeviceFailsAndIsDisconnected) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  EXPECT_FALSE(Port->CheckFailed());
+  Pty.CloseMaster();
+  ASSERT_TRUE(PollUntil([&] { return Port->CheckFailed(); }));
+  EXPECT_TRUE(TPMPort::CheckAll());
+  EXPECT_FALSE(Port->Connected);
+  EXPECT_EQ(F.Notify.ConnLost, 1);
+  Port->Send("#1F1;"); // after the disconnect: does nothing
+}
+
+// A frame cut short by an error or a stop is dropped, never applied as it stands.
+TEST_F(ComPortTest, HalfAFrameIsNeverApplied) {
+  for (bool Unplug : {true, false}) {
+    TPtyPair Line;
+    Port->SetPort(Line.SlavePath);
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+    ClearTerm();
+    std::size_t Before = Chars().size();
+    Line.Write("#1F12");
+    ASSERT_TRUE(PollUntil([&] { return Chars().size() == Before + 5; }));
+    if (Unplug) {
+      Line.CloseMaster();
+      ASSERT_TRUE(PollUntil([&] { return Port->CheckFailed(); }));
+    }
+    Port->Disconnect();
+    EXPECT_TRUE(Received().empty()) << (Unplug ? "unplugged" : "stopped");
+    EXPECT_EQ(Value(1), 0);
+  }
+}
+
+TEST_F(ComPortTest, DisconnectWhileSendingLeavesNothingBehind) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  ExpectDisconnectWhileSending(*Port, [&] { return !Pty.Read(5, std::chrono::milliseconds(50)).empty(); });
+}
+
+TEST_F(ComPortTest, ADeviceThatDoesNotOpenLeavesThePortUnconnected) {
+  Port->SetPort("/dev/pelmora-no-such-device");
+  TPMPort::ConnectAll();
+  EXPECT_FALSE(Port->Connected);
+  EXPECT_EQ(F.Notify.ConnLost, 1);
+  auto *Row = static_cast<TRecordingRow *>(Port->PortBox.get());
+  EXPECT_EQ(Row->Indicators, std::vector<bool>{false});
+  Port->Start(); // the failed attempt left no thread to start
+}
+
+TEST(ComPort, DefaultsAndDescription) {
+  HubFixture F;
+  TComPort *Port = TComPort::NewPort();
+  EXPECT_EQ(Port->GetPort(), "COM5");
+  EXPECT_EQ(Port->GetBaudrate(), 115200);
+  EXPECT_EQ(Port->GetDatabits(), 8);
+  EXPECT_EQ(Port->GetParity(), 'N');
+  EXPECT_EQ(Port->GetStopbits(), 0);
+  EXPECT_EQ(Port->GetDescription(), "COM5 | 115200");
+  Port->SetParityText("Even");
+  EXPECT_EQ(Port->GetParityText(), "E");
+  Port->SetParityText("");
+  EXPECT_EQ(Port->GetParity(), 'E');
+  Port->SetPort("/dev/ttyUSB0");
+  Port->SetBaudrate(14400);
+  EXPECT_EQ(Port->GetDescription(), "/dev/ttyUSB0 | 14400");
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "HttpPeer.h"
+#include "PortTestSupport.h"
+#include "UdpPeer.h"
+#include "uURLPort.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class URLPortTest : public PortHub {
+protected:
+  void SetUp() override {
+    Port = TURLPort::NewPort();
+    Port->SetUrl(Peer.Url());
+    Port->TerminalPort = true;
+  }
+  // Before the server goes: a connection kept alive would hold up its stop.
+  void TearDown() override { TPMPort::FreeAllPorts(); }
+  TRecordingRow *Row() { return static_cast<TRecordingRow *>(Port->PortBox.get()); }
+  std::vector<std::string> PostBodies() {
+    std::vector<std::string> Bodies;
+    for (const auto &R : Peer.Requests())
+      if (R.Method == "POST")
+        Bodies.push_back(R.Body);
+    return Bodies;
+  }
+
+  THttpPeer Peer;
+  TURLPort *Port = nullptr; // owned by PortList, freed by the hub fixture
+};
+
+TEST_F(URLPortTest, ABlankUrlNeverConnectsAndShowsNothing) {
+  for (std::string Url : {"", "   ", " \t\r\n"}) {
+    Port->SetUrl(Url);
+    Port->Connect();
+    EXPECT_FALSE(Port->Connected);
+    EXPECT_TRUE(Row()->Indicators.empty());
+    Port->Start(); // nothing was made that could start
+  }
+  TPMPort::ConnectAll();
+  EXPECT_EQ(F.Notify.ConnLost, 1);
+  EXPECT_TRUE(Peer.Requests().empty());
+}
+
+TEST_F(URLPortTest, AnyAnswerToTheProbeConnects) {
+  Peer.Answer(404, "not here");
+  Port->SetUrl("  " + Peer.Url() + "\t\n");
+  Port->Connect();
+  EXPECT_TRUE(Port->Connected);
+  EXPECT_EQ(Row()->Indicators, std::vector<bool>{true});
+  EXPECT_EQ(Port->GetUrl(), Peer.Url());
+  EXPECT_EQ(Port->GetDescription(), "URL " + Peer.Url());
+  ASSERT_EQ(Peer.Requests().size(), 1u);
+  EXPECT_EQ(Peer.Requests()[0].Method, "GET");
+  EXPECT_TRUE(Received().empty()) << "the probe's answer is not scanned";
+}
+
+TEST_F(URLPortTest, NoAnswerLeavesThePortUnconnected) {
+  Port->SetUrl("http://127.0.0.1:" + std::to_string(TUdpPeer::FreePort()) + "/");
+  TPMPort::ConnectAll();
+  EXPECT_FALSE(Port->Connected);
+  EXPECT_EQ(Row()->Indicators, std::vector<bool>{false});
+  EXPECT_EQ(F.Notify.ConnLost, 1);
+}
+
+TEST_F(URLPortTest, EveryFrameIsOnePostInOrder) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  for (const char *Frame : {"#2F1;", "#2F2;", "#25STest;"})
+    Port->Send(Frame);
+  ASSERT_TRUE(Peer.WaitForRequests(4));
+  EXPECT_EQ(PostBodies(), (std::vector<std::string>{"#2F1;", "#2F2;", "#25STest;"}));
+  for (const auto &R : Peer.Requests())
+    EXPECT_TRUE(R.Method != "POST" || R.ContentType == "text/html") << R.ContentType;
+}
+
+TEST_F(URLPortTest, AnswersAreScannedForFrames) {
+  struct Case {
+    std::string Answer;
+    TReceived Frames;
+  } Cases[] = {
+      {"#1F10;", {{"'#1F10;'", true}}},
+      {"ok /#3F1; #25STest;", {{"'#3F1;'", false}, {"'#25STest;'", false}}},
+      {"no frames here", {}},
+      {"#4F1", {}},
+      {"#4S" + std::string(300, 'a') + "#5F1;", {}},
+  };
+  Peer.AnswerTo("#2F2;", EndMark);
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  for (const auto &C : Cases) {
+    ClearTerm();
+    Peer.AnswerTo("#2F1;", C.Answer);
+    Port->Send("#2F1;");
+    Port->Send("#2F2;");
+    EXPECT_EQ(ReceivedUpToEndMark(), C.Frames) << C.Answer;
+  }
+  EXPECT_EQ(Value(1), 10);
+  EXPECT_EQ(Value(5), 0);
+}
+
+TEST_F(URLPortTest, TerminalShowsAnswersAndOneSeparatorPerBatch) {
+  Peer.Answer(200, "#1F1;");
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  Port->Send("#2F1;");
+  ASSERT_TRUE(PollUntil([&] { return Chars() == "#1F1;|"; }));
+}
+
+TEST_F(URLPortTest, AuthorizesWithBasicWhenAUserNameIsSet) {
+  Port->SetUsername("anna");
+  Port->SetPassword("geheim");
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  Port->Send("#2F1;");
+  ASSERT_TRUE(Peer.WaitForRequests(2));
+  for (const auto &R : Peer.Requests())
+    EXPECT_EQ(R.Authorization, "Basic YW5uYTpnZWhlaW0=") << R.Method;
+}
+
+// The stalled request is ended at its time-out, and that abort never reaches
+// the request after it.
+TEST_F(URLPortTest, ATimedOutPostIsDroppedAndTheNextOneGoesThrough) {
+  Port->SetTimeout(300);
+  Peer.Answer(200, "#1F10;");
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  Peer.StallOn("#2F1;");
+  Port->Send("#2F1;");
+  Port->Send("#2F2;");
+  ASSERT_TRUE(Peer.WaitForRequests(3));
+  ASSERT_TRUE(PollUntil([&] { return Received().size() == 1; }));
+  EXPECT_EQ(Received(), (TReceived{{"'#1F10;'", true}}));
+  EXPECT_EQ(PostBodies(), (std::vector<std::string>{"#2F1;", "#2F2;"}));
+}
+
+TEST_F(URLPortTest, DisconnectDoesNotWaitForAStalledPost) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port)); // the default time-out of a minute
+  Peer.StallOn("");
+  Port->Send("#2F1;");
+  ASSERT_TRUE(Peer.WaitForRequests(2));
+  Port->Disconnect();
+  EXPECT_FALSE(Port->Connected);
+  EXPECT_EQ(Peer.StalledNow(), 1) << "the server still holds the request the disconnect abandoned";
+  Port->Send("#2F2;"); // after the disconnect: does nothing
+}
+
+TEST_F(URLPortTest, AFullQueueDropsFramesAndSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  Peer.StallOn("#2F0;");
+  Port->Send("#2F0;");
+  ASSERT_TRUE(Peer.WaitForRequests(2));
+  for (int I = 1; I <= 120; ++I)
+    Port->Send("#2F" + std::to_string(I) + ";");
+  EXPECT_EQ(F.Notify.SendLoss, 21);
+  Port->Disconnect();
+}
+
+TEST(URLPort, Defaults) {
+  HubFixture F;
+  TURLPort *Port = TURLPort::NewPort();
+  EXPECT_EQ(Port->GetUrl(), "");
+  EXPECT_EQ(Port->GetTimeout(), 60000);
+  EXPECT_EQ(Port->GetUsername(), "");
+  EXPECT_EQ(Port->GetPassword(), "");
+  EXPECT_EQ(Port->GetDescription(), "URL ");
+}
+
+} // namespace
