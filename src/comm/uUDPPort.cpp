@@ -22,23 +22,14 @@ void TUDPThread::ScanDatagram(const std::string &Datagram) {
     CommHooks.Term->AddChar('|');
 }
 
-// One wait, then every datagram that is there: under load the reader costs
-// one receive call per datagram, as a plain receive loop does.
+// The reader needs no lock: the socket is closed only after the reader was
+// joined, and a send may run beside a receive on the same socket.
 void TUDPThread::Execute() {
   std::string Datagram;
   while (!Thread.Terminated()) {
-    if (!Port.Socket.WaitReadable(ReceiveWaitMs))
-      continue;
-    bool Got = true;
-    while (Got && !Thread.Terminated()) {
-      {
-        std::lock_guard L(Port.Lock);
-        Got = Port.Socket.Receive(Datagram);
-      }
-      if (Got)
-        ScanDatagram(Datagram);
-    }
-    if (Port.Socket.LastError() != ETIMEDOUT)
+    if (Port.Socket.Receive(Datagram, ReceiveWaitMs))
+      ScanDatagram(Datagram);
+    else if (Port.Socket.LastError() != ETIMEDOUT)
       Thread.Pause(std::chrono::milliseconds(ReceiveWaitMs)); // errors are retried, paced
   }
 }

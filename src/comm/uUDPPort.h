@@ -70,7 +70,7 @@ private:
   std::string ClientIp = DefaultClientIp;
   std::string ClientPort = DefaultPort;
 
-  // Shared by reader and sender; Disconnect takes Lock before it closes.
+  // Lock keeps a send and the close in Disconnect apart.
   TUDPSocket Socket;
   std::mutex Lock;
   std::unique_ptr<TUDPThread> Thread;

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netdb.h>
-#include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -76,22 +76,17 @@ bool TUDPSocket::Send(std::string_view Data) {
   return N == static_cast<ssize_t>(Data.size());
 }
 
-bool TUDPSocket::WaitReadable(int TimeoutMs) {
-  pollfd P{Fd, POLLIN, 0};
-  int N = ::poll(&P, 1, TimeoutMs);
-  if (N <= 0) {
-    SetError(N == 0 || errno == EINTR ? ETIMEDOUT : errno);
-    return false;
+bool TUDPSocket::Receive(std::string &Datagram, int TimeoutMs) {
+  if (TimeoutMs != WaitMs) {
+    timeval Tv{TimeoutMs / 1000, (TimeoutMs % 1000) * 1000};
+    ::setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &Tv, sizeof Tv);
+    WaitMs = TimeoutMs;
   }
-  return true;
-}
-
-bool TUDPSocket::Receive(std::string &Datagram) {
-  ssize_t N = ::recv(Fd, Buffer.data(), Buffer.size(), MSG_DONTWAIT);
+  ssize_t N = ::recv(Fd, Buffer.data(), Buffer.size(), TimeoutMs == 0 ? MSG_DONTWAIT : 0);
   if (N < 0) {
     // A peer that is not listening answers a sent datagram with ICMP, which
     // shows here as ECONNREFUSED; it says nothing about later datagrams.
-    SetError(errno == EAGAIN ? ETIMEDOUT : errno);
+    SetError(errno == EAGAIN || errno == EINTR ? ETIMEDOUT : errno);
     return false;
   }
   SetError(0);
@@ -103,6 +98,7 @@ void TUDPSocket::Close() {
   if (Fd >= 0)
     ::close(Fd);
   Fd = -1;
+  WaitMs = -1;
 }
 
 std::vector<std::string> TUDPSocket::LocalAddresses() {

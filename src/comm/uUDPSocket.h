@@ -20,10 +20,9 @@ public:
   bool Connect(const std::string &Ip, const std::string &Port);
   // One datagram whose payload is exactly Data.
   bool Send(std::string_view Data);
-  // Waits up to TimeoutMs for a datagram without taking it.
-  bool WaitReadable(int TimeoutMs);
-  // Takes one waiting datagram without waiting; false when none was there.
-  bool Receive(std::string &Datagram);
+  // Takes one datagram, waiting up to TimeoutMs (0: not at all) for it; false
+  // when none came. One call per datagram, as a plain receive loop makes.
+  bool Receive(std::string &Datagram, int TimeoutMs);
   void Close();
   bool IsOpen() const { return Fd >= 0; }
 
@@ -39,6 +38,7 @@ private:
 
   int Fd = -1;
   int LastErr = 0;
+  int WaitMs = -1; // the receive time-out the socket holds now
   std::string ErrorDesc;
   std::vector<char> Buffer = std::vector<char>(65536);
 };

@@ -12,7 +12,7 @@ std::string ReceiveWithin(TUDPSocket &Socket) {
   std::string Datagram;
   auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < End)
-    if (Socket.WaitReadable(10) && Socket.Receive(Datagram))
+    if (Socket.Receive(Datagram, 10))
       return Datagram;
   return "<nothing>";
 }
@@ -33,7 +33,7 @@ TEST(UDPSocket, CarriesOneDatagramPerSendWithThePeerOnly) {
   Peer.SendTo(OwnPort, "#3F1;#4F2;");
   EXPECT_EQ(ReceiveWithin(Socket), "#3F1;#4F2;");
   std::string None;
-  EXPECT_FALSE(Socket.Receive(None));
+  EXPECT_FALSE(Socket.Receive(None, 0));
 }
 
 TEST(UDPSocket, BindAndConnectFailuresAreReported) {
@@ -71,8 +71,9 @@ TEST(UDPSocket, QuietSocketTimesOut) {
   TUDPSocket Socket;
   ASSERT_TRUE(Socket.Bind("127.0.0.1", "0"));
   ASSERT_TRUE(Socket.Connect("127.0.0.1", Peer.PortText()));
-  EXPECT_FALSE(Socket.WaitReadable(10));
-  EXPECT_NE(Socket.LastError(), 0);
+  std::string None;
+  EXPECT_FALSE(Socket.Receive(None, 10));
+  EXPECT_EQ(Socket.LastError(), ETIMEDOUT);
 }
 
 } // namespace
