@@ -2,6 +2,7 @@
 
 #include "uCommHooks.h"
 #include "uTrace.h"
+#include "uVirtualTickCount64.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ TTimeoutThread::TTimeoutThread(THTTPClient &Http) : Http(Http), Thread([this] { 
 
 std::uint64_t TTimeoutThread::Arm(int Ms) {
   std::lock_guard L(Lock);
-  Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(Ms, 0));
+  Deadline = TickCounter.GetTickCount64() + std::max(Ms, 0);
   Armed = true;
   return ++Ticket;
 }
@@ -40,12 +41,12 @@ std::chrono::milliseconds TTimeoutThread::NextLook() {
   std::chrono::milliseconds Wait = WatchStep;
   {
     std::lock_guard L(Lock);
-    auto Now = std::chrono::steady_clock::now();
+    std::int64_t Now = TickCounter.GetTickCount64();
     if (Armed && Now >= Deadline) {
       Armed = false;
       Expired = Ticket;
     } else if (Armed)
-      Wait = std::min(Wait, std::chrono::ceil<std::chrono::milliseconds>(Deadline - Now));
+      Wait = std::min(Wait, std::chrono::milliseconds(Deadline - Now));
   }
   if (Expired != 0) {
     Trace("TIMEOUT!");

@@ -35,7 +35,7 @@ private:
   THTTPClient &Http;
   std::mutex Lock;
   bool Armed = false;
-  std::chrono::steady_clock::time_point Deadline;
+  std::int64_t Deadline = 0; // on the program's 64-bit tick, in ms
   std::uint64_t Ticket = 0;
   TPortThread Thread;
 };

@@ -151,6 +151,21 @@ TEST_F(URLPortTest, AFullQueueDropsFramesAndSaysSo) {
   Port->Disconnect();
 }
 
+TEST(TimeoutThread, EndsTheArmedRequestAtItsDeadlineAndNoOther) {
+  THttpPeer Peer;
+  Peer.StallOn("stall");
+  THTTPClient Http;
+  Http.SetTimeout(60000);
+  TTimeoutThread Watchdog(Http);
+  Http.SetBody("stall");
+  EXPECT_FALSE(Http.Perform("POST", Peer.Url(), Watchdog.Arm(100)));
+  EXPECT_EQ(Peer.StalledNow(), 1) << "the watchdog, not the server, ended it";
+  Http.SetBody("quick");
+  EXPECT_TRUE(Http.Perform("POST", Peer.Url(), Watchdog.Arm(60000)));
+  Watchdog.Disarm();
+  Watchdog.Stop();
+}
+
 TEST(URLPort, Defaults) {
   HubFixture F;
   TURLPort *Port = TURLPort::NewPort();
