@@ -2,6 +2,7 @@
 
 #include "uPMControls.h"
 #include "uSendAnim.h"
+#include "uTrace.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -106,6 +107,7 @@ TSheet *TSheet::SheetNew()
 
 void TSheet::SheetChange(int tabIndex)
 {
+    Trace("TSheet.SheetChange");
     if (tabIndex < 0 || tabIndex >= int(SheetList.size()))
         return;
     if (ActiveSheet)
@@ -121,6 +123,7 @@ void TSheet::SheetChange(int tabIndex)
 
 void TSheet::SheetDelete(int index)
 {
+    TraceValue("SheetDelete:delIndex:", std::to_string(index));
     if (index < 0 || index >= int(SheetList.size()))
         return;
     TSheet *sheet = SheetList[index];

@@ -1,6 +1,7 @@
 #include "uSheetBckgnd.h"
 
 #include "uSheet.h"
+#include "uTrace.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -52,8 +53,10 @@ void TSheetBckgnd::Reset()
 void TSheetBckgnd::LoadPicture()
 {
     Picture = QImage();
-    if (!Picture.load(PicFile))
+    if (!Picture.load(PicFile)) {
         Picture = QImage();
+        Trace("TSheetBckgnd.LoadPicture: Datei konnte nicht geladen werden");
+    }
 }
 
 void TSheetBckgnd::ResizePicture()
@@ -71,6 +74,7 @@ void TSheetBckgnd::ResizePicture()
     }
     ScaledWidth = W;
     ScaledHeight = H;
+    TraceValue("ResizePicture:W/H:", std::to_string(W) + "/" + std::to_string(H));
     Bitmap = QImage();
     if (W <= 0 || H <= 0)
         return;

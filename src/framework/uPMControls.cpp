@@ -279,6 +279,33 @@ void TPMAnimElement::PlayAnim(int kind)
         new TAnim(this, width(), 6, kind);
 }
 
+namespace {
+int SendOutcome(TPMElement &e, const std::string &payload)
+{
+    if (!Terminal || !Terminal->Connected)
+        return AnimNotSent;
+    if (!e.SourceOK)
+        return AnimNotCompiled;
+    const std::string frame = "#" + std::to_string(e.OutChannel) + payload + ";";
+    return Terminal->Send(e.OutChannel, frame) ? AnimSent : AnimNotSent;
+}
+} // namespace
+
+int TPMAnimElement::SendPayload(const std::string &payload)
+{
+    const int kind = SendOutcome(*this, payload);
+    PlayAnim(kind);
+    return kind;
+}
+
+int TPMAnimElement::SendPayloadPosted(const std::string &payload)
+{
+    const int kind = SendOutcome(*this, payload);
+    if (ShowAnim)
+        TAnim::Post(this, kind);
+    return kind;
+}
+
 void SetHiddenElementsVisible(bool visible)
 {
     for (TPMElement *e : TSheet::AllElements())

@@ -133,6 +133,12 @@ public:
     void SetShowAnim(bool &b) { ShowAnim = b; }
     // Plays the answer to a send on this instrument; GUI thread.
     void PlayAnim(int kind);
+    // The one send rule of every sending instrument: "#" + output channel +
+    // payload + ";" goes to the hub when connected and the output compiled;
+    // returns the outcome (TSendAnimKind) and plays it. GUI thread.
+    int SendPayload(const std::string &payload);
+    // The same for threads that may not touch widgets: the answer is posted.
+    int SendPayloadPosted(const std::string &payload);
 
     bool ShowAnim = true;
 };

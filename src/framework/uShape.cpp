@@ -3,9 +3,10 @@
 #include <QPainter>
 #include <QPen>
 
+// Not marked opaque on purpose: a frame covers its whole instrument, and an
+// instrument whose area is all opaque children is skipped by its own repaint.
 TShape::TShape(QWidget *parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TShape::SetBrushColor(TColor c)

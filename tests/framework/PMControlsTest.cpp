@@ -1,11 +1,9 @@
+#include "CommFakes.h"
+#include "ExprFixture.h"
 #include "SheetFixture.h"
 #include "uSendAnim.h"
 #include "uShape.h"
 #include "uTerminal.h"
-#include "UFunctions.h"
-#include "UInterpreter.h"
-#include "UOperatorTable.h"
-#include "uMemFunctions.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -228,10 +226,7 @@ TEST_F(PMControls, PostedRequestsReachOnlyLiveInstrumentsOnTheShownSheet)
 
 TEST_F(PMControls, CompileAllBindsSheetsToTheHubAndRefreshesChangedInstruments)
 {
-    InitOperators();
-    InitFunctions();
-    InitMemFunctions();
-    CreateDynaFunctionList();
+    InitFormulaEngine();
     TTerminal hub;
     Terminal = &hub;
     auto *shown = new TFakeElement(Surface());
@@ -255,4 +250,32 @@ TEST_F(PMControls, CompileAllBindsSheetsToTheHubAndRefreshesChangedInstruments)
     EXPECT_EQ(shown->Refreshes, 1);
     EXPECT_FALSE(shown->IsChanged());
     Terminal = nullptr;
+}
+
+TEST_F(PMControls, SendingFollowsConnectionCompileAndPortAnswer)
+{
+    HubFixture fixture;
+    auto *e = new TFakeElement(Surface());
+    int w = 100;
+    e->SetSizeX(w);
+    e->IOMode = IOModeOutput;
+    auto *port = new TFakePort();
+    auto lastBar = [&] { return AnimsOn(e).back()->Shape()->BrushColor(); };
+
+    EXPECT_EQ(e->SendPayload("F1"), AnimNotSent); // not connected
+    EXPECT_EQ(lastBar(), 0x00FFFFu);
+    fixture.Hub.Connected = true;
+    EXPECT_EQ(e->SendPayload("F1"), AnimNotCompiled);
+    EXPECT_EQ(lastBar(), 0x0000FFu);
+    e->SourceOK = true;
+    e->OutChannel = 12;
+    EXPECT_EQ(e->SendPayload("F1"), AnimNotSent); // no connected port admits it
+    port->Connected = true;
+    EXPECT_EQ(e->SendPayload("F10"), AnimSent);
+    EXPECT_EQ(lastBar(), 0x008000u);
+    e->ShowAnim = false;
+    const auto bars = AnimsOn(e).size();
+    e->SendPayload("F1");
+    EXPECT_EQ(AnimsOn(e).size(), bars);
+    fixture.Hub.Connected = false;
 }
