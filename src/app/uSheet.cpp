@@ -12,6 +12,7 @@ std::vector<TSheet *> SheetList;
 QPointer<TSheet> ActiveSheet;
 bool FirstSheetPending = false;
 std::function<void(TColor)> TSheet::SetTabBackColor;
+std::function<void(TSheet *, bool)> TSheet::SetSheetEditMode;
 
 namespace {
 
@@ -68,6 +69,25 @@ void ApplyTabColor(TColor c)
         TSheet::SetTabBackColor(c);
 }
 
+void SyncProxies(TSheet *sheet)
+{
+    if (TPMElement::SyncEditComp)
+        for (TPMElement *e : sheet->ElementList)
+            TPMElement::SyncEditComp(e);
+}
+
+// The run sheet, parent of every sheet, shows this colour around them.
+void SetRunSheetColor(TColor c)
+{
+    QWidget *runSheet = SheetList.empty() ? nullptr : SheetList.front()->parentWidget();
+    if (!runSheet)
+        return;
+    QPalette pal = runSheet->palette();
+    pal.setColor(QPalette::Window, ToQColor(c));
+    runSheet->setPalette(pal);
+    runSheet->setAutoFillBackground(true);
+}
+
 } // namespace
 
 TSheet::TSheet(QWidget *owner) : QScrollArea(owner)
@@ -114,9 +134,7 @@ void TSheet::SheetChange(int tabIndex)
         ActiveSheet->hide();
     ActiveSheet = SheetList[tabIndex];
     ActiveSheet->show();
-    if (TPMElement::SyncEditComp)
-        for (TPMElement *e : ActiveSheet->ElementList)
-            TPMElement::SyncEditComp(e);
+    SyncProxies(ActiveSheet);
     const bool edit = TPMElement::IsEditMode && TPMElement::IsEditMode();
     ApplyTabColor(edit ? ActiveSheet->Bckgnd->EditColor : ActiveSheet->Bckgnd->BckColor);
 }
@@ -152,6 +170,30 @@ void TSheet::ClearElements(TSheet *sheet)
         delete *it;
     }
     sheet->ElementList.clear();
+}
+
+void TSheet::SwitchToRunMode()
+{
+    if (SetSheetEditMode)
+        for (TSheet *s : SheetList)
+            SetSheetEditMode(s, false);
+    SetRunSheetColor(TSheetBckgnd::DefaultBckColor);
+    if (ActiveSheet)
+        ApplyTabColor(ActiveSheet->Bckgnd->BckColor);
+}
+
+void TSheet::SwitchToEditMode()
+{
+    for (TSheet *s : SheetList) {
+        if (SetSheetEditMode)
+            SetSheetEditMode(s, true);
+        SyncProxies(s);
+    }
+    SetRunSheetColor(TSheetBckgnd::DefaultEditColor);
+    if (ActiveSheet) {
+        ActiveSheet->setFocus(); // a sheet that cannot take the focus stays without
+        ApplyTabColor(ActiveSheet->Bckgnd->EditColor);
+    }
 }
 
 void TSheet::UpdateLanguageAll()

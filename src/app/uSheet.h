@@ -32,6 +32,8 @@ public:
     static void SheetDelete(int index);
     static void SheetMove(int fromIndex, int toIndex);
     static void ClearElements(TSheet *sheet);
+    static void SwitchToRunMode();
+    static void SwitchToEditMode();
     static void UpdateLanguageAll();
     static int SheetIndexOf(const TPMElement *element);
     static int ElementCountAll();
@@ -42,6 +44,8 @@ public:
 
     // Colours the sheet tab strip; set by the tab strip.
     static std::function<void(TColor)> SetTabBackColor;
+    // Switches one sheet's edit mode on or off; set by edit mode.
+    static std::function<void(TSheet *, bool)> SetSheetEditMode;
 
 private:
     QWidget *FSurface;

@@ -189,3 +189,29 @@ TEST_F(Sheets, LoadFactoryFillsTheFirstSheetThenAppends)
     EXPECT_EQ(SheetList.back(), next);
     EXPECT_EQ(ActiveSheet.data(), next);
 }
+
+TEST_F(Sheets, RunAndEditModeColourTheRunSheetAndTabsAndSwitchEverySheet)
+{
+    TSheet::SheetNew();
+    std::vector<std::pair<TSheet *, bool>> switched;
+    TColor tabColor = 0;
+    TSheet::SetSheetEditMode = [&](TSheet *s, bool on) { switched.emplace_back(s, on); };
+    TSheet::SetTabBackColor = [&](TColor c) { tabColor = c; };
+    ActiveSheet->Bckgnd->EditColor = 0x111111;
+    ActiveSheet->Bckgnd->BckColor = 0x222222;
+
+    TSheet::SwitchToEditMode();
+    EXPECT_EQ(switched.size(), 2u);
+    EXPECT_TRUE(switched[0].second && switched[1].second);
+    EXPECT_EQ(FromQColor(RunSheet->palette().color(QPalette::Window)), 0xD2EAECu);
+    EXPECT_EQ(tabColor, 0x111111u);
+
+    switched.clear();
+    TSheet::SwitchToRunMode();
+    EXPECT_EQ(switched.size(), 2u);
+    EXPECT_FALSE(switched[0].second || switched[1].second);
+    EXPECT_EQ(FromQColor(RunSheet->palette().color(QPalette::Window)), 0xE9DCD1u);
+    EXPECT_EQ(tabColor, 0x222222u);
+    TSheet::SetSheetEditMode = nullptr;
+    TSheet::SetTabBackColor = nullptr;
+}
