@@ -45,15 +45,24 @@ TEST_F(Sheets, PictureModesGiveTheScaledSize)
 TEST_F(Sheets, DerivedSizesAreCapped)
 {
     QTemporaryDir dir;
-    QString file = WritePicture(dir, 10, 1000);
+    QString file = WritePicture(dir, 2, 5000);
     TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
-    int mode = PicFixWidth, width = 9000;
+    int mode = PicFixWidth, width = 100;
     bg.SetPicMode(mode);
     bg.SetPicWidth(width);
-    bg.SetPicFile(file);
-    EXPECT_EQ(bg.ScaledWidth, 9000);
+    bg.SetPicFile(file); // 100 wide would make it 250000 high
+    EXPECT_EQ(bg.ScaledWidth, 100);
     EXPECT_EQ(bg.ScaledHeight, 9000);
-    EXPECT_TRUE(bg.Bitmap.isNull() || bg.Bitmap.size() == QSize(9000, 9000));
+    EXPECT_EQ(bg.Bitmap.size(), QSize(100, 9000));
+
+    QString flat = WritePicture(dir, 5000, 2);
+    mode = PicFixHeight;
+    int height = 100;
+    bg.SetPicMode(mode);
+    bg.SetPicHeight(height);
+    bg.SetPicFile(flat);
+    EXPECT_EQ(bg.ScaledWidth, 9000);
+    EXPECT_EQ(bg.ScaledHeight, 100);
 }
 
 TEST_F(Sheets, SizeLimitsUnreadableFilesAndUnchangedModes)
