@@ -111,6 +111,17 @@ void DropCode(TPMElementCore &e)
     TLexer::FreeTokens();
 }
 
+void RemoveFrom(TPtrListOf<TCalcElement> &list, TCalcElement *e)
+{
+    if (std::find(list.begin(), list.end(), e) == list.end())
+        return;
+    TPtrListOf<TCalcElement> kept;
+    for (TCalcElement *x : list)
+        if (x != e)
+            kept.Add(x);
+    list = kept;
+}
+
 bool IsIdentifier(const std::string &s)
 {
     auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || c == '_'; };
@@ -147,6 +158,17 @@ bool CompileElements(const std::vector<TPMElementCore *> &elements, TTerminal &h
             CompileOne(*e, hub);
     }
     return true;
+}
+
+void UnregisterElement(TPMElementCore *element)
+{
+    if (!Terminal)
+        return;
+    std::lock_guard lock(Terminal->ReceiveLock);
+    for (TKanal &k : Terminal->Kanal) {
+        RemoveFrom(k.Receivers, element);
+        RemoveFrom(k.Senders, element);
+    }
 }
 
 void Calculate(TPMElementCore *e)

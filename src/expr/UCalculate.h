@@ -32,6 +32,10 @@ protected:
 // against hub. Returns false, changing nothing, while hub is connected.
 bool CompileElements(const std::vector<TPMElementCore *> &elements, TTerminal &hub);
 
+// Takes an instrument that is going away out of every channel's lists, so no
+// frame reaches it before the next compile rebuilds them.
+void UnregisterElement(TPMElementCore *element);
+
 void Calculate(TPMElementCore *element);
 void CalculateStr(TPMElementCore *element);
 

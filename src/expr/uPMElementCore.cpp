@@ -37,7 +37,10 @@ bool AcceptSize(int &value, int current)
 }
 
 TPMElementCore::TPMElementCore() = default;
-TPMElementCore::~TPMElementCore() = default;
+TPMElementCore::~TPMElementCore()
+{
+    UnregisterElement(this);
+}
 
 // A spin lock: the protected section is a single copy, so waiting threads
 // never sleep; they idle a few iterations and try again.

@@ -298,3 +298,17 @@ TEST_F(Compiler, RenamingATableAndRecompilingPublishesIt)
     EXPECT_TRUE(b->SourceOK);
     EXPECT_EQ(DynaFunctionList.size(), 2u);
 }
+
+TEST_F(Compiler, AFreedInstrumentIsNoLongerReachedFromItsChannels)
+{
+    Add(1, "#3");
+    Add(3, "#4");
+    TFakeInstrument *other = Add(1, "#3");
+    Compile();
+    Elements.clear();
+    Owned.erase(Owned.begin(), Owned.begin() + 2); // reader and writer
+    EXPECT_EQ(Hub.Kanal[3].Receivers.Count(), 1);
+    EXPECT_EQ(Hub.Kanal[4].Senders.Count(), 0);
+    EXPECT_TRUE(Hub.ParseMessage("#3F1;", nullptr, true));
+    EXPECT_EQ(other->GetValue(), 1);
+}
