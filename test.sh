@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine (as root), builds and runs every test through CTest.
+# Sets up a fresh Debian 12 machine (as root), builds and runs every test through
+# CTest, then the sanitizer and fuzzing configurations of the core
+# (scripts/checks.sh). Fails when any of them failed.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
+source scripts/checks.sh
 pelmora_install_packages
 pelmora_build
-cd "${PELMORA_BUILD_DIR:-build}"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+
+build_dir="${PELMORA_BUILD_DIR:-build}"
+main_log="$build_dir/main-suite.log"
+main_rc=0
+(cd "$build_dir" && ctest --output-on-failure -j "${PELMORA_JOBS:-$(nproc)}" --timeout 300) 2>&1 | tee "$main_log" || main_rc=$?
+
+checks_rc=0
+pelmora_checks || checks_rc=$?
+
+echo
+echo "== Summary"
+for result in "${PELMORA_CHECK_RESULTS[@]}"; do
+  echo "$result"
+done
+echo "Main suite:"
+sed -n '/tests passed/,$p' "$main_log"
+[ "$main_rc" -eq 0 ] && [ "$checks_rc" -eq 0 ]

@@ -214,6 +214,8 @@ TEST_F(CompareTimerTest, ElapsedTimeContinuesAfterAPause)
         }
     });
     Resumer.join();
+    // The hook refers to this test's locals; the timer thread outlives them.
+    Clock.SetAtSleep([](int64_t) {});
     EXPECT_EQ(Calls, (std::vector<int64_t>{100, 200, 300, 450, 550}));
 }
 

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The extra configurations of the Qt-free core that ./test.sh runs after the
+# main suite: the unit tests and the fuzz targets under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded communication tests under
+# ThreadSanitizer. Both build with clang, without the GUI. Sourced by test.sh.
+#
+# PELMORA_FUZZ_SECONDS sets how long each fuzz target runs (CI: 25 s); for a
+# longer hunt by hand, e.g.:  PELMORA_FUZZ_SECONDS=600 ./test.sh
+
+# Configures and builds one core-only clang configuration into $1.
+pelmora_build_core_variant() {
+  local dir="$1"
+  shift
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPELMORA_GUI=OFF -DPELMORA_BENCH=OFF "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "${PELMORA_JOBS:-$(nproc)}"
+}
+
+# Runs the tests of one configuration, printing their output only on failure.
+pelmora_run_variant() {
+  local name="$1" dir="$2" log="$2/checks.log"
+  shift 2
+  echo "== $name"
+  if (cd "$dir" && ctest --output-on-failure -j "${PELMORA_JOBS:-$(nproc)}" --timeout 300 "$@") >"$log" 2>&1; then
+    grep -E 'tests passed' "$log" | sed "s/^/   $name: /"
+    return 0
+  fi
+  cat "$log"
+  echo "   $name: FAILED (log: $log)"
+  return 1
+}
+
+# Builds and runs every extra configuration; records each result in
+# PELMORA_CHECK_RESULTS and fails when any of them failed.
+pelmora_checks() {
+  local rc=0
+  PELMORA_CHECK_RESULTS=()
+  mkdir -p build-asan build-tsan
+  if pelmora_build_core_variant build-asan -DPELMORA_SANITIZE=address,undefined \
+       -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-25}" &&
+     pelmora_run_variant "ASan+UBSan unit tests and fuzz targets" build-asan; then
+    PELMORA_CHECK_RESULTS+=("ASan+UBSan unit tests and fuzz targets: passed")
+  else
+    PELMORA_CHECK_RESULTS+=("ASan+UBSan unit tests and fuzz targets: FAILED")
+    rc=1
+  fi
+  if pelmora_build_core_variant build-tsan -DPELMORA_SANITIZE=thread \
+       -DPELMORA_CORE_TEST_FOLDERS=comm &&
+     pelmora_run_variant "TSan communication tests" build-tsan; then
+    PELMORA_CHECK_RESULTS+=("TSan communication tests: passed")
+  else
+    PELMORA_CHECK_RESULTS+=("TSan communication tests: FAILED")
+    rc=1
+  fi
+  return $rc
+}
