@@ -12,8 +12,8 @@ pelmora_build_core_variant() {
   local dir="$1"
   shift
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPELMORA_GUI=OFF -DPELMORA_BENCH=OFF "$@" >"$dir.configure.log" 2>&1 ||
-    { cat "$dir.configure.log"; return 1; }
+    -DPELMORA_GUI=OFF -DPELMORA_BENCH=OFF "$@" >"$dir/configure.log" 2>&1 ||
+    { cat "$dir/configure.log"; return 1; }
   cmake --build "$dir" -j "${PELMORA_JOBS:-$(nproc)}"
 }
 
