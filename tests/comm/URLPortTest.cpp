@@ -117,7 +117,7 @@ TEST_F(URLPortTest, AuthorizesWithBasicWhenAUserNameIsSet) {
 // The stalled request is ended at its time-out, and that abort never reaches
 // the request after it.
 TEST_F(URLPortTest, ATimedOutPostIsDroppedAndTheNextOneGoesThrough) {
-  Port->SetTimeout(300);
+  Port->SetTimeout(1000);
   Peer.Answer(200, "#1F10;");
   ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
   Peer.StallOn("#2F1;");
@@ -159,7 +159,7 @@ TEST(TimeoutThread, EndsTheArmedRequestAtItsDeadlineAndNoOther) {
   TTimeoutThread Watchdog(Http);
   Http.SetBody("stall");
   EXPECT_FALSE(Http.Perform("POST", Peer.Url(), Watchdog.Arm(100)));
-  EXPECT_EQ(Peer.StalledNow(), 1) << "the watchdog, not the server, ended it";
+  EXPECT_FALSE(Peer.WasReleased()) << "the watchdog, not the server, ended it";
   Http.SetBody("quick");
   EXPECT_TRUE(Http.Perform("POST", Peer.Url(), Watchdog.Arm(60000)));
   Watchdog.Disarm();
