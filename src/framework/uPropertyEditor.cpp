@@ -1,0 +1,515 @@
+#include "uPropertyEditor.h"
+
+#include "uConvert.h"
+#include "uFramePanel.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+TEEListing *TPropertyEditor::CurrentListing = nullptr;
+QPointer<QObject> TPropertyEditor::CurrentElement;
+TEESubListing *TPropertyEditor::CurrentSubListing = nullptr;
+TEEListing *TPropertyEditor::LastListing = nullptr;
+int TPropertyEditor::NextEntryTop = 0;
+bool TPropertyEditor::ReuseMode = false;
+int TPropertyEditor::EntryIndex = 0;
+TEEListing *TPropertyEditor::SavedListing = nullptr;
+int TPropertyEditor::SavedEntryIndex = 0;
+TFramePanel *TPropertyEditor::BackBar = nullptr;
+QPushButton *TPropertyEditor::BackButton = nullptr;
+std::function<QString()> TPropertyEditor::ProjectPath;
+std::function<QString(const QString &)> TPropertyEditor::MakeRelative;
+std::function<void()> TPropertyEditor::PanelPlaced;
+int TEEEintrag::CurrentIndex = 0;
+
+namespace {
+
+constexpr TColor AreaColor = 0xF0F0F0;
+constexpr TColor BackBarColor = 0xE4E4E4;
+constexpr int BackBarHeight = 40;
+
+const char *const NoListingMessage =
+    "EEList nicht initialisiert! Fehlender Aufruf von EEInit in uInit?";
+
+class TQtDialogs : public TEEDialogs {
+public:
+    bool ChooseColor(TColor &color) override
+    {
+        const QColor c = QColorDialog::getColor(ToQColor(color), QApplication::activeWindow());
+        if (!c.isValid())
+            return false;
+        color = FromQColor(c);
+        return true;
+    }
+    bool ChooseFont(TFontValue &font) override
+    {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, font.Font, QApplication::activeWindow());
+        if (ok)
+            font.Font = f;
+        return ok;
+    }
+    bool ChooseFile(TEEFileDialog &d, QString &fileName) override
+    {
+        QWidget *parent = QApplication::activeWindow();
+        const QString name = d.Kind == TEEFileDialog::Save
+                                 ? QFileDialog::getSaveFileName(parent, d.Title, d.InitialDir, d.Filter)
+                                 : QFileDialog::getOpenFileName(parent, d.Title, d.InitialDir, d.Filter);
+        if (name.isEmpty())
+            return false;
+        fileName = name;
+        return true;
+    }
+    void Message(const QString &text) override
+    {
+        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
+    }
+};
+
+TQtDialogs QtDialogs;
+TEEDialogs *ActiveDialogs = &QtDialogs;
+QPointer<QWidget> PanelProperties;
+bool DockedLeft = false;
+std::vector<TEEListing *> Listings;
+QMetaObject::Connection ElementWatch;
+
+// Keeps the areas and the back bar fitted to the panel, and the panel at its
+// side of the main window, the way anchors would.
+class TPanelLayout : public QObject {
+public:
+    using QObject::QObject;
+
+    static void FitChildren(QWidget *panel)
+    {
+        const int w = panel->width();
+        const int h = panel->height();
+        for (TEEListing *l : Listings) {
+            l->Area->setGeometry(0, 0, w, h);
+            for (TEESubListing *s : l->SubListings)
+                s->Area->setGeometry(0, 0, w, h - BackBarHeight + 1);
+        }
+        if (TPropertyEditor::BackBar)
+            TPropertyEditor::BackBar->setGeometry(0, h - BackBarHeight, w, BackBarHeight);
+    }
+    static void Dock(QWidget *panel)
+    {
+        const int mainWidth = panel->parentWidget() ? panel->parentWidget()->width() : EEPanelWidth;
+        panel->setGeometry(DockedLeft ? 0 : mainWidth - EEPanelWidth, panel->y(), EEPanelWidth,
+                           panel->height());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && PanelProperties) {
+            if (watched == PanelProperties.data())
+                FitChildren(PanelProperties);
+            else
+                Dock(PanelProperties);
+        }
+        return false;
+    }
+};
+
+// The rows' surface; rows that fill their page follow its size.
+class TEEContent : public QWidget {
+public:
+    explicit TEEContent(TEEListing *listing) : FListing(listing) {}
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        for (TEEEintrag *row : FListing->Entries)
+            if (row->FillsArea)
+                row->setGeometry(0, 0, width(), height());
+    }
+
+private:
+    TEEListing *FListing;
+};
+
+void SetBackground(QWidget *w, TColor c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, ToQColor(c));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QPixmap PaintArrow(bool left)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x40, 0x40, 0x40));
+    const QPointF right[] = {{8, 4}, {18, 12}, {8, 20}};
+    const QPointF leftPts[] = {{16, 4}, {6, 12}, {16, 20}};
+    p.drawPolygon(left ? leftPts : right, 3);
+    return pm;
+}
+
+} // namespace
+
+// ---- texts and pictures -------------------------------------------------
+
+QString EEText(const char *key)
+{
+    static const std::map<std::string, const char *> german = {
+        {"upropertyeditor.seeback", "Zurück"},
+        {"upropertyeditor.seeinput", "Eingang"},
+        {"upropertyeditor.seeoutput", "Ausgang"},
+        {"upropertyeditor.seeshow", "Zeigen"},
+        {"upropertyeditor.seefilename", "Dateiname"},
+        {"upropertyeditor.seefileopentitle", "Datei Öffnen"},
+        {"upropertyeditor.seepicfiletitle", "Bilddatei auswählen"},
+        {"upropertyeditor.seebildformate", "Bildformate"},
+    };
+    const auto it = german.find(key);
+    return QString::fromUtf8(it != german.end() ? it->second : key);
+}
+
+QPixmap EEPicture(const char *name)
+{
+    static const QPixmap left = PaintArrow(true);
+    static const QPixmap right = PaintArrow(false);
+    return std::strcmp(name, "ArrowLeft") == 0 ? left : right;
+}
+
+QString EEFloatText(double x)
+{
+    return QString::fromStdString(ToSystemDecSep(FloatToStrDecSep(x)));
+}
+
+// ---- TPropertyEditor ------------------------------------------------------
+
+void TPropertyEditor::EEInit(QWidget *panelProperties)
+{
+    PanelProperties = panelProperties;
+    CurrentListing = nullptr;
+    CurrentSubListing = nullptr;
+    CurrentElement = nullptr;
+    auto *layout = new TPanelLayout(panelProperties);
+    panelProperties->installEventFilter(layout);
+    if (QWidget *mainForm = panelProperties->parentWidget())
+        mainForm->installEventFilter(layout);
+}
+
+void TPropertyEditor::EEDone()
+{
+    QObject::disconnect(ElementWatch);
+    const std::vector<TEEListing *> all = Listings;
+    for (TEEListing *l : all)
+        delete l;
+    Listings.clear();
+    delete BackBar;
+    BackBar = nullptr;
+    BackButton = nullptr;
+    CurrentListing = LastListing = SavedListing = nullptr;
+    CurrentSubListing = nullptr;
+    CurrentElement = nullptr;
+    ReuseMode = false;
+    EntryIndex = SavedEntryIndex = NextEntryTop = 0;
+    TEEEintrag::CurrentIndex = 0;
+    PanelProperties = nullptr;
+    DockedLeft = false;
+}
+
+QWidget *TPropertyEditor::Panel()
+{
+    return PanelProperties.data();
+}
+
+bool TPropertyEditor::PanelDockedLeft()
+{
+    return DockedLeft;
+}
+
+TEEDialogs &TPropertyEditor::Dialogs()
+{
+    return *ActiveDialogs;
+}
+
+void TPropertyEditor::SetDialogs(TEEDialogs *dialogs)
+{
+    ActiveDialogs = dialogs ? dialogs : &QtDialogs;
+}
+
+void TPropertyEditor::Register(TEEListing *listing)
+{
+    Listings.push_back(listing);
+    CurrentListing = listing;
+}
+
+// The shown object is gone: nothing may be stored any more, so the editor
+// closes without passing on what is typed.
+void TPropertyEditor::ElementGone(QObject *)
+{
+    CurrentElement = nullptr;
+    if (PanelProperties)
+        PanelProperties->hide();
+}
+
+void TPropertyEditor::Show(TEEListing *listing, QObject *element)
+{
+    if (!PanelProperties)
+        return;
+    PlacePanel(element);
+    PanelProperties->show();
+    PanelProperties->raise();
+    QObject::disconnect(ElementWatch);
+    CurrentElement = element;
+    if (element)
+        ElementWatch = QObject::connect(element, &QObject::destroyed, PanelProperties,
+                                        [](QObject *gone) { ElementGone(gone); });
+    if (CurrentListing && listing != CurrentListing) {
+        CurrentListing->Area->hide();
+        TEESubListing::HideAll();
+    }
+    CurrentListing = listing;
+    TEESubListing::HideAll();
+    if (!listing) {
+        Dialogs().Message(QString::fromUtf8(NoListingMessage));
+        return;
+    }
+    for (TEEEintrag *row : listing->Entries)
+        row->Update(element);
+    listing->FitContent();
+    listing->Area->show();
+}
+
+void TPropertyEditor::PlacePanel(QObject *element)
+{
+    if (!PanelProperties)
+        return;
+    const QWidget *mainForm = PanelProperties->parentWidget();
+    const int mainWidth = mainForm ? mainForm->width() : EEPanelWidth;
+    const auto *w = qobject_cast<const QWidget *>(element);
+    const int left = w ? w->x() : 0;
+    const int width = w ? w->width() : 0;
+    DockedLeft = left > EEPanelWidth && left + width > mainWidth - EEPanelWidth;
+    TPanelLayout::Dock(PanelProperties);
+    if (PanelPlaced)
+        PanelPlaced();
+}
+
+void TPropertyEditor::CommitPending()
+{
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!edit || !PanelProperties || !PanelProperties->isAncestorOf(edit) || !edit->isModified())
+        return;
+    emit edit->editingFinished();
+}
+
+void TPropertyEditor::Hide()
+{
+    if (!PanelProperties || PanelProperties->isHidden())
+        return;
+    CommitPending();
+    if (CurrentListing)
+        CurrentListing->Area->setFocus();
+    PanelProperties->hide();
+}
+
+void TPropertyEditor::Refresh()
+{
+    if (!PanelProperties || PanelProperties->isHidden() || !CurrentListing)
+        return;
+    for (TEEEintrag *row : CurrentListing->Entries)
+        row->Update(CurrentElement.data());
+}
+
+void TPropertyEditor::Arrange()
+{
+    if (CurrentListing)
+        TEEListing::Arrange(CurrentListing);
+}
+
+void TPropertyEditor::UpdateLanguage()
+{
+    if (BackButton)
+        BackButton->setText(EEText("upropertyeditor.seeback"));
+}
+
+// ---- TEEListing -------------------------------------------------------------
+
+TEEListing::TEEListing()
+{
+    CreateArea(PanelProperties ? PanelProperties->rect() : QRect(0, 0, EEPanelWidth, 0), false);
+    LastListing = this;
+    NextEntryTop = 0;
+    Register(this);
+}
+
+TEEListing::TEEListing(TSubTag)
+{
+}
+
+TEEListing::~TEEListing()
+{
+    for (TEESubListing *s : SubListings)
+        delete s;
+    Listings.erase(std::remove(Listings.begin(), Listings.end(), this), Listings.end());
+    if (CurrentListing == this)
+        CurrentListing = nullptr;
+    if (LastListing == this)
+        LastListing = nullptr;
+    if (CurrentSubListing == this)
+        CurrentSubListing = nullptr;
+    delete Area;
+}
+
+void TEEListing::CreateArea(QRect bounds, bool border)
+{
+    Area = new QScrollArea(PanelProperties);
+    Area->setGeometry(bounds);
+    Area->hide();
+    Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Area->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+    Area->setFocusPolicy(Qt::NoFocus);
+    SetBackground(Area, AreaColor);
+    auto *content = new TEEContent(this);
+    SetBackground(content, AreaColor);
+    Area->setWidget(content);
+    Area->setWidgetResizable(true);
+}
+
+QWidget *TEEListing::Content() const
+{
+    return Area->widget();
+}
+
+void TEEListing::FitContent()
+{
+    int bottom = 0;
+    for (TEEEintrag *row : Entries)
+        if (!row->isHidden() && !row->FillsArea)
+            bottom = std::max(bottom, row->y() + row->height());
+    Content()->setMinimumSize(EERowWidth, bottom);
+}
+
+void TEEListing::Reuse(TEEListing *listing)
+{
+    EntryIndex = 0;
+    ReuseMode = true;
+    CurrentListing = listing;
+}
+
+TEEEintrag *TEEListing::NextEntry()
+{
+    if (!CurrentListing || EntryIndex >= int(CurrentListing->Entries.size()))
+        return nullptr;
+    return CurrentListing->Entries[EntryIndex++];
+}
+
+void TEEListing::Arrange(TEEListing *listing)
+{
+    int top = 0;
+    for (TEEEintrag *row : listing->Entries) {
+        if (row->isHidden())
+            continue;
+        row->move(row->x(), top);
+        top += row->height();
+    }
+    listing->FitContent();
+}
+
+void TEEListing::EnableEntries(TEEListing *listing, bool enabled)
+{
+    for (std::size_t i = 2; i < listing->Entries.size(); ++i)
+        listing->Entries[i]->setEnabled(enabled);
+}
+
+// ---- TEESubListing ------------------------------------------------------------
+
+TEESubListing::TEESubListing(TEEListing *root, TEEListing *previous)
+    : TEEListing(TSubTag{}), Root(root), Previous(previous)
+{
+    root->SubListings.push_back(this);
+    const QRect panel = PanelProperties ? PanelProperties->rect() : QRect(0, 0, EEPanelWidth, 0);
+    CreateArea(QRect(0, 0, panel.width(), panel.height() - BackBarHeight + 1), true);
+    if (!BackBar) {
+        BackBar = new TFramePanel(PanelProperties);
+        BackBar->SetColor(BackBarColor);
+        BackBar->setGeometry(0, Area->height() - 1, Area->width(), BackBarHeight);
+        BackBar->hide();
+        BackButton = new QPushButton(EEText("upropertyeditor.seeback"), BackBar);
+        BackButton->setGeometry(5, 5, 100, 30);
+        BackButton->setIcon(EEPicture("ArrowLeft"));
+        QObject::connect(BackButton, &QPushButton::clicked, [] { BackClick(); });
+    }
+    LastListing = this;
+    NextEntryTop = 0;
+}
+
+void TEESubListing::BeginBuild(TEESubListing *s)
+{
+    SavedListing = CurrentListing;
+    SavedEntryIndex = EntryIndex;
+    CurrentListing = s;
+    EntryIndex = 0;
+}
+
+void TEESubListing::EndBuild(TEESubListing *)
+{
+    CurrentListing = SavedListing;
+    EntryIndex = SavedEntryIndex;
+}
+
+void TEESubListing::Show(TEESubListing *s)
+{
+    if (!s)
+        return;
+    for (TEEEintrag *row : s->Entries)
+        row->Update(CurrentElement.data());
+    s->FitContent();
+    s->Area->show();
+    s->Area->raise();
+    BackBar->show();
+    BackBar->raise();
+    BackButton->setFocus();
+    CurrentSubListing = s;
+}
+
+void TEESubListing::HideAll()
+{
+    if (!CurrentListing || CurrentListing->SubListings.empty())
+        return;
+    for (TEESubListing *s : CurrentListing->SubListings) {
+        s->Area->hide();
+        if (CurrentSubListing == s)
+            CurrentSubListing = nullptr;
+    }
+    if (BackBar)
+        BackBar->hide();
+}
+
+void TEESubListing::BackClick()
+{
+    TEESubListing *s = CurrentSubListing;
+    if (!s)
+        return;
+    s->Area->hide();
+    const auto &siblings = s->Root->SubListings;
+    auto it = std::find(siblings.begin(), siblings.end(), s->Previous);
+    if (it != siblings.end()) {
+        CurrentSubListing = *it;
+    } else {
+        BackBar->hide();
+        CurrentSubListing = nullptr;
+    }
+    TPropertyEditor::Refresh();
+}
