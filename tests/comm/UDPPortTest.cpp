@@ -10,12 +10,7 @@ namespace {
 class UDPPortTest : public PortHub {
 protected:
   void SetUp() override {
-    OwnPort = TUdpPeer::FreePort();
-    Port = TUDPPort::NewPort();
-    Port->SetIp("127.0.0.1");
-    Port->SetPort(std::to_string(OwnPort));
-    Port->SetClientIp("127.0.0.1");
-    Port->SetClientPort(Peer.PortText());
+    Port = NewLoopbackPort(Peer, OwnPort);
     Port->TerminalPort = true;
   }
 

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "uUDPPort.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -62,3 +64,15 @@ private:
   }
   int Fd = -1;
 };
+
+// A UDP port bound to 127.0.0.1 at a free port of its own, with Peer as its
+// peer; owned by PortList.
+inline TUDPPort *NewLoopbackPort(const TUdpPeer &Peer, int &OwnPort) {
+  OwnPort = TUdpPeer::FreePort();
+  TUDPPort *Port = TUDPPort::NewPort();
+  Port->SetIp("127.0.0.1");
+  Port->SetPort(std::to_string(OwnPort));
+  Port->SetClientIp("127.0.0.1");
+  Port->SetClientPort(Peer.PortText());
+  return Port;
+}
