@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class TEEListing;
 class TShape;
 class TSheet;
 class TPMElement;
@@ -44,6 +45,8 @@ public:
     virtual void SourceChanged() {}
     virtual void PanelResize(QObject *sender) { Q_UNUSED(sender); }
     virtual TPMElement *Duplicate() { return nullptr; }
+    // The property listing of the instrument's class; built once per class.
+    virtual TEEListing *GetListing() { return nullptr; }
     virtual void UpdateLanguage() {}
     virtual void DoAction(int param) { Q_UNUSED(param); }
     virtual void ShowCompileState();

@@ -1,0 +1,606 @@
+#include "uEditMode.h"
+
+#include "uPMControls.h"
+#include "uPropertyEditor.h"
+#include "uSheet.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QTimer>
+#include <algorithm>
+
+bool TEditPanel::EditMode = false;
+QPointer<TEditComp> TEditPanel::RightClickedComp;
+std::function<void(QPoint)> TEditPanel::PopupElementMenu;
+std::function<void(QPoint)> TEditPanel::PopupPanelMenu;
+std::function<void()> TEditPanel::Paste;
+std::function<void(TPMElement *)> TEditPanel::Copy;
+std::function<void()> TEditPanel::HideChannelTable;
+
+namespace {
+
+constexpr TColor MarkerColor = 0xCFC45A;
+
+struct TMark {
+    QPointer<TEditComp> Comp;
+    QPointer<QWidget> Marker;
+};
+
+std::vector<TMark> Marks;
+bool LeftDown = false;
+bool RightDown = false;
+bool Moved = false;
+QPoint StartPoint;
+int DeltaX = 0;
+int DeltaY = 0;
+
+QRect MarkerBounds(const QWidget *comp)
+{
+    const int f = TEditPanel::MarkerFrame;
+    return comp->geometry().adjusted(-f, -f, f, f);
+}
+
+// Only the frame of the marker remains visible, so the proxy shows inside it.
+void ShapeMarker(QWidget *marker)
+{
+    const QRect outer(QPoint(0, 0), marker->size());
+    const int f = TEditPanel::MarkerFrame;
+    marker->setMask(QRegion(outer).subtracted(QRegion(outer.adjusted(f, f, -f, -f))));
+}
+
+QWidget *NewMarker(TEditComp *comp)
+{
+    auto *marker = new QWidget(comp->Panel());
+    QPalette pal = marker->palette();
+    pal.setColor(QPalette::Window, ToQColor(MarkerColor));
+    marker->setPalette(pal);
+    marker->setAutoFillBackground(true);
+    marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    marker->setGeometry(MarkerBounds(comp));
+    ShapeMarker(marker);
+    marker->show();
+    marker->raise();
+    return marker;
+}
+
+int ClampPosition(int v)
+{
+    return std::clamp(v, 0, TEditPanel::MaxPosition);
+}
+
+int SnapDown(int v)
+{
+    return (v / TEditPanel::Grid) * TEditPanel::Grid;
+}
+
+QPoint ArrowStep(QPoint p, int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return {SnapDown(p.x() - 1), p.y()};
+    case Qt::Key_Right: return {SnapDown(p.x()) + TEditPanel::Grid, p.y()};
+    case Qt::Key_Up: return {p.x(), SnapDown(p.y() - 1)};
+    case Qt::Key_Down: return {p.x(), SnapDown(p.y()) + TEditPanel::Grid};
+    default: return p;
+    }
+}
+
+QPoint PanelPoint(QPoint globalPos)
+{
+    TEditPanel *panel = ActiveSheet ? TEditPanel::Of(ActiveSheet) : nullptr;
+    return panel ? panel->mapFromGlobal(globalPos) : globalPos;
+}
+
+std::vector<TPMElement *> MarkedElements()
+{
+    std::vector<TPMElement *> out;
+    for (const TMark &m : Marks)
+        if (m.Comp && m.Comp->Element)
+            out.push_back(m.Comp->Element.data());
+    return out;
+}
+
+void MoveInList(TPMElement *e, bool toEnd)
+{
+    TSheet *sheet = e->Sheet();
+    if (!sheet)
+        return;
+    auto &list = sheet->ElementList;
+    list.erase(std::remove(list.begin(), list.end(), e), list.end());
+    if (toEnd)
+        list.push_back(e);
+    else
+        list.insert(list.begin(), e);
+}
+
+void ApplySheetEditMode(TSheet *sheet, bool on)
+{
+    TEditPanel::EditMode = on;
+    TEditPanel *panel = TEditPanel::Of(sheet);
+    panel->setVisible(on);
+    if (on)
+        panel->raise();
+    else
+        TEditPanel::ClearMarks();
+}
+
+// The run sheet's key preview: edit mode sees its keys before any control.
+class TKeyPreview : public QObject {
+public:
+    explicit TKeyPreview(QWidget *runSheet) : FRunSheet(runSheet) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease)
+            FLastKey = nullptr;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !FRunSheet || (w != FRunSheet && !FRunSheet->isAncestorOf(w)))
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // While instruments are marked the form's own shortcuts stay quiet.
+            if (!TEditPanel::EditMode || TEditPanel::QtyMarked() == 0)
+                return false;
+            event->accept();
+            return true;
+        }
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event == FLastKey && key->key() == FLastCode) // the same key passed on to a parent
+            return false;
+        FLastKey = event;
+        FLastCode = key->key();
+        return TEditPanel::EditKeyDown(key->key(), key->modifiers());
+    }
+
+private:
+    QPointer<QWidget> FRunSheet;
+    QEvent *FLastKey = nullptr;
+    int FLastCode = 0;
+};
+
+QPointer<TKeyPreview> KeyPreview;
+
+} // namespace
+
+// ---- TEditPanel ----------------------------------------------------------------
+
+TEditPanel::TEditPanel(TSheet *sheet)
+    : QWidget(sheet->Surface()), Sheet(sheet), Background(sheet->Bckgnd.get())
+{
+    setGeometry(sheet->Surface()->rect());
+    sheet->Surface()->installEventFilter(this);
+    setVisible(EditMode);
+    raise();
+}
+
+TEditPanel::~TEditPanel()
+{
+    const std::vector<TEditComp *> comps = EditComponentsList;
+    for (TEditComp *c : comps)
+        delete c;
+}
+
+void TEditPanel::InitEditMode(QWidget *runSheet)
+{
+    EditMode = false;
+    Marks.clear();
+    delete KeyPreview;
+    KeyPreview = new TKeyPreview(runSheet);
+    qApp->installEventFilter(KeyPreview);
+    TPMElement::IsEditMode = [] { return EditMode; };
+    TPMElement::SyncEditComp = [](TPMElement *e) {
+        if (TEditComp *c = TEditComp::For(e))
+            c->SyncWithElement();
+    };
+    TSheet::SetSheetEditMode = ApplySheetEditMode;
+}
+
+void TEditPanel::DoneEditMode()
+{
+    ClearMarks();
+    delete KeyPreview;
+    EditMode = false;
+    LeftDown = RightDown = Moved = false;
+    TPMElement::IsEditMode = nullptr;
+    TPMElement::SyncEditComp = nullptr;
+    TSheet::SetSheetEditMode = nullptr;
+}
+
+void TEditPanel::SetEditMode(bool on)
+{
+    if (on == EditMode)
+        return;
+    for (TSheet *s : SheetList)
+        ApplySheetEditMode(s, on);
+    EditMode = on;
+}
+
+TEditPanel *TEditPanel::Of(TSheet *sheet)
+{
+    if (auto *panel = qobject_cast<TEditPanel *>(sheet->EditPanel))
+        return panel;
+    auto *panel = new TEditPanel(sheet);
+    sheet->EditPanel = panel;
+    return panel;
+}
+
+void TEditPanel::UpdateEditComps(TEditPanel *panel)
+{
+    for (TEditComp *c : panel->EditComponentsList)
+        c->SyncWithElement();
+}
+
+bool TEditPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == parent())
+        setGeometry(parentWidget()->rect());
+    return false;
+}
+
+void TEditPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(Background->EditColor));
+    const QImage &bmp = Background->Bitmap;
+    if (!bmp.isNull()) {
+        const QRect r(0, 0, std::min(bmp.width(), width()), std::min(bmp.height(), height()));
+        p.drawImage(r, bmp, r);
+    }
+}
+
+void TEditPanel::mousePressEvent(QMouseEvent *)
+{
+    PanelMouseDown();
+}
+
+void TEditPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    DragMove(event->modifiers(), event->globalPosition().toPoint());
+}
+
+void TEditPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    PanelMouseUp(event->button(), event->globalPosition().toPoint());
+}
+
+void TEditPanel::FocusActiveSheet()
+{
+    if (ActiveSheet)
+        ActiveSheet->setFocus();
+}
+
+// ---- marks ------------------------------------------------------------------------
+
+int TEditPanel::QtyMarked()
+{
+    return int(Marks.size());
+}
+
+TEditComp *TEditPanel::MarkedComp(int i)
+{
+    return i >= 0 && i < QtyMarked() ? Marks[i].Comp.data() : nullptr;
+}
+
+QWidget *TEditPanel::MarkerOf(int i)
+{
+    return i >= 0 && i < QtyMarked() ? Marks[i].Marker.data() : nullptr;
+}
+
+// Marks only proxies of live instruments on the sheet the user sees.
+void TEditPanel::MarkComp(TEditComp *comp)
+{
+    if (!comp || !comp->Element || QtyMarked() >= MaxMarks || !ActiveSheet)
+        return;
+    if (comp->Element->Sheet() != ActiveSheet.data())
+        return;
+    for (const TMark &m : Marks)
+        if (m.Comp == comp)
+            return;
+    Marks.push_back({comp, NewMarker(comp)});
+}
+
+void TEditPanel::MarkElement(TPMElement *element)
+{
+    if (!element || element->Attached || !element->Sheet())
+        return;
+    MarkComp(TEditComp::For(element));
+}
+
+void TEditPanel::ClearMarks()
+{
+    for (TMark &m : Marks)
+        delete m.Marker.data();
+    Marks.clear();
+}
+
+void TEditPanel::RefreshMarks()
+{
+    for (TMark &m : Marks) {
+        if (!m.Comp || !m.Marker)
+            continue;
+        m.Marker->setGeometry(MarkerBounds(m.Comp));
+        ShapeMarker(m.Marker);
+        m.Marker->show();
+        m.Marker->raise();
+    }
+}
+
+void TEditPanel::Forget(TEditComp *comp)
+{
+    for (auto it = Marks.begin(); it != Marks.end();) {
+        if (it->Comp == comp || !it->Comp) {
+            delete it->Marker.data();
+            it = Marks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TEditPanel::DeleteMarkedElements()
+{
+    if (Marks.empty())
+        return;
+    TPropertyEditor::Hide();
+    const std::vector<TPMElement *> doomed = MarkedElements();
+    ClearMarks();
+    std::vector<QPointer<TPMElement>> guarded(doomed.begin(), doomed.end());
+    for (auto &e : guarded)
+        delete e.data();
+}
+
+void TEditPanel::CopyMarked()
+{
+    if (Marks.empty() || !Marks.front().Comp)
+        return;
+    TPMElement *e = Marks.front().Comp->Element;
+    if (e && TSheet::SheetIndexOf(e) >= 0 && Copy)
+        Copy(e);
+}
+
+// The panel is raised again so that it stays over the instruments.
+void TEditPanel::Restack(TEditPanel *panel, bool toFront)
+{
+    TEditComp *comp = RightClickedComp;
+    if (!comp || !comp->Element)
+        return;
+    if (toFront) {
+        comp->Element->raise();
+        comp->ToFront();
+    } else {
+        comp->Element->lower();
+        comp->ToBack();
+    }
+    panel->raise();
+}
+
+void TEditPanel::ToFront(TEditPanel *panel)
+{
+    Restack(panel, true);
+}
+
+void TEditPanel::ToBack(TEditPanel *panel)
+{
+    Restack(panel, false);
+}
+
+void TEditPanel::PlaceElement(TEditComp *comp)
+{
+    if (comp->Element)
+        comp->Element->move(comp->pos());
+}
+
+// ---- mouse and keys ------------------------------------------------------------------
+
+void TEditPanel::CompMouseDown(TEditComp *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                               QPoint globalPos)
+{
+    if (!EditMode)
+        return;
+    FocusActiveSheet();
+    if (!(shift & Qt::ControlModifier))
+        ClearMarks();
+    MarkComp(sender);
+    if (button == Qt::LeftButton)
+        LeftDown = true;
+    else if (button == Qt::RightButton)
+        RightDown = true;
+    StartPoint = PanelPoint(globalPos);
+    Moved = false;
+}
+
+void TEditPanel::DragMove(Qt::KeyboardModifiers shift, QPoint globalPos)
+{
+    if (Marks.empty())
+        return;
+    if (LeftDown || RightDown) {
+        const QPoint p = PanelPoint(globalPos);
+        DeltaX = p.x() - StartPoint.x();
+        DeltaY = p.y() - StartPoint.y();
+        if (std::abs(DeltaX) >= DragThreshold || std::abs(DeltaY) >= DragThreshold) {
+            Moved = true;
+            TPropertyEditor::Hide();
+            if (HideChannelTable)
+                HideChannelTable();
+        }
+    }
+    if (!(LeftDown && Moved))
+        return;
+    const bool snap = shift & Qt::ControlModifier;
+    for (TMark &m : Marks) {
+        if (!m.Comp || !m.Comp->Element)
+            continue;
+        const TPMElement *e = m.Comp->Element;
+        int x = e->x() + DeltaX;
+        int y = e->y() + DeltaY;
+        if (snap) {
+            x = SnapDown(x);
+            y = SnapDown(y);
+        }
+        m.Comp->move(ClampPosition(x), ClampPosition(y));
+        if (m.Marker)
+            m.Marker->hide();
+    }
+}
+
+void TEditPanel::CompMouseUp(TEditComp *sender, QPoint globalPos)
+{
+    RefreshMarks();
+    if (LeftDown) {
+        if (Moved) {
+            for (TMark &m : Marks)
+                if (m.Comp && m.Comp->Element)
+                    m.Comp->Element->setGeometry(m.Comp->geometry());
+        } else {
+            if (HideChannelTable)
+                HideChannelTable();
+            TPMElement *e = sender->Element;
+            if (QtyMarked() == 1 && e)
+                TPropertyEditor::Show(e->GetListing(), e);
+            else
+                TPropertyEditor::Hide();
+        }
+    } else if (RightDown && !Moved) {
+        TPropertyEditor::Hide();
+        if (HideChannelTable)
+            HideChannelTable();
+        RightClickedComp = sender;
+        if (PopupElementMenu)
+            PopupElementMenu(globalPos);
+    }
+    LeftDown = RightDown = false;
+    FocusActiveSheet();
+}
+
+void TEditPanel::PanelMouseDown()
+{
+    if (!EditMode)
+        return;
+    ClearMarks();
+    TPropertyEditor::Hide();
+    if (HideChannelTable)
+        HideChannelTable();
+    FocusActiveSheet();
+}
+
+void TEditPanel::PanelMouseUp(Qt::MouseButton button, QPoint globalPos)
+{
+    if (button == Qt::RightButton && PopupPanelMenu)
+        PopupPanelMenu(globalPos);
+}
+
+bool TEditPanel::EditKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    if (!EditMode)
+        return false;
+    const bool ctrl = shift & Qt::ControlModifier;
+    if (ctrl && key == Qt::Key_V && Paste)
+        Paste();
+    if (Marks.empty())
+        return false;
+    if (ctrl && key == Qt::Key_C)
+        CopyMarked();
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+        for (TMark &m : Marks) {
+            if (!m.Comp)
+                continue;
+            const QPoint p = ArrowStep(m.Comp->pos(), key);
+            m.Comp->move(ClampPosition(p.x()), ClampPosition(p.y()));
+        }
+        RefreshMarks();
+        for (TMark &m : Marks)
+            if (m.Comp)
+                PlaceElement(m.Comp);
+    }
+    if (key == Qt::Key_Delete)
+        DeleteMarkedElements();
+    return true;
+}
+
+// ---- TEditComp ----------------------------------------------------------------------
+
+TEditComp::TEditComp(TEditPanel *panel, TPMElement *element)
+    : QWidget(panel), Element(element), FPanel(panel)
+{
+    panel->EditComponentsList.push_back(this);
+    // The instrument goes first; its proxy follows once nothing can use it any more.
+    connect(element, &QObject::destroyed, this, [this] {
+        hide();
+        TEditPanel::Forget(this);
+        deleteLater();
+    });
+    setGeometry(element->geometry());
+    panel->raise();
+    show();
+    SyncWithElement();
+}
+
+TEditComp::~TEditComp()
+{
+    TEditPanel::Forget(this);
+    auto &list = FPanel->EditComponentsList;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+TEditComp *TEditComp::For(TPMElement *element)
+{
+    if (!element || element->Attached || !element->Sheet())
+        return nullptr;
+    TEditPanel *panel = TEditPanel::Of(element->Sheet());
+    for (TEditComp *c : panel->EditComponentsList)
+        if (c->Element == element)
+            return c;
+    return new TEditComp(panel, element);
+}
+
+// The picture is taken at once: an instrument's setters may run while it is
+// still being built, but they only call this after their own state is set.
+void TEditComp::SyncWithElement()
+{
+    if (!Element)
+        return;
+    setGeometry(Element->geometry());
+    FPicture = Element->width() > 0 && Element->height() > 0 ? Element->grab() : QPixmap();
+    update();
+}
+
+void TEditComp::ToFront()
+{
+    raise();
+    if (Element)
+        MoveInList(Element, true);
+}
+
+void TEditComp::ToBack()
+{
+    lower();
+    if (Element)
+        MoveInList(Element, false);
+}
+
+void TEditComp::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, FPicture);
+}
+
+void TEditComp::mousePressEvent(QMouseEvent *event)
+{
+    TPropertyEditor::CommitPending();
+    TEditPanel::CompMouseDown(this, event->button(), event->modifiers(),
+                              event->globalPosition().toPoint());
+}
+
+void TEditComp::mouseMoveEvent(QMouseEvent *event)
+{
+    TEditPanel::DragMove(event->modifiers(), event->globalPosition().toPoint());
+}
+
+void TEditComp::mouseReleaseEvent(QMouseEvent *event)
+{
+    TEditPanel::CompMouseUp(this, event->globalPosition().toPoint());
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Edit mode: an overlay per sheet (TEditPanel) on which each instrument is
+// represented by a proxy picture (TEditComp); proxies are marked, dragged,
+// moved by keys, deleted, restacked and copied, and a single marked one opens
+// the property editor. GUI thread only.
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class TPMElement;
+class TSheet;
+class TSheetBckgnd;
+class TEditComp;
+
+class TEditPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int MaxMarks = 100;
+    static constexpr int MarkerFrame = 3;
+    static constexpr int DragThreshold = 5;
+    static constexpr int Grid = 10;
+    // Positions beyond it would be refused when the project is read again.
+    static constexpr int MaxPosition = 9000;
+
+    explicit TEditPanel(TSheet *sheet);
+    ~TEditPanel() override;
+
+    TSheet *Sheet;
+    std::vector<TEditComp *> EditComponentsList;
+    TSheetBckgnd *Background;
+
+    // Start-up: Runsheet is the form whose keys edit mode sees first.
+    static void InitEditMode(QWidget *runSheet);
+    // Undoes InitEditMode (program end, tests).
+    static void DoneEditMode();
+    static void SetEditMode(bool on);
+    static bool EditMode;
+    // The edit panel of Sheet, created on first use.
+    static TEditPanel *Of(TSheet *sheet);
+    static void UpdateEditComps(TEditPanel *panel);
+
+    // Returns true when the key was used up (the caller must not act on it).
+    static bool EditKeyDown(int key, Qt::KeyboardModifiers shift);
+
+    static void MarkComp(TEditComp *comp);
+    static void MarkElement(TPMElement *element);
+    static void ClearMarks();
+    static void RefreshMarks();
+    static int QtyMarked();
+    static TEditComp *MarkedComp(int i);
+    static QWidget *MarkerOf(int i);
+    static void DeleteMarkedElements();
+    static void CopyMarked();
+    static void ToFront(TEditPanel *panel);
+    static void ToBack(TEditPanel *panel);
+    static void PlaceElement(TEditComp *comp);
+
+    static void CompMouseDown(TEditComp *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                              QPoint globalPos);
+    static void DragMove(Qt::KeyboardModifiers shift, QPoint globalPos);
+    static void CompMouseUp(TEditComp *sender, QPoint globalPos);
+    static void PanelMouseDown();
+    static void PanelMouseUp(Qt::MouseButton button, QPoint globalPos);
+
+    static QPointer<TEditComp> RightClickedComp;
+
+    // What the run sheet and the channel table offer edit mode; unset ones do nothing.
+    static std::function<void(QPoint)> PopupElementMenu; // "Nach Vorne", ..., "Löschen"
+    static std::function<void(QPoint)> PopupPanelMenu;   // "Einfügen"
+    static std::function<void()> Paste;
+    static std::function<void(TPMElement *)> Copy;
+    static std::function<void()> HideChannelTable;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class TEditComp;
+    static void Forget(TEditComp *comp);
+    static void Restack(TEditPanel *panel, bool toFront);
+    static void FocusActiveSheet();
+};
+
+// An instrument's stand-in on the edit panel: a picture of it at its bounds.
+class TEditComp : public QWidget {
+    Q_OBJECT
+public:
+    TEditComp(TEditPanel *panel, TPMElement *element);
+    ~TEditComp() override;
+
+    QPointer<TPMElement> Element;
+
+    // Takes the instrument's bounds and current look.
+    void SyncWithElement();
+    void ToFront();
+    void ToBack();
+    const QPixmap &Picture() const { return FPicture; }
+    TEditPanel *Panel() const { return FPanel; }
+
+    // The proxy of an instrument, made when it has none yet.
+    static TEditComp *For(TPMElement *element);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    TEditPanel *FPanel;
+    QPixmap FPicture;
+};

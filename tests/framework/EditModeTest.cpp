@@ -1,0 +1,376 @@
+#include "SheetFixture.h"
+#include "uEditMode.h"
+#include "uPropertyEditor.h"
+#include "uShape.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+
+// An instrument with a position row, enough to see the editor follow the marks.
+class TBlock : public TPMElement {
+public:
+    explicit TBlock(QWidget *owner, QRect bounds, TColor fill = 0xFFFFFF) : TPMElement(owner)
+    {
+        setGeometry(bounds);
+        Frame()->SetBrushColor(fill);
+    }
+    TEEListing *GetListing() override
+    {
+        if (!Listing) {
+            Listing = new TEEListing();
+            TEEETitelActive::Add("Block", &TPMElement::GetDisabled, &TPMElement::SetDisabled);
+            TEEELinie::Add();
+            TEEEZeichenfeld::Add("Name", &TPMElement::GetDenom, &TPMElement::SetDenom);
+            TEEEIntPaar::Add("Position", "x", "y", &TPMElement::GetPosX, &TPMElement::SetPosX,
+                             &TPMElement::GetPosY, &TPMElement::SetPosY);
+        }
+        return Listing;
+    }
+    static TEEListing *Listing;
+};
+TEEListing *TBlock::Listing = nullptr;
+
+// Keys that get past edit mode to the run sheet itself.
+class TKeyRecorder : public QObject {
+public:
+    QList<int> Keys;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Control)
+            Keys << key;
+        return false;
+    }
+};
+
+class EditModeTest : public SheetFixture {
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        MainForm = std::make_unique<QWidget>();
+        MainForm->resize(800, 600);
+        Panel = new QWidget(MainForm.get());
+        Panel->setGeometry(400, 0, EEPanelWidth, 600);
+        TPropertyEditor::EEInit(Panel);
+        TPropertyEditor::Hide();
+        Panel->hide();
+        TEditPanel::InitEditMode(RunSheet.get());
+        TEditPanel::Copy = [this](TPMElement *e) { Copied << e; };
+        TEditPanel::PopupElementMenu = [this](QPoint) { ++Menus; };
+        RunSheet->installEventFilter(&Recorder);
+        RunSheet->show();
+        MainForm->show();
+        TSheet::SwitchToEditMode();
+    }
+    void TearDown() override
+    {
+        TEditPanel::DoneEditMode();
+        TEditPanel::Copy = nullptr;
+        TEditPanel::PopupElementMenu = nullptr;
+        TEditPanel::Paste = nullptr;
+        TPropertyEditor::EEDone();
+        TBlock::Listing = nullptr;
+        SheetFixture::TearDown();
+        MainForm.reset();
+    }
+
+    TBlock *Block(int x, int y, int w = 40, int h = 30)
+    {
+        auto *b = new TBlock(Surface(), QRect(x, y, w, h));
+        b->UpdateEditComp();
+        return b;
+    }
+    static TEditComp *Proxy(TPMElement *e) { return TEditComp::For(e); }
+    TEditPanel *EditPanel() const { return TEditPanel::Of(ActiveSheet); }
+
+    // A mouse event at a point of the edit panel, delivered to W as the system would.
+    void Mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const QPoint global = EditPanel()->mapToGlobal(at);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent ev(type, w->mapFromGlobal(global), global,
+                       type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
+        QApplication::sendEvent(w, &ev);
+    }
+    // Press on the proxy of E, move by Delta, release.
+    void Drag(TPMElement *e, QPoint delta, Qt::MouseButton button = Qt::LeftButton,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        TEditComp *c = Proxy(e);
+        const QPoint start = c->geometry().center();
+        Mouse(c, QEvent::MouseButtonPress, start, button, mods);
+        if (!delta.isNull())
+            Mouse(c, QEvent::MouseMove, start + delta, button, mods);
+        Mouse(c, QEvent::MouseButtonRelease, start + delta, button, mods);
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(ActiveSheet.data(), Qt::Key(key), mods);
+    }
+
+    std::unique_ptr<QWidget> MainForm;
+    QWidget *Panel = nullptr;
+    TKeyRecorder Recorder;
+    QList<TPMElement *> Copied;
+    int Menus = 0;
+};
+
+} // namespace
+
+TEST_F(EditModeTest, ProxyShowsTheInstrumentAtItsBoundsAboveIt)
+{
+    auto *b = new TBlock(Surface(), QRect(30, 40, 50, 20), 0x0000FF);
+    b->UpdateEditComp();
+    TEditComp *c = Proxy(b);
+    EXPECT_EQ(c->geometry(), QRect(30, 40, 50, 20));
+    EXPECT_EQ(c->Picture().toImage().pixelColor(25, 10), ToQColor(0x0000FF));
+    EXPECT_FALSE(EditPanel()->isHidden());
+
+    int w = 70;
+    b->SetSizeX(w);
+    EXPECT_EQ(c->width(), 70) << "setters renew the proxy";
+    TSheet::SwitchToRunMode();
+    EXPECT_TRUE(EditPanel()->isHidden());
+    EXPECT_FALSE(TEditPanel::EditMode);
+}
+
+struct TClickCase {
+    const char *Name;
+    QPoint Delta;
+    bool Drag;
+};
+
+class EditModeClickTest : public EditModeTest, public ::testing::WithParamInterface<TClickCase> {};
+
+TEST_P(EditModeClickTest, ClickShowsPropertiesAndFivePixelsMakeADrag)
+{
+    const TClickCase &c = GetParam();
+    TBlock *b = Block(100, 100);
+    Drag(b, c.Delta);
+    EXPECT_EQ(TEditPanel::QtyMarked(), 1);
+    EXPECT_EQ(b->pos(), c.Drag ? QPoint(100, 100) + c.Delta : QPoint(100, 100));
+    EXPECT_EQ(Panel->isHidden(), c.Drag);
+    if (!c.Drag) {
+        EXPECT_EQ(TPropertyEditor::CurrentElement, b);
+        EXPECT_EQ(TPropertyEditor::CurrentListing, TBlock::Listing);
+    }
+    EXPECT_EQ(TEditPanel::MarkerOf(0)->geometry(), Proxy(b)->geometry().adjusted(-3, -3, 3, 3));
+    EXPECT_FALSE(TEditPanel::MarkerOf(0)->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threshold, EditModeClickTest,
+    ::testing::Values(TClickCase{"Still", {0, 0}, false}, TClickCase{"FourBoth", {4, -4}, false},
+                      TClickCase{"FiveX", {5, 0}, true}, TClickCase{"FiveUp", {0, -5}, true},
+                      TClickCase{"Far", {23, 7}, true}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(EditModeTest, DraggingMovesEveryMarkAndCtrlSnapsToTheGrid)
+{
+    TBlock *a = Block(12, 40);
+    TBlock *b = Block(100, 100);
+    TBlock *c = Block(200, 50);
+    Drag(a, {});
+    Drag(b, {}, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(Panel->isHidden()) << "a click that leaves several marks hides the editor";
+    Drag(c, {}, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(TEditPanel::QtyMarked(), 3);
+
+    Drag(c, {23, 7}, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(a->pos(), QPoint(30, 40));
+    EXPECT_EQ(b->pos(), QPoint(120, 100));
+    EXPECT_EQ(c->pos(), QPoint(220, 50));
+
+    Drag(c, {23, 7}, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(a->pos(), QPoint(50, 40)) << "marks stay while a marked proxy is Ctrl-dragged";
+
+    Drag(a, {-200, -300});
+    EXPECT_EQ(a->pos(), QPoint(0, 0)) << "a drag stops at the sheet's origin";
+    EXPECT_EQ(TEditPanel::QtyMarked(), 1);
+}
+
+TEST_F(EditModeTest, RightButtonOpensTheMenuOnlyWithoutMoving)
+{
+    TBlock *b = Block(100, 100);
+    Drag(b, {8, 0}, Qt::RightButton);
+    EXPECT_EQ(b->pos(), QPoint(100, 100));
+    EXPECT_EQ(Menus, 0);
+    Drag(b, {}, Qt::RightButton);
+    EXPECT_EQ(Menus, 1);
+    EXPECT_EQ(TEditPanel::RightClickedComp, Proxy(b));
+}
+
+struct TArrowCase {
+    int Key;
+    int From;
+    int To;
+};
+
+TEST_F(EditModeTest, ArrowKeysMoveMarksOnTheTenPixelGrid)
+{
+    const TArrowCase cases[] = {
+        {Qt::Key_Left, 25, 20}, {Qt::Key_Left, 20, 10}, {Qt::Key_Left, 0, 0},
+        {Qt::Key_Left, -5, 0},  {Qt::Key_Right, 25, 30}, {Qt::Key_Right, 20, 30},
+        {Qt::Key_Right, -5, 10}, {Qt::Key_Right, 9000, 9000}, {Qt::Key_Up, 25, 20},
+        {Qt::Key_Down, 25, 30}, {Qt::Key_Down, 8995, 9000},
+    };
+    TBlock *a = Block(0, 0);
+    TBlock *b = Block(300, 300);
+    for (const TArrowCase &c : cases) {
+        const bool horizontal = c.Key == Qt::Key_Left || c.Key == Qt::Key_Right;
+        a->move(horizontal ? QPoint(c.From, 77) : QPoint(77, c.From));
+        b->move(horizontal ? QPoint(c.From, 300) : QPoint(300, c.From));
+        a->UpdateEditComp();
+        b->UpdateEditComp();
+        Drag(a, {});
+        Drag(b, {}, Qt::LeftButton, Qt::ControlModifier);
+        Key(c.Key);
+        const QPoint wantA = horizontal ? QPoint(c.To, 77) : QPoint(77, c.To);
+        const QPoint wantB = horizontal ? QPoint(c.To, 300) : QPoint(300, c.To);
+        EXPECT_EQ(a->pos(), wantA) << c.Key << " from " << c.From;
+        EXPECT_EQ(b->pos(), wantB) << c.Key << " from " << c.From;
+        EXPECT_EQ(Proxy(a)->pos(), wantA);
+    }
+    EXPECT_TRUE(Recorder.Keys.isEmpty()) << "keys used by edit mode go no further";
+}
+
+TEST_F(EditModeTest, KeysPassOnUnlessSomethingIsMarked)
+{
+    TBlock *b = Block(100, 100);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Recorder.Keys, QList<int>{Qt::Key_S});
+    Drag(b, {});
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Key(Qt::Key_X);
+    EXPECT_EQ(Recorder.Keys, QList<int>{Qt::Key_S});
+    TSheet::SwitchToRunMode();
+    Key(Qt::Key_Left);
+    EXPECT_EQ(b->pos(), QPoint(100, 100)) << "no edit mode, no moves";
+}
+
+TEST_F(EditModeTest, DeleteRemovesTheMarkedInstrumentsAndTheirProxies)
+{
+    TBlock *a = Block(10, 10);
+    TBlock *b = Block(100, 100);
+    QPointer<TBlock> c = Block(200, 200);
+    QPointer<TEditComp> proxyC = Proxy(c);
+    Drag(c, {});
+    EXPECT_FALSE(Panel->isHidden());
+    Drag(a, {}, Qt::LeftButton, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_TRUE(c.isNull());
+    EXPECT_EQ(ActiveSheet->ElementList, std::vector<TPMElement *>{b});
+    EXPECT_EQ(TEditPanel::QtyMarked(), 0);
+    EXPECT_TRUE(Panel->isHidden());
+    QTRY_VERIFY(proxyC.isNull());
+    EXPECT_EQ(EditPanel()->EditComponentsList.size(), 1u);
+}
+
+TEST_F(EditModeTest, RestackingChangesTheSaveOrder)
+{
+    TBlock *a = Block(10, 10);
+    TBlock *b = Block(20, 20);
+    TBlock *c = Block(30, 30);
+    Drag(c, {}, Qt::RightButton);
+    TEditPanel::ToBack(EditPanel());
+    EXPECT_EQ(ActiveSheet->ElementList, (std::vector<TPMElement *>{c, a, b}));
+    Drag(a, {}, Qt::RightButton);
+    TEditPanel::ToFront(EditPanel());
+    EXPECT_EQ(ActiveSheet->ElementList, (std::vector<TPMElement *>{c, b, a}));
+    const QObjectList kids = Surface()->children();
+    EXPECT_EQ(kids.last(), EditPanel()) << "the edit panel stays over the instruments";
+    EXPECT_LT(kids.indexOf(c), kids.indexOf(b));
+}
+
+TEST_F(EditModeTest, CtrlCCopiesOnlyTheFirstMark)
+{
+    TBlock *a = Block(10, 10);
+    TBlock *b = Block(100, 10);
+    TBlock *c = Block(200, 10);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(Copied.isEmpty());
+    Drag(b, {});
+    Drag(a, {}, Qt::LeftButton, Qt::ControlModifier);
+    Drag(c, {}, Qt::LeftButton, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Copied, QList<TPMElement *>{b});
+}
+
+TEST_F(EditModeTest, OnlyInstrumentsOfTheActiveSheetAreMarked)
+{
+    TBlock *here = Block(10, 10);
+    TSheet *other = TSheet::SheetNew();
+    TSheet::SheetChange(1);
+    TBlock *there = Block(10, 10);
+    TSheet::SheetChange(0);
+    TEditPanel::MarkElement(there);
+    EXPECT_EQ(TEditPanel::QtyMarked(), 0);
+    TEditPanel::MarkElement(here);
+    EXPECT_EQ(TEditPanel::QtyMarked(), 1);
+    EXPECT_EQ(there->Sheet(), other);
+}
+
+TEST_F(EditModeTest, MarksAndEditorNeverOutliveTheirInstrument)
+{
+    TBlock *a = Block(10, 10);
+    QPointer<TBlock> b = Block(100, 100);
+    Drag(a, {});
+    Drag(b, {}, Qt::LeftButton, Qt::ControlModifier);
+    Drag(b, {});
+    ASSERT_EQ(TPropertyEditor::CurrentElement, b.data());
+    delete b.data();
+    EXPECT_EQ(TEditPanel::QtyMarked(), 0);
+    EXPECT_TRUE(Panel->isHidden());
+    Key(Qt::Key_Right);
+    EXPECT_EQ(a->pos(), QPoint(10, 10));
+
+    Drag(a, {});
+    TSheet *second = TSheet::SheetNew();
+    TSheet::SheetChange(1);
+    Block(5, 5);
+    TSheet::SheetChange(0);
+    TSheet::SheetDelete(0);
+    EXPECT_EQ(TEditPanel::QtyMarked(), 0);
+    EXPECT_TRUE(Panel->isHidden());
+    TSheet::SheetChange(0);
+    EXPECT_EQ(ActiveSheet.data(), second);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(second->ElementList.size(), 1u);
+}
+
+TEST_F(EditModeTest, TypedValueIsStoredBeforeAProxyClickTakesEffect)
+{
+    TBlock *a = Block(10, 10);
+    TBlock *b = Block(100, 100);
+    Drag(a, {});
+    auto *name = dynamic_cast<TEEEZeichenfeld *>(TBlock::Listing->Entries[2]);
+    ASSERT_NE(name, nullptr);
+    name->Edit->setFocus();
+    QTRY_VERIFY(name->Edit->hasFocus());
+    QTest::keyClicks(name->Edit, "Pumpe");
+    Drag(b, {});
+    EXPECT_EQ(a->GetDenomText(), "Pumpe");
+    EXPECT_EQ(b->GetDenomText(), "");
+    EXPECT_EQ(TPropertyEditor::CurrentElement, b);
+}
+
+TEST_F(EditModeTest, ClickOnTheEmptyPanelClearsMarksAndHidesTheEditor)
+{
+    TBlock *a = Block(10, 10);
+    Drag(a, {});
+    Mouse(EditPanel(), QEvent::MouseButtonPress, {500, 400}, Qt::LeftButton);
+    Mouse(EditPanel(), QEvent::MouseButtonRelease, {500, 400}, Qt::LeftButton);
+    EXPECT_EQ(TEditPanel::QtyMarked(), 0);
+    EXPECT_TRUE(Panel->isHidden());
+}
