@@ -329,6 +329,22 @@ void TEditPanel::RefreshMarks()
     }
 }
 
+// Marks live only on the shown sheet: after a sheet change or a freed
+// instrument the remaining ones must not move or delete what is not in view.
+void TEditPanel::DropStaleMarks()
+{
+    for (auto it = Marks.begin(); it != Marks.end();) {
+        const bool live = it->Comp && it->Comp->Element && ActiveSheet &&
+                          it->Comp->Element->Sheet() == ActiveSheet.data();
+        if (live) {
+            ++it;
+            continue;
+        }
+        delete it->Marker.data();
+        it = Marks.erase(it);
+    }
+}
+
 void TEditPanel::Forget(TEditComp *comp)
 {
     for (auto it = Marks.begin(); it != Marks.end();) {
@@ -343,6 +359,7 @@ void TEditPanel::Forget(TEditComp *comp)
 
 void TEditPanel::DeleteMarkedElements()
 {
+    DropStaleMarks();
     if (Marks.empty())
         return;
     TPropertyEditor::Hide();
@@ -355,6 +372,7 @@ void TEditPanel::DeleteMarkedElements()
 
 void TEditPanel::CopyMarked()
 {
+    DropStaleMarks();
     if (Marks.empty() || !Marks.front().Comp)
         return;
     TPMElement *e = Marks.front().Comp->Element;
@@ -415,6 +433,7 @@ void TEditPanel::CompMouseDown(TEditComp *sender, Qt::MouseButton button, Qt::Ke
 
 void TEditPanel::DragMove(Qt::KeyboardModifiers shift, QPoint globalPos)
 {
+    DropStaleMarks();
     if (Marks.empty())
         return;
     if (LeftDown || RightDown) {
@@ -500,6 +519,7 @@ bool TEditPanel::EditKeyDown(int key, Qt::KeyboardModifiers shift)
     const bool ctrl = shift & Qt::ControlModifier;
     if (ctrl && key == Qt::Key_V && Paste)
         Paste();
+    DropStaleMarks();
     if (Marks.empty())
         return false;
     if (ctrl && key == Qt::Key_C)

@@ -84,6 +84,7 @@ protected:
 private:
     friend class TEditComp;
     static void Forget(TEditComp *comp);
+    static void DropStaleMarks();
     static void Restack(TEditPanel *panel, bool toFront);
     static void FocusActiveSheet();
 };

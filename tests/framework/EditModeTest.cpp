@@ -319,6 +319,13 @@ TEST_F(EditModeTest, OnlyInstrumentsOfTheActiveSheetAreMarked)
     TEditPanel::MarkElement(here);
     EXPECT_EQ(TEditPanel::QtyMarked(), 1);
     EXPECT_EQ(there->Sheet(), other);
+
+    TSheet::SheetChange(1);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(here->pos(), QPoint(10, 10)) << "marks of a sheet out of view do nothing";
+    EXPECT_EQ(SheetList[0]->ElementList.size(), 1u);
+    EXPECT_EQ(TEditPanel::QtyMarked(), 0);
 }
 
 TEST_F(EditModeTest, MarksAndEditorNeverOutliveTheirInstrument)
