@@ -117,6 +117,24 @@ TEST_F(ComPortTest, ADeviceThatDoesNotOpenLeavesThePortUnconnected) {
   Port->Start(); // the failed attempt left no thread to start
 }
 
+// The whole run: the hub connects and starts the port, frames go both ways,
+// and pulling the device ends the run at the next supervision tick.
+TEST_F(ComPortTest, ARunOverTheLineEndsWhenTheDeviceIsPulled) {
+  F.Hub.Connect();
+  ASSERT_TRUE(F.Hub.Connected);
+  EXPECT_TRUE(F.Hub.Send(2, "#2F5;"));
+  EXPECT_EQ(Pty.Read(5), "#2F5;");
+  Pty.Write("#1F10;" + EndMark);
+  ReceivedUpToEndMark();
+  EXPECT_EQ(Value(1), 10);
+  Pty.CloseMaster();
+  ASSERT_TRUE(PollUntil([&] { return Port->CheckFailed(); }));
+  F.Hub.FastTick();
+  EXPECT_FALSE(Port->Connected);
+  EXPECT_FALSE(F.Hub.Connected);
+  EXPECT_EQ(F.Notify.ConnLost, 1);
+}
+
 TEST(ComPort, DefaultsAndDescription) {
   HubFixture F;
   TComPort *Port = TComPort::NewPort();

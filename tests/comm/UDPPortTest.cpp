@@ -89,6 +89,18 @@ TEST_F(UDPPortTest, DisconnectWhileSendingLeavesNothingBehind) {
   ExpectDisconnectWhileSending(*Port, [&] { return Peer.Receive() == "#2F5;"; });
 }
 
+TEST_F(UDPPortTest, ARunCarriesFramesBothWays) {
+  F.Hub.Connect();
+  ASSERT_TRUE(F.Hub.Connected);
+  EXPECT_TRUE(F.Hub.Send(2, "#2F5;"));
+  EXPECT_EQ(Peer.Receive(), "#2F5;");
+  Peer.SendTo(OwnPort, "#1F10;" + EndMark);
+  ReceivedUpToEndMark();
+  EXPECT_EQ(Value(1), 10);
+  F.Hub.Disconnect();
+  EXPECT_FALSE(Port->Connected);
+}
+
 TEST(UDPPort, DefaultsAndDescription) {
   HubFixture F;
   TUDPPort *Port = TUDPPort::NewPort();

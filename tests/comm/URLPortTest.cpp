@@ -151,6 +151,17 @@ TEST_F(URLPortTest, AFullQueueDropsFramesAndSaysSo) {
   Port->Disconnect();
 }
 
+TEST_F(URLPortTest, ARunCarriesFramesBothWays) {
+  Peer.AnswerTo("#2F5;", "#1F10;");
+  F.Hub.Connect();
+  ASSERT_TRUE(F.Hub.Connected);
+  EXPECT_TRUE(F.Hub.Send(2, "#2F5;"));
+  ASSERT_TRUE(PollUntil([&] { return Value(1) == 10; }));
+  EXPECT_EQ(PostBodies(), std::vector<std::string>{"#2F5;"});
+  F.Hub.Disconnect();
+  EXPECT_FALSE(Port->Connected);
+}
+
 TEST(TimeoutThread, EndsTheArmedRequestAtItsDeadlineAndNoOther) {
   THttpPeer Peer;
   Peer.StallOn("stall");
