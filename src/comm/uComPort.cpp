@@ -4,13 +4,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// ttyS2 before ttyS10: the stem, then the number at the end by value.
+bool DeviceOrder(const std::string &A, const std::string &B) {
+  auto Split = [](const std::string &S) {
+    std::size_t Digits = S.find_last_not_of("0123456789") + 1;
+    std::string Number = S.substr(Digits);
+    Number.erase(0, std::min(Number.find_first_not_of('0'), Number.size()));
+    return std::make_tuple(S.substr(0, Digits), Number.size(), Number, S);
+  };
+  return Split(A) < Split(B);
+}
 
 std::vector<std::string> TtyEntries(const std::string &SysRoot) {
   std::vector<std::string> Names;
@@ -18,7 +30,7 @@ std::vector<std::string> TtyEntries(const std::string &SysRoot) {
   for (const auto &Entry : fs::directory_iterator(SysRoot, Ec))
     Names.push_back(Entry.path().filename().string());
   // The directory order is the file system's whim; a pick list reads best sorted.
-  std::sort(Names.begin(), Names.end());
+  std::sort(Names.begin(), Names.end(), DeviceOrder);
   return Names;
 }
 

@@ -33,8 +33,9 @@ public:
   static bool LineFlags(int Databits, char Parity, int StopBits, unsigned &Cflag);
 
   bool Open(const std::string &Name);
-  // Raw 8-bit line, no software or hardware flow control. Parity: N, E, O, M, S.
-  // StopBits is the stop-bit code: 0 one stop bit, any other value two.
+  // Raw line (bytes pass untranslated), no software or hardware flow control.
+  // Parity: N, E, O, M, S; another letter means none. StopBits is the stop-bit
+  // code: 0 one stop bit, any other value two.
   bool Configure(int Baudrate, int Databits, char Parity, int StopBits);
   void Close();
   bool IsOpen() const { return Fd >= 0; }

@@ -66,6 +66,14 @@ TEST_F(FakeTtyTree, KeepsDevicesWithADriverAndChecks8250Nodes) {
   EXPECT_EQ(Names, Dev + "ttyACM0," + Dev + "ttyS1," + Dev + "ttyS2," + Dev + "ttyUSB0");
 }
 
+TEST_F(FakeTtyTree, DevicesComeInNaturalOrder) {
+  for (const char *Name : {"ttyUSB10", "ttyACM0", "ttyUSB2", "ttyUSB0", "ttyUSB"})
+    AddTty(Name, "ftdi_sio");
+  std::string Dev = DevRoot();
+  EXPECT_EQ(GetSerialPortNames(SysRoot(), Dev),
+            Dev + "ttyACM0," + Dev + "ttyUSB," + Dev + "ttyUSB0," + Dev + "ttyUSB2," + Dev + "ttyUSB10");
+}
+
 TEST_F(FakeTtyTree, NoDevicesGiveAnEmptyText) {
   AddTty("tty0", "");
   EXPECT_EQ(GetSerialPortNames(SysRoot(), DevRoot()), "");
