@@ -80,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     do {
         NextValues(Read, Values, Reader);
         Ans = EvaluateFormula(Code, Ans);
+        // Compiled code leaves exactly its result, which the run took.
+        if (UPNStack.Count != 0)
+            __builtin_trap();
     } while (++Round < MaxRounds && !Values.empty());
     return 0;
 }
