@@ -1,13 +1,18 @@
 #include "uSheetBckgnd.h"
 
+#include "uPropertyEditor.h"
 #include "uSheet.h"
 #include "uTrace.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+
+TEEListing *TSheetBckgnd::BckgndListing = nullptr;
+TEEEIntPaar *TSheetBckgnd::SizeEntry = nullptr;
 
 namespace {
 
@@ -97,7 +102,41 @@ TSizeFields TSheetBckgnd::SizeFields() const
 
 void TSheetBckgnd::UpdateSizeEntry()
 {
-    // The listing's size row reads SizeFields() when it is shown.
+    if (!SizeEntry || PicMode < PicStretch || PicMode > PicOrig)
+        return;
+    const TSizeFields f = SizeFields();
+    SizeEntry->Edit1->setEnabled(f.WidthEnabled);
+    SizeEntry->Edit2->setEnabled(f.HeightEnabled);
+    SizeEntry->Edit1->setText(QString::number(f.Width));
+    SizeEntry->Edit2->setText(QString::number(f.Height));
+}
+
+void TSheetBckgnd::BuildListing()
+{
+    if (BckgndListing)
+        TEEListing::Reuse(BckgndListing);
+    else
+        BckgndListing = new TEEListing();
+    TEEETitel::Add(QStringLiteral("Blatthintergrund"));
+    TEEELinie::Add();
+    TEEEFarbe::Add(QStringLiteral("Ausführen"), &TSheetBckgnd::GetBckColor, &TSheetBckgnd::SetBckColor);
+    TEEEFarbe::Add(QStringLiteral("Bearbeiten"), &TSheetBckgnd::GetEditColor, &TSheetBckgnd::SetEditColor);
+    TEEELinie::Add();
+    TEEEAuswahlbox::Add(QStringLiteral("Bildmodus"),
+                        {QStringLiteral("Strecken"), QStringLiteral("Feste Breite"),
+                         QStringLiteral("Feste Höhe"), QStringLiteral("Originalgröße")},
+                        &TSheetBckgnd::GetPicMode, &TSheetBckgnd::SetPicMode);
+    SizeEntry = TEEEIntPaar::Add(QStringLiteral("Abmaße"), QStringLiteral("Breite"), QStringLiteral("Höhe"),
+                                 &TSheetBckgnd::GetShownWidth, &TSheetBckgnd::SetPicWidth,
+                                 &TSheetBckgnd::GetShownHeight, &TSheetBckgnd::SetPicHeight);
+    TEEEBildDatei::Add(QStringLiteral("Bilddatei"), &TSheetBckgnd::GetPicFile, &TSheetBckgnd::SetPicFile);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(80, QStringLiteral("Hintergrundfarben und Hintergrundbild.\n"
+                                             "Die Einstellungen beziehen sich nur auf das aktuelle Blatt. "
+                                             "Weitere Blätter werden getrennt eingestellt."));
+    TEEELinie::Add();
+    BckgndListing->Area->hide();
+    TPropertyEditor::Arrange();
 }
 
 void TSheetBckgnd::RepaintSheet()

@@ -5,9 +5,12 @@
 #include "uGraphicTools.h"
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 class TSheet;
+class TEEListing;
+class TEEEIntPaar;
 
 enum TPicMode : int { PicStretch = 0, PicFixWidth = 1, PicFixHeight = 2, PicOrig = 3 };
 
@@ -19,7 +22,9 @@ struct TSizeFields {
     int Height = 0;
 };
 
-class TSheetBckgnd {
+// A QObject so the property editor can show it like an instrument.
+class TSheetBckgnd : public QObject {
+    Q_OBJECT
 public:
     static constexpr TColor DefaultBckColor = 0xE9DCD1;
     static constexpr TColor DefaultEditColor = 0xD2EAEC;
@@ -46,6 +51,14 @@ public:
     void SetPicHeight(int &v);
     void GetPicFile(QString &s) { s = PicFile; }
     void SetPicFile(QString &s);
+    // The size as the listing shows it: the derived side is the scaled one.
+    void GetShownWidth(int &v) { v = SizeFields().Width; }
+    void GetShownHeight(int &v) { v = SizeFields().Height; }
+
+    // The one listing of every sheet's background, and its size row.
+    static void BuildListing();
+    static TEEListing *BckgndListing;
+    static TEEEIntPaar *SizeEntry;
 
     QImage Picture;
     QImage Bitmap;

@@ -1,6 +1,11 @@
 #include "SheetFixture.h"
 
+#include "uPropertyEditor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -223,4 +228,60 @@ TEST_F(Sheets, RunAndEditModeColourTheRunSheetAndTabsAndSwitchEverySheet)
     EXPECT_EQ(tabColor, 0x222222u);
     TSheet::SetSheetEditMode = nullptr;
     TSheet::SetTabBackColor = nullptr;
+}
+
+namespace {
+// The properties panel on a main window, with the background listing built.
+class BackgroundListing : public SheetFixture {
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        RunSheet->resize(1200, 800);
+        Panel = new QWidget(RunSheet.get());
+        Panel->setGeometry(800, 0, EEPanelWidth, 800);
+        TPropertyEditor::EEInit(Panel);
+        TPropertyEditor::Hide();
+        TSheetBckgnd::BuildListing();
+        RunSheet->show();
+    }
+    void TearDown() override
+    {
+        TPropertyEditor::EEDone();
+        TSheetBckgnd::BckgndListing = nullptr;
+        TSheetBckgnd::SizeEntry = nullptr;
+        SheetFixture::TearDown();
+    }
+    QWidget *Panel = nullptr;
+};
+} // namespace
+
+TEST_F(BackgroundListing, SizeRowFollowsTheModeAndStoresTypedSizes)
+{
+    QTemporaryDir dir;
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    QString file = WritePicture(dir, 400, 200);
+    bg.SetPicFile(file);
+    int width = 1000;
+    bg.SetPicWidth(width);
+    TPropertyEditor::Show(TSheetBckgnd::BckgndListing, &bg);
+    ASSERT_EQ(TSheetBckgnd::BckgndListing->Entries.size(), 11u);
+    TEEEIntPaar *size = TSheetBckgnd::SizeEntry;
+    EXPECT_EQ(size->Edit1->text(), "1000");
+    EXPECT_EQ(size->Edit2->text(), "500");
+    EXPECT_TRUE(size->Edit1->isEnabled());
+    EXPECT_FALSE(size->Edit2->isEnabled());
+
+    auto *mode = dynamic_cast<TEEEAuswahlbox *>(TSheetBckgnd::BckgndListing->Entries[5]);
+    ASSERT_NE(mode, nullptr);
+    mode->Box->setCurrentIndex(PicOrig);
+    EXPECT_EQ(bg.PicMode, PicOrig);
+    EXPECT_EQ(size->Edit1->text(), "400");
+    EXPECT_FALSE(size->Edit1->isEnabled());
+
+    mode->Box->setCurrentIndex(PicStretch);
+    size->Edit2->setText("300");
+    QTest::keyClick(size->Edit2, Qt::Key_Return); // a row stores when editing is done
+    EXPECT_EQ(bg.PicHeight, 300);
+    EXPECT_EQ(bg.Bitmap.size(), QSize(1000, 300));
 }
