@@ -6,16 +6,29 @@
 // InterpreterResult) must run with the channel hub's ReceiveLock held. The
 // callers take the lock; nothing in here does.
 
+#include <cstddef>
 #include <cstdint>
 
 class TUPNList;
+
+// Where the values of the channels lie: channel n's double at Base + n *
+// Stride bytes. A reader is asked once per evaluation, so reading a channel
+// costs one load instead of a virtual call.
+struct TChannelValues {
+    const char* Base;
+    size_t Stride;
+    double Read(int32_t Channel) const
+    {
+        return *reinterpret_cast<const double*>(Base + static_cast<size_t>(Channel) * Stride);
+    }
+};
 
 // Where the interpreter reads channel values. The default reads the channel
 // hub (THubChannelReader); tests install their own.
 class TChannelReader {
 public:
     virtual ~TChannelReader() = default;
-    virtual double ChannelValue(int Channel) const = 0;
+    virtual TChannelValues Values() const = 0;
 };
 
 // Installs the reader used by every following evaluation; nullptr restores
@@ -70,4 +83,10 @@ public:
 
 // The usual evaluation step of a receiver: run Code with Ans as the value
 // "ans" reports and return the result. Caller holds the ReceiveLock.
-double EvaluateFormula(const TUPNList& Code, double Ans);
+inline double EvaluateFormula(const TUPNList& Code, double Ans)
+{
+    InterpreterCode = &Code;
+    AnsValue = Ans;
+    TInterpreter::Interpret();
+    return InterpreterResult;
+}

@@ -10,35 +10,75 @@ TUPNList* ParserOutput = nullptr;
 int32_t ParserPos = 0;
 bool ParserOK = false;
 
-void TUPNList::Add(TToken* Token)
+namespace {
+
+TStepCode OperatorCode(TBinaryValue Value)
+{
+    static const struct {
+        TBinaryValue Value;
+        TStepCode Code;
+    } Codes[] = {
+        {AddValues, scAdd},
+        {SubValues, scSub},
+        {MulValues, scMul},
+        {DivValues, scDiv},
+        {EqualValues, scEqual},
+        {NotEqualValues, scNotEqual},
+        {LessValues, scLess},
+        {LessEqualValues, scLessEqual},
+        {GreaterValues, scGreater},
+        {GreaterEqualValues, scGreaterEqual},
+    };
+    if (Value == nullptr)
+        return scOperator;
+    for (const auto& Entry : Codes)
+        if (Entry.Value == Value)
+            return Entry.Code;
+    return scBinary;
+}
+
+TUPNStep StepOf(TToken* Token)
 {
     TUPNStep Step{};
-    Step.Kind = Token->Kind;
     switch (Token->Kind) {
     case tkInteger:
+        Step.Code = scNumber;
         Step.Number = static_cast<TIntToken*>(Token)->Value;
         break;
     case tkReal:
+        Step.Code = scNumber;
         Step.Number = static_cast<TRealToken*>(Token)->Value;
         break;
     case tkChannel:
+        Step.Code = scChannel;
         Step.Channel = static_cast<TChannelToken*>(Token)->Channel;
         break;
     case tkOperator:
-        Step.Proc = static_cast<TOperatorToken*>(Token)->Proc;
+        Step.Operator.Proc = static_cast<TOperatorToken*>(Token)->Proc;
+        Step.Operator.Value = BinaryValueOf(Step.Operator.Proc);
+        Step.Code = OperatorCode(Step.Operator.Value);
         break;
     case tkFunction: {
         const auto* Function = static_cast<TFunctionToken*>(Token);
+        Step.Code = scFunction;
         Step.ArgCount = Function->ArgCount;
         Step.Function.Handler = Function->Handler;
         Step.Function.Definition = Function->Definition;
         break;
     }
     case tkString:
+        Step.Code = scNone;
         break;
     }
+    return Step;
+}
+
+} // namespace
+
+void TUPNList::Add(TToken* Token)
+{
     Tokens.push_back(Token);
-    Code.push_back(Step);
+    Code.push_back(StepOf(Token));
 }
 
 void TUPNList::Clear()

@@ -8,16 +8,41 @@
 #include <vector>
 
 #include "ULexer.h"
+#include "uOperators.h"
+
+// What a step of compiled code does. The common arithmetic has codes of its
+// own so that the interpreter applies it in place.
+enum TStepCode : int32_t {
+    scNone, // a string: never reaches compiled code
+    scNumber,
+    scChannel,
+    scAdd,
+    scSub,
+    scMul,
+    scDiv,
+    scEqual,
+    scNotEqual,
+    scLess,
+    scLessEqual,
+    scGreater,
+    scGreaterEqual,
+    scBinary, // any other operator with a value rule
+    scOperator, // an operator procedure on the stack
+    scFunction,
+};
 
 // One step of compiled code, copied from its token when it is appended so
 // that evaluation walks a flat array instead of chasing token objects.
 struct TUPNStep {
-    TTokenKind Kind;
+    TStepCode Code;
     int32_t ArgCount;
     union {
         double Number;
         int32_t Channel;
-        TOperatorProc Proc;
+        struct {
+            TOperatorProc Proc;
+            TBinaryValue Value;
+        } Operator;
         struct {
             TFunctionHandler Handler;
             TFunctionDefins* Definition;

@@ -54,7 +54,19 @@ std::unique_ptr<TMemFunction> TMemFunctionDefins::NewInstance() const
 
 namespace {
 
-template <class T> std::unique_ptr<TMemFunction> Make() { return std::make_unique<T>(); }
+// The handler calls the class's own StoreVal directly, sparing the
+// evaluation a virtual call.
+template <class T> void StoreValOf(TFunctionDefins* Object, int32_t ArgCount)
+{
+    static_cast<T*>(Object)->T::StoreVal(ArgCount);
+}
+
+template <class T> std::unique_ptr<TMemFunction> Make()
+{
+    auto Instance = std::make_unique<T>();
+    Instance->Handler = &StoreValOf<T>;
+    return Instance;
+}
 
 } // namespace
 

@@ -11,39 +11,7 @@ namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Pops the right operand, then the left one.
-struct TOperands {
-    double Left, Right;
-};
-TOperands PopOperands()
-{
-    const double Right = UPNStack.Pop();
-    return {UPNStack.Pop(), Right};
-}
-
-struct TIntOperands {
-    int64_t Left, Right;
-};
-TIntOperands PopIntOperands()
-{
-    const TOperands Ops = PopOperands();
-    return {TruncToInt64(Ops.Left), TruncToInt64(Ops.Right)};
-}
-
-double Truth(bool Condition) { return Condition ? 1.0 : 0.0; }
-
 } // namespace
-
-int64_t TruncToInt64(double X)
-{
-    // 2^63 is exactly representable; everything below it converts safely.
-    constexpr double Limit = 9223372036854775808.0;
-    if (std::isnan(X) || X >= Limit)
-        return std::numeric_limits<int64_t>::max();
-    if (X < -Limit)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(X);
-}
 
 void ReportDivideByZero() { Trace("Runtime error: Divide by zero"); }
 
@@ -63,137 +31,111 @@ double IntegralPower(double X, int64_t N)
     return N < 0 ? 1.0 / Result : Result;
 }
 
-void OpAdd()
-{
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Ops.Left + Ops.Right);
-}
+namespace {
 
-void OpSub()
+double PowerValues(double Base, double Exponent)
 {
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Ops.Left - Ops.Right);
-}
-
-void OpMul()
-{
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Ops.Left * Ops.Right);
-}
-
-void OpDiv()
-{
-    const TOperands Ops = PopOperands();
-    if (Ops.Right == 0.0) {
-        ReportDivideByZero();
-        UPNStack.Push(NaN);
-        return;
-    }
-    UPNStack.Push(Ops.Left / Ops.Right);
-}
-
-void OpPower()
-{
-    const TOperands Ops = PopOperands();
-    const double Base = Ops.Left;
-    const double Exponent = Ops.Right;
     constexpr double MaxIntegralExponent = 2147483647.0;
-    double Result;
-    if (Exponent == 0.0) {
-        Result = 1.0;
-    } else if (Base == 0.0 && Exponent > 0.0) {
-        Result = 0.0;
-    } else if (std::trunc(Exponent) == Exponent && std::fabs(Exponent) <= MaxIntegralExponent) {
-        Result = IntegralPower(Base, static_cast<int64_t>(Exponent));
-    } else {
-        Result = Base < 0.0 ? NaN : std::exp(Exponent * std::log(Base));
-    }
-    UPNStack.Push(Result);
+    if (Exponent == 0.0)
+        return 1.0;
+    if (Base == 0.0 && Exponent > 0.0)
+        return 0.0;
+    if (std::trunc(Exponent) == Exponent && std::fabs(Exponent) <= MaxIntegralExponent)
+        return IntegralPower(Base, static_cast<int64_t>(Exponent));
+    return Base < 0.0 ? NaN : std::exp(Exponent * std::log(Base));
 }
 
-void OpEqual()
+double ModValues(double Left, double Right)
 {
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Truth(Ops.Left == Ops.Right));
-}
-
-void OpNotEqual()
-{
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Truth(!(Ops.Left == Ops.Right)));
-}
-
-void OpLess()
-{
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Truth(Ops.Left < Ops.Right));
-}
-
-void OpLessEqual()
-{
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Truth(Ops.Left <= Ops.Right));
-}
-
-void OpGreater()
-{
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Truth(Ops.Left > Ops.Right));
-}
-
-void OpGreaterEqual()
-{
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Truth(Ops.Left >= Ops.Right));
-}
-
-void OpMod()
-{
-    const TIntOperands Ops = PopIntOperands();
-    if (Ops.Right == 0) {
+    const int64_t Dividend = TruncToInt64(Left);
+    const int64_t Divisor = TruncToInt64(Right);
+    if (Divisor == 0) {
         ReportDivideByZero();
-        UPNStack.Push(NaN);
-        return;
+        return NaN;
     }
     // INT64_MIN % -1 overflows in C++; the true remainder is 0.
-    const int64_t Remainder = Ops.Right == -1 ? 0 : Ops.Left % Ops.Right;
-    UPNStack.Push(static_cast<double>(Remainder));
+    return static_cast<double>(Divisor == -1 ? 0 : Dividend % Divisor);
 }
 
-void OpAnd()
+// Below the threshold is false; NaN fails the test and so counts as true.
+bool IsTrue(double X) { return !(X < TruthThreshold); }
+
+double AndValues(double Left, double Right) { return Truth(IsTrue(Left) && IsTrue(Right)); }
+double OrValues(double Left, double Right)
 {
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Truth(!(Ops.Left < TruthThreshold || Ops.Right < TruthThreshold)));
+    return Truth(Left >= TruthThreshold || Right >= TruthThreshold);
+}
+double XorValues(double Left, double Right) { return Truth(IsTrue(Left) != IsTrue(Right)); }
+
+double BitAndValues(double Left, double Right)
+{
+    return static_cast<double>(TruncToInt64(Left) & TruncToInt64(Right));
+}
+double BitOrValues(double Left, double Right)
+{
+    return static_cast<double>(TruncToInt64(Left) | TruncToInt64(Right));
+}
+double BitXorValues(double Left, double Right)
+{
+    return static_cast<double>(TruncToInt64(Left) ^ TruncToInt64(Right));
 }
 
-void OpOr()
+// Pops the right operand, then the left one, and pushes the result.
+template <TBinaryValue F> void ApplyToStack()
 {
-    const TOperands Ops = PopOperands();
-    UPNStack.Push(Truth(Ops.Left >= TruthThreshold || Ops.Right >= TruthThreshold));
+    const double Right = UPNStack.Pop();
+    const double Left = UPNStack.Pop();
+    UPNStack.Push(F(Left, Right));
 }
 
-void OpXor()
-{
-    const TOperands Ops = PopOperands();
-    const bool Left = !(Ops.Left < TruthThreshold);
-    const bool Right = !(Ops.Right < TruthThreshold);
-    UPNStack.Push(Truth(Left != Right));
-}
+} // namespace
 
-void OpBitAnd()
-{
-    const TIntOperands Ops = PopIntOperands();
-    UPNStack.Push(static_cast<double>(Ops.Left & Ops.Right));
-}
+void OpAdd() { ApplyToStack<AddValues>(); }
+void OpSub() { ApplyToStack<SubValues>(); }
+void OpMul() { ApplyToStack<MulValues>(); }
+void OpDiv() { ApplyToStack<DivValues>(); }
+void OpPower() { ApplyToStack<PowerValues>(); }
+void OpEqual() { ApplyToStack<EqualValues>(); }
+void OpNotEqual() { ApplyToStack<NotEqualValues>(); }
+void OpLess() { ApplyToStack<LessValues>(); }
+void OpLessEqual() { ApplyToStack<LessEqualValues>(); }
+void OpGreater() { ApplyToStack<GreaterValues>(); }
+void OpGreaterEqual() { ApplyToStack<GreaterEqualValues>(); }
+void OpMod() { ApplyToStack<ModValues>(); }
+void OpAnd() { ApplyToStack<AndValues>(); }
+void OpOr() { ApplyToStack<OrValues>(); }
+void OpXor() { ApplyToStack<XorValues>(); }
+void OpBitAnd() { ApplyToStack<BitAndValues>(); }
+void OpBitOr() { ApplyToStack<BitOrValues>(); }
+void OpBitXor() { ApplyToStack<BitXorValues>(); }
 
-void OpBitOr()
+TBinaryValue BinaryValueOf(void (*Proc)())
 {
-    const TIntOperands Ops = PopIntOperands();
-    UPNStack.Push(static_cast<double>(Ops.Left | Ops.Right));
-}
-
-void OpBitXor()
-{
-    const TIntOperands Ops = PopIntOperands();
-    UPNStack.Push(static_cast<double>(Ops.Left ^ Ops.Right));
+    static const struct {
+        void (*Proc)();
+        TBinaryValue Value;
+    } Rules[] = {
+        {OpAdd, AddValues},
+        {OpSub, SubValues},
+        {OpMul, MulValues},
+        {OpDiv, DivValues},
+        {OpPower, PowerValues},
+        {OpEqual, EqualValues},
+        {OpNotEqual, NotEqualValues},
+        {OpLess, LessValues},
+        {OpLessEqual, LessEqualValues},
+        {OpGreater, GreaterValues},
+        {OpGreaterEqual, GreaterEqualValues},
+        {OpMod, ModValues},
+        {OpAnd, AndValues},
+        {OpOr, OrValues},
+        {OpXor, XorValues},
+        {OpBitAnd, BitAndValues},
+        {OpBitOr, BitOrValues},
+        {OpBitXor, BitXorValues},
+    };
+    for (const auto& Rule : Rules)
+        if (Rule.Proc == Proc)
+            return Rule.Value;
+    return nullptr;
 }

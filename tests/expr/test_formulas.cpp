@@ -37,7 +37,7 @@ protected:
 
 TEST_F(FormulaTable, ArithmeticPrecedenceAndAssociativity)
 {
-    Channels.Values[1] = 2;
+    Channels.Value[1] = 2;
     Check({
         {"2+3*4", 14},
         {"(2+3)*4", 20},
@@ -254,8 +254,8 @@ TEST_F(FormulaTable, ArgumentCountsAreChecked)
 
 TEST_F(FormulaTable, ChannelsReadTheirCurrentValue)
 {
-    Channels.Values[7] = 2.5;
-    Channels.Values[999] = -4;
+    Channels.Value[7] = 2.5;
+    Channels.Value[999] = -4;
     Check({
         {"#7", 2.5},
         {"#007", 2.5},
@@ -265,13 +265,13 @@ TEST_F(FormulaTable, ChannelsReadTheirCurrentValue)
         {"#7 + #7", 5},
     });
     TTestFormula Formula("#7");
-    Channels.Values[7] = 11;
+    Channels.Value[7] = 11;
     EXPECT_EQ(11, Formula.Evaluate());
 }
 
 TEST_F(FormulaTable, UnusedTailIsIgnored)
 {
-    Channels.Values[1] = 4;
+    Channels.Value[1] = 4;
     Check({{"#1;#2", 4}, {"#1)+5", 4}, {"  1+2  \n", 3}});
 }
 

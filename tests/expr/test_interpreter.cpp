@@ -11,7 +11,7 @@ TEST_F(ExprTest, StackLeavesNothingBehind)
     TTestFormula TwoValues("#1");
     auto Extra = std::make_unique<TIntToken>(5);
     TwoValues.Code.Add(Extra.get());
-    Channels.Values[1] = 3;
+    Channels.Value[1] = 3;
     EXPECT_EQ(5, TwoValues.Evaluate());
     EXPECT_EQ(1, UPNStack.Count);
     EXPECT_EQ(3, TTestFormula("#1").Evaluate());

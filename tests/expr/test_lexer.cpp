@@ -156,7 +156,7 @@ TEST_F(LookUpTables, PublishedTablesAreCalledByWholeName)
     TDynaFunctionDefins Zone = Make("zone", 4);
     for (TDynaFunctionDefins* Definition : {&Order, &Gain, &Sinus, &Zone})
         AddDynaFunction(Definition);
-    Channels.Values[1] = 3;
+    Channels.Value[1] = 3;
     const struct {
         const char* Source;
         bool Compiles;

@@ -24,7 +24,7 @@ protected:
         std::vector<double> Results;
         for (const auto& Step : Inputs) {
             for (size_t I = 0; I < Step.size(); ++I)
-                Channels.Values[I + 1] = Step[I];
+                Channels.Value[I + 1] = Step[I];
             Results.push_back(Formula.Evaluate());
         }
         return Results;
@@ -79,11 +79,11 @@ TEST_F(MemoryTest, ResetStartsEveryMemoryAfresh)
     TTestFormula Avg("floatavg(#1;2)");
     TTestFormula Count("count()");
     for (double X : {3.0, 8.0}) {
-        Channels.Values[1] = X;
+        Channels.Value[1] = X;
         Max.Evaluate(), Last.Evaluate(), Avg.Evaluate(), Count.Evaluate();
     }
     TMemFunction::ResetAll();
-    Channels.Values[1] = 1;
+    Channels.Value[1] = 1;
     EXPECT_EQ(1, Max.Evaluate());
     EXPECT_EQ(0, Last.Evaluate());
     EXPECT_EQ(1, Count.Evaluate());
@@ -98,9 +98,9 @@ TEST_F(MemoryTest, EachAppearanceOwnsItsMemory)
         TTestFormula First("last(#1)+count()");
         TTestFormula Second("last(#1)");
         EXPECT_EQ(Before + 3, MemFunctionList.size());
-        Channels.Values[1] = 5;
+        Channels.Value[1] = 5;
         First.Evaluate();
-        Channels.Values[1] = 7;
+        Channels.Value[1] = 7;
         EXPECT_EQ(0, Second.Evaluate());
         EXPECT_EQ(7, First.Evaluate()); // last 5 + count 2
         // A recompile frees the old instances with their tokens.

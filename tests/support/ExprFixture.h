@@ -19,8 +19,11 @@
 
 class TFakeChannels : public TChannelReader {
 public:
-    double ChannelValue(int Channel) const override { return Values[static_cast<size_t>(Channel)]; }
-    std::array<double, 1000> Values{};
+    TChannelValues Values() const override
+    {
+        return {reinterpret_cast<const char*>(Value.data()), sizeof(double)};
+    }
+    std::array<double, 1000> Value{};
 };
 
 // One compiled formula, as an instrument would hold it.
