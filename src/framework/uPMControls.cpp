@@ -1,5 +1,6 @@
 #include "uPMControls.h"
 
+#include "uEditMode.h"
 #include "uSendAnim.h"
 #include "uShape.h"
 #include "uSheet.h"
@@ -73,7 +74,14 @@ void TPMElement::ApplySize(int w, int h)
         FFrame->setGeometry(0, 0, width(), height());
         PanelResize(this);
     }
+    GeometryChanged();
+}
+
+// The proxy follows the instrument, and the marks follow the proxy.
+void TPMElement::GeometryChanged()
+{
     UpdateEditComp(this);
+    TEditPanel::RefreshMarks();
 }
 
 void TPMElement::Refresh()
@@ -137,7 +145,7 @@ void TPMElement::SetPosX(int &v)
     if (!AcceptPosition(v))
         return;
     move(v, y());
-    UpdateEditComp(this);
+    GeometryChanged();
 }
 
 void TPMElement::SetPosY(int &v)
@@ -145,7 +153,7 @@ void TPMElement::SetPosY(int &v)
     if (!AcceptPosition(v))
         return;
     move(x(), v);
-    UpdateEditComp(this);
+    GeometryChanged();
 }
 
 void TPMElement::SetSizeX(int &v)

@@ -107,6 +107,7 @@ protected:
 
 private:
     void ApplySize(int w, int h);
+    void GeometryChanged();
 
     TShape *FFrame = nullptr;
     TColor FFrameColor = DefaultFrameColor;
