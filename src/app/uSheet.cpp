@@ -1,6 +1,8 @@
 #include "uSheet.h"
 
+#include "uEditMode.h"
 #include "uPMControls.h"
+#include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uTrace.h"
 
@@ -130,6 +132,8 @@ void TSheet::SheetChange(int tabIndex)
     Trace("TSheet.SheetChange");
     if (tabIndex < 0 || tabIndex >= int(SheetList.size()))
         return;
+    TPropertyEditor::Hide();
+    TEditPanel::ClearMarks();
     if (ActiveSheet)
         ActiveSheet->hide();
     ActiveSheet = SheetList[tabIndex];
