@@ -6,15 +6,48 @@
 #
 # PELMORA_FUZZ_SECONDS sets how long each fuzz target runs (CI: 25 s); for a
 # longer hunt by hand, e.g.:  PELMORA_FUZZ_SECONDS=600 ./test.sh
+# PELMORA_FUZZ_GUI=1 also builds the widget library with clang and the
+# sanitizers and fuzzes the project file reader (too slow for CI's budget).
 
-# Configures and builds one core-only clang configuration into $1.
+# Configures and builds one clang configuration into $1, core only unless the
+# arguments say otherwise.
 pelmora_build_core_variant() {
   local dir="$1"
   shift
+  mkdir -p "$dir"
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPELMORA_GUI=OFF -DPELMORA_BENCH=OFF "$@" >"$dir/configure.log" 2>&1 ||
     { cat "$dir/configure.log"; return 1; }
   cmake --build "$dir" -j "${PELMORA_JOBS:-$(nproc)}"
+}
+
+# Records the outcome of one configuration in PELMORA_CHECK_RESULTS.
+pelmora_check() {
+  local name="$1"
+  shift
+  if "$@"; then
+    PELMORA_CHECK_RESULTS+=("$name: passed")
+  else
+    PELMORA_CHECK_RESULTS+=("$name: FAILED")
+    return 1
+  fi
+}
+
+pelmora_check_asan() {
+  pelmora_build_core_variant build-asan -DPELMORA_SANITIZE=address,undefined \
+    -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-25}" &&
+    pelmora_run_variant "ASan+UBSan unit tests and fuzz targets" build-asan
+}
+
+pelmora_check_tsan() {
+  pelmora_build_core_variant build-tsan -DPELMORA_SANITIZE=thread -DPELMORA_CORE_TEST_FOLDERS=comm &&
+    pelmora_run_variant "TSan communication tests" build-tsan
+}
+
+pelmora_check_fuzz_gui() {
+  pelmora_build_core_variant build-fuzz-gui -DPELMORA_GUI=ON -DPELMORA_TESTS=OFF \
+    -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-25}" &&
+    pelmora_run_variant "Fuzz targets with the widget library" build-fuzz-gui
 }
 
 # Runs the tests of one configuration, printing their output only on failure.
@@ -36,22 +69,10 @@ pelmora_run_variant() {
 pelmora_checks() {
   local rc=0
   PELMORA_CHECK_RESULTS=()
-  mkdir -p build-asan build-tsan
-  if pelmora_build_core_variant build-asan -DPELMORA_SANITIZE=address,undefined \
-       -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-25}" &&
-     pelmora_run_variant "ASan+UBSan unit tests and fuzz targets" build-asan; then
-    PELMORA_CHECK_RESULTS+=("ASan+UBSan unit tests and fuzz targets: passed")
-  else
-    PELMORA_CHECK_RESULTS+=("ASan+UBSan unit tests and fuzz targets: FAILED")
-    rc=1
-  fi
-  if pelmora_build_core_variant build-tsan -DPELMORA_SANITIZE=thread \
-       -DPELMORA_CORE_TEST_FOLDERS=comm &&
-     pelmora_run_variant "TSan communication tests" build-tsan; then
-    PELMORA_CHECK_RESULTS+=("TSan communication tests: passed")
-  else
-    PELMORA_CHECK_RESULTS+=("TSan communication tests: FAILED")
-    rc=1
+  pelmora_check "ASan+UBSan unit tests and fuzz targets" pelmora_check_asan || rc=1
+  pelmora_check "TSan communication tests" pelmora_check_tsan || rc=1
+  if [ "${PELMORA_FUZZ_GUI:-0}" = 1 ]; then
+    pelmora_check "Fuzz targets with the widget library" pelmora_check_fuzz_gui || rc=1
   fi
   return $rc
 }
