@@ -27,8 +27,8 @@ constexpr int MaxRounds = 8;
 
 class TFuzzedChannels : public TChannelReader {
 public:
-    double ChannelValue(int Channel) const override { return Values.at(static_cast<std::size_t>(Channel)); }
-    std::array<double, 1000> Values{};
+    TChannelValues Values() const override { return {reinterpret_cast<const char*>(Value.data()), sizeof(double)}; }
+    std::array<double, 1000> Value{};
 };
 
 TFuzzedChannels& Channels()
@@ -55,7 +55,7 @@ void NextValues(const TIntList& Read, std::string_view& Values, TFuzzedChannels&
         const std::size_t N = std::min(sizeof X, Values.size());
         std::memcpy(&X, Values.data(), N);
         Values.remove_prefix(N);
-        Into.Values.at(static_cast<std::size_t>(Read[I])) = X;
+        Into.Value.at(static_cast<std::size_t>(Read[I])) = X;
     }
 }
 
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     TUPNList Code;
     if (!CompileFormula(Source, Tokens, Read, Code))
         return 0;
-    Reader.Values.fill(0);
+    Reader.Value.fill(0);
     double Ans = 0;
     int Round = 0;
     do {
