@@ -87,11 +87,47 @@ public:
             case scGreaterEqual:
                 Apply<GreaterEqualValues>(Step);
                 break;
+            case scAddNumber:
+                ApplyRight<AddValues>(Step, Step.Operator.Right);
+                break;
+            case scAddChannel:
+                ApplyRight<AddValues>(Step, Values.Read(Step.Operator.RightChannel));
+                break;
+            case scSubNumber:
+                ApplyRight<SubValues>(Step, Step.Operator.Right);
+                break;
+            case scSubChannel:
+                ApplyRight<SubValues>(Step, Values.Read(Step.Operator.RightChannel));
+                break;
+            case scMulNumber:
+                ApplyRight<MulValues>(Step, Step.Operator.Right);
+                break;
+            case scMulChannel:
+                ApplyRight<MulValues>(Step, Values.Read(Step.Operator.RightChannel));
+                break;
+            case scDivNumber:
+                ApplyRight<DivValues>(Step, Step.Operator.Right);
+                break;
+            case scDivChannel:
+                ApplyRight<DivValues>(Step, Values.Read(Step.Operator.RightChannel));
+                break;
+            case scLessNumber:
+                ApplyRight<LessValues>(Step, Step.Operator.Right);
+                break;
+            case scLessChannel:
+                ApplyRight<LessValues>(Step, Values.Read(Step.Operator.RightChannel));
+                break;
+            case scGreaterNumber:
+                ApplyRight<GreaterValues>(Step, Step.Operator.Right);
+                break;
+            case scGreaterChannel:
+                ApplyRight<GreaterValues>(Step, Values.Read(Step.Operator.RightChannel));
+                break;
             case scBinary:
                 Apply(Step.Operator.Value, Step);
                 break;
             case scOperator:
-                Operator(Step, static_cast<size_t>(Current - First));
+                Operator(Step);
                 break;
             case scFunction:
                 Function(Step);
@@ -122,6 +158,16 @@ private:
         }
     }
 
+    template <TBinaryValue F> void ApplyRight(const TUPNStep& Step, double Right)
+    {
+        if (Count >= 1) {
+            Items[Count - 1] = F(Items[Count - 1], Right);
+        } else {
+            Push(Right);
+            OnStack([&] { Step.Operator.Proc(); });
+        }
+    }
+
     // Too few operands: the procedure reports it like any other pop.
     void Apply(TBinaryValue F, const TUPNStep& Step)
     {
@@ -133,12 +179,11 @@ private:
         }
     }
 
-    void Operator(const TUPNStep& Step, size_t Index)
+    void Operator(const TUPNStep& Step)
     {
         if (Step.Operator.Proc)
             return OnStack([&] { Step.Operator.Proc(); });
-        const auto* Token = static_cast<const TOperatorToken*>(Code[Index]);
-        ReportUnknown("Unknown Operator ", OperatorById(Token->Id).Text);
+        ReportUnknown("Unknown Operator ", OperatorById(Step.Operator.Id).Text);
     }
 
     void Function(const TUPNStep& Step)
@@ -161,6 +206,10 @@ private:
     int32_t Count = 0;
 };
 
+// Kept out of line so that the lone-channel path does not pay for the
+// registers the loop needs.
+[[gnu::noinline]] void RunSteps(const TUPNList& Code) { TRun(Code).Steps(); }
+
 } // namespace
 
 void TInterpreter::Interpret()
@@ -176,6 +225,6 @@ void TInterpreter::Interpret()
         InterpreterResult = CurrentValues().Read(Steps[0].Channel);
         return;
     }
-    TRun(*InterpreterCode).Steps();
+    RunSteps(*InterpreterCode);
     InterpreterResult = UPNStack.Pop();
 }

@@ -57,6 +57,8 @@ TUPNStep StepOf(TToken* Token)
         Step.Operator.Proc = static_cast<TOperatorToken*>(Token)->Proc;
         Step.Operator.Value = BinaryValueOf(Step.Operator.Proc);
         Step.Code = OperatorCode(Step.Operator.Value);
+        if (Step.Code == scOperator)
+            Step.Operator.Id = static_cast<TOperatorToken*>(Token)->Id;
         break;
     case tkFunction: {
         const auto* Function = static_cast<TFunctionToken*>(Token);
@@ -73,12 +75,49 @@ TUPNStep StepOf(TToken* Token)
     return Step;
 }
 
+// Folds Operation into Last, the push of its right operand, where a fused
+// step exists for it.
+bool Fuse(TUPNStep& Last, const TUPNStep& Operation)
+{
+    static const struct {
+        TStepCode Code, WithNumber, WithChannel;
+    } Fusions[] = {
+        {scAdd, scAddNumber, scAddChannel},
+        {scSub, scSubNumber, scSubChannel},
+        {scMul, scMulNumber, scMulChannel},
+        {scDiv, scDivNumber, scDivChannel},
+        {scLess, scLessNumber, scLessChannel},
+        {scGreater, scGreaterNumber, scGreaterChannel},
+    };
+    if (Last.Code != scNumber && Last.Code != scChannel)
+        return false;
+    for (const auto& Fusion : Fusions) {
+        if (Fusion.Code != Operation.Code)
+            continue;
+        TUPNStep Fused{};
+        Fused.Operator.Proc = Operation.Operator.Proc;
+        if (Last.Code == scNumber) {
+            Fused.Code = Fusion.WithNumber;
+            Fused.Operator.Right = Last.Number;
+        } else {
+            Fused.Code = Fusion.WithChannel;
+            Fused.Operator.RightChannel = Last.Channel;
+        }
+        Last = Fused;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void TUPNList::Add(TToken* Token)
 {
     Tokens.push_back(Token);
-    Code.push_back(StepOf(Token));
+    const TUPNStep Step = StepOf(Token);
+    if (!Code.empty() && Fuse(Code.back(), Step))
+        return;
+    Code.push_back(Step);
 }
 
 void TUPNList::Clear()

@@ -26,6 +26,21 @@ enum TStepCode : int32_t {
     scLessEqual,
     scGreater,
     scGreaterEqual,
+    // The same with the right operand taken from the step itself: a number
+    // or a channel directly before an operator is always its whole right
+    // operand, so the push and the operation become one step.
+    scAddNumber,
+    scAddChannel,
+    scSubNumber,
+    scSubChannel,
+    scMulNumber,
+    scMulChannel,
+    scDivNumber,
+    scDivChannel,
+    scLessNumber,
+    scLessChannel,
+    scGreaterNumber,
+    scGreaterChannel,
     scBinary, // any other operator with a value rule
     scOperator, // an operator procedure on the stack
     scFunction,
@@ -40,8 +55,13 @@ struct TUPNStep {
         double Number;
         int32_t Channel;
         struct {
-            TOperatorProc Proc;
-            TBinaryValue Value;
+            TOperatorProc Proc; // also for the fused steps, should operands be missing
+            union {
+                TBinaryValue Value; // scBinary
+                int32_t Id; // scOperator
+                double Right; // scXxxNumber
+                int32_t RightChannel; // scXxxChannel
+            };
         } Operator;
         struct {
             TFunctionHandler Handler;

@@ -263,6 +263,20 @@ TEST_F(FormulaTable, ChannelsReadTheirCurrentValue)
         {"#0", 0},
         {"#7*#999", -10},
         {"#7 + #7", 5},
+        // A number or channel right before an operator is folded into it.
+        {"#7-#999", 6.5},
+        {"#7/#999", -0.625},
+        {"#7<#999", 0},
+        {"#7>#999", 1},
+        {"#7+1", 3.5},
+        {"#7-1", 1.5},
+        {"#7/2", 1.25},
+        {"#7<3", 1},
+        {"#7>3", 0},
+        {"#7/#0", NaN},
+        {"#7/0", NaN},
+        {"1-#7*2", -4},
+        {"(1-#7)*2", -3},
     });
     TTestFormula Formula("#7");
     Channels.Value[7] = 11;
