@@ -11,6 +11,7 @@
 #include <vector>
 
 class QEvent;
+class TFLSet;
 class TPMElement;
 
 class TSheet : public QScrollArea {
@@ -38,6 +39,9 @@ public:
     static int SheetIndexOf(const TPMElement *element);
     static int ElementCountAll();
     static TSheet *LoadFactory();
+    // Builds the save set "PMSHEET" once at start-up.
+    static void BuildLoadSet();
+    static TFLSet *LoadSet();
 
     // Every instrument of every sheet, sheets in order, each in stacking order.
     static std::vector<TPMElement *> AllElements();
@@ -46,6 +50,10 @@ public:
     static std::function<void(TColor)> SetTabBackColor;
     // Switches one sheet's edit mode on or off; set by edit mode.
     static std::function<void(TSheet *, bool)> SetSheetEditMode;
+    // The caption of the tab at a sheet's index, which is the sheet's stored
+    // name; set by the tab strip.
+    static std::function<std::string(int)> GetTabCaption;
+    static std::function<void(int, const std::string &)> SetTabCaption;
 
 private:
     QWidget *FSurface;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TEEListing;
+class TFLSet;
 class TShape;
 class TSheet;
 class TPMElement;
@@ -79,6 +80,9 @@ public:
     void UpdateEditComp(QObject *sender = nullptr);
     // Runs DoAction(param) on the GUI thread; callable from any thread.
     void PostAction(int param);
+
+    // The save set of the instrument's class, shared by all its instances.
+    TFLSet *PMFileLoadSet = nullptr;
 
     TShape *Frame() const { return FFrame; }
     TColor FrameColor() const { return FFrameColor; }

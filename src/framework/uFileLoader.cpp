@@ -1,0 +1,577 @@
+#include "uFileLoader.h"
+
+#include "uConvert.h"
+#include "uPMControls.h"
+#include "uPMPorts.h"
+#include "uPortLoadSets.h"
+#include "uSettings.h"
+#include "uSheet.h"
+#include "uTrace.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <stdexcept>
+
+std::vector<TFLSet *> FLSetList;
+bool ProjectLoading = false;
+bool ProjectSaving = false;
+std::string LastProjectFile;
+std::string ProjectPath;
+TLoadSaveProgress *TFileLoad::Progress = nullptr;
+std::function<void(const QString &)> TFileLoad::ReportError;
+
+namespace {
+
+constexpr std::size_t MaxNameLength = 16;
+
+std::string CutName(std::string_view S)
+{
+    return std::string(S.substr(0, MaxNameLength));
+}
+
+bool IsBlankOrControl(char C) { return static_cast<unsigned char>(C) <= ' '; }
+bool IsControl(char C) { return static_cast<unsigned char>(C) < ' ' || C == 127; }
+
+std::string_view TrimRight(std::string_view S)
+{
+    while (!S.empty() && IsBlankOrControl(S.back()))
+        S.remove_suffix(1);
+    return S;
+}
+
+bool IsDigitChar(char C) { return C >= '0' && C <= '9'; }
+
+char LowerAscii(char C) { return (C >= 'A' && C <= 'Z') ? char(C - 'A' + 'a') : C; }
+
+bool SameTextAscii(std::string_view A, std::string_view B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+        if (LowerAscii(A[I]) != LowerAscii(B[I]))
+            return false;
+    return true;
+}
+
+// An optional "-" and at least one digit from Pos on; Pos moves past them.
+bool ReadSignedDigits(std::string_view S, std::size_t &Pos, int &V)
+{
+    std::size_t Start = Pos;
+    if (Pos < S.size() && S[Pos] == '-')
+        ++Pos;
+    std::size_t Digits = Pos;
+    while (Pos < S.size() && IsDigitChar(S[Pos]))
+        ++Pos;
+    if (Pos == Digits)
+        return false;
+    bool Ok = false;
+    V = StrToIntCheck(S.substr(Start, Pos - Start), Ok);
+    return Ok;
+}
+
+// The text from a marker's end up to the next blank; Ok false when the
+// marker is missing or, with NeedBlank, no blank follows.
+std::string_view MarkerValue(std::string_view S, std::string_view Marker, bool NeedBlank, bool &Found)
+{
+    Found = false;
+    std::size_t P = S.find(Marker);
+    if (P == std::string_view::npos)
+        return {};
+    std::size_t Start = P + Marker.size();
+    std::size_t End = S.find(' ', Start);
+    if (End == std::string_view::npos) {
+        if (NeedBlank)
+            return {};
+        End = S.size();
+    }
+    Found = true;
+    return S.substr(Start, End - Start);
+}
+
+const char *const StyleWords[] = {"bold", "italic", "strikeout", "underline"};
+
+bool HasStyle(const QFont &F, int I)
+{
+    switch (I) {
+    case 0: return F.bold();
+    case 1: return F.italic();
+    case 2: return F.strikeOut();
+    default: return F.underline();
+    }
+}
+
+void SetStyle(QFont &F, int I)
+{
+    switch (I) {
+    case 0: F.setBold(true); break;
+    case 1: F.setItalic(true); break;
+    case 2: F.setStrikeOut(true); break;
+    default: F.setUnderline(true); break;
+    }
+}
+
+int PointSize(const QFont &F)
+{
+    if (F.pointSize() > 0)
+        return F.pointSize();
+    return int(F.pointSizeF() + 0.5);
+}
+
+} // namespace
+
+// ---- lines in and out ----
+
+bool TFLLines::LoadFromFile(const QString &FileName)
+{
+    Clear();
+    QFile F(FileName);
+    if (!F.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray Data = F.readAll();
+    if (F.error() != QFileDevice::NoError)
+        return false;
+    SetText(std::string_view(Data.constData(), std::size_t(Data.size())));
+    return true;
+}
+
+// Line feeds end lines; a carriage return before one belongs to the line end.
+void TFLLines::SetText(std::string_view Text)
+{
+    Clear();
+    while (!Text.empty()) {
+        std::size_t End = Text.find('\n');
+        std::string_view Line = Text.substr(0, End);
+        if (!Line.empty() && Line.back() == '\r')
+            Line.remove_suffix(1);
+        FLines.emplace_back(Line);
+        if (End == std::string_view::npos)
+            break;
+        Text.remove_prefix(End + 1);
+    }
+}
+
+void TFLLines::Clear()
+{
+    FLines.clear();
+    FIndex = 0;
+}
+
+void TFLLines::ReadLine(std::string &S, bool &Ok)
+{
+    Ok = FIndex < LineCount();
+    if (Ok)
+        S = FLines[std::size_t(FIndex++)];
+}
+
+void TFLLines::UnreadLine()
+{
+    if (FIndex > 0)
+        --FIndex;
+}
+
+void TFLWriter::WriteLine(std::string_view S)
+{
+    FText += TrimRight(S);
+    FText += '\n';
+}
+
+bool TFLWriter::Commit(const QString &FileName) const
+{
+    QSaveFile F(FileName);
+    if (!F.open(QIODevice::WriteOnly))
+        return false;
+    if (F.write(FText.data(), qint64(FText.size())) != qint64(FText.size())) {
+        F.cancelWriting();
+        return false;
+    }
+    return F.commit();
+}
+
+bool TFLWriter::CanWrite(const QString &FileName)
+{
+    QSaveFile F(FileName);
+    if (!F.open(QIODevice::WriteOnly))
+        return false;
+    F.cancelWriting();
+    return true;
+}
+
+// ---- entry kinds ----
+
+TFLEintrag::TFLEintrag(std::string_view Key) : Key(CutName(Key)) {}
+
+std::string TFLEInteger::Format(const int &V) const { return std::to_string(V); }
+
+bool TFLEInteger::Parse(std::string_view S, int &V) const
+{
+    bool Ok = false;
+    V = StrToIntCheck(S, Ok);
+    return Ok;
+}
+
+std::string TFLEReal::Format(const double &V) const { return FloatToStrComma(V); }
+
+bool TFLEReal::Parse(std::string_view S, double &V) const
+{
+    bool Ok = false;
+    V = StrToRealCheck(S, Ok);
+    return Ok;
+}
+
+std::string TFLEBool::Format(const bool &V) const { return BoolToText(V); }
+
+bool TFLEBool::Parse(std::string_view S, bool &V) const
+{
+    bool Ok = false;
+    V = StrToBoolCheck(S, Ok);
+    return Ok;
+}
+
+std::string TFLEColor::Format(const TColor &V) const { return IntToHexStr(int(V)); }
+
+bool TFLEColor::Parse(std::string_view S, TColor &V) const
+{
+    bool Ok = false;
+    V = TColor(TryStrToIntOrZero(S, Ok));
+    return Ok;
+}
+
+// Control characters inside become blanks, so a value never splits the line;
+// a double quote inside stays, the reader takes everything between the outer ones.
+std::string TFLEString::Format(const std::string &V) const
+{
+    std::string Text(TrimRight(V));
+    for (char &C : Text)
+        if (IsControl(C))
+            C = ' ';
+    return '"' + Text + '"';
+}
+
+bool TFLEString::Parse(std::string_view S, std::string &V) const
+{
+    if (S.empty() || S.front() != '"' || S.back() != '"')
+        return false;
+    V = S.size() < 2 ? std::string() : std::string(S.substr(1, S.size() - 2));
+    return true;
+}
+
+std::string TFLEFont::Format(const TFont &V) const
+{
+    std::string S = "name=\"" + V.Font.family().toStdString() + "\" size=" +
+                    std::to_string(PointSize(V.Font)) + " color=" + IntToHexStr(int(V.Color));
+    bool First = true;
+    for (int I = 0; I < 4; ++I) {
+        if (!HasStyle(V.Font, I))
+            continue;
+        S += First ? " style=" : ",";
+        S += StyleWords[I];
+        First = false;
+    }
+    return S;
+}
+
+// Every marker stands on its own; whatever is missing keeps the defaults of a
+// new font, and the font is always taken.
+bool TFLEFont::Parse(std::string_view S, TFont &V) const
+{
+    V = TFont();
+    QFont F;
+    F.setBold(false);
+    F.setItalic(false);
+    F.setStrikeOut(false);
+    F.setUnderline(false);
+    std::size_t P = S.find("name=\"");
+    if (P != std::string_view::npos) {
+        std::size_t Start = P + 6, End = S.find('"', Start);
+        if (End != std::string_view::npos && End > Start)
+            F.setFamily(QString::fromStdString(std::string(S.substr(Start, End - Start))));
+    }
+    bool Found = false, Ok = false;
+    std::string_view T = MarkerValue(S, "size=", true, Found);
+    int Size = StrToIntCheck(T, Ok);
+    if (Found && Ok && Size > 0)
+        F.setPointSize(Size);
+    T = MarkerValue(S, "color=", false, Found);
+    int Color = TryStrToIntOrZero(T, Ok);
+    if (Found && Ok)
+        V.Color = TColor(Color);
+    T = MarkerValue(S, "style=", false, Found);
+    for (int I = 0; Found && I < 4; ++I)
+        if (T.find(StyleWords[I]) != std::string_view::npos)
+            SetStyle(F, I);
+    V.Font = F;
+    return true;
+}
+
+std::string TFLEEnum::Format(const int &V) const
+{
+    return V >= 0 && V < int(Items.size()) ? Items[std::size_t(V)] : std::string();
+}
+
+bool TFLEEnum::Parse(std::string_view S, int &V) const
+{
+    for (std::size_t I = 0; I < Items.size(); ++I)
+        if (SameTextAscii(S, Items[I])) {
+            V = int(I);
+            return true;
+        }
+    return false;
+}
+
+void TFLEIntXY::WriteValue(void *Obj, std::string &S)
+{
+    int X = 0, Y = 0;
+    GetX(Obj, Index, X);
+    GetY(Obj, Index, Y);
+    S = "x=" + std::to_string(X) + " y=" + std::to_string(Y);
+}
+
+// "x=<X><any>y=<Y>"; negative coordinates are taken, since instruments may
+// sit partly left of or above the visible sheet.
+void TFLEIntXY::ReadValue(void *Obj, std::string_view Value)
+{
+    if (Value.size() < 3 || Value[0] != 'x')
+        return;
+    std::size_t Pos = 2;
+    int X = 0, Y = 0;
+    if (!ReadSignedDigits(Value, Pos, X))
+        return;
+    if (Pos + 1 >= Value.size() || Value[Pos + 1] != 'y')
+        return;
+    Pos += 3;
+    if (!ReadSignedDigits(Value, Pos, Y))
+        return;
+    SetX(Obj, Index, X);
+    SetY(Obj, Index, Y);
+}
+
+void TFLEIntXY::ValueCopy(void *Dest, void *Source)
+{
+    int X = 0, Y = 0;
+    GetX(Source, Index, X);
+    SetX(Dest, Index, X);
+    GetY(Source, Index, Y);
+    SetY(Dest, Index, Y);
+}
+
+// ---- sets ----
+
+TFLSet::TFLSet(std::string_view Name, std::type_index Handle) : FName(CutName(Name)), FHandle(Handle) {}
+
+void TFLSet::Register(TFLSet *S) { FLSetList.push_back(S); }
+
+void TFLSet::CheckHandle(std::type_index T) const
+{
+    if (T != FHandle)
+        throw std::logic_error("save set " + FName + " used with an object of another class");
+}
+
+void TFLSet::SaveRaw(TFLWriter &W, void *Obj)
+{
+    W.WriteLine(FName);
+    std::string S;
+    // Enabled is tested as each entry is reached: a count getter written
+    // before its elements enables or disables them on the way.
+    for (const auto &E : FEntries) {
+        if (!E->Enabled)
+            continue;
+        S.clear();
+        E->WriteValue(Obj, S);
+        W.WriteLine(E->Key + ' ' + S);
+    }
+}
+
+void TFLSet::CopyRaw(void *Dest, void *Source)
+{
+    for (const auto &E : FEntries)
+        E->ValueCopy(Dest, Source);
+}
+
+// The key must be followed by a blank, so "source1" never takes a "source10" line.
+void TFLSet::ReadEntryRaw(void *Obj, std::string_view Line, int &Expected)
+{
+    auto Matches = [Line](const TFLEintrag &E) {
+        return Line.size() > E.Key.size() && Line.starts_with(E.Key) && Line[E.Key.size()] == ' ';
+    };
+    const int N = int(FEntries.size());
+    int Hit = -1;
+    if (Expected >= 0 && Expected < N && Matches(*FEntries[std::size_t(Expected)]))
+        Hit = Expected;
+    for (int I = 0; Hit < 0 && I < N; ++I)
+        if (Matches(*FEntries[std::size_t(I)]))
+            Hit = I;
+    if (Hit < 0)
+        return;
+    TFLEintrag &E = *FEntries[std::size_t(Hit)];
+    E.ReadValue(Obj, Line.substr(E.Key.size() + 1));
+    Expected = Hit + 1;
+}
+
+void TFLSet::ReadBlock(void *Obj, TFLLines &Lines)
+{
+    int Expected = 0;
+    std::string Line;
+    bool Ok = true;
+    for (;;) {
+        Lines.ReadLine(Line, Ok);
+        if (!Ok)
+            return;
+        if (Line.empty())
+            continue;
+        if (Line.front() == 'P') {
+            Lines.UnreadLine();
+            return;
+        }
+        if (Obj)
+            ReadEntryRaw(Obj, Line, Expected);
+    }
+}
+
+void TFLSet::LoadSet(TFLLines &Lines)
+{
+    ReadBlock(Factory ? Factory() : nullptr, Lines);
+}
+
+void TFLSet::EnableIndexed(std::string_view Group, int Last)
+{
+    for (const auto &E : FEntries)
+        if (E->Group == Group)
+            E->Enabled = E->Index <= Last;
+}
+
+TFLEintrag *TFLSet::Entry(std::string_view Key) const
+{
+    for (const auto &E : FEntries)
+        if (E->Key == Key)
+            return E.get();
+    return nullptr;
+}
+
+// ---- project files ----
+
+void TFileLoad::Init()
+{
+    ProjectLoading = false;
+    ProjectSaving = false;
+}
+
+TFLSet *TFileLoad::SetOfHeader(std::string_view Line)
+{
+    for (TFLSet *S : FLSetList)
+        if (Line.starts_with(S->Name()))
+            return S;
+    return nullptr;
+}
+
+namespace {
+
+void Step(TLoadSaveProgress *P)
+{
+    if (P)
+        P->StepIt();
+}
+
+void WriteSheet(TFLWriter &W, TSheet *Sheet, TLoadSaveProgress *Progress)
+{
+    if (TFLSet *S = TSheet::LoadSet())
+        S->SaveSet(W, Sheet);
+    for (TPMElement *E : Sheet->ElementList) {
+        Step(Progress);
+        if (E->Attached)
+            continue;
+        if (!E->PMFileLoadSet) {
+            if (TFileLoad::ReportError)
+                TFileLoad::ReportError(QStringLiteral("PMFileLoadSet not assigned in Unit uInit!"));
+            continue;
+        }
+        E->PMFileLoadSet->SaveSet(W, E);
+    }
+}
+
+} // namespace
+
+void TFileLoad::WriteProject(TFLWriter &W, TLoadSaveProgress *Progress)
+{
+    if (TFLSet *S = TProjectGeneralSettings::LoadSet())
+        S->SaveSet(W, TProjectGeneralSettings::GetInstance());
+    Step(Progress);
+    for (TPMPort *Port : PortList) {
+        if (TFLSet *S = PortLoadSet(Port))
+            S->SaveSet(W, Port);
+        Step(Progress);
+    }
+    for (TSheet *Sheet : SheetList)
+        WriteSheet(W, Sheet, Progress);
+}
+
+void TFileLoad::SaveProject(bool &Ok)
+{
+    if (ProjectLoading || ProjectSaving)
+        return;
+    ProjectSaving = true;
+    const QString FileName = QString::fromStdString(LastProjectFile);
+    Ok = !LastProjectFile.empty() && TFLWriter::CanWrite(FileName);
+    if (!Ok) {
+        ProjectSaving = false;
+        return;
+    }
+    if (Progress) {
+        Progress->Open(QStringLiteral("Speichert Datei"));
+        Progress->SetMax(int(PortList.size()) + TSheet::ElementCountAll() + 1);
+    }
+    TFLWriter W;
+    WriteProject(W, Progress);
+    Ok = W.Commit(FileName);
+    if (Progress) {
+        Progress->SetPosition(100);
+        Progress->Finish();
+    }
+    ProjectSaving = false;
+}
+
+void TFileLoad::LoadLines(TFLLines &Lines, TLoadSaveProgress *Progress)
+{
+    std::string Line;
+    bool Ok = true;
+    const int Count = std::max(1, Lines.LineCount());
+    for (;;) {
+        Lines.ReadLine(Line, Ok);
+        if (!Ok)
+            break;
+        if (Line.empty() || Line.front() != 'P')
+            continue;
+        if (Progress)
+            Progress->SetPosition(Lines.LineIndex() * 95 / Count + 5);
+        if (TFLSet *S = SetOfHeader(Line))
+            S->LoadSet(Lines);
+    }
+}
+
+void TFileLoad::LoadProject(bool &Ok)
+{
+    if (ProjectLoading || ProjectSaving)
+        return;
+    ProjectLoading = true;
+    if (Progress) {
+        Progress->Open(QStringLiteral("Lädt Datei"));
+        Progress->SetPosition(5);
+    }
+    TFLLines Lines;
+    const std::string Name = QString::fromStdString(LastProjectFile).trimmed().toStdString();
+    Ok = !Name.empty() && Lines.LoadFromFile(QString::fromStdString(LastProjectFile));
+    if (!Ok) {
+        ProjectLoading = false;
+        if (Progress)
+            Progress->Close();
+        return;
+    }
+    LoadLines(Lines, Progress);
+    Lines.Clear();
+    if (Progress) {
+        Progress->SetPosition(100);
+        Progress->Finish();
+    }
+    ProjectLoading = false;
+}

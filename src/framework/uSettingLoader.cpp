@@ -1,0 +1,41 @@
+#include "uSettingLoader.h"
+
+std::vector<TSLSet *> SLSetList;
+
+void TSLSet::RegisterSettings(TSLSet *S) { SLSetList.push_back(S); }
+
+void TSettingLoad::Init() {}
+
+void TSettingLoad::SaveSettings() { SaveSettingsTo(QString::fromLatin1(FileName)); }
+
+void TSettingLoad::LoadSettings() { LoadSettingsFrom(QString::fromLatin1(FileName)); }
+
+bool TSettingLoad::SaveSettingsTo(const QString &Name)
+{
+    TFLWriter W;
+    for (TSLSet *S : SLSetList)
+        S->WriteTo(W);
+    return W.Commit(Name);
+}
+
+// A header belongs to the first settings set whose name begins it.
+bool TSettingLoad::LoadSettingsFrom(const QString &Name)
+{
+    TFLLines Lines;
+    if (!Lines.LoadFromFile(Name))
+        return false;
+    std::string Line;
+    bool Ok = true;
+    for (;;) {
+        Lines.ReadLine(Line, Ok);
+        if (!Ok)
+            return true;
+        if (Line.empty() || Line.front() != 'P')
+            continue;
+        for (TSLSet *S : SLSetList)
+            if (Line.starts_with(S->Name())) {
+                S->LoadSet(Lines);
+                break;
+            }
+    }
+}

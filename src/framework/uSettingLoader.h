@@ -1,0 +1,47 @@
+#pragma once
+// The settings file "pelmora.settings" in the working directory: what belongs
+// to the installation rather than to a project. Its sets are bound to one
+// fixed object each and are kept apart from the project sets.
+
+#include "uFileLoader.h"
+
+#include <QString>
+#include <vector>
+
+// A save set bound to one object instead of a factory.
+class TSLSet : public TFLSet {
+public:
+    template <class H>
+    static TSLSet *Create(std::string_view Name, H *Object)
+    {
+        auto *S = new TSLSet(Name, typeid(H));
+        S->SettingsObject = static_cast<void *>(Object);
+        S->Factory = [S] { return S->SettingsObject; };
+        S->WriteTo = [S, Object](TFLWriter &W) { S->SaveSet(W, Object); };
+        RegisterSettings(S);
+        return S;
+    }
+
+    void *SettingsObject = nullptr;
+    std::function<void(TFLWriter &)> WriteTo;
+
+private:
+    TSLSet(std::string_view Name, std::type_index Handle) : TFLSet(Name, Handle) {}
+    static void RegisterSettings(TSLSet *S);
+};
+
+// Every settings set in creation order.
+extern std::vector<TSLSet *> SLSetList;
+
+class TSettingLoad {
+public:
+    static constexpr const char *FileName = "pelmora.settings";
+
+    static void Init();
+    // Failures are silent: the values in memory stay.
+    static void SaveSettings();
+    static void LoadSettings();
+    // The same with an explicit file, for callers that keep it elsewhere.
+    static bool SaveSettingsTo(const QString &Name);
+    static bool LoadSettingsFrom(const QString &Name);
+};

@@ -1,0 +1,82 @@
+// File names between their stored and full forms, and the window title.
+
+#include "uFileHandling.h"
+#include "uFileLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProjectFolder {
+    ProjectFolder(const char *P, const char *F)
+    {
+        ProjectPath = P;
+        LastProjectFile = F;
+    }
+    ~ProjectFolder()
+    {
+        ProjectPath.clear();
+        LastProjectFile.clear();
+    }
+};
+
+} // namespace
+
+TEST(FileNames, ExtractPathKeepsEveryFolder)
+{
+    const struct {
+        const char *Name, *Path;
+    } Cases[] = {
+        {"/home/u/p.pelm", "/home/u/"}, {"p.pelm", ""},
+        {"proj.v2/", "proj.v2/"},       {"/home/u/.hidden/p.pelm", "/home/u/.hidden/"},
+        {"/data/log", "/data/"},        {"c:\\a\\b.pelm", "c:\\a\\"},
+        {"", ""},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(TFileHandling::ExtractPath(C.Name), C.Path) << C.Name;
+}
+
+TEST(FileNames, RelativeAndAbsoluteAgainstTheProjectFolder)
+{
+    ProjectFolder P("/home/u/proj/", "");
+    const struct {
+        const char *Full, *Stored;
+    } Cases[] = {
+        {"/home/u/proj/a.pelm", "a.pelm"},
+        {"/home/u/other/a.pelm", "/home/u/other/a.pelm"},
+        {"/home/u/proj/sub/a.txt", "/home/u/proj/sub/a.txt"},
+    };
+    for (const auto &C : Cases) {
+        EXPECT_EQ(TFileHandling::MakeRelative(C.Full), C.Stored) << C.Full;
+        EXPECT_EQ(TFileHandling::MakeAbsolute(C.Stored), C.Full) << C.Stored;
+    }
+    EXPECT_EQ(TFileHandling::MakeAbsolute(""), "");
+}
+
+TEST(FileNames, CaptionNamesTheProjectCutTo32Characters)
+{
+    const std::string Name43(43, 'n');
+    const struct {
+        std::string File;
+        bool Named;
+        const char *Caption;
+    } Cases[] = {
+        {"/p/x.pelm", false, "Pelmora"},
+        {"/p/plant.pelm", true, "plant - Pelmora"},
+        {"/p/" + Name43 + ".pelm", true, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn - Pelmora"},
+        {"/q/a.pelm", true, "/q/a - Pelmora"},
+        {"/p/noext", true, "noext - Pelmora"},
+        {"/q.v2/a", true, "/q.v2/a - Pelmora"},
+    };
+    for (const auto &C : Cases) {
+        ProjectFolder P("/p/", C.File.c_str());
+        EXPECT_EQ(TFileHandling::CaptionText(C.Named).toStdString(), C.Caption) << C.File;
+    }
+}
+
+TEST(FileNames, RecordFileOutsideTheFolderShowsItsFullPath)
+{
+    EXPECT_EQ(TFileHandling::ShownFileName("ConsoleLog.txt"), "ConsoleLog.txt");
+    EXPECT_EQ(TFileHandling::ShownFileName("/var/log/c.txt"), "/var/log/c.txt");
+    EXPECT_TRUE(TFileHandling::ShownFileName("logs/c.txt").startsWith('/'));
+}

@@ -1,0 +1,313 @@
+// Project files: order of the sets, reading rules across blocks, round trips
+// of sheets and instruments, atomic saving and the progress of both.
+
+#include "SheetFixture.h"
+#include "uFileLoader.h"
+#include "uSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A minimal instrument with the keys every instrument shares.
+class TTestInstrument : public TPMElement {
+public:
+    explicit TTestInstrument(QWidget *owner) : TPMElement(owner) { PMFileLoadSet = LoadSet(); }
+
+    static TPMElement *ElemCreate() { return new TTestInstrument(ActiveSheet->Surface()); }
+
+    static TFLSet *LoadSet()
+    {
+        static TFLSet *Set = nullptr;
+        if (Set)
+            return Set;
+        Set = TFLSet::Create<TPMElement>("PMTESTINSTR", [] { return ElemCreate(); });
+        using C = TTestInstrument;
+        TFLBuilder<TPMElement, C> B(*Set);
+        B.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+        B.String("denom", &C::GetDenom, &C::SetDenom);
+        B.String("source", &C::GetSource, &C::SetSource);
+        B.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+        B.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+        B.Real("initVal", &C::GetInitVal, &C::SetInitVal);
+        B.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
+        B.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
+        B.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
+        return Set;
+    }
+};
+
+// Records what the loader and saver show.
+class TProgressProbe : public TLoadSaveProgress {
+public:
+    void Open(const QString &T) override { Log.push_back("open " + T.toStdString()); }
+    void SetMax(int N) override
+    {
+        Max = std::max(1, N);
+        Step = 1;
+        StepIt();
+    }
+    void StepIt() override
+    {
+        SetPosition(Step * 100 / Max + 1);
+        ++Step;
+    }
+    void SetPosition(int P) override { Positions.push_back(std::clamp(P, 0, 100)); }
+    void Finish() override { Log.push_back("finish"); }
+    void Close() override { Log.push_back("close"); }
+
+    std::vector<std::string> Log;
+    std::vector<int> Positions;
+    int Max = 1, Step = 1;
+};
+
+std::map<int, std::string> TabCaptions;
+
+class ProjectFile : public SheetFixture {
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        TSheet::BuildLoadSet();
+        TProjectGeneralSettings::Init();
+        TTestInstrument::LoadSet();
+        TabCaptions.clear();
+        TSheet::GetTabCaption = [](int I) { return TabCaptions[I]; };
+        TSheet::SetTabCaption = [](int I, const std::string &S) { TabCaptions[I] = S; };
+        ASSERT_TRUE(Dir.isValid());
+        LastProjectFile = Path("p.pelm");
+        TFileLoad::Init();
+    }
+    void TearDown() override
+    {
+        TFileLoad::Progress = nullptr;
+        TSheet::GetTabCaption = nullptr;
+        TSheet::SetTabCaption = nullptr;
+        LastProjectFile.clear();
+        SheetFixture::TearDown();
+    }
+
+    std::string Path(const char *Name) const { return QDir(Dir.path()).filePath(Name).toStdString(); }
+
+    static std::string FileText(const std::string &Name)
+    {
+        QFile F(QString::fromStdString(Name));
+        if (!F.open(QIODevice::ReadOnly))
+            return "<unreadable>";
+        return F.readAll().toStdString();
+    }
+    static void WriteFile(const std::string &Name, const std::string &Text)
+    {
+        QFile F(QString::fromStdString(Name));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Text.data(), qint64(Text.size()));
+    }
+
+    // What a new project leaves before a load.
+    void NewProject()
+    {
+        while (SheetList.size() > 1)
+            TSheet::SheetDelete(int(SheetList.size()) - 1);
+        TSheet::ClearElements(SheetList.front());
+        ActiveSheet = SheetList.front();
+        ActiveSheet->Bckgnd->Reset();
+        FirstSheetPending = true;
+        TabCaptions.clear();
+    }
+
+    std::string Save()
+    {
+        bool Ok = false;
+        TFileLoad::SaveProject(Ok);
+        EXPECT_TRUE(Ok);
+        return FileText(LastProjectFile);
+    }
+    bool Load()
+    {
+        NewProject();
+        bool Ok = false;
+        TFileLoad::LoadProject(Ok);
+        return Ok;
+    }
+
+    TTestInstrument *Add(const char *Denom, int X, int Y)
+    {
+        auto *E = static_cast<TTestInstrument *>(TTestInstrument::ElemCreate());
+        std::string D = Denom;
+        E->SetDenom(D);
+        E->SetPosX(X);
+        E->SetPosY(Y);
+        return E;
+    }
+
+    QTemporaryDir Dir;
+};
+
+const char *EmptyProjectHead = "PMGENERAL\nversion \"V1.1\"\n";
+
+} // namespace
+
+TEST_F(ProjectFile, EmptyProjectIsGeneralBlockThenOneSheet)
+{
+    const std::string Text = Save();
+    ASSERT_EQ(Text.rfind(EmptyProjectHead, 0), 0u) << Text;
+    const std::size_t Sheet = Text.find("\nPMSHEET\n");
+    ASSERT_NE(Sheet, std::string::npos);
+    EXPECT_EQ(Text.find("\nPM", Sheet + 1), std::string::npos) << Text;
+    EXPECT_NE(Text.find("\npicMode fixWidth\n"), std::string::npos);
+    EXPECT_NE(Text.find("\nname \"\"\n"), std::string::npos);
+}
+
+TEST_F(ProjectFile, SheetsAndInstrumentsRoundTripIdentically)
+{
+    TabCaptions[0] = "Main";
+    Add("first", 10, 20);
+    auto *Second = Add("second", -30, 5);
+    std::string Src = "#1+2";
+    Second->SetSource(Src);
+    TColor C = 0x00FF8040;
+    Second->SetFrameColor(C);
+    ActiveSheet = TSheet::SheetNew();
+    TabCaptions[1] = "Zweite \"Seite\"";
+    TColor Bck = 0x123456;
+    ActiveSheet->Bckgnd->SetBckColor(Bck);
+    Add("third", 0, 0);
+    const std::string Text = Save();
+
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(SheetList.size(), 2u);
+    ASSERT_EQ(SheetList[0]->ElementList.size(), 2u);
+    ASSERT_EQ(SheetList[1]->ElementList.size(), 1u);
+    EXPECT_EQ(SheetList[0]->ElementList[1]->GetSourceText(), "#1+2");
+    EXPECT_EQ(SheetList[0]->ElementList[1]->x(), -30);
+    EXPECT_EQ(SheetList[1]->ElementList[0]->GetDenomText(), "third");
+    EXPECT_EQ(SheetList[1]->Bckgnd->BckColor, 0x123456u);
+    EXPECT_EQ(TabCaptions[1], "Zweite \"Seite\"");
+    EXPECT_EQ(Save(), Text);
+}
+
+TEST_F(ProjectFile, ReadingSkipsWhatBelongsToNoKnownSet)
+{
+    WriteFile(LastProjectFile, "denom \"stray\"\n"
+                               "\n"
+                               "PMSHEET with extra text\n"
+                               "\n"
+                               "bckColor $00000001\n"
+                               "PXUNKNOWN\n"
+                               "denom \"lost\"\n"
+                               "PMTESTINSTR\n"
+                               "\n"
+                               "denom \"kept\"\n"
+                               "PMTESTINSTR\n"
+                               "PMSHEET\n"
+                               "PMTESTINSTR\n"
+                               "position x=-4 y=-6\n"
+                               "\n");
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(SheetList.size(), 2u);
+    EXPECT_EQ(SheetList[0]->Bckgnd->BckColor, 1u);
+    ASSERT_EQ(SheetList[0]->ElementList.size(), 2u);
+    EXPECT_EQ(SheetList[0]->ElementList[0]->GetDenomText(), "kept");
+    EXPECT_EQ(SheetList[0]->ElementList[1]->GetDenomText(), "") << "a block without keys keeps the defaults";
+    ASSERT_EQ(SheetList[1]->ElementList.size(), 1u);
+    EXPECT_EQ(SheetList[1]->ElementList[0]->pos(), QPoint(-4, -6));
+}
+
+TEST_F(ProjectFile, GeneralBlockAppliesToTheOneInstance)
+{
+    TConsoleSettingsStore Console;
+    TProjectGeneralSettings::GetInstance()->BindConsole(&Console);
+    Console.SetActive(true);
+    Console.SetRecActive(true);
+    Console.SetRecFile("/var/tmp/outside.txt");
+    Console.SetBackColor(0x00A0B0C0);
+    TPMElement::CompileState = true;
+    Save();
+
+    Console.SetActive(false);
+    Console.SetRecActive(false);
+    Console.SetRecFile("x");
+    Console.SetBackColor(0);
+    TPMElement::CompileState = false;
+    bool Shown = false;
+    TProjectGeneralSettings::OnCompileState = [&](bool B) { Shown = B; };
+    ASSERT_TRUE(Load());
+    TProjectGeneralSettings::OnCompileState = nullptr;
+    TProjectGeneralSettings::GetInstance()->BindConsole(nullptr);
+    EXPECT_TRUE(Console.Active());
+    EXPECT_TRUE(Console.RecActive());
+    EXPECT_EQ(Console.RecFile(), "/var/tmp/outside.txt");
+    EXPECT_EQ(Console.BackColor(), 0x00A0B0C0u);
+    EXPECT_TRUE(TPMElement::CompileState);
+    EXPECT_TRUE(Shown);
+}
+
+TEST_F(ProjectFile, FailedSaveReportsAndKeepsTheOldFile)
+{
+    Add("one", 1, 1);
+    const std::string Old = Save();
+    Add("two", 2, 2);
+    TProgressProbe Progress;
+    TFileLoad::Progress = &Progress;
+    bool Ok = true;
+    LastProjectFile = Path("missing-folder/p.pelm");
+    TFileLoad::SaveProject(Ok);
+    EXPECT_FALSE(Ok);
+    EXPECT_TRUE(Progress.Log.empty()) << "no progress form for a file that cannot be written";
+    EXPECT_FALSE(ProjectSaving);
+
+    // The longest name a folder entry takes: the file exists, but no
+    // temporary file can be made beside it, even by root.
+    const std::string Long = Dir.path().toStdString() + "/" + std::string(250, 'a') + ".pelm";
+    WriteFile(Long, Old);
+    LastProjectFile = Long;
+    Ok = true;
+    TFileLoad::SaveProject(Ok);
+    EXPECT_FALSE(Ok);
+    EXPECT_EQ(FileText(Long), Old);
+}
+
+TEST_F(ProjectFile, UnreadableFileFailsAndClosesTheProgress)
+{
+    TProgressProbe Progress;
+    TFileLoad::Progress = &Progress;
+    LastProjectFile = Path("nothing-here.pelm");
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(Progress.Log.back(), "close");
+    EXPECT_FALSE(ProjectLoading);
+    LastProjectFile = "   ";
+    EXPECT_FALSE(Load());
+}
+
+TEST_F(ProjectFile, ProgressCountsPortsAndInstruments)
+{
+    for (int I = 0; I < 3; ++I)
+        Add("e", I, I);
+    TProgressProbe Progress;
+    TFileLoad::Progress = &Progress;
+    Save();
+    // Four steps: 26, 51, 76, then 101 clamped; each instrument steps once more.
+    const std::vector<int> Saved(Progress.Positions.begin(), Progress.Positions.begin() + 4);
+    EXPECT_EQ(Saved, (std::vector<int>{26, 51, 76, 100}));
+    EXPECT_EQ(Progress.Positions.back(), 100);
+    EXPECT_EQ(Progress.Log, (std::vector<std::string>{"open Speichert Datei", "finish"}));
+
+    Progress = TProgressProbe();
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Progress.Positions.front(), 5);
+    EXPECT_EQ(Progress.Positions.back(), 100);
+    EXPECT_TRUE(std::is_sorted(Progress.Positions.begin(), Progress.Positions.end()));
+}
+
+TEST_F(ProjectFile, ALoadOrSaveUnderWayRefusesAnother)
+{
+    ProjectLoading = true;
+    bool Ok = true;
+    TFileLoad::SaveProject(Ok);
+    EXPECT_TRUE(Ok) << "returns at once without touching Ok";
+    EXPECT_EQ(FileText(LastProjectFile), "<unreadable>");
+    ProjectLoading = false;
+}
