@@ -2,7 +2,11 @@
 // of sheets and instruments, atomic saving and the progress of both.
 
 #include "SheetFixture.h"
+#include "uComPort.h"
 #include "uFileLoader.h"
+#include "uPortLoadSets.h"
+#include "uURLPort.h"
+#include "uUDPPort.h"
 #include "uSettings.h"
 
 #include <QDir>
@@ -73,6 +77,7 @@ protected:
         SheetFixture::SetUp();
         TSheet::BuildLoadSet();
         TProjectGeneralSettings::Init();
+        RegisterPortLoaders();
         TTestInstrument::LoadSet();
         TabCaptions.clear();
         TSheet::GetTabCaption = [](int I) { return TabCaptions[I]; };
@@ -87,6 +92,7 @@ protected:
         TSheet::GetTabCaption = nullptr;
         TSheet::SetTabCaption = nullptr;
         LastProjectFile.clear();
+        TPMPort::FreeAllPorts();
         SheetFixture::TearDown();
     }
 
@@ -109,6 +115,7 @@ protected:
     // What a new project leaves before a load.
     void NewProject()
     {
+        TPMPort::FreeAllPorts();
         while (SheetList.size() > 1)
             TSheet::SheetDelete(int(SheetList.size()) - 1);
         TSheet::ClearElements(SheetList.front());
@@ -310,4 +317,45 @@ TEST_F(ProjectFile, ALoadOrSaveUnderWayRefusesAnother)
     EXPECT_TRUE(Ok) << "returns at once without touching Ok";
     EXPECT_EQ(FileText(LastProjectFile), "<unreadable>");
     ProjectLoading = false;
+}
+
+TEST_F(ProjectFile, PortsOfEveryKindRoundTripInListOrder)
+{
+    auto *Url = TURLPort::NewPort();
+    Url->SetUrl("http://127.0.0.1:8080/pm");
+    Url->SetTimeout(1500);
+    Url->SetPassword("se\"cret");
+    auto *Com = TComPort::NewPort();
+    Com->SetPort("/dev/ttyUSB1");
+    Com->SetBaudrate(9600);
+    Com->SetParityText("E");
+    Com->SetDisabled(true);
+    Com->FilterActive = true;
+    Com->FilterLow = 60;
+    Com->FilterHigh = 70;
+    auto *Udp = TUDPPort::NewPort();
+    Udp->SetClientPort("15006");
+    const std::string Text = Save();
+    EXPECT_LT(Text.find("\nPMURLPORT\n"), Text.find("\nPMCOMPORT\n"));
+    EXPECT_LT(Text.find("\nPMCOMPORT\n"), Text.find("\nPMUDPPORT\n"));
+    EXPECT_NE(Text.find("\nparity \"E\"\n"), std::string::npos);
+    EXPECT_NE(Text.find("\nfilterBounds x=60 y=70\n"), std::string::npos);
+
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(PortList.size(), 3u);
+    auto *U = dynamic_cast<TURLPort *>(PortList[0]);
+    auto *C = dynamic_cast<TComPort *>(PortList[1]);
+    auto *D = dynamic_cast<TUDPPort *>(PortList[2]);
+    ASSERT_TRUE(U && C && D);
+    EXPECT_EQ(U->GetUrl(), "http://127.0.0.1:8080/pm");
+    EXPECT_EQ(U->GetTimeout(), 1500);
+    EXPECT_EQ(U->GetPassword(), "se\"cret");
+    EXPECT_EQ(C->GetPort(), "/dev/ttyUSB1");
+    EXPECT_EQ(C->GetBaudrate(), 9600);
+    EXPECT_EQ(C->GetParity(), 'E');
+    EXPECT_TRUE(C->Disabled);
+    EXPECT_TRUE(C->FilterActive);
+    EXPECT_EQ(C->FilterHigh, 70);
+    EXPECT_EQ(D->GetClientPort(), "15006");
+    EXPECT_EQ(Save(), Text);
 }
