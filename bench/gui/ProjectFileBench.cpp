@@ -1,0 +1,97 @@
+// Saving and loading a project of 1000 instruments, without the progress
+// form (its closing pause is fixed and not part of the work).
+#include "uFileLoader.h"
+#include "uPMControls.h"
+#include "uSettings.h"
+#include "uSheet.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// An instrument with the keys most instruments store.
+class TBenchInstrument : public TPMElement {
+public:
+    explicit TBenchInstrument(QWidget *owner) : TPMElement(owner) { PMFileLoadSet = LoadSet(); }
+
+    static TFLSet *LoadSet()
+    {
+        static TFLSet *Set = nullptr;
+        if (Set)
+            return Set;
+        Set = TFLSet::Create<TPMElement>("PMBENCHINSTR",
+                                         [] { return new TBenchInstrument(ActiveSheet->Surface()); });
+        using C = TBenchInstrument;
+        TFLBuilder<TPMElement, C> B(*Set);
+        B.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+        B.String("denom", &C::GetDenom, &C::SetDenom);
+        B.String("source", &C::GetSource, &C::SetSource);
+        B.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+        B.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+        B.Real("initVal", &C::GetInitVal, &C::SetInitVal);
+        B.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
+        B.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
+        B.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
+        return Set;
+    }
+};
+
+struct TBenchProject {
+    TBenchProject()
+    {
+        RunSheet.resize(1200, 900);
+        TSheet::CreateFirstSheet(&RunSheet);
+        TSheet::BuildLoadSet();
+        TProjectGeneralSettings::Init();
+        TBenchInstrument::LoadSet();
+        for (int i = 0; i < 1000; ++i) {
+            auto *e = new TBenchInstrument(ActiveSheet->Surface());
+            std::string d = "Instrument " + std::to_string(i), s = "#" + std::to_string(i % 1000) + "*0.5";
+            e->SetDenom(d);
+            e->SetSource(s);
+            e->setGeometry((i % 25) * 45, (i / 25) * 42, 40, 40);
+        }
+        LastProjectFile = QDir(Dir.path()).filePath("bench.pelm").toStdString();
+        bool ok = false;
+        TFileLoad::SaveProject(ok);
+    }
+    ~TBenchProject()
+    {
+        while (!SheetList.empty())
+            delete SheetList.back();
+        LastProjectFile.clear();
+    }
+    QTemporaryDir Dir;
+    QWidget RunSheet;
+};
+
+void BM_SaveProject1000(benchmark::State &state)
+{
+    TBenchProject project;
+    for (auto _ : state) {
+        bool ok = false;
+        TFileLoad::SaveProject(ok);
+        if (!ok)
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveProject1000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadProject1000(benchmark::State &state)
+{
+    TBenchProject project;
+    for (auto _ : state) {
+        TSheet::ClearElements(SheetList.front());
+        FirstSheetPending = true;
+        bool ok = false;
+        TFileLoad::LoadProject(ok);
+        if (!ok || SheetList.front()->ElementList.size() != 1000)
+            state.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_LoadProject1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
