@@ -381,3 +381,16 @@ TEST_F(EditModeTest, ClickOnTheEmptyPanelClearsMarksAndHidesTheEditor)
     EXPECT_EQ(TEditPanel::QtyMarked(), 0);
     EXPECT_TRUE(Panel->isHidden());
 }
+
+TEST_F(EditModeTest, AtMostOneHundredMarksAndOnlyMarkedProxiesMove)
+{
+    std::vector<TBlock *> blocks;
+    for (int i = 0; i < TEditPanel::MaxMarks + 1; ++i)
+        blocks.push_back(Block(10 * (i % 20), 40 * (i / 20), 8, 8));
+    for (TBlock *b : blocks)
+        TEditPanel::MarkElement(b);
+    EXPECT_EQ(TEditPanel::QtyMarked(), TEditPanel::MaxMarks);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(blocks.front()->y(), 10);
+    EXPECT_EQ(blocks.back()->pos(), QPoint(0, 200)) << "the one beyond the limit stays";
+}
