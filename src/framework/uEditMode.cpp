@@ -1,5 +1,6 @@
 #include "uEditMode.h"
 
+#include "uCopyPaste.h"
 #include "uPMControls.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
@@ -197,6 +198,15 @@ void TEditPanel::InitEditMode(QWidget *runSheet)
             c->SyncWithElement();
     };
     TSheet::SetSheetEditMode = ApplySheetEditMode;
+    Copy = [](TPMElement *e) {
+        if (CopyPaste)
+            CopyPaste->Copy(e);
+    };
+    Paste = [] {
+        bool ok = false;
+        if (CopyPaste)
+            CopyPaste->Paste(ok);
+    };
 }
 
 void TEditPanel::DoneEditMode()
