@@ -29,8 +29,6 @@ TEEListing *TPropertyEditor::SavedListing = nullptr;
 int TPropertyEditor::SavedEntryIndex = 0;
 TFramePanel *TPropertyEditor::BackBar = nullptr;
 QPushButton *TPropertyEditor::BackButton = nullptr;
-std::function<QString()> TPropertyEditor::ProjectPath;
-std::function<QString(const QString &)> TPropertyEditor::MakeRelative;
 std::function<void()> TPropertyEditor::PanelPlaced;
 int TEEEintrag::CurrentIndex = 0;
 
@@ -53,7 +51,7 @@ public:
         color = FromQColor(c);
         return true;
     }
-    bool ChooseFont(TFontValue &font) override
+    bool ChooseFont(TFont &font) override
     {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, font.Font, QApplication::activeWindow());

@@ -3,6 +3,7 @@
 // shared by all its instances, whose rows call the class's accessors on the
 // object shown at the moment of the call; plus every row kind.
 
+#include "uFileLoader.h"
 #include "uGraphicTools.h"
 
 #include <QFont>
@@ -39,12 +40,6 @@ inline constexpr int EERowHeight = 40;
 inline constexpr int EEMinFontSize = 1;
 inline constexpr int EEMaxFontSize = 200;
 inline constexpr int EEDefaultFontSize = 9;
-
-// A font with the colour the instrument paints it in.
-struct TFontValue {
-    QFont Font;
-    TColor Color = clDefaultColor;
-};
 
 using TDoubleArray = std::vector<double>;
 
@@ -120,7 +115,7 @@ public:
     virtual ~TEEDialogs() = default;
     // Each returns whether the user confirmed; the value is changed only then.
     virtual bool ChooseColor(TColor &color) = 0;
-    virtual bool ChooseFont(TFontValue &font) = 0;
+    virtual bool ChooseFont(TFont &font) = 0;
     virtual bool ChooseFile(TEEFileDialog &dialog, QString &fileName) = 0;
     virtual void Message(const QString &text) = 0;
 };
@@ -150,10 +145,6 @@ public:
     // Null restores the real dialogs.
     static void SetDialogs(TEEDialogs *dialogs);
 
-    // The project folder, and how a chosen file name is shortened against it;
-    // set by whoever owns the global settings and the file commands.
-    static std::function<QString()> ProjectPath;
-    static std::function<QString(const QString &)> MakeRelative;
     // The main window sets the panel's height after the panel was placed.
     static std::function<void()> PanelPlaced;
 
@@ -502,8 +493,8 @@ private:
 class TEEEFont : public TEEEintrag {
 public:
     TEEEFont();
-    static TEEEFont *Add(const QString &caption, TEEAccessor<TFontValue> getFont,
-                         TEEAccessor<TFontValue> setFont);
+    static TEEEFont *Add(const QString &caption, TEEAccessor<TFont> getFont,
+                         TEEAccessor<TFont> setFont);
     void Update(QObject *element) override;
 
     QString CaptionText;
@@ -512,9 +503,9 @@ public:
     QLineEdit *SizeEdit;
     TShape *Swatch;
     QPushButton *Button;
-    TFontValue WorkFont;          // what the font dialog shows and every store sends
+    TFont WorkFont;          // what the font dialog shows and every store sends
     TColor ColorDialogColor = 0x000000;
-    TEEAccessor<TFontValue> GetFont, SetFont;
+    TEEAccessor<TFont> GetFont, SetFont;
 
 private:
     void EditDone();

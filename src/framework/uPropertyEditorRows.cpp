@@ -3,6 +3,8 @@
 #include "uPropertyEditor.h"
 
 #include "uConvert.h"
+#include "uFileHandling.h"
+#include "uFileLoader.h"
 #include "uShape.h"
 
 #include <QCheckBox>
@@ -694,8 +696,8 @@ TEEEFont::TEEEFont()
     Button = NewArrowButton([this] { RunFontDialog(); });
 }
 
-TEEEFont *TEEEFont::Add(const QString &caption, TEEAccessor<TFontValue> getFont,
-                        TEEAccessor<TFontValue> setFont)
+TEEEFont *TEEEFont::Add(const QString &caption, TEEAccessor<TFont> getFont,
+                        TEEAccessor<TFont> setFont)
 {
     auto *row = Obtain<TEEEFont>();
     row->CaptionText = caption.left(32);
@@ -712,7 +714,7 @@ void TEEEFont::ShowSwatch(TColor c)
 
 void TEEEFont::Update(QObject *element)
 {
-    TFontValue f;
+    TFont f;
     if (!GetFont.Call(element, f))
         return;
     NameEdit->setText(f.Font.family());
@@ -730,13 +732,13 @@ void TEEEFont::EditDone()
         WorkFont.Font.setPointSize(SaneFontSize(size));
     else
         SizeEdit->setText(QString::number(WorkFont.Font.pointSize()));
-    TFontValue f = WorkFont;
+    TFont f = WorkFont;
     SetFont.Call(Target(), f);
 }
 
 void TEEEFont::RunFontDialog()
 {
-    TFontValue f = WorkFont;
+    TFont f = WorkFont;
     if (!TPropertyEditor::Dialogs().ChooseFont(f))
         return;
     if (f.Font.family().isEmpty())
@@ -757,7 +759,7 @@ void TEEEFont::RunColorDialog()
     ColorDialogColor = c;
     Swatch->SetBrushColor(c);
     WorkFont.Color = c;
-    TFontValue f = WorkFont;
+    TFont f = WorkFont;
     SetFont.Call(Target(), f);
 }
 
@@ -857,13 +859,12 @@ void TEEEFileRow::EditDone()
 void TEEEFileRow::RunDialog()
 {
     TEEFileDialog &dialog = Dialog();
-    const QString project = TPropertyEditor::ProjectPath ? TPropertyEditor::ProjectPath() : QString();
-    if (!project.isEmpty())
-        dialog.InitialDir = project;
+    if (!ProjectPath.empty())
+        dialog.InitialDir = QString::fromStdString(ProjectPath);
     QString name;
     if (!TPropertyEditor::Dialogs().ChooseFile(dialog, name))
         return;
-    FileName = TPropertyEditor::MakeRelative ? TPropertyEditor::MakeRelative(name) : name;
+    FileName = QString::fromStdString(TFileHandling::MakeRelative(name.toStdString()));
     Edit->setText(FileName);
     SetSubIndex();
     WriteText(SetName, Target(), FileName);

@@ -4,6 +4,7 @@
 // panel on a main window and dialogs that answer from the test.
 
 #include "uPropertyEditor.h"
+#include "uFileLoader.h"
 #include "uShape.h"
 
 #include <QScrollArea>
@@ -46,8 +47,8 @@ public:
     void SetMax(double &x) { Max = x < 0 ? 0 : x; }
     void GetColor(TColor &c) { c = Color; }
     void SetColor(TColor &c) { Color = c; }
-    void GetFontV(TFontValue &f) { f = Font; }
-    void SetFontV(TFontValue &f) { Font = f; }
+    void GetFontV(TFont &f) { f = Font; }
+    void SetFontV(TFont &f) { Font = f; }
     void GetMode(int &i) { i = Mode; }
     void SetMode(int &i) { Mode = i; }
     void GetFile(QString &s) { s = File; }
@@ -71,7 +72,7 @@ public:
     int WidthV = 6, LeftV = 10, TopV = 20;
     double Gain = 1.5, Min = 0, Max = 100;
     TColor Color = 0x00FF00;
-    TFontValue Font{QFont(QStringLiteral("Sans"), 10), 0x0000FF};
+    TFont Font{QFont(QStringLiteral("Sans"), 10), 0x0000FF};
     int Mode = 1;
     QString File = QStringLiteral("a.dat");
     std::array<std::string, 3> Curves{"#1", "#2", "#3"};
@@ -166,7 +167,7 @@ public:
         ShownColors.push_back(color);
         return Take(Colors, color);
     }
-    bool ChooseFont(TFontValue &font) override { return Take(Fonts, font); }
+    bool ChooseFont(TFont &font) override { return Take(Fonts, font); }
     bool ChooseFile(TEEFileDialog &dialog, QString &fileName) override
     {
         Opened.push_back(&dialog);
@@ -176,7 +177,7 @@ public:
     void Message(const QString &text) override { Messages << text; }
 
     std::deque<TColor> Colors;
-    std::deque<TFontValue> Fonts;
+    std::deque<TFont> Fonts;
     std::deque<QString> Files;
     std::vector<TColor> ShownColors;
     std::vector<TEEFileDialog *> Opened;
@@ -219,8 +220,7 @@ protected:
     {
         TPropertyEditor::SetDialogs(nullptr);
         TPropertyEditor::EEDone();
-        TPropertyEditor::ProjectPath = nullptr;
-        TPropertyEditor::MakeRelative = nullptr;
+        ProjectPath.clear();
         TGadget::ForgetListing();
         MainForm.reset();
     }

@@ -215,7 +215,7 @@ TEST_F(PropertyEditorTest, FontRowSizeRulesAndDialogs)
     TPropertyEditor::Show(TGadget::Listing, A);
     EXPECT_EQ(row->Swatch->BrushColor(), 0x000000u) << "the default colour shows black";
 
-    TFontValue chosen{QFont(QString(), 14), 0x00FFFF};
+    TFont chosen{QFont(QString(), 14), 0x00FFFF};
     chosen.Font.setFamily(QString());
     Dialogs.Fonts.push_back(chosen);
     row->Button->click();
@@ -249,10 +249,11 @@ TEST_F(PropertyEditorTest, CheckAndChoiceRowsStoreAtOnce)
 
 TEST_F(PropertyEditorTest, FileRowShortensChosenNamesAndSharesItsDialog)
 {
-    TPropertyEditor::ProjectPath = [] { return QStringLiteral("/proj"); };
-    TPropertyEditor::MakeRelative = [](const QString &name) {
-        return name.startsWith("/proj/") && name.count('/') == 2 ? name.mid(6) : name;
-    };
+    const QString before = TEEEBildDatei::PictureDialog().InitialDir;
+    TPropertyEditor::Show(TGadget::Listing, A);
+    Row<TEEEBildDatei>(RowPicture)->Button->click();
+    EXPECT_EQ(Dialogs.OpenedIn.back(), before) << "no project folder, the dialog's own folder";
+    ProjectPath = "/proj/";
     TPropertyEditor::Show(TGadget::Listing, A);
     auto *row = Row<TEEEBildDatei>(RowPicture);
     EXPECT_EQ(row->Edit->text(), "a.dat");
@@ -260,7 +261,7 @@ TEST_F(PropertyEditorTest, FileRowShortensChosenNamesAndSharesItsDialog)
     Dialogs.Files = {QStringLiteral("/proj/bild.png"), QStringLiteral("/proj/sub/b.png")};
     row->Button->click();
     EXPECT_EQ(A->File, "bild.png");
-    EXPECT_EQ(Dialogs.OpenedIn.back(), "/proj");
+    EXPECT_EQ(Dialogs.OpenedIn.back(), "/proj/");
     row->Button->click();
     EXPECT_EQ(A->File, "/proj/sub/b.png");
     EXPECT_EQ(row->Edit->text(), "/proj/sub/b.png");
