@@ -1,6 +1,6 @@
 #include "EmbeddedModalForm.h"
 
-#include "uColor.h"
+#include "uGraphicTools.h"
 #include "uWidgetTools.h"
 
 #include <QApplication>
@@ -80,7 +80,7 @@ TEmbeddedModalFormManager::TEmbeddedModalFormManager(QWidget *owner) : QWidget(o
     setObjectName(QStringLiteral("EmbeddedFormManager"));
     FImage = new TSnapshotImage(this, [this] { EndWait(false); });
     FImage->setObjectName(QStringLiteral("ImageSnapshot"));
-    FFrame = Panel(this, BGR(0x808080), QStringLiteral("FrameShape"));
+    FFrame = Panel(this, ToQColor(0x808080), QStringLiteral("FrameShape"));
     FHost = new QScrollArea(this);
     FHost->setObjectName(QStringLiteral("HostBox"));
     FHost->setFrameShape(QFrame::NoFrame);
@@ -88,7 +88,7 @@ TEmbeddedModalFormManager::TEmbeddedModalFormManager(QWidget *owner) : QWidget(o
     FHost->setBackgroundRole(QPalette::Base);
     FHost->setStyleSheet(QStringLiteral("QScrollArea#HostBox { background: white; }"));
 
-    FButtonBar = Panel(this, BGR(0xE4E4E4), QStringLiteral("ButtonBar"));
+    FButtonBar = Panel(this, ToQColor(0xE4E4E4), QStringLiteral("ButtonBar"));
     FOK = new QPushButton(FButtonBar);
     FOK->setObjectName(QStringLiteral("ButtonOK"));
     FClose = new QPushButton(FButtonBar);
@@ -96,7 +96,7 @@ TEmbeddedModalFormManager::TEmbeddedModalFormManager(QWidget *owner) : QWidget(o
     connect(FOK, &QPushButton::clicked, this, [this] { EndWait(true); });
     connect(FClose, &QPushButton::clicked, this, [this] { EndWait(false); });
 
-    FTitleBar = Panel(this, BGR(0xE4E4E4), QStringLiteral("TitleBar"));
+    FTitleBar = Panel(this, ToQColor(0xE4E4E4), QStringLiteral("TitleBar"));
     FTitle = new QLabel(FTitleBar);
     FTitle->setObjectName(QStringLiteral("TitleLabel"));
     FTitle->move(12, 7);

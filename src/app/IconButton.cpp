@@ -1,6 +1,6 @@
 #include "IconButton.h"
 
-#include "uColor.h"
+#include "uGraphicTools.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,7 +47,7 @@ void TIconButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), FColor);
     if (FLowered) {
-        p.setPen(BGR(0xA0A0A0));
+        p.setPen(ToQColor(0xA0A0A0));
         p.drawLine(0, 0, width() - 1, 0);
         p.drawLine(0, 0, 0, height() - 1);
         p.setPen(Qt::white);
@@ -66,7 +66,7 @@ void TIconButton::resizeEvent(QResizeEvent *)
 void TIconButton::enterEvent(QEnterEvent *)
 {
     FEnterColor = FColor;
-    SetColor(BGR(0xFBEDD2));
+    SetColor(ToQColor(0xFBEDD2));
 }
 
 void TIconButton::leaveEvent(QEvent *)
@@ -80,7 +80,7 @@ void TIconButton::mousePressEvent(QMouseEvent *e)
         return;
     FLowered = true;
     FPressColor = FColor;
-    SetColor(BGR(0xFAE7C2));
+    SetColor(ToQColor(0xFAE7C2));
 }
 
 void TIconButton::mouseReleaseEvent(QMouseEvent *e)

@@ -54,17 +54,17 @@ void TNotifyFlags::Show()
 
 void TNotifyFlags::SetSendLoss()
 {
-    Notify.SendLoss = true;
+    SendLoss = true;
 }
 
 void TNotifyFlags::SetRecvLoss()
 {
-    Notify.RecvLoss = true;
+    RecvLoss = true;
 }
 
 void TNotifyFlags::SetConnLost()
 {
-    Notify.ConnLost = true;
+    ConnLost = true;
 }
 
 TSettingsBinding &TSettingsBinding::Global()

@@ -2,6 +2,8 @@
 // The warning flags behind the run page's three labels, and the dialog for the
 // decimal separator and the two start options.
 
+#include "uCommHooks.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
@@ -13,7 +15,7 @@ class QComboBox;
 // Any thread raises a warning by setting a flag; the GUI thread's 400 ms tick turns
 // raised flags into lit labels. Each flag is taken with an exchange, so a flag raised
 // while the tick runs is shown at this tick or the next one, never lost.
-class TNotifyFlags
+class TNotifyFlags : public TNotifySink
 {
 public:
     std::atomic<bool> SendLoss{false};
@@ -23,13 +25,13 @@ public:
     // The labels lit by Show; set by the main window.
     QPointer<QWidget> LabelSendLoss, LabelRecvLoss, LabelConnLost;
 
-    void Reset();
-    void Show();
+    void Reset() override;
+    void Show() override;
 
-    // Bound to the overflow callbacks of the buffers; safe on any thread.
-    static void SetSendLoss();
-    static void SetRecvLoss();
-    static void SetConnLost();
+    // Called by the overflow callbacks of the buffers and by failing ports; any thread.
+    void SetSendLoss() override;
+    void SetRecvLoss() override;
+    void SetConnLost() override;
 };
 
 extern TNotifyFlags Notify;

@@ -2,16 +2,26 @@
 
 #include "EmbeddedModalForm.h"
 #include "uAbout.h"
-#include "uColor.h"
+#include "uGraphicTools.h"
 #include "uGlobalSettingsForm.h"
 #include "uHubLink.h"
 #include "uLangStrings.h"
 #include "uMain.h"
+#include "uPMControls.h"
+#include "uSheet.h"
 #include "uRunSheet.h"
 #include "uSheetSelect.h"
 #include "uShellHooks.h"
 #include "uTabBar.h"
 #include "uWidgetTools.h"
+
+#include "UFunctions.h"
+#include "UInterpreter.h"
+#include "UOperatorTable.h"
+#include "uCommHooks.h"
+#include "uMemFunctions.h"
+#include "uTerminal.h"
+#include "uVirtualTickCount64.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -32,6 +42,84 @@ TEmbeddedModalFormItem *FormGlobalSettingsItem = nullptr;
 std::function<void(const char *)> InitTrace;
 
 namespace {
+
+// The main window as the run control sees it: state display, alive lamp, page choice
+// and the two run timers, which tick on the GUI thread.
+class TShellRunView : public TRunView
+{
+public:
+    void ShowState(TState state) override { MainForm->ShowState(int(state)); }
+    void ShowAlive(bool white) override { MainForm->SetAliveColor(white); }
+    void SelectInterfacePage() override { TabBar->SetTabIndex(4); }
+    // Connecting pumps events so that "Verbinden..." shows; user input waits, so that
+    // no second command starts meanwhile.
+    void ProcessMessages() override { ProcessPendingWithoutInput(); }
+    void SetSlowTimer(bool on) override { Switch(SlowTimer, on); }
+    void SetFastTimer(bool on) override { Switch(FastTimer, on); }
+
+    QTimer *SlowTimer = nullptr;
+    QTimer *FastTimer = nullptr;
+
+private:
+    static void Switch(QTimer *t, bool on)
+    {
+        if (t)
+            on ? t->start() : t->stop();
+    }
+};
+
+TShellRunView RunView;
+
+// The instruments' class procedures that a run calls.
+class TShellElements : public TElementControl
+{
+public:
+    void HideCompileStateAll() override { TPMElement::HideCompileStateAll(); }
+    void RefreshAll() override { TPMElement::RefreshAll(); }
+    void StartAll() override { TPMElement::StartAll(); }
+    void StopAll() override { TPMElement::StopAll(); }
+};
+
+TShellElements Elements;
+
+QTimer *RunTimer(int interval, void (TTerminal::*tick)())
+{
+    auto *t = new QTimer(RunSheet); // the run sheet owns both run timers
+    t->setInterval(interval);
+    QObject::connect(t, &QTimer::timeout, [tick] {
+        if (Terminal)
+            (Terminal->*tick)();
+    });
+    return t;
+}
+
+void CreateTerminal()
+{
+    Terminal = new TTerminal();
+    RunView.SlowTimer = RunTimer(400, &TTerminal::SlowTick);
+    RunView.FastTimer = RunTimer(100, &TTerminal::FastTick);
+    CommHooks.View = &RunView;
+    CommHooks.Notify = &Notify;
+    CommHooks.Elements = &Elements;
+    TPMElement::IsConnected = [] { return Terminal && Terminal->Connected; };
+}
+
+void StartTickCounter()
+{
+    // The tick counter must be read at least once per wrap of the system's tick.
+    auto *keepAlive = new QTimer(MainForm);
+    keepAlive->setInterval(TVirtualTickcount64::KeepAliveInterval);
+    QObject::connect(keepAlive, &QTimer::timeout, [] { TickCounter.KeepAliveTimer(); });
+    keepAlive->start();
+}
+
+void InitFormulaTables()
+{
+    InitOperators();
+    InitFunctions();
+    CreateDynaFunctionList();
+    TInterpreter::InitStack();
+}
 
 void Step(const char *name)
 {
@@ -75,7 +163,7 @@ void CreateTabBar()
     TabBar->Widths.assign(5, 100);
     Anchor(TabBar, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
     TabBar->SetTabIndex(0); // tab 0 is selected already; no handler is bound yet
-    TabBar->SetColor(BGR(0xC0C0C0));
+    TabBar->SetColor(ToQColor(0xC0C0C0));
     TabBar->BuildTabs();
     TabBar->OnChange = [](TTabBar *bar) { SheetSelect->TabChange(bar); };
     TabBar->setVisible(true);
@@ -112,6 +200,7 @@ void CreateEmbeddedForms()
 
 void CreateMainForm()
 {
+    InitMemFunctions();
     MainForm = new TMainForm();
     FirstInit();
 }
@@ -127,12 +216,15 @@ void FirstInit()
     MainForm->setWindowTitle(QStringLiteral("Pelmora"));
 
     Step("TickCounter");
+    StartTickCounter();
     Step("RunSheet");
     CreateRunSheet();
     Step("EditMode");
     Step("FirstSheet");
+    TSheet::CreateFirstSheet(RunSheet);
     Step("SheetTabs");
     Step("MeasureBitmap");
+    CreateMeasureBitmap();
     Step("CopyPaste");
     Step("SheetSelect");
     SheetSelect = new TSheetSelect();
@@ -154,15 +246,17 @@ void FirstInit()
     Step("PortLoaders");
     Step("DefaultComPort");
     Step("RefreshList");
+    TPMElement::CreateRefreshList();
     Step("GlobalSettings");
     Step("FormulaTables");
+    InitFormulaTables();
     Step("ListingsAndLoadSets");
     Step("WindowMode");
     Step("Terminal");
+    CreateTerminal();
     Step("FileHandling");
     Step("CompileState");
-    if (Hooks().SetCompileState)
-        Hooks().SetCompileState(true);
+    TPMElement::CompileState = true;
     Step("Language");
     Lang = QStringLiteral("nn");
     Step("DefaultFormats");
@@ -205,6 +299,12 @@ void CloseProgram()
 
 void DeInit()
 {
+    delete Terminal;
+    Terminal = nullptr;
+    ResetCommHooks();
+    TPMElement::IsConnected = nullptr;
+    TPMElement::RefreshList.clear();
+    RunView.SlowTimer = RunView.FastTimer = nullptr; // owned by the run sheet
     delete FormAboutItem;
     delete FormGlobalSettingsItem;
     delete SheetSelect;

@@ -3,13 +3,17 @@
 #include "EmbeddedModalForm.h"
 #include "IconButton.h"
 #include "uAbout.h"
-#include "uColor.h"
+#include "uGraphicTools.h"
 #include "uGlobalSettingsForm.h"
 #include "uHubLink.h"
 #include "uIcons.h"
 #include "uInit.h"
 #include "uLangStrings.h"
+#include "uMemFunctions.h"
+#include "uPMControls.h"
 #include "uRibbonButton.h"
+#include "uSendAnim.h"
+#include "uSheet.h"
 #include "uShellHooks.h"
 #include "uTabBar.h"
 #include "uWidgetTools.h"
@@ -166,7 +170,7 @@ void Fill(QWidget *w, const QColor &c)
     w->setAutoFillBackground(true);
 }
 
-const QColor kRibbonColor = BGR(0xF7F5F4);
+const QColor kRibbonColor = ToQColor(0xF7F5F4);
 
 // A point smaller than the window's font, so that the edit page's nine buttons fit
 // the designed width.
@@ -193,11 +197,11 @@ public:
         f.setPointSize(8);
         caption->setFont(f);
         QPalette pal = caption->palette();
-        pal.setColor(QPalette::WindowText, BGR(0x707070));
+        pal.setColor(QPalette::WindowText, ToQColor(0x707070));
         caption->setPalette(pal);
         caption->setGeometry(FLeft, kGroupCaptionTop, FX - FLeft, 16);
         auto *line = new QWidget(FPage);
-        Fill(line, BGR(0xD5D5D5));
+        Fill(line, ToQColor(0xD5D5D5));
         line->setGeometry(FX, 6, 1, 78);
         FX += 5;
     }
@@ -311,45 +315,6 @@ QPlainTextEdit *HelpMemo(TRibbonPage &r, const char *name)
 
 // ---------------------------------------------------------------------------------------
 
-TShape::TShape(QWidget *parent) : QWidget(parent) {}
-
-void TShape::SetBrush(const QColor &c)
-{
-    Brush = c;
-    update();
-}
-
-void TShape::SetPen(const QColor &c)
-{
-    Pen = c;
-    update();
-}
-
-void TShape::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setPen(Pen);
-    p.setBrush(Brush);
-    p.drawRect(0, 0, width() - 1, height() - 1);
-}
-
-void TShape::mousePressEvent(QMouseEvent *)
-{
-    emit clicked();
-}
-
-void TShape::enterEvent(QEnterEvent *)
-{
-    emit entered();
-}
-
-void TShape::leaveEvent(QEvent *)
-{
-    emit left();
-}
-
-// ---------------------------------------------------------------------------------------
-
 QFont TMainForm::MainFont()
 {
     return QFont(QStringLiteral("DejaVu Sans"), 10);
@@ -399,7 +364,7 @@ void TMainForm::BuildTopStrip()
 
     ConnectStatus3 = Named(new TShape(Menue), "ConnectStatus3");
     ConnectStatus3->setGeometry(974 - 29 - 112, 4, 100, 22);
-    ConnectStatus3->SetPen(BGR(0x808080));
+    ConnectStatus3->SetPenColor(0x808080);
     Anchor(ConnectStatus3, Qt::RightEdge | Qt::TopEdge);
     StatusLabel = Named(new QLabel(Text("StatusLabel"), ConnectStatus3), "StatusLabel");
     StatusLabel->setAlignment(Qt::AlignCenter);
@@ -475,7 +440,7 @@ void TMainForm::BuildPageRun()
         QPalette pal = l->palette();
         pal.setColor(QPalette::Active, QPalette::WindowText, Qt::red);
         pal.setColor(QPalette::Inactive, QPalette::WindowText, Qt::red);
-        pal.setColor(QPalette::Disabled, QPalette::WindowText, BGR(0xB4B4B4));
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, ToQColor(0xB4B4B4));
         l->setPalette(pal);
         l->setEnabled(false);
         *field = l;
@@ -493,9 +458,8 @@ void TMainForm::BuildPageRun()
     EditSimulateRecv->installEventFilter(this);
     EditSimulateSend->installEventFilter(this);
     connect(CheckBoxCompileState, &QCheckBox::toggled, this, [](bool on) {
-        if (Hooks().SetCompileState)
-            Hooks().SetCompileState(on);
-        Call(on ? Hooks().ShowCompileStateAll : Hooks().HideCompileStateAll);
+        TPMElement::CompileState = on;
+        on ? TPMElement::ShowCompileStateAll() : TPMElement::HideCompileStateAll();
     });
     connect(ButtonFullWindow, &TRibbonButton::clicked, this, [] { Call(Hooks().EnterFullWindow); });
     connect(ButtonFullScreen, &TRibbonButton::clicked, this, [] { Call(Hooks().EnterFullScreen); });
@@ -581,8 +545,8 @@ void TMainForm::BuildPageConsole()
 
     r.Begin();
     r.Place(Named(new QLabel(Text("LabelConsFont"), PageConsole), "LabelConsFont"), 4, 8, 80, 24);
-    ConsFontColor = r.Place(Named(new TShape(PageConsole), "ConsFontColor"), 112, 8, 22, 22);
-    ConsBackColor = r.Place(Named(new TShape(PageConsole), "ConsBackColor"), 138, 8, 22, 22);
+    ConsFontColor = r.Place(Named(new TColorSample(PageConsole), "ConsFontColor"), 112, 8, 22, 22);
+    ConsBackColor = r.Place(Named(new TColorSample(PageConsole), "ConsBackColor"), 138, 8, 22, 22);
     ButtonConsFont = r.Place(r.Small("ButtonConsFont", "font", 0, 0, 30), 168, 4, 30, 30);
     CheckBoxConsRec = r.Place(Named(new QCheckBox(Text("CheckBoxConsRec"), PageConsole), "CheckBoxConsRec"), 4, 40, 160, 26);
     ButtonConsFile = r.Place(r.Small("ButtonConsFile", "file", 0, 0, 30), 168, 37, 30, 30);
@@ -592,15 +556,15 @@ void TMainForm::BuildPageConsole()
     MemoHelpCons = HelpMemo(r, "MemoHelpCons");
     r.End("LabelConsHelp");
 
-    ConsFontColor->SetBrush(Qt::black);
-    ConsBackColor->SetBrush(Qt::white);
-    for (TShape *s : {ConsFontColor, ConsBackColor}) {
-        s->SetPen(BGR(0xB4B4B4));
-        connect(s, &TShape::entered, s, [s] { s->SetPen(BGR(0xD0A886)); });
-        connect(s, &TShape::left, s, [s] { s->SetPen(BGR(0xB4B4B4)); });
+    ConsFontColor->SetBrushColor(0x000000);
+    ConsBackColor->SetBrushColor(0xFFFFFF);
+    for (TColorSample *s : {ConsFontColor, ConsBackColor}) {
+        s->SetPenColor(0xB4B4B4);
+        connect(s, &TColorSample::entered, s, [s] { s->SetPenColor(0xD0A886); });
+        connect(s, &TColorSample::left, s, [s] { s->SetPenColor(0xB4B4B4); });
     }
-    connect(ConsFontColor, &TShape::clicked, this, [] { Call(Hooks().ConsChooseFontColor); });
-    connect(ConsBackColor, &TShape::clicked, this, [] { Call(Hooks().ConsChooseBackColor); });
+    connect(ConsFontColor, &TColorSample::clicked, this, [] { Call(Hooks().ConsChooseFontColor); });
+    connect(ConsBackColor, &TColorSample::clicked, this, [] { Call(Hooks().ConsChooseBackColor); });
     connect(CheckBoxConsActive, &QCheckBox::toggled, this, [](bool on) {
         if (Hooks().ConsSetActive)
             Hooks().ConsSetActive(on);
@@ -759,10 +723,10 @@ void TMainForm::FillHelpMemos()
 
 void TMainForm::ShowState(int state)
 {
-    static const std::uint32_t colours[] = {0xC0C0C0, 0x00FFFF, 0x00FF00};
+    static const TColor colours[] = {0xC0C0C0, 0x00FFFF, 0x00FF00};
     const TResString *texts[] = {&uterminal::sterdiscon, &uterminal::sterconnecting, &uterminal::sterconnec};
     state = std::clamp(state, 0, 2);
-    ConnectStatus3->SetBrush(BGR(colours[state]));
+    ConnectStatus3->SetBrushColor(colours[state]);
     StatusLabel->setText(*texts[state]);
     Alive->setVisible(state == 2);
 }
@@ -789,19 +753,17 @@ void TMainForm::BitBtnRecvSimuClick()
 {
     const TSimulatedFrame f = SimulatedFrame(EditSimulateRecv->text());
     const bool taken = f.found && HubParse(f.frame, f.notify);
-    if (Hooks().PlayAnim)
-        Hooks().PlayAnim(PanelRecvSimu, PanelRecvSimu->width(), 6, taken ? 1 : 3);
+    new TAnim(PanelRecvSimu, PanelRecvSimu->width(), 6, taken ? AnimSent : AnimNotCompiled);
     if (!HubConnected())
         HubSlowTick(); // shows the new value at once
 }
 
 void TMainForm::BitBtnSendSimuClick()
 {
-    int kind = 2;
-    if (HubConnected())
-        kind = HubSend(EditSimulateSend->text(), 1) ? 1 : 2;
-    if (Hooks().PlayAnim)
-        Hooks().PlayAnim(PanelSendSimu, PanelSendSimu->width(), 6, kind);
+    int kind = AnimNotSent;
+    if (HubConnected() && HubSend(EditSimulateSend->text(), 1))
+        kind = AnimSent;
+    new TAnim(PanelSendSimu, PanelSendSimu->width(), 6, kind);
 }
 
 void TMainForm::ButtonValResetClick()
@@ -810,8 +772,9 @@ void TMainForm::ButtonValResetClick()
     // channels and memory functions are reset.
     WithReceiveLock([] {
         HubResetValues();
-        Call(Hooks().ResetAllInstruments);
-        Call(Hooks().ResetMemFunctions);
+        for (TPMElement *e : TSheet::AllElements())
+            e->Reset();
+        TMemFunction::ResetAll();
         Notify.Reset();
     });
 }

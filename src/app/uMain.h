@@ -4,6 +4,8 @@
 // of the five pages; and the page area that holds the page forms. Its handlers are thin:
 // each forwards to the object that owns the work.
 
+#include "uShape.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -16,15 +18,12 @@ class QStackedWidget;
 class TIconButton;
 class TRibbonButton;
 
-// A filled rectangle with an outline: the connection status and the console's colour samples.
-class TShape : public QWidget
+// A colour sample of the console options: a shape that answers the mouse.
+class TColorSample : public TShape
 {
     Q_OBJECT
 public:
-    explicit TShape(QWidget *parent);
-    QColor Brush, Pen;
-    void SetBrush(const QColor &c);
-    void SetPen(const QColor &c);
+    using TShape::TShape;
 
 signals:
     void clicked();
@@ -32,10 +31,9 @@ signals:
     void left();
 
 protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
+    void mousePressEvent(QMouseEvent *) override { emit clicked(); }
+    void enterEvent(QEnterEvent *) override { emit entered(); }
+    void leaveEvent(QEvent *) override { emit left(); }
 };
 
 class TMainForm : public QWidget
@@ -75,7 +73,7 @@ public:
     QCheckBox *CheckBoxConsActive, *CheckBoxConsRec;
     TRibbonButton *ButtonClear1, *ButtonConnect2, *ButtonDisconnect2, *ButtonConsFont,
         *ButtonConsFile;
-    TShape *ConsFontColor, *ConsBackColor;
+    TColorSample *ConsFontColor, *ConsBackColor;
     QPlainTextEdit *MemoHelpCons;
     // terminal page
     QCheckBox *CheckBox1;

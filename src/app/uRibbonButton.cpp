@@ -1,20 +1,15 @@
 #include "uRibbonButton.h"
 
-#include "uColor.h"
+#include "uGraphicTools.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
-// Per channel round(a * x + b * (1 - x)), x clamped to 0..1.
 QColor Blend(const QColor &a, const QColor &b, double x)
 {
-    x = std::clamp(x, 0.0, 1.0);
-    auto mix = [x](int ca, int cb) { return int(std::lround(ca * x + cb * (1.0 - x))); };
-    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
+    return ToQColor(BlendColor(FromQColor(a), FromQColor(b), x));
 }
 
 bool IsEnter(const QKeyEvent *e)
@@ -26,22 +21,22 @@ bool IsEnter(const QKeyEvent *e)
 
 TRibbonButton::TFace TRibbonButton::NormalFace()
 {
-    return {BGR(0xEEEEEE), BGR(0xE2E2E2), BGR(0xB4B4B4)};
+    return {ToQColor(0xEEEEEE), ToQColor(0xE2E2E2), ToQColor(0xB4B4B4)};
 }
 
 TRibbonButton::TFace TRibbonButton::HoverFace()
 {
-    return {BGR(0xFEF1E0), BGR(0xFEEFDA), BGR(0xD0A886)};
+    return {ToQColor(0xFEF1E0), ToQColor(0xFEEFDA), ToQColor(0xD0A886)};
 }
 
 TRibbonButton::TFace TRibbonButton::PressedFace()
 {
-    return {BGR(0xFDE2BD), BGR(0xFDDCB0), BGR(0xD0A886)};
+    return {ToQColor(0xFDE2BD), ToQColor(0xFDDCB0), ToQColor(0xD0A886)};
 }
 
 QColor TRibbonButton::FocusFrame()
 {
-    return BGR(0xD99D00);
+    return ToQColor(0xD99D00);
 }
 
 TRibbonButton::TRibbonButton(QWidget *parent) : QWidget(parent), FFace(NormalFace())
@@ -159,7 +154,7 @@ void TRibbonButton::mouseReleaseEvent(QMouseEvent *e)
         return;
     FPressed = false;
     SetFace(FHover ? HoverFace() : NormalFace());
-    if (FHover && rect().contains(e->position().toPoint()))
+    if (rect().contains(e->position().toPoint()))
         Click();
 }
 

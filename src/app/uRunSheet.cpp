@@ -1,18 +1,15 @@
 #include "uRunSheet.h"
 
-#include "uColor.h"
+#include "uGraphicTools.h"
 #include "uLangStrings.h"
+#include "uSendAnim.h"
+#include "uSheet.h"
 #include "uShellHooks.h"
 #include "uWidgetTools.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-
-const QEvent::Type TRunSheetEvent::SendAnim = QEvent::Type(QEvent::User + 101);
-const QEvent::Type TRunSheetEvent::Action = QEvent::Type(QEvent::User + 102);
-
-std::atomic<TRunSheet *> TRunSheet::FInstance{nullptr};
 
 namespace {
 const TResString kTexts[] = {
@@ -38,7 +35,7 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("RunSheet"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, BGR(0xD2EAEC));
+    pal.setColor(QPalette::Window, ToQColor(0xD2EAEC));
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
 
@@ -58,44 +55,18 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
     // Key preview: the sheets and their instruments are children, and the edit-mode
     // keys and shortcuts must reach this form first.
     qApp->installEventFilter(this);
-    FInstance = this;
+    TAnim::SetPostTarget(this);
 }
 
 TRunSheet::~TRunSheet()
 {
-    FInstance = nullptr;
-}
-
-void TRunSheet::Post(QEvent::Type type, QObject *instrument, long long param)
-{
-    if (TRunSheet *target = FInstance.load())
-        QCoreApplication::postEvent(target, new TRunSheetEvent(type, instrument, param));
-}
-
-void TRunSheet::PostSendAnim(QObject *instrument, int kind)
-{
-    Post(TRunSheetEvent::SendAnim, instrument, kind);
-}
-
-void TRunSheet::PostAction(QObject *instrument, long long param)
-{
-    Post(TRunSheetEvent::Action, instrument, param);
+    if (TAnim::PostTarget() == this)
+        TAnim::SetPostTarget(nullptr);
 }
 
 bool TRunSheet::event(QEvent *e)
 {
-    if (e->type() != TRunSheetEvent::SendAnim && e->type() != TRunSheetEvent::Action)
-        return QWidget::event(e);
-    auto *r = static_cast<TRunSheetEvent *>(e);
-    if (!r->Instrument)
-        return true; // gone since the request was posted
-    if (e->type() == TRunSheetEvent::SendAnim) {
-        if (Hooks().SendAnimMessage)
-            Hooks().SendAnimMessage(r->Instrument, int(r->Param));
-    } else if (Hooks().ActionMessage) {
-        Hooks().ActionMessage(r->Instrument, r->Param);
-    }
-    return true;
+    return HandlePostedEvent(e) || QWidget::event(e);
 }
 
 bool TRunSheet::eventFilter(QObject *watched, QEvent *e)

@@ -3,6 +3,7 @@
 #include "uHubLink.h"
 #include "uInit.h"
 #include "uMain.h"
+#include "uPMControls.h"
 #include "uRunSheet.h"
 #include "uShellHooks.h"
 #include "uTabBar.h"
@@ -50,10 +51,9 @@ void TSheetSelect::SelectRun()
     HideSidePanels();
     ShowOnly(RunSheet);
     Call(Hooks().SwitchToRunMode);
-    if (Hooks().SetHiddenElementsVisible)
-        Hooks().SetHiddenElementsVisible(false);
+    SetHiddenElementsVisible(false);
     Call(Hooks().CompileAll); // the compiler itself refuses while connected
-    Call(Hooks().ShowCompileStateAll);
+    TPMElement::ShowCompileStateAll(); // only with the option on and no run connected
     Call(Hooks().ResetPortIndicators);
     if (Hooks().SetSheetEditingAllowed)
         Hooks().SetSheetEditingAllowed(false);
@@ -62,10 +62,9 @@ void TSheetSelect::SelectRun()
 void TSheetSelect::SelectEdit()
 {
     HubDisconnect();
-    Call(Hooks().HideCompileStateAll);
+    TPMElement::HideCompileStateAll();
     ShowOnly(RunSheet);
-    if (Hooks().SetHiddenElementsVisible)
-        Hooks().SetHiddenElementsVisible(true);
+    SetHiddenElementsVisible(true);
     Call(Hooks().SwitchToEditMode);
     Call(Hooks().ResetPortIndicators);
     if (Hooks().SetSheetEditingAllowed)

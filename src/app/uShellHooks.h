@@ -14,11 +14,8 @@ struct TShellHooks
 {
     using TAction = std::function<void()>;
 
-    // instruments and formulas
-    TAction CompileAll, ShowCompileStateAll, HideCompileStateAll, ResetAllInstruments,
-        ResetMemFunctions;
-    std::function<void(bool)> SetHiddenElementsVisible;
-    std::function<void(bool)> SetCompileState;
+    // formulas
+    TAction CompileAll;
     // sheets and edit mode
     TAction SwitchToRunMode, SwitchToEditMode, UpdateEditComps, DeleteMarkedElements;
     TAction ToFront, ToBack, Copy, Paste;
@@ -46,12 +43,6 @@ struct TShellHooks
     TAction TermApplyPortChoice, TermClear, TermPortChoiceChange;
     // ports page (refused while connected by the shell already)
     TAction NewComPort, NewUDPPort, NewURLPort, RemoveSelectedPort, TestPorts;
-    // The send animation on a strip or an instrument: at x, this high, of this kind
-    // (1 sent, 2 not sent, 3 output not compiled).
-    std::function<void(QWidget *host, int x, int height, int kind)> PlayAnim;
-    // The two kinds of work other threads ask of the GUI thread, for one instrument.
-    std::function<void(QObject *instrument, int kind)> SendAnimMessage;
-    std::function<void(QObject *instrument, long long param)> ActionMessage;
 };
 
 TShellHooks &Hooks();

@@ -1,11 +1,11 @@
 #include "uTabBar.h"
 
-#include "uColor.h"
+#include "uGraphicTools.h"
 
 #include <QPainter>
 
 namespace {
-const QColor kOutline = BGR(0x8F8F8F);
+const QColor kOutline = ToQColor(0x8F8F8F);
 
 QColor Grey(int level)
 {

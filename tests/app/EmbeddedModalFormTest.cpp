@@ -1,7 +1,7 @@
 // Dialogs shown inside the main window over its faded picture.
 
 #include "EmbeddedModalForm.h"
-#include "QtApp.h"
+#include "QtPrint.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +21,6 @@ struct EmbeddedFormTest : ::testing::Test
 {
     void SetUp() override
     {
-        EnsureQApplication();
         window = std::make_unique<QWidget>();
         window->resize(974, 509);
         panel = new QWidget(window.get());
@@ -150,7 +149,6 @@ TEST_F(EmbeddedFormTest, ATallFormScrollsInsideTheWindowLessOneHundredSixtyPixel
 
 TEST(EmbeddedFormFade, HalvesContrastTowardsWhiteAndTakesSomeColourAway)
 {
-    EnsureQApplication();
     QImage img(3, 1, QImage::Format_RGB32);
     img.setPixelColor(0, 0, Qt::black);
     img.setPixelColor(1, 0, Qt::white);

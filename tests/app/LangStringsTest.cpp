@@ -1,6 +1,6 @@
 // The text registry and the built-in language texts.
 
-#include "QtApp.h"
+#include "QtPrint.h"
 #include "uInit.h"
 #include "uLangStrings.h"
 #include "uPoReader.h"

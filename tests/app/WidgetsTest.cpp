@@ -1,8 +1,8 @@
 // The owner-drawn tab bar, ribbon button and icon button.
 
 #include "IconButton.h"
-#include "QtApp.h"
-#include "uColor.h"
+#include "QtPrint.h"
+#include "uGraphicTools.h"
 #include "uRibbonButton.h"
 #include "uTabBar.h"
 
@@ -17,7 +17,6 @@ struct TabBarTest : ::testing::Test
 {
     void SetUp() override
     {
-        EnsureQApplication();
         host = std::make_unique<QWidget>();
         host->resize(800, 40);
         bar = new TTabBar(host.get(), 5);
@@ -95,13 +94,12 @@ TEST_F(TabBarTest, TheSelectedTabIsDrawnOpenTowardsThePage)
     // selected tab 0: white at its bottom row, no outline there
     EXPECT_EQ(img.pixelColor(50, 29), QColor(Qt::white));
     // a normal tab: outline at the bottom, gradient inside
-    EXPECT_EQ(img.pixelColor(150, 29), BGR(0x8F8F8F));
+    EXPECT_EQ(img.pixelColor(150, 29), ToQColor(0x8F8F8F));
     EXPECT_EQ(img.pixelColor(150, 4 + 2), QColor(245, 245, 245)); // 251 - 3 * 2
 }
 
 TEST(RibbonButton, FaceFollowsPressHoverAndRelease)
 {
-    EnsureQApplication();
     TRibbonButton b;
     b.show();
     QSignalSpy clicks(&b, &TRibbonButton::clicked);
@@ -129,7 +127,6 @@ TEST(RibbonButton, FaceFollowsPressHoverAndRelease)
 
 TEST(RibbonButton, EnterHeldDrawsPressedAndClicksOnce)
 {
-    EnsureQApplication();
     TRibbonButton b;
     b.resize(100, 50);
     b.show();
@@ -151,14 +148,13 @@ TEST(RibbonButton, EnterHeldDrawsPressedAndClicksOnce)
 
 TEST(RibbonButton, PaintsGradientFaceAndFrameWithoutAPicture)
 {
-    EnsureQApplication();
     TRibbonButton b;
     b.resize(100, 50);
     b.SetCaption(QStringLiteral("Verbinden"));
     const QImage img = b.grab().toImage();
-    EXPECT_EQ(img.pixelColor(0, 0), BGR(0xB4B4B4));  // frame
-    EXPECT_EQ(img.pixelColor(99, 49), BGR(0xB4B4B4));
-    EXPECT_EQ(img.pixelColor(50, 1), BGR(0xEEEEEE)); // top line
+    EXPECT_EQ(img.pixelColor(0, 0), ToQColor(0xB4B4B4));  // frame
+    EXPECT_EQ(img.pixelColor(99, 49), ToQColor(0xB4B4B4));
+    EXPECT_EQ(img.pixelColor(50, 1), ToQColor(0xEEEEEE)); // top line
     // the bottom lines have come close to the bottom colour
     const QColor low = img.pixelColor(3, 48);
     EXPECT_NEAR(low.red(), 0xE2, 2);
@@ -166,19 +162,18 @@ TEST(RibbonButton, PaintsGradientFaceAndFrameWithoutAPicture)
 
 TEST(IconButton, HoverAndPressColoursComeBackAfterwards)
 {
-    EnsureQApplication();
     TIconButton b;
     b.resize(29, 29);
     b.SetColor(Qt::white);
     b.show();
     QSignalSpy clicks(&b, &TIconButton::clicked);
     EnterWidget(&b);
-    EXPECT_EQ(b.Color(), BGR(0xFBEDD2));
+    EXPECT_EQ(b.Color(), ToQColor(0xFBEDD2));
     QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(b.Color(), BGR(0xFAE7C2));
+    EXPECT_EQ(b.Color(), ToQColor(0xFAE7C2));
     EXPECT_TRUE(b.Lowered());
     QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(b.Color(), BGR(0xFBEDD2));
+    EXPECT_EQ(b.Color(), ToQColor(0xFBEDD2));
     EXPECT_FALSE(b.Lowered());
     LeaveWidget(&b);
     EXPECT_EQ(b.Color(), QColor(Qt::white));

@@ -1,0 +1,163 @@
+// The real program in a real X window: it starts, shows its main window titled
+// "Pelmora", and the window shows the edit page.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool OnPath(const std::string &program)
+{
+    const char *path = std::getenv("PATH");
+    std::string p = path ? path : "";
+    for (size_t start = 0; start <= p.size();) {
+        size_t end = p.find(':', start);
+        if (end == std::string::npos)
+            end = p.size();
+        if (access((p.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A child process that is ended (SIGTERM, then joined) when the handle goes.
+class TChild
+{
+public:
+    TChild(const std::vector<std::string> &argv, const std::string &dir)
+    {
+        FPid = fork();
+        if (FPid != 0)
+            return;
+        if (!dir.empty() && chdir(dir.c_str()) != 0)
+            _exit(127);
+        std::vector<char *> args;
+        for (const std::string &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    ~TChild()
+    {
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+    bool Running() const { return FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t FPid = -1;
+};
+
+std::string Output(const std::string &command)
+{
+    std::string out;
+    if (FILE *f = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, f))
+            out.append(buf, n);
+        pclose(f);
+    }
+    return out;
+}
+
+struct TGeometry { int x, y, w, h; };
+
+std::optional<TGeometry> WindowNamed(const std::string &display, const std::string &name)
+{
+    const std::string info = Output("xwininfo -display " + display + " -name '" + name + "' 2>/dev/null");
+    auto field = [&](const char *label) -> std::optional<int> {
+        std::smatch m;
+        if (std::regex_search(info, m, std::regex(std::string(label) + R"(:\s+(-?\d+))")))
+            return std::stoi(m[1]);
+        return std::nullopt;
+    };
+    auto x = field("Absolute upper-left X"), y = field("Absolute upper-left Y");
+    auto w = field("Width"), h = field("Height");
+    if (!x || !y || !w || !h)
+        return std::nullopt;
+    return TGeometry{*x, *y, *w, *h};
+}
+
+template <class F> bool WaitFor(F condition, std::chrono::seconds bound)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(Smoke, StartsWithItsTitleAndShowsTheEditPage)
+{
+    if (!OnPath("Xvfb") || !OnPath("xwininfo"))
+        GTEST_SKIP() << "Xvfb or xwininfo is not installed (packages xvfb, x11-utils); "
+                        "the real-window test needs them";
+
+    // A display number nobody uses, chosen from this process's id.
+    const std::string display = ":" + std::to_string(200 + getpid() % 500);
+    TChild xvfb({"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, "");
+    ASSERT_TRUE(WaitFor([&] { return Output("xwininfo -root -display " + display + " 2>/dev/null").find("Width") != std::string::npos; },
+                        std::chrono::seconds(20)))
+        << "Xvfb did not come up on " << display;
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("pelmora-e2e-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    TChild program({PELMORA_BIN}, dir.string());
+
+    std::optional<TGeometry> window;
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowNamed(display, "Pelmora")).has_value(); },
+                        std::chrono::seconds(30)))
+        << "no window titled \"Pelmora\" appeared";
+    EXPECT_EQ(window->w, 974);
+    EXPECT_EQ(window->h, 509);
+    EXPECT_TRUE(program.Running());
+
+    static int argc = 1;
+    static char name[] = "pelmora-e2e";
+    static char *argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    // The strip along the bottom of the page area, below the sheet, shows the edit
+    // page's colour $D2EAEC.
+    const QColor edit(0xEC, 0xEA, 0xD2);
+    const QPoint probe(window->x + window->w / 2, window->y + window->h - 8);
+    QImage shot;
+    const bool painted = WaitFor([&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return shot.pixelColor(probe) == edit;
+    }, std::chrono::seconds(20));
+    shot.save(QString::fromStdString((dir / "screenshot.png").string()));
+    EXPECT_TRUE(painted) << "at (" << probe.x() << ", " << probe.y() << ") the screen shows "
+                         << shot.pixelColor(probe).name().toStdString() << "; screenshot in " << dir;
+    // the tab bar's silver background right of its five tabs
+    EXPECT_EQ(shot.pixelColor(window->x + 700, window->y + 10), QColor(0xC0, 0xC0, 0xC0));
+    if (!::testing::Test::HasFailure()) // a failure leaves the screenshot for a look
+        std::filesystem::remove_all(dir);
+}
