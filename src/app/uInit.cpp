@@ -70,18 +70,6 @@ private:
 
 TShellRunView RunView;
 
-// The instruments' class procedures that a run calls.
-class TShellElements : public TElementControl
-{
-public:
-    void HideCompileStateAll() override { TPMElement::HideCompileStateAll(); }
-    void RefreshAll() override { TPMElement::RefreshAll(); }
-    void StartAll() override { TPMElement::StartAll(); }
-    void StopAll() override { TPMElement::StopAll(); }
-};
-
-TShellElements Elements;
-
 QTimer *RunTimer(int interval, void (TTerminal::*tick)())
 {
     auto *t = new QTimer(RunSheet); // the run sheet owns both run timers
@@ -100,8 +88,7 @@ void CreateTerminal()
     RunView.FastTimer = RunTimer(100, &TTerminal::FastTick);
     CommHooks.View = &RunView;
     CommHooks.Notify = &Notify;
-    CommHooks.Elements = &Elements;
-    TPMElement::IsConnected = [] { return Terminal && Terminal->Connected; };
+    CommHooks.Elements = &ElementControl();
 }
 
 void StartTickCounter()
@@ -302,7 +289,6 @@ void DeInit()
     delete Terminal;
     Terminal = nullptr;
     ResetCommHooks();
-    TPMElement::IsConnected = nullptr;
     TPMElement::RefreshList.clear();
     RunView.SlowTimer = RunView.FastTimer = nullptr; // owned by the run sheet
     delete FormAboutItem;

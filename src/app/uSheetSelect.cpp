@@ -52,7 +52,7 @@ void TSheetSelect::SelectRun()
     ShowOnly(RunSheet);
     Call(Hooks().SwitchToRunMode);
     SetHiddenElementsVisible(false);
-    Call(Hooks().CompileAll); // the compiler itself refuses while connected
+    CompileAll(); // refuses by itself while a run is connected
     TPMElement::ShowCompileStateAll(); // only with the option on and no run connected
     Call(Hooks().ResetPortIndicators);
     if (Hooks().SetSheetEditingAllowed)
@@ -76,7 +76,7 @@ void TSheetSelect::SelectConsole()
     HideSidePanels();
     ShowOnly(ConsoleSheet);
     Call(Hooks().ScrollConsoleToEnd);
-    Call(Hooks().CompileAll);
+    CompileAll();
     Call(Hooks().ResetPortIndicators);
 }
 
@@ -85,7 +85,7 @@ void TSheetSelect::SelectTerminal()
     HideSidePanels();
     ShowOnly(TerminalSheet);
     ProcessPendingWithoutInput();
-    Call(Hooks().CompileAll);
+    CompileAll();
     Call(Hooks().ResetPortIndicators);
     Call(Hooks().FillTermPortChoice);
 }

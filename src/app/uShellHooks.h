@@ -14,8 +14,6 @@ struct TShellHooks
 {
     using TAction = std::function<void()>;
 
-    // formulas
-    TAction CompileAll;
     // sheets and edit mode
     TAction SwitchToRunMode, SwitchToEditMode, UpdateEditComps, DeleteMarkedElements;
     TAction ToFront, ToBack, Copy, Paste;

@@ -49,7 +49,6 @@ struct ShellTest : ::testing::Test
     void SetUp() override
     {
         Hooks() = TShellHooks{};
-        Hooks().CompileAll = [this] { ++compiles; };
         CreateMainForm();
         MainForm->show();
         ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
@@ -75,8 +74,6 @@ struct ShellTest : ::testing::Test
             action();
         });
     }
-
-    int compiles = 0;
 };
 
 // An instrument that notes where and how its deferred action ran.
@@ -153,14 +150,18 @@ TEST_F(ShellTest, EveryPageShowsItsRibbonAndItsFormWithItsTransition)
     int portChoiceFills = 0, addressUpdates = 0;
     Hooks().FillTermPortChoice = [&] { ++portChoiceFills; };
     Hooks().UpdateAdresses = [&] { ++addressUpdates; };
+    // A compile registers this instrument as a receiver of channel 5.
+    auto *probe = new TProbeElement(ActiveSheet->Surface());
+    probe->IOMode = IOModeInput;
+    probe->StoreSource("#5 * 2");
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.tab);
-        const int before = compiles;
+        Terminal->ClearReceivers();
         TabBar->SetTabIndex(c.tab);
         EXPECT_EQ(MainForm->MenueBar->currentIndex(), c.tab);
         for (QWidget *w : {static_cast<QWidget *>(RunSheet), InterfaceSheet, TerminalSheet, ConsoleSheet})
             EXPECT_EQ(w->isVisible(), w == *c.form);
-        EXPECT_EQ(compiles - before, c.compiles ? 1 : 0);
+        EXPECT_EQ(Terminal->Kanal[5].Receivers.Count(), c.compiles ? 1 : 0);
     }
     EXPECT_EQ(portChoiceFills, 1);
     EXPECT_EQ(addressUpdates, 1);
@@ -173,9 +174,13 @@ TEST_F(ShellTest, TheEditPageDisconnectsAndOtherPagesKeepTheRun)
     ASSERT_TRUE(Terminal->Connected);
     EXPECT_EQ(MainForm->StatusLabel->text(), QStringLiteral("Verbunden"));
     EXPECT_TRUE(MainForm->Alive->isVisible());
+    auto *probe = new TProbeElement(ActiveSheet->Surface());
+    probe->IOMode = IOModeInput;
+    probe->StoreSource("#5");
     for (int tab : {4, 2, 3, 0}) {
         TabBar->SetTabIndex(tab);
         EXPECT_TRUE(Terminal->Connected) << tab;
+        EXPECT_EQ(Terminal->Kanal[5].Receivers.Count(), 0) << tab; // no compile during a run
     }
     TabBar->SetTabIndex(1);
     EXPECT_FALSE(Terminal->Connected);
@@ -191,6 +196,7 @@ TEST_F(ShellTest, ReceiveSimulationAppliesTheTypedFrameWithoutAConnection)
         void Calculate() override { ++calls; }
         void CalculateStr() override {}
     } receiver;
+    TabBar->SetTabIndex(0); // compiles, which clears every receiver
     Terminal->AddReceiver(1, &receiver);
     struct TCase { const char *typed; int channel; double value; int calls; bool green; };
     const TCase cases[] = {
@@ -201,7 +207,6 @@ TEST_F(ShellTest, ReceiveSimulationAppliesTheTypedFrameWithoutAConnection)
         {"1F10;", 3, 0, 0, false},      // no "#"
         {"#1000F1;", 4, 0, 0, false},   // no such channel
     };
-    TabBar->SetTabIndex(0);
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.typed);
         receiver.calls = 0;
