@@ -118,12 +118,20 @@ TEST(Smoke, StartsWithItsTitleAndShowsTheEditPage)
         GTEST_SKIP() << "Xvfb or xwininfo is not installed (packages xvfb, x11-utils); "
                         "the real-window test needs them";
 
-    // A display number nobody uses, chosen from this process's id.
-    const std::string display = ":" + std::to_string(200 + getpid() % 500);
-    TChild xvfb({"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, "");
-    ASSERT_TRUE(WaitFor([&] { return Output("xwininfo -root -display " + display + " 2>/dev/null").find("Width") != std::string::npos; },
-                        std::chrono::seconds(20)))
-        << "Xvfb did not come up on " << display;
+    // Xvfb picks a free display itself and writes its number into the pipe once it
+    // accepts clients.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    TChild xvfb({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x800x24",
+                 "-nolisten", "tcp"}, "");
+    close(pipeFds[1]);
+    std::string number;
+    char c;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipeFds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string display = ":" + number;
 
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("pelmora-e2e-" + std::to_string(getpid()));
