@@ -140,12 +140,14 @@ TEST(Smoke, StartsWithItsTitleAndShowsTheEditPage)
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     TChild program({PELMORA_BIN}, dir.string());
 
+    // The window is found by its title; it may be mapped before it has its final size.
     std::optional<TGeometry> window;
-    ASSERT_TRUE(WaitFor([&] { return (window = WindowNamed(display, "Pelmora")).has_value(); },
-                        std::chrono::seconds(30)))
-        << "no window titled \"Pelmora\" appeared";
-    EXPECT_EQ(window->w, 974);
-    EXPECT_EQ(window->h, 509);
+    const bool shown = WaitFor([&] {
+        window = WindowNamed(display, "Pelmora");
+        return window && window->w == 974 && window->h == 509;
+    }, std::chrono::seconds(30));
+    ASSERT_TRUE(window.has_value()) << "no window titled \"Pelmora\" appeared";
+    EXPECT_TRUE(shown) << "the window is " << window->w << " x " << window->h;
     EXPECT_TRUE(program.Running());
 
     static int argc = 1;
@@ -153,19 +155,18 @@ TEST(Smoke, StartsWithItsTitleAndShowsTheEditPage)
     static char *argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
     // The strip along the bottom of the page area, below the sheet, shows the edit
-    // page's colour $D2EAEC.
-    const QColor edit(0xEC, 0xEA, 0xD2);
-    const QPoint probe(window->x + window->w / 2, window->y + window->h - 8);
+    // page's colour $D2EAEC; the tab bar right of its five tabs shows its silver.
+    const QColor edit(0xEC, 0xEA, 0xD2), silver(0xC0, 0xC0, 0xC0);
+    const QPoint page(window->x + window->w / 2, window->y + window->h - 8);
+    const QPoint tabBar(window->x + 700, window->y + 10);
     QImage shot;
     const bool painted = WaitFor([&] {
         shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        return shot.pixelColor(probe) == edit;
-    }, std::chrono::seconds(20));
+        return shot.pixelColor(page) == edit && shot.pixelColor(tabBar) == silver;
+    }, std::chrono::seconds(30));
     shot.save(QString::fromStdString((dir / "screenshot.png").string()));
-    EXPECT_TRUE(painted) << "at (" << probe.x() << ", " << probe.y() << ") the screen shows "
-                         << shot.pixelColor(probe).name().toStdString() << "; screenshot in " << dir;
-    // the tab bar's silver background right of its five tabs
-    EXPECT_EQ(shot.pixelColor(window->x + 700, window->y + 10), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_TRUE(painted) << "page area " << shot.pixelColor(page).name().toStdString() << ", tab bar "
+                         << shot.pixelColor(tabBar).name().toStdString() << "; screenshot in " << dir;
     if (!::testing::Test::HasFailure()) // a failure leaves the screenshot for a look
         std::filesystem::remove_all(dir);
 }
