@@ -1,13 +1,18 @@
+#include "uInit.h"
+#include "uMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Pelmora");
-    QMainWindow window;
-    window.setWindowTitle("Pelmora");
-    window.resize(1024, 700);
-    window.show();
-    return QApplication::exec();
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    CreateMainForm();
+    const QRect screen = MainForm->screen()->availableGeometry();
+    MainForm->move(screen.center() - MainForm->rect().center()); // opens centred
+    MainForm->show();
+    const int rc = QApplication::exec();
+    DeInit();
+    return rc;
 }

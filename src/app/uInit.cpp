@@ -1,0 +1,308 @@
+#include "uInit.h"
+
+#include "EmbeddedModalForm.h"
+#include "uAbout.h"
+#include "uGraphicTools.h"
+#include "uGlobalSettingsForm.h"
+#include "uHubLink.h"
+#include "uLangStrings.h"
+#include "uMain.h"
+#include "uPMControls.h"
+#include "uSheet.h"
+#include "uRunSheet.h"
+#include "uSheetSelect.h"
+#include "uShellHooks.h"
+#include "uTabBar.h"
+#include "uWidgetTools.h"
+
+#include "UFunctions.h"
+#include "UInterpreter.h"
+#include "UOperatorTable.h"
+#include "uCommHooks.h"
+#include "uMemFunctions.h"
+#include "uTerminal.h"
+#include "uVirtualTickCount64.h"
+
+#include <QApplication>
+#include <QTimer>
+
+TMainForm *MainForm = nullptr;
+TRunSheet *RunSheet = nullptr;
+TTabBar *TabBar = nullptr;
+TSheetSelect *SheetSelect = nullptr;
+QWidget *InterfaceSheet = nullptr;
+QWidget *TerminalSheet = nullptr;
+QWidget *ConsoleSheet = nullptr;
+TEmbeddedModalFormManager *EmbeddedFormManager = nullptr;
+TFormAbout *FormAbout = nullptr;
+TEmbeddedModalFormItem *FormAboutItem = nullptr;
+TFormGlobalSettings *FormGlobalSettings = nullptr;
+TEmbeddedModalFormItem *FormGlobalSettingsItem = nullptr;
+
+std::function<void(const char *)> InitTrace;
+
+namespace {
+
+// The main window as the run control sees it: state display, alive lamp, page choice
+// and the two run timers, which tick on the GUI thread.
+class TShellRunView : public TRunView
+{
+public:
+    void ShowState(TState state) override { MainForm->ShowState(int(state)); }
+    void ShowAlive(bool white) override { MainForm->SetAliveColor(white); }
+    void SelectInterfacePage() override { TabBar->SetTabIndex(4); }
+    // Connecting pumps events so that "Verbinden..." shows; user input waits, so that
+    // no second command starts meanwhile.
+    void ProcessMessages() override { ProcessPendingWithoutInput(); }
+    void SetSlowTimer(bool on) override { Switch(SlowTimer, on); }
+    void SetFastTimer(bool on) override { Switch(FastTimer, on); }
+
+    QTimer *SlowTimer = nullptr;
+    QTimer *FastTimer = nullptr;
+
+private:
+    static void Switch(QTimer *t, bool on)
+    {
+        if (t)
+            on ? t->start() : t->stop();
+    }
+};
+
+TShellRunView RunView;
+
+QTimer *RunTimer(int interval, void (TTerminal::*tick)())
+{
+    auto *t = new QTimer(RunSheet); // the run sheet owns both run timers
+    t->setInterval(interval);
+    QObject::connect(t, &QTimer::timeout, [tick] {
+        if (Terminal)
+            (Terminal->*tick)();
+    });
+    return t;
+}
+
+void CreateTerminal()
+{
+    Terminal = new TTerminal();
+    RunView.SlowTimer = RunTimer(400, &TTerminal::SlowTick);
+    RunView.FastTimer = RunTimer(100, &TTerminal::FastTick);
+    CommHooks.View = &RunView;
+    CommHooks.Notify = &Notify;
+    CommHooks.Elements = &ElementControl();
+}
+
+void StartTickCounter()
+{
+    // The tick counter must be read at least once per wrap of the system's tick.
+    auto *keepAlive = new QTimer(MainForm);
+    keepAlive->setInterval(TVirtualTickcount64::KeepAliveInterval);
+    QObject::connect(keepAlive, &QTimer::timeout, [] { TickCounter.KeepAliveTimer(); });
+    keepAlive->start();
+}
+
+void InitFormulaTables()
+{
+    InitOperators();
+    InitFunctions();
+    CreateDynaFunctionList();
+    TInterpreter::InitStack();
+}
+
+void Step(const char *name)
+{
+    if (InitTrace)
+        InitTrace(name);
+}
+
+void CopyMainFont(QWidget *w)
+{
+    w->setFont(MainForm->font());
+}
+
+// A page form that fills the page area, hidden until its page is chosen.
+QWidget *PageForm(const char *name)
+{
+    auto *w = new QWidget(MainForm->Panel1);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(MainForm->Panel1->rect());
+    Anchor(w, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    w->setVisible(false);
+    CopyMainFont(w);
+    return w;
+}
+
+void CreateRunSheet()
+{
+    RunSheet = new TRunSheet(MainForm->Panel1);
+    RunSheet->setGeometry(MainForm->Panel1->rect());
+    Anchor(RunSheet, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    RunSheet->setVisible(true);
+    CopyMainFont(RunSheet);
+}
+
+void CreateTabBar()
+{
+    TabBar = new TTabBar(MainForm->Menue, 5);
+    TabBar->setObjectName(QStringLiteral("TabBar"));
+    TabBar->setGeometry(120, 0, MainForm->width() - 255, 30);
+    using namespace ulangstrings;
+    TabBar->Captions = {stabrun, stabedit, stabcons, stabterm, stabinterf};
+    TabBar->Widths.assign(5, 100);
+    Anchor(TabBar, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    TabBar->SetTabIndex(0); // tab 0 is selected already; no handler is bound yet
+    TabBar->SetColor(ToQColor(0xC0C0C0));
+    TabBar->BuildTabs();
+    TabBar->OnChange = [](TTabBar *bar) { SheetSelect->TabChange(bar); };
+    TabBar->setVisible(true);
+}
+
+void CreateEmbeddedForms()
+{
+    Step("EmbeddedFormManager");
+    EmbeddedFormManager = new TEmbeddedModalFormManager(MainForm);
+
+    Step("FormAbout");
+    FormAbout = new TFormAbout(MainForm);
+    FormAboutItem = new TEmbeddedModalFormItem(EmbeddedFormManager, FormAbout);
+    FormAboutItem->ShowOK = true;
+    FormAboutItem->ShowClose = false;
+    FormAboutItem->ShowTitle = true;
+    FormAboutItem->OKCaption = ulangstrings::sok;
+    FormAboutItem->Title = uabout::saboutpelmora;
+
+    Step("FormGlobalSettings");
+    FormGlobalSettings = new TFormGlobalSettings(MainForm);
+    FormGlobalSettingsItem = new TEmbeddedModalFormItem(EmbeddedFormManager, FormGlobalSettings);
+    FormGlobalSettingsItem->ShowOK = true;
+    FormGlobalSettingsItem->ShowClose = true;
+    FormGlobalSettingsItem->ShowTitle = true;
+    FormGlobalSettingsItem->OKCaption = ulangstrings::sok;
+    FormGlobalSettingsItem->CloseCaption = ulangstrings::sabbrechen;
+    FormGlobalSettingsItem->Title = ulangstrings::sglobaleeinst;
+
+    Step("FormLoadSave"); // the load/save progress form and its item
+}
+
+} // namespace
+
+void CreateMainForm()
+{
+    InitMemFunctions();
+    MainForm = new TMainForm();
+    FirstInit();
+}
+
+void FirstInit()
+{
+    Step("MainFont");
+    const QFont mainFont = TMainForm::MainFont();
+    MainForm->setFont(mainFont);
+    QApplication::setFont(mainFont); // menus and message boxes are windows of their own
+
+    Step("Caption");
+    MainForm->setWindowTitle(QStringLiteral("Pelmora"));
+
+    Step("TickCounter");
+    StartTickCounter();
+    Step("RunSheet");
+    CreateRunSheet();
+    Step("EditMode");
+    Step("FirstSheet");
+    TSheet::CreateFirstSheet(RunSheet);
+    Step("SheetTabs");
+    Step("MeasureBitmap");
+    CreateMeasureBitmap();
+    Step("CopyPaste");
+    Step("SheetSelect");
+    SheetSelect = new TSheetSelect();
+    Step("TabBar");
+    CreateTabBar();
+    Step("PropertyEditor");
+    Step("SheetBckgndListing");
+    Step("ChannelTable");
+    Step("InterfaceSheet");
+    InterfaceSheet = PageForm("InterfaceSheet");
+    Step("TerminalSheet");
+    TerminalSheet = PageForm("TerminalSheet");
+    Step("ConsoleSheet");
+    ConsoleSheet = PageForm("ConsoleSheet");
+    CreateEmbeddedForms();
+    Step("FileLoad");
+    Step("SheetLoadSet");
+    Step("ProjectGeneralSettings");
+    Step("PortLoaders");
+    Step("DefaultComPort");
+    Step("RefreshList");
+    TPMElement::CreateRefreshList();
+    Step("GlobalSettings");
+    Step("FormulaTables");
+    InitFormulaTables();
+    Step("ListingsAndLoadSets");
+    Step("WindowMode");
+    Step("Terminal");
+    CreateTerminal();
+    Step("FileHandling");
+    Step("CompileState");
+    TPMElement::CompileState = true;
+    Step("Language");
+    Lang = QStringLiteral("nn");
+    Step("DefaultFormats");
+    Step("FillPortCombo");
+    Step("SelectEditPage");
+    TabBar->SetTabIndex(1);
+    Step("UpdateEditComps");
+    Call(Hooks().UpdateEditComps);
+    RunSheet->update();
+    Step("InstallSecondInit");
+    QTimer::singleShot(0, MainForm, &SecondInit);
+}
+
+void SecondInit()
+{
+    Step("SecondInit");
+    Call(Hooks().UpdateEditComps);
+    RunSheet->update();
+    Step("FillAbout");
+    FormAbout->FillTexts();
+    Step("LoadSettings");
+    Call(Hooks().LoadSettings);
+    Step("ApplyStartOptions");
+    Call(Hooks().ApplyStartOptions);
+    Step("EvaluateCmdLine");
+    Call(Hooks().EvaluateCmdLine);
+    Step("AdjustFontSizes");
+    Call(Hooks().AdjustFontSizes);
+}
+
+void CloseProgram()
+{
+    HubDisconnect();
+    if (EmbeddedFormManager) {
+        EmbeddedFormManager->FormCloseQuery(); // a waiting dialog ends as cancelled
+        EmbeddedFormManager->Close();
+    }
+    Call(Hooks().SaveSettings);
+}
+
+void DeInit()
+{
+    delete Terminal;
+    Terminal = nullptr;
+    ResetCommHooks();
+    TPMElement::RefreshList.clear();
+    RunView.SlowTimer = RunView.FastTimer = nullptr; // owned by the run sheet
+    delete FormAboutItem;
+    delete FormGlobalSettingsItem;
+    delete SheetSelect;
+    delete MainForm; // owns every window and control of the shell
+    MainForm = nullptr;
+    RunSheet = nullptr;
+    TabBar = nullptr;
+    SheetSelect = nullptr;
+    InterfaceSheet = TerminalSheet = ConsoleSheet = nullptr;
+    EmbeddedFormManager = nullptr;
+    FormAbout = nullptr;
+    FormAboutItem = nullptr;
+    FormGlobalSettings = nullptr;
+    FormGlobalSettingsItem = nullptr;
+}

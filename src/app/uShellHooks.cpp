@@ -1,0 +1,7 @@
+#include "uShellHooks.h"
+
+TShellHooks &Hooks()
+{
+    static TShellHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The seams through which the shell reaches the subsystems that it only wires
+// together: instruments and compiler, sheets and edit mode, property editor, channel
+// table, ports page, terminal and console, files and settings. Each subsystem fills its
+// seams during start-up; a seam left empty does nothing.
+
+#include <QObject>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+struct TShellHooks
+{
+    using TAction = std::function<void()>;
+
+    // sheets and edit mode
+    TAction SwitchToRunMode, SwitchToEditMode, UpdateEditComps, DeleteMarkedElements;
+    TAction ToFront, ToBack, Copy, Paste;
+    // The edit-mode key handler; true when it consumed the key.
+    std::function<bool(QKeyEvent *)> EditKeyDown;
+    std::function<void(bool)> SetSheetEditingAllowed;
+    // property editor and channel table
+    TAction HidePropertyEditor, HideChannelTable, ShowChannelTable, ShowBackgroundListing;
+    // ports, terminal and console pages
+    TAction ResetPortIndicators, UpdatePortRows, UpdateAdresses, FillTermPortChoice,
+        ScrollConsoleToEnd;
+    // files and settings
+    TAction NewProject, Open, SaveAs, Save, LoadSettings, SaveSettings, ApplyStartOptions,
+        EvaluateCmdLine, AdjustFontSizes;
+    // instruments created from the edit page's menus, by class name
+    std::function<void(const char *className)> CreateInstrument;
+    // window modes and language
+    TAction EnterFullWindow, LeaveFullWindow, EnterFullScreen, LeaveFullScreen;
+    std::function<void(const QString &code)> SetLanguage;
+    // console page
+    std::function<void(bool)> ConsSetActive, ConsSetRecActive;
+    TAction ConsClearView, ConsChooseFont, ConsChooseRecordFile, ConsChooseFontColor,
+        ConsChooseBackColor;
+    // terminal page
+    TAction TermApplyPortChoice, TermClear, TermPortChoiceChange;
+    // ports page (refused while connected by the shell already)
+    TAction NewComPort, NewUDPPort, NewURLPort, RemoveSelectedPort, TestPorts;
+};
+
+TShellHooks &Hooks();
+
+// Runs a seam when it is filled.
+inline void Call(const std::function<void()> &f)
+{
+    if (f)
+        f();
+}

@@ -1,0 +1,415 @@
+// The whole shell as the program starts it: start-up order, page transitions, the run
+// page's simulations and value reset, warning labels, dialogs and closing.
+
+#include "EmbeddedModalForm.h"
+#include "QtPrint.h"
+#include "uAbout.h"
+#include "uGlobalSettingsForm.h"
+#include "uInit.h"
+#include "uMain.h"
+#include "uPMControls.h"
+#include "uRibbonButton.h"
+#include "uRunSheet.h"
+#include "uSendAnim.h"
+#include "uSheet.h"
+#include "uShellHooks.h"
+#include "uTabBar.h"
+#include "uTerminal.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Lets the event loop run until Condition holds or a generous bound has passed.
+bool WaitFor(const std::function<bool()> &condition, int boundMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > boundMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+struct ShellTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        Hooks() = TShellHooks{};
+        CreateMainForm();
+        MainForm->show();
+        ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
+    }
+    void TearDown() override
+    {
+        HubDisconnectForTest();
+        DeInit();
+        InitTrace = nullptr;
+        Hooks() = TShellHooks{};
+        TSettingsBinding::Global().SetDecimalChoice(0);
+    }
+    static void HubDisconnectForTest()
+    {
+        if (Terminal)
+            Terminal->Disconnect();
+    }
+    // Runs Action once the dialog's wait is under way.
+    static void WhileDialogWaits(std::function<void()> action)
+    {
+        QTimer::singleShot(0, MainForm, [action] {
+            ASSERT_TRUE(EmbeddedFormManager->Waiting());
+            action();
+        });
+    }
+};
+
+// An instrument that notes where and how its deferred action ran.
+class TProbeElement : public TPMElement
+{
+public:
+    using TPMElement::TPMElement;
+    void DoAction(int param) override
+    {
+        actions.push_back(param);
+        onGuiThread = QThread::currentThread() == qApp->thread();
+    }
+    std::vector<int> actions;
+    bool onGuiThread = false;
+};
+
+} // namespace
+
+TEST(StartUp, RunsItsStepsInTheFixedOrderAndEndsOnTheEditPage)
+{
+    std::vector<std::string> steps;
+    InitTrace = [&](const char *s) { steps.emplace_back(s); };
+    Hooks() = TShellHooks{};
+    std::vector<int> pagesSeen;
+    Hooks().SwitchToEditMode = [&] { pagesSeen.push_back(TabBar->TabIndex()); };
+    CreateMainForm();
+    const std::vector<std::string> first = {
+        "MainFont", "Caption", "TickCounter", "RunSheet", "EditMode", "FirstSheet", "SheetTabs",
+        "MeasureBitmap", "CopyPaste", "SheetSelect", "TabBar", "PropertyEditor",
+        "SheetBckgndListing", "ChannelTable", "InterfaceSheet", "TerminalSheet", "ConsoleSheet",
+        "EmbeddedFormManager", "FormAbout", "FormGlobalSettings", "FormLoadSave", "FileLoad",
+        "SheetLoadSet", "ProjectGeneralSettings", "PortLoaders", "DefaultComPort", "RefreshList",
+        "GlobalSettings", "FormulaTables", "ListingsAndLoadSets", "WindowMode", "Terminal",
+        "FileHandling", "CompileState", "Language", "DefaultFormats", "FillPortCombo",
+        "SelectEditPage", "UpdateEditComps", "InstallSecondInit"};
+    EXPECT_EQ(steps, first);
+    // only the edit page's transition ran; the first selection of tab 0 fired nothing
+    EXPECT_EQ(pagesSeen, std::vector<int>{1});
+    EXPECT_EQ(TabBar->TabIndex(), 1);
+    EXPECT_EQ(MainForm->MenueBar->currentIndex(), 1);
+    EXPECT_TRUE(RunSheet->isVisibleTo(MainForm));
+    for (QWidget *w : {InterfaceSheet, TerminalSheet, ConsoleSheet})
+        EXPECT_FALSE(w->isVisibleTo(MainForm));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+    EXPECT_EQ(MainForm->font().family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(MainForm->font().pointSize(), 10);
+    EXPECT_EQ(Lang, QStringLiteral("nn"));
+    EXPECT_EQ(MainForm->StatusLabel->text(), QStringLiteral("Getrennt"));
+    EXPECT_FALSE(Terminal->Connected);
+
+    // the rest follows on the first idle moment
+    steps.clear();
+    MainForm->show();
+    ASSERT_TRUE(WaitFor([&] { return !steps.empty() && steps.back() == "AdjustFontSizes"; }));
+    const std::vector<std::string> second = {"SecondInit", "FillAbout", "LoadSettings",
+                                             "ApplyStartOptions", "EvaluateCmdLine", "AdjustFontSizes"};
+    EXPECT_EQ(steps, second);
+    EXPECT_TRUE(FormAbout->MemoVersion->toPlainText().startsWith(QStringLiteral("Version: V1.1 (")));
+    DeInit();
+    InitTrace = nullptr;
+    Hooks() = TShellHooks{};
+}
+
+TEST_F(ShellTest, EveryPageShowsItsRibbonAndItsFormWithItsTransition)
+{
+    struct TCase { int tab; QWidget *const *form; bool compiles; };
+    const TCase cases[] = {
+        {0, reinterpret_cast<QWidget *const *>(&RunSheet), true},
+        {2, &ConsoleSheet, true},
+        {3, &TerminalSheet, true},
+        {4, &InterfaceSheet, false},
+        {1, reinterpret_cast<QWidget *const *>(&RunSheet), false},
+    };
+    int portChoiceFills = 0, addressUpdates = 0;
+    Hooks().FillTermPortChoice = [&] { ++portChoiceFills; };
+    Hooks().UpdateAdresses = [&] { ++addressUpdates; };
+    // A compile registers this instrument as a receiver of channel 5.
+    auto *probe = new TProbeElement(ActiveSheet->Surface());
+    probe->IOMode = IOModeInput;
+    probe->StoreSource("#5 * 2");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.tab);
+        Terminal->ClearReceivers();
+        TabBar->SetTabIndex(c.tab);
+        EXPECT_EQ(MainForm->MenueBar->currentIndex(), c.tab);
+        for (QWidget *w : {static_cast<QWidget *>(RunSheet), InterfaceSheet, TerminalSheet, ConsoleSheet})
+            EXPECT_EQ(w->isVisible(), w == *c.form);
+        EXPECT_EQ(Terminal->Kanal[5].Receivers.Count(), c.compiles ? 1 : 0);
+    }
+    EXPECT_EQ(portChoiceFills, 1);
+    EXPECT_EQ(addressUpdates, 1);
+}
+
+TEST_F(ShellTest, TheEditPageDisconnectsAndOtherPagesKeepTheRun)
+{
+    TabBar->SetTabIndex(0);
+    QTest::mouseClick(MainForm->ButtonConnect, Qt::LeftButton); // no port: the run starts
+    ASSERT_TRUE(Terminal->Connected);
+    EXPECT_EQ(MainForm->StatusLabel->text(), QStringLiteral("Verbunden"));
+    EXPECT_TRUE(MainForm->Alive->isVisible());
+    auto *probe = new TProbeElement(ActiveSheet->Surface());
+    probe->IOMode = IOModeInput;
+    probe->StoreSource("#5");
+    for (int tab : {4, 2, 3, 0}) {
+        TabBar->SetTabIndex(tab);
+        EXPECT_TRUE(Terminal->Connected) << tab;
+        EXPECT_EQ(Terminal->Kanal[5].Receivers.Count(), 0) << tab; // no compile during a run
+    }
+    TabBar->SetTabIndex(1);
+    EXPECT_FALSE(Terminal->Connected);
+    EXPECT_EQ(MainForm->StatusLabel->text(), QStringLiteral("Getrennt"));
+    EXPECT_FALSE(MainForm->Alive->isVisible());
+}
+
+TEST_F(ShellTest, ReceiveSimulationAppliesTheTypedFrameWithoutAConnection)
+{
+    struct TReceiver : TCalcElement
+    {
+        int calls = 0;
+        void Calculate() override { ++calls; }
+        void CalculateStr() override {}
+    } receiver;
+    TabBar->SetTabIndex(0); // compiles, which clears every receiver
+    Terminal->AddReceiver(1, &receiver);
+    struct TCase { const char *typed; int channel; double value; int calls; bool green; };
+    const TCase cases[] = {
+        {"#1F10;", 1, 10, 1, true},
+        {"xy#1F7,5;", 1, 7.5, 1, true}, // text before the "#" is not part of the frame
+        {"/#1F4;", 1, 4, 0, false},     // silent: stored, the instrument is not told
+        {"#2F3;", 2, 3, 0, false},      // stored, but nobody reads channel 2
+        {"1F10;", 3, 0, 0, false},      // no "#"
+        {"#1000F1;", 4, 0, 0, false},   // no such channel
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.typed);
+        receiver.calls = 0;
+        MainForm->EditSimulateRecv->setText(QString::fromLatin1(c.typed));
+        const auto animsBefore = MainForm->PanelRecvSimu->findChildren<TAnim *>().size();
+        QTest::keyClick(MainForm->EditSimulateRecv, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(Terminal->Kanal[c.channel].Value, c.value);
+        EXPECT_EQ(receiver.calls, c.calls);
+        EXPECT_EQ(MainForm->EditSimulateRecv->text(), QString::fromLatin1(c.typed)); // Enter swallowed
+        auto anims = MainForm->PanelRecvSimu->findChildren<TAnim *>();
+        ASSERT_EQ(anims.size(), animsBefore + 1);
+        EXPECT_EQ(anims.back()->Shape()->BrushColor(),
+                  TAnim::KindColor(c.green ? AnimSent : AnimNotCompiled, 0));
+    }
+    Terminal->ClearReceivers();
+}
+
+TEST_F(ShellTest, SimulatedFrameTakesTheTextFromItsFirstHashAndSeesASilentSlash)
+{
+    struct TCase { QString typed; bool found, notify; QString frame; };
+    const TCase cases[] = {
+        {"#1F10;", true, true, "#1F10;"},
+        {"ab/#1F1;#2F2;", true, false, "#1F1;#2F2;"},
+        {"/ #1F1;", true, true, "#1F1;"},
+        {"none", false, true, ""},
+        {QString(300, u'x') + "#1F1;", false, true, ""}, // beyond 255 characters
+    };
+    for (const TCase &c : cases) {
+        const auto f = TMainForm::SimulatedFrame(c.typed);
+        EXPECT_EQ(f.found, c.found) << c.typed.left(20).toStdString();
+        EXPECT_EQ(f.notify, c.notify) << c.typed.left(20).toStdString();
+        EXPECT_EQ(f.frame, c.frame);
+    }
+}
+
+TEST_F(ShellTest, SendSimulationWhileDisconnectedOnlyPlaysNotSent)
+{
+    MainForm->BitBtnSendSimuClick();
+    auto anims = MainForm->PanelSendSimu->findChildren<TAnim *>();
+    ASSERT_EQ(anims.size(), 1);
+    EXPECT_EQ(anims.back()->Shape()->BrushColor(), TAnim::KindColor(AnimNotSent, 0));
+    EXPECT_EQ(Terminal->SendQueue.CountA() + Terminal->SendQueue.CountB(), 0);
+}
+
+TEST_F(ShellTest, AFlagRaisedOnAnotherThreadLightsItsLabelAtTheNextTick)
+{
+    TabBar->SetTabIndex(0);
+    Notify.SetRecvLoss(); // before connecting: cleared by the connect, never shown
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());
+    std::thread([] { CommHooks.Notify->SetSendLoss(); }).join();
+    EXPECT_TRUE(WaitFor([] { return MainForm->LabelNotifySendLoss->isEnabled(); }));
+    EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());
+    EXPECT_FALSE(MainForm->LabelNotifyConnLost->isEnabled());
+    EXPECT_FALSE(Notify.SendLoss); // taken by the tick
+    // a lit label stays lit until the value reset puts it out
+    ASSERT_TRUE(WaitFor([] { return Terminal->AliveToggle; }));
+    ASSERT_TRUE(WaitFor([] { return !Terminal->AliveToggle; }));
+    EXPECT_TRUE(MainForm->LabelNotifySendLoss->isEnabled());
+    MainForm->ButtonValReset->Click();
+    EXPECT_FALSE(MainForm->LabelNotifySendLoss->isEnabled());
+}
+
+TEST_F(ShellTest, ValueResetClearsChannelsInstrumentsAndWarnings)
+{
+    Terminal->Kanal[7].Value = 3;
+    auto *probe = new TProbeElement(ActiveSheet->Surface());
+    double init = 2;
+    probe->SetInitVal(init);
+    probe->SetValue(9);
+    Notify.SetConnLost();
+    Notify.Show();
+    ASSERT_TRUE(MainForm->LabelNotifyConnLost->isEnabled());
+    MainForm->ButtonValResetClick();
+    EXPECT_EQ(Terminal->Kanal[7].Value, 0);
+    EXPECT_EQ(probe->GetValue(), 2);
+    EXPECT_FALSE(MainForm->LabelNotifyConnLost->isEnabled());
+}
+
+TEST_F(ShellTest, SettingsDialogStoresOnOkOnlyAndIsRefusedWhileConnected)
+{
+    TSettingsBinding &s = TSettingsBinding::Global();
+    s.SetDecimalChoice(0);
+    s.SetStartInRunMode(false);
+    WhileDialogWaits([] {
+        FormGlobalSettings->ComboBoxDecSep->setCurrentIndex(1); // "Punkt"
+        FormGlobalSettings->ComboBoxModeOnStart->setCurrentIndex(1);
+        QTest::mouseClick(EmbeddedFormManager->OKButton(), Qt::LeftButton);
+    });
+    MainForm->MenuItem_SettingsClick();
+    EXPECT_EQ(s.GetDecimalChoice(), 1);
+    EXPECT_TRUE(s.GetStartInRunMode());
+
+    for (auto end : {std::function<void()>([] { QTest::mouseClick(EmbeddedFormManager->CloseButton(), Qt::LeftButton); }),
+                     std::function<void()>([] { QTest::keyClick(FormGlobalSettings->ComboBoxDecSep, Qt::Key_Escape); })}) {
+        WhileDialogWaits([end] {
+            EXPECT_EQ(FormGlobalSettings->ComboBoxDecSep->currentIndex(), 1); // loaded again
+            FormGlobalSettings->ComboBoxDecSep->setCurrentIndex(2);
+            end();
+        });
+        MainForm->MenuItem_SettingsClick();
+        EXPECT_EQ(s.GetDecimalChoice(), 1);
+    }
+
+    TabBar->SetTabIndex(0);
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    MainForm->MenuItem_SettingsClick(); // refused: returns at once, shows nothing
+    MainForm->MenuItem_AboutClick();
+    EXPECT_TRUE(EmbeddedFormManager->isHidden());
+}
+
+TEST_F(ShellTest, ClosingDisconnectsCancelsTheOpenDialogThenSavesTheSettings)
+{
+    TabBar->SetTabIndex(0);
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    struct TSave { bool connected, dialogWaiting; };
+    std::vector<TSave> saves;
+    Hooks().SaveSettings = [&] { saves.push_back({Terminal->Connected, EmbeddedFormManager->Waiting()}); };
+    TSettingsBinding::Global().SetDecimalChoice(0);
+    // the about and settings items are refused while connected, so open it by hand
+    WhileDialogWaits([] {
+        FormGlobalSettings->ComboBoxDecSep->setCurrentIndex(2);
+        MainForm->close();
+    });
+    FormGlobalSettings->LoadFromSettings();
+    const bool ok = FormGlobalSettingsItem->ShowModal();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(TSettingsBinding::Global().GetDecimalChoice(), 0);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_FALSE(saves[0].connected);
+    EXPECT_FALSE(saves[0].dialogWaiting);
+    EXPECT_FALSE(MainForm->isVisible());
+}
+
+TEST_F(ShellTest, RequestsFromOtherThreadsRunOnTheGuiThreadAndVanishedTargetsAreDropped)
+{
+    auto *probe = new TProbeElement(ActiveSheet->Surface());
+    probe->setGeometry(10, 10, 80, 40);
+    auto *gone = new TProbeElement(ActiveSheet->Surface());
+    std::thread([probe, gone] {
+        probe->PostAction(42);
+        TAnim::Post(probe, AnimSent);
+        gone->PostAction(1);
+        TAnim::Post(gone, AnimSent);
+    }).join();
+    delete gone; // before the GUI thread handles its requests
+    ASSERT_TRUE(WaitFor([&] { return !probe->actions.empty(); }));
+    EXPECT_EQ(probe->actions, std::vector<int>{42});
+    EXPECT_TRUE(probe->onGuiThread);
+    EXPECT_TRUE(WaitFor([&] { return !probe->findChildren<TAnim *>().isEmpty(); }));
+}
+
+TEST_F(ShellTest, CtrlSAndCtrlOReachTheFileCommandsUnlessEditModeTakesTheKey)
+{
+    int saves = 0, opens = 0;
+    bool editTakes = false;
+    Hooks().Save = [&] { ++saves; };
+    Hooks().Open = [&] { ++opens; };
+    Hooks().EditKeyDown = [&](QKeyEvent *) { return editTakes; };
+    RunSheet->setFocus();
+    ASSERT_TRUE(WaitFor([] { return RunSheet->hasFocus() || RunSheet->isAncestorOf(QApplication::focusWidget()); }));
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_S);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(opens, 1);
+    editTakes = true;
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(ShellTest, EveryControlCarriesItsComponentName)
+{
+    for (const char *name : {"Menue", "IconButtonNeu", "IconButtonOeffnen", "IconButtonSaveAs",
+                             "IconButtonSave", "IconButtonExtras", "ConnectStatus3", "StatusLabel",
+                             "Alive", "MenueBar", "PageRun", "PageEdit", "PageConsole", "PageTerm",
+                             "PageInterface", "Panel1", "PanelProperties", "PanelChannelArea",
+                             "FullWindowMenu", "FullScreenMenu", "ButtonConnect", "ButtonDisconnect",
+                             "ButtonValReset", "ButtonValReset1", "ButtonValReset2", "EditSimulateRecv",
+                             "EditSimulateSend", "PanelRecvSimu", "PanelSendSimu",
+                             "CheckBoxCompileState", "ButtonFullWindow", "ButtonFullScreen",
+                             "LabelNotifyRecvLoss", "LabelNotifySendLoss", "LabelNotifyConnLost",
+                             "ButtonDelete", "ButtonInstAD", "ButtonInstChart", "ButtonInstText",
+                             "ButtonInstSwitches", "ButtonInstOpt", "ButtonInstExt", "ButtonInstBmp",
+                             "ButtonKanalliste", "ButtonHintergrund", "CheckBoxConsActive",
+                             "ButtonClear1", "ButtonConnect2", "ButtonDisconnect2", "ConsFontColor",
+                             "ConsBackColor", "ButtonConsFont", "CheckBoxConsRec", "ButtonConsFile",
+                             "MemoHelpCons", "CheckBox1", "ButtonClear", "ButtonConnect3",
+                             "ButtonDisconnect3", "ComboPortChoice", "MemoHelpTerm", "BitBtnEntf",
+                             "BitBtnCom", "BitBtnUDP", "BitBtnURL", "ButtonTest", "MemoHelpInterf",
+                             "TabBar", "RunSheet", "InterfaceSheet", "TerminalSheet", "ConsoleSheet",
+                             "EmbeddedFormManager", "FormAbout", "FormGlobalSettings",
+                             "ButtonFWConnect", "ButtonFSClose", "ComboBoxDecSep",
+                             "CheckBoxLoadLastProject", "ComboBoxModeOnStart", "MemoVersion"})
+        EXPECT_NE(MainForm->findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
+    for (const char *name : {"Popup_AnalogDigital", "MenuItem_PMNumeric", "MenuItem_PMBmpSlider",
+                             "Popup_Extras", "MenuItem_de", "MenuItem_Settings", "MenuItem_About",
+                             "PopupMenu1", "MenuItem_ToFront", "MenuItem_Paste1"})
+        EXPECT_NE(MainForm->findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(MainForm->ButtonValReset->Caption(), QStringLiteral("Werte löschen"));
+    EXPECT_EQ(MainForm->EditSimulateSend->text(), QStringLiteral("#25STest;"));
+}
