@@ -170,6 +170,8 @@ double StrToRealCheck(std::string_view S, bool& Ok) { return ParseReal(S, Ok); }
 
 std::string FloatToStrDecSep(double X) { return ToSettingsDecSep(GeneralFormat(X)); }
 
+std::string FloatToStr(double X) { return ToSystemDecSep(GeneralFormat(X)); }
+
 std::string FloatToStrComma(double X) { return ReplaceDecSep(GeneralFormat(X), ','); }
 
 int TryStrToIntOrZero(std::string_view S, bool& Ok)

@@ -39,6 +39,10 @@ double StrToRealCheck(std::string_view S, bool& Ok);
 // every receiving check rejects.
 std::string FloatToStrDecSep(double X);
 
+// The same format with the system separator: numbers as instruments show them,
+// which the separator chosen for sending does not change.
+std::string FloatToStr(double X);
+
 // The same format with a decimal comma, as project files store reals.
 std::string FloatToStrComma(double X);
 

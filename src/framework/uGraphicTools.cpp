@@ -1,6 +1,7 @@
 #include "uGraphicTools.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -147,4 +148,30 @@ void CopyFont(QFont &dst, const QFont &src)
     dst.setItalic(src.italic());
     dst.setUnderline(src.underline());
     dst.setStrikeOut(src.strikeOut());
+}
+
+QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(align);
+    label->setWordWrap(false);
+    return label;
+}
+
+QString LiteralCaption(const std::string &text)
+{
+    return QString::fromStdString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+TColor TextColor(const QWidget *w)
+{
+    return FromQColor(w->palette().color(w->foregroundRole()));
+}
+
+void SetTextColor(QWidget *w, TColor c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(w->foregroundRole(), ToQColor(c));
+    w->setPalette(pal);
 }

@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <string>
+
+class QLabel;
+class QWidget;
 
 // A colour as the project files store it: $00BBGGRR, red in the low byte.
 using TColor = std::uint32_t;
@@ -26,3 +30,12 @@ void ResampleBitmap(const QImage &src, QImage &dst);
 
 // Family, size and style; a font's colour travels beside the QFont.
 void CopyFont(QFont &dst, const QFont &src);
+
+// A label that shows its text as typed or received: never as markup, so a
+// device cannot change what the panel shows by sending tags.
+QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align);
+// A button caption that shows text as typed: "&" marks no shortcut key.
+QString LiteralCaption(const std::string &text);
+// The colour a control's text is drawn in.
+TColor TextColor(const QWidget *w);
+void SetTextColor(QWidget *w, TColor c);

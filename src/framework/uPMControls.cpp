@@ -287,31 +287,29 @@ void TPMAnimElement::PlayAnim(int kind)
         new TAnim(this, width(), 6, kind);
 }
 
-namespace {
-int SendOutcome(TPMElement &e, const std::string &payload)
-{
-    if (!Terminal || !Terminal->Connected)
-        return AnimNotSent;
-    if (!e.SourceOK)
-        return AnimNotCompiled;
-    const std::string frame = "#" + std::to_string(e.OutChannel) + payload + ";";
-    return Terminal->Send(e.OutChannel, frame) ? AnimSent : AnimNotSent;
-}
-} // namespace
-
 int TPMAnimElement::SendPayload(const std::string &payload)
 {
-    const int kind = SendOutcome(*this, payload);
+    const int kind = SendToOutput(*this, payload);
     PlayAnim(kind);
     return kind;
 }
 
 int TPMAnimElement::SendPayloadPosted(const std::string &payload)
 {
-    const int kind = SendOutcome(*this, payload);
+    const int kind = SendToOutput(*this, payload);
     if (ShowAnim)
         TAnim::Post(this, kind);
     return kind;
+}
+
+int SendToOutput(const TPMElementCore &output, const std::string &payload)
+{
+    if (!Terminal || !Terminal->Connected)
+        return AnimNotSent;
+    if (!output.SourceOK)
+        return AnimNotCompiled;
+    const std::string frame = "#" + std::to_string(output.OutChannel) + payload + ";";
+    return Terminal->Send(output.OutChannel, frame) ? AnimSent : AnimNotSent;
 }
 
 void SetHiddenElementsVisible(bool visible)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 class TEEListing;
@@ -157,6 +158,12 @@ void CompileAll();
 
 // The class procedures a run needs, for the channel hub to call.
 TElementControl &ElementControl();
+
+// That send rule for an instrument whose output is a sub-element: nothing is
+// queued while no run is connected or when output did not compile to one
+// channel; otherwise "#" + channel + payload + ";" goes to the channel hub.
+// Returns the outcome (TSendAnimKind) without showing it. Any thread.
+int SendToOutput(const TPMElementCore &output, const std::string &payload);
 
 // Shows (run page) or hides the instruments that are hidden in run mode or disabled.
 void SetHiddenElementsVisible(bool visible);

@@ -136,6 +136,14 @@ TEST(Convert, FormattedNumbersReadBackWithEitherSeparator)
     EXPECT_FALSE(Ok);
 }
 
+TEST(Convert, FloatToStrShowsTheSystemSeparatorWhateverTheSettings)
+{
+    SettingsSepGuard Comma(',');
+    EXPECT_EQ(FloatToStr(2.5), std::string("2") + SystemDecSep() + "5");
+    EXPECT_EQ(FloatToStr(1.5e20), std::string("1") + SystemDecSep() + "5E+20");
+    EXPECT_EQ(FloatToStr(7), "7");
+}
+
 TEST(Convert, FloatToStrCommaIgnoresTheSettings)
 {
     SettingsSepGuard Point('.');

@@ -1,0 +1,59 @@
+#pragma once
+// `TPMButton`: a push button that sends a frame to its output channel when the
+// user presses it: the number 1 on a click, 1 on press and 0 on release, a
+// fixed text or a fixed number, and shows the send animation after each try.
+
+#include "uPMControls.h"
+
+#include <QFont>
+#include <string>
+
+class QPushButton;
+
+class TPMButton : public TPMAnimElement {
+    Q_OBJECT
+public:
+    static constexpr int TypeCode = 8;
+    enum TMode : int { ModeStandard = 0, ModeDoubleNotify = 1, ModeFreeText = 2, ModeFreeNumber = 3 };
+
+    explicit TPMButton(QWidget *owner);
+    // A new button on the active sheet.
+    static TPMButton *ElemCreate();
+
+    void UpdateCaption() override;
+    void SourceChanged() override { UpdateCaption(); }
+    void PanelResize(QObject *sender) override;
+
+    // Builds "#" + output channel + payload + ";" and queues it, or shows why not.
+    void Send(const std::string &payload);
+    void B1MouseClick();
+    void B1MouseDown();
+    void B1MouseUp();
+    // Shows the current mode's value row and enables its save-set key.
+    void ShowModeEntries();
+
+    void GetShowDenom(bool &b) { b = ShowDenom; }
+    void SetShowDenom(bool &b);
+    void GetShowSource(bool &b) { b = ShowSource; }
+    void SetShowSource(bool &b);
+    void GetMode(int &v);
+    void SetMode(int &v);
+    void GetFreeText(std::string &s) { s = FreeText; }
+    void SetFreeText(std::string &s) { FreeText = s; }
+    void GetFreeNumber(double &x) { x = FreeNumber; }
+    void SetFreeNumber(double &x) { FreeNumber = x; }
+    void GetButtonFont(QFont &font, TColor &color) const;
+    void SetButtonFont(const QFont &font, TColor color);
+
+    QPushButton *Button = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool ShowSource = false;
+    bool ShowDenom = true;
+    int Mode = ModeStandard;
+    std::string FreeText;
+    double FreeNumber = 0;
+};

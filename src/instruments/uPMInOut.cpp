@@ -1,0 +1,153 @@
+#include "uPMInOut.h"
+
+#include "uConvert.h"
+#include "uSendAnim.h"
+#include "uShape.h"
+#include "uSheet.h"
+#include "uTerminal.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+// The "forward" picture lives in this library's resources; a static
+// library's resources must be registered by hand.
+static int InitInstrumentResources()
+{
+    Q_INIT_RESOURCE(instruments);
+    return 0;
+}
+static const int InstrumentResources = InitInstrumentResources();
+
+namespace upminout {
+const char *const siodenom = "E/A-Kanal";
+} // namespace upminout
+
+namespace {
+
+constexpr int LineHeight = 20;
+
+QLabel *CreateLine(QWidget *parent, int left, int top)
+{
+    QLabel *label = CreatePlainLabel(parent, Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(left, top, parent->width() - 3, LineHeight);
+    return label;
+}
+
+} // namespace
+
+TPMInOut::TPMInOut(QWidget *owner) : TPMElement(owner)
+{
+    SetTypeName("PMInOut");
+    IOMode = IOModeMixed;
+    OutElem = new TPMElement(this);
+    OutElem->Attached = true;
+    OutElem->CyclicRefresh = false;
+    OutElem->IOMode = IOModeOutput;
+    OutElem->SetTypeName("PMInOutLineOut");
+    resize(160, 60);
+    int frameWidth = 4;
+    SetFrameWidth(frameWidth);
+    TColor grey = DefaultFrameColor;
+    SetFrameColor(grey);
+    Frame()->SetBrushColor(grey);
+    NameLabel = CreateLine(this, 3, 0);
+    InLabel = CreateLine(this, 28, 20);
+    OutLabel = CreateLine(this, 28, 40);
+    IconImage = new QLabel(this);
+    IconImage->setGeometry(6, 27, 20, 28);
+    IconImage->setPixmap(QPixmap(QStringLiteral(":/instruments/forward")));
+    PanelResize(this);
+    ShowDenom = true;
+    StoreDenom(upminout::siodenom);
+    UpdateCaption();
+    UpdateEditComp(this);
+    StartStop = true;
+    CyclicRefresh = false;
+    HideInRun = false;
+    ShowAnim = false;
+}
+
+TPMInOut *TPMInOut::ElemCreate()
+{
+    auto *forwarder = new TPMInOut(ActiveSheet->Surface());
+    forwarder->show();
+    return forwarder;
+}
+
+// The animation is only requested here; the GUI thread drops it when the
+// forwarder's sheet is not the one shown.
+void TPMInOut::SetValue(double x)
+{
+    TPMElement::SetValue(x);
+    const bool anim = ShowAnim && !OutElem->GetSourceText().empty();
+    const bool connected = Terminal && Terminal->Connected;
+    const int kind = connected && !SourceOK ? int(AnimNotCompiled)
+                                            : SendToOutput(*OutElem, "F" + FloatToStrDecSep(x));
+    if (anim)
+        TAnim::Post(this, kind);
+}
+
+// Only reached when the input is one bare channel: its texts pass unchanged.
+void TPMInOut::SetStrValue(const std::string &s)
+{
+    TPMElement::SetStrValue(s);
+    if (SourceOK)
+        SendToOutput(*OutElem, "S" + s);
+}
+
+void TPMInOut::UpdateCaption()
+{
+    NameLabel->setText(ShowDenom ? QString::fromStdString(GetDenomText()) : QStringLiteral(" "));
+    InLabel->setText(QString::fromStdString(GetSourceText()));
+    OutLabel->setText(QString::fromStdString(OutElem->GetSourceText()));
+}
+
+void TPMInOut::PanelResize(QObject *)
+{
+    for (QLabel *label : {NameLabel, InLabel, OutLabel})
+        if (label)
+            label->resize(width() - 3, label->height());
+}
+
+void TPMInOut::ShowCompileState()
+{
+    if (Attached)
+        return;
+    const bool outEmpty = OutElem->GetSourceText().empty();
+    TColor c = CompileColorFailed;
+    if (Disabled || (GetSourceText().empty() && outEmpty))
+        c = CompileColorNeutral;
+    else if (SourceOK && (OutElem->SourceOK || outEmpty))
+        c = CompileColorOK;
+    Frame()->SetPenColor(c);
+}
+
+// The name line comes and goes; the other lines move up into its place and
+// the forwarder's height follows.
+void TPMInOut::SetShowDenom(bool &b)
+{
+    if (b == ShowDenom)
+        return;
+    ShowDenom = b;
+    const int shift = b ? LineHeight : 0;
+    NameLabel->setVisible(b);
+    InLabel->move(InLabel->x(), shift);
+    OutLabel->move(OutLabel->x(), LineHeight + shift);
+    IconImage->move(IconImage->x(), 7 + shift);
+    int h = 2 * LineHeight + shift;
+    SetSizeY(h);
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMInOut::GetOutSource(std::string &s)
+{
+    s = OutElem->GetSourceText();
+}
+
+void TPMInOut::SetOutSource(std::string &s)
+{
+    OutElem->StoreSource(s);
+    SourceChanged();
+    UpdateEditComp(this);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// `TPMInOut`: the value forwarder. It computes each incoming value with its
+// input formula and sends the result at once to its output channel, so that a
+// device can trigger calculations on the panel or values pass from one port
+// to another. It sends on the thread that delivered the value.
+
+#include "uPMControls.h"
+
+#include <string>
+
+class QLabel;
+
+class TPMInOut : public TPMElement {
+    Q_OBJECT
+public:
+    explicit TPMInOut(QWidget *owner);
+    // A new forwarder on the active sheet.
+    static TPMInOut *ElemCreate();
+
+    // Receive threads, under the hub's receive lock (or the GUI thread for
+    // the simulation): store the value and forward it.
+    void SetValue(double x) override;
+    void SetStrValue(const std::string &s) override;
+    // The value reset and run start and stop do nothing here.
+    void Reset() override {}
+    void UpdateCaption() override;
+    void SourceChanged() override { UpdateCaption(); }
+    void PanelResize(QObject *sender) override;
+    void ShowCompileState() override;
+
+    void GetShowDenom(bool &b) { b = ShowDenom; }
+    void SetShowDenom(bool &b);
+    void GetOutSource(std::string &s);
+    void SetOutSource(std::string &s);
+    void GetHideInRun(bool &b) { b = HideInRun; }
+    void SetHideInRun(bool &b) { HideInRun = b; }
+    void GetShowAnim(bool &b) { b = ShowAnim; }
+    void SetShowAnim(bool &b) { ShowAnim = b; }
+
+    QLabel *NameLabel = nullptr;
+    QLabel *InLabel = nullptr;
+    QLabel *OutLabel = nullptr;
+    // The output: its formula names the output channel, which the compile
+    // turns into its OutChannel.
+    TPMElement *OutElem = nullptr;
+    QLabel *IconImage = nullptr;
+
+private:
+    bool ShowDenom = true;
+    bool ShowAnim = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// `TPMNumericDisp`: shows the value of its formula as a number text with a
+// chosen number of decimals and an optional unit, and on its left, when asked,
+// the instrument's name and formula. It only displays; it never sends.
+
+#include "uPMControls.h"
+
+#include <QFont>
+#include <string>
+
+class QLabel;
+
+class TPMNumericDisp : public TPMElement {
+    Q_OBJECT
+public:
+    static constexpr int TypeCode = 2;
+    static constexpr int MaxDecimal = 20;
+    static constexpr int MaxUnitLength = 10;
+
+    explicit TPMNumericDisp(QWidget *owner);
+    // A new display on the active sheet.
+    static TPMNumericDisp *ElemCreate();
+
+    void Refresh() override;
+    void Reset() override;
+    void UpdateCaption() override;
+    void SourceChanged() override { UpdateCaption(); }
+    void PanelResize(QObject *sender) override;
+
+    void GetDecimal(int &v) { v = Decimal; }
+    void SetDecimal(int &v);
+    void GetFixedDecimal(bool &b) { b = FixedDecimal; }
+    void SetFixedDecimal(bool &b);
+    void GetUnit(std::string &s) { s = UnitText; }
+    void SetUnit(std::string &s);
+    void GetShowUnit(bool &b) { b = ShowUnit; }
+    void SetShowUnit(bool &b);
+    void GetShowName(bool &b) { b = ShowName; }
+    void SetShowName(bool &b);
+    void GetShowSource(bool &b) { b = ShowSource; }
+    void SetShowSource(bool &b);
+    // Both labels share one font; its colour travels beside the QFont.
+    void GetLabelFont(QFont &font, TColor &color) const;
+    void SetLabelFont(const QFont &font, TColor color);
+
+    QLabel *ValueLabel = nullptr;
+    QLabel *NameLabel = nullptr;
+
+private:
+    int Decimal = 2;
+    bool FixedDecimal = false;
+    std::string UnitText;
+    bool ShowName = false;
+    bool ShowUnit = false;
+    bool ShowSource = false;
+};

@@ -1,0 +1,3 @@
+#include "GuiTestEnv.h"
+
+PELMORA_GUI_TEST_ENV;

@@ -1,0 +1,191 @@
+#include "InstrumentFixture.h"
+#include "uPMInOut.h"
+
+#include <QLabel>
+
+using InOut = InstrumentTest;
+using TFrames = std::vector<std::string>;
+
+namespace {
+
+TPMInOut *NewForwarder(const std::string &in, const std::string &out, bool showAnim = false)
+{
+    TPMInOut *f = TPMInOut::ElemCreate();
+    std::string i = in, o = out;
+    f->SetSource(i);
+    f->SetOutSource(o);
+    f->SetShowAnim(showAnim);
+    return f;
+}
+
+} // namespace
+
+TEST_F(InOut, NewForwarderDefaults)
+{
+    TPMInOut *f = TPMInOut::ElemCreate();
+    EXPECT_EQ(f->ElementType, 0);
+    EXPECT_EQ(f->GetTypeName(), "PMInOut");
+    EXPECT_EQ(f->IOMode, IOModeMixed);
+    EXPECT_EQ(f->size(), QSize(160, 60));
+    EXPECT_EQ(f->GetDenomText(), "E/A-Kanal");
+    EXPECT_EQ(f->NameLabel->text(), "E/A-Kanal");
+    EXPECT_EQ(f->NameLabel->geometry(), QRect(3, 0, 157, 20));
+    EXPECT_EQ(f->InLabel->geometry(), QRect(28, 20, 157, 20));
+    EXPECT_EQ(f->OutLabel->geometry(), QRect(28, 40, 157, 20));
+    EXPECT_FALSE(f->IconImage->pixmap().isNull());
+    EXPECT_EQ(f->Frame()->PenWidth(), 4);
+    EXPECT_EQ(f->Frame()->BrushColor(), 0xC0C0C0u);
+    EXPECT_TRUE(f->StartStop);
+    EXPECT_FALSE(f->CyclicRefresh);
+    EXPECT_TRUE(f->OutElem->Attached);
+    EXPECT_EQ(f->OutElem->IOMode, IOModeOutput);
+    EXPECT_EQ(f->OutElem->GetTypeName(), "PMInOutLineOut");
+    // The output is compiled like every instrument of the sheet.
+    EXPECT_EQ(ActiveSheet->ElementList, (std::vector<TPMElement *>{f, f->OutElem}));
+}
+
+TEST_F(InOut, ForwardsNumbersAndTextsAtOnce)
+{
+    struct TCase {
+        std::string in, out;
+        char sep;
+        TFrames received, sent;
+    };
+    const TCase cases[] = {
+        {"#1*2", "#5", '.', {"#1F3;"}, {"#5F6;"}},
+        {"#1*2", "#5", ',', {"#1F0.75;"}, {"#5F1,5;"}},
+        {"#1", "#5", '.', {"#1SHallo;", "#1F2;"}, {"#5SHallo;", "#5F2;"}},
+        {"#1+0", "#5", '.', {"#1SHallo;", "#1F2;"}, {"#5F2;"}},   // text: not one channel
+        {"#1", "#5+1", '.', {"#1SHallo;", "#1F2;"}, {}},          // output not one channel
+        {"#1", "", '.', {"#1F2;"}, {}},                           // no output
+        {"#1", "#5", '.', {"#2F2;"}, {}},                         // another channel
+        {"#1+#2", "#5", '.', {"#1F1;", "#2F3;"}, {"#5F1;", "#5F4;"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.in + " => " + c.out);
+        TSettingsSepGuard sep(c.sep);
+        TPMInOut *f = NewForwarder(c.in, c.out);
+        Hub->Hub.ResetValues();
+        CompileAll();
+        TFakePort *port = Connect();
+        for (const std::string &frame : c.received)
+            Receive(frame);
+        EXPECT_EQ(DrainedFrames(port, c.sent.size()), c.sent);
+        EndRun();
+        delete f;
+    }
+}
+
+TEST_F(InOut, AnimationIsPostedOnlyWhenAskedForAndAnOutputIsSet)
+{
+    struct TCase {
+        std::string in, out;
+        bool connected, showAnim;
+        std::vector<TColor> anims;
+    };
+    const TCase cases[] = {
+        {"#1", "#5", true, true, {Sent}},
+        {"#1", "#5", true, false, {}},
+        {"#1", "#5+1", true, true, {NotCompiled}},
+        {"#1", "", true, true, {}},
+        {"#1", "#5", false, true, {NotSent}}, // the run page's simulation
+        {"#1", "#100", true, true, {NotSent}}, // no port admits the channel
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.out);
+        TPMInOut *f = NewForwarder(c.in, c.out, c.showAnim);
+        CompileAll();
+        if (c.connected)
+            Connect(true);
+        Receive("#1F1;");
+        EXPECT_TRUE(AnimColors(f).empty()); // never played on the receiving thread
+        DeliverPosted();
+        EXPECT_EQ(AnimColors(f), c.anims);
+        EndRun();
+        delete f;
+    }
+}
+
+TEST_F(InOut, ForwarderOnAHiddenSheetForwardsWithoutAnimation)
+{
+    TSheet *other = TSheet::SheetNew();
+    ActiveSheet = other;
+    TPMInOut *f = NewForwarder("#1", "#5", true);
+    ActiveSheet = SheetList.front();
+    CompileAll();
+    TFakePort *port = Connect();
+    Receive("#1F7;");
+    EXPECT_EQ(SentFrames(port, 1), TFrames{"#5F7;"});
+    DeliverPosted();
+    EXPECT_TRUE(AnimColors(f).empty());
+}
+
+TEST_F(InOut, CompileStateColours)
+{
+    struct TCase {
+        std::string in, out;
+        bool disabled;
+        TColor pen;
+    };
+    const TCase cases[] = {
+        {"#1", "", false, 0x85C47D},     {"#1", "#5", false, 0x85C47D},
+        {"#1", "#5+1", false, 0x2222BD}, {"#1+", "#5", false, 0x2222BD},
+        {"", "", false, 0xC0C0C0},       {"#1", "#5+1", true, 0xC0C0C0},
+        {"", "#5", false, 0x2222BD},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.in + " => " + c.out);
+        TPMInOut *f = NewForwarder(c.in, c.out);
+        bool disabled = c.disabled;
+        f->SetDisabled(disabled);
+        CompileAll();
+        f->ShowCompileState();
+        EXPECT_EQ(f->Frame()->PenColor(), c.pen);
+        f->HideCompileState();
+        EXPECT_EQ(f->Frame()->PenColor(), 0xC0C0C0u);
+        delete f;
+    }
+}
+
+TEST_F(InOut, NameLineComesAndGoesWithTheHeight)
+{
+    TPMInOut *f = NewForwarder("#1*2", "#5");
+    EXPECT_EQ(f->InLabel->text(), "#1*2");
+    EXPECT_EQ(f->OutLabel->text(), "#5");
+    bool show = false;
+    f->SetShowDenom(show);
+    EXPECT_EQ(f->height(), 40);
+    EXPECT_TRUE(f->NameLabel->isHidden());
+    EXPECT_EQ(f->InLabel->y(), 0);
+    EXPECT_EQ(f->OutLabel->y(), 20);
+    EXPECT_EQ(f->IconImage->y(), 7);
+    show = true;
+    f->SetShowDenom(show);
+    EXPECT_EQ(f->height(), 60);
+    EXPECT_FALSE(f->NameLabel->isHidden());
+    EXPECT_EQ(f->InLabel->y(), 20);
+    EXPECT_EQ(f->OutLabel->y(), 40);
+    EXPECT_EQ(f->IconImage->y(), 27);
+    int width = 300;
+    f->SetSizeX(width);
+    EXPECT_EQ(f->OutLabel->width(), 297);
+}
+
+TEST_F(InOut, LinesShowPlainText)
+{
+    TPMInOut *f = NewForwarder("<b>#1</b>", "#5");
+    for (QLabel *label : {f->NameLabel, f->InLabel, f->OutLabel})
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(f->InLabel->text(), "<b>#1</b>");
+}
+
+TEST_F(InOut, ValueResetAndRunStartLeaveTheValue)
+{
+    TPMInOut *f = NewForwarder("#1", "#5");
+    CompileAll();
+    Receive("#1F4;");
+    f->Reset();
+    f->StreamStart();
+    f->StreamStop();
+    EXPECT_EQ(f->GetValue(), 4);
+}

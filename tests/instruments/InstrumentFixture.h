@@ -1,0 +1,102 @@
+#pragma once
+// A shown sheet, a channel hub with recording hooks, the formula engine and a
+// receiver for the requests other threads post to the run sheet: what an
+// instrument needs to receive, compile and send for real.
+
+#include "CommFakes.h"
+#include "ExprFixture.h"
+#include "SheetFixture.h"
+#include "uConvert.h"
+#include "uSendAnim.h"
+#include "uShape.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+// Stands in for the run sheet: plays posted animations and deferred actions.
+class TPostTarget : public QObject {
+public:
+    bool event(QEvent *ev) override { return HandlePostedEvent(ev) || QObject::event(ev); }
+};
+
+// Restores the separator that frames are sent with.
+class TSettingsSepGuard {
+public:
+    explicit TSettingsSepGuard(char sep) : FOld(SettingsDecSep()) { SetSettingsDecSep(sep); }
+    ~TSettingsSepGuard() { SetSettingsDecSep(FOld); }
+
+private:
+    char FOld;
+};
+
+class InstrumentTest : public SheetFixture {
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        RunSheet->show();
+        Hub = std::make_unique<HubFixture>();
+        InitFormulaEngine();
+        TAnim::SetPostTarget(&Target);
+    }
+    void TearDown() override
+    {
+        TAnim::SetPostTarget(nullptr);
+        Hub.reset();
+        SheetFixture::TearDown();
+    }
+
+    // Starts a run with one port; a port with a filter admits only 50..60
+    // of the filtered channels.
+    TFakePort *Connect(bool filtered = false)
+    {
+        auto *port = new TFakePort;
+        if (filtered) {
+            port->FilterActive = true;
+            port->FilterHigh = 60;
+        }
+        Hub->Hub.Connect();
+        return port;
+    }
+    // Waits until the port has been handed n frames and returns them all.
+    static std::vector<std::string> SentFrames(TFakePort *port, std::size_t n)
+    {
+        PollUntil([&] { return port->Sent().size() >= n; });
+        return port->Sent();
+    }
+    // The frames the port got so far, of which n are expected: a marker frame
+    // queued last shows when the queue has been drained, so a frame that
+    // should not come is not merely late.
+    std::vector<std::string> DrainedFrames(TFakePort *port, std::size_t n)
+    {
+        Hub->Hub.Send(1, "#1F9;");
+        std::vector<std::string> sent = SentFrames(port, n + 1);
+        if (!sent.empty() && sent.back() == "#1F9;")
+            sent.pop_back();
+        return sent;
+    }
+    // Ends the run and frees its ports, so the next case starts afresh.
+    void EndRun()
+    {
+        Hub->Hub.Disconnect();
+        TPMPort::FreeAllPorts();
+    }
+    // Runs a frame through the hub as a port (or the simulation) would.
+    void Receive(const std::string &frame) { Hub->Hub.ParseMessage(frame, nullptr, true); }
+    // Delivers the requests posted so far to the stand-in run sheet.
+    void DeliverPosted() { QCoreApplication::sendPostedEvents(&Target); }
+
+    // The colours of the animations running on w, oldest first.
+    static std::vector<TColor> AnimColors(QWidget *w)
+    {
+        std::vector<TColor> colors;
+        for (TAnim *a : w->findChildren<TAnim *>(Qt::FindDirectChildrenOnly))
+            colors.push_back(a->Shape()->BrushColor());
+        return colors;
+    }
+
+    static constexpr TColor Sent = 0x008000, NotSent = 0x00FFFF, NotCompiled = 0x0000FF;
+
+    std::unique_ptr<HubFixture> Hub;
+    TPostTarget Target;
+};
