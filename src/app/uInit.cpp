@@ -7,7 +7,17 @@
 #include "uHubLink.h"
 #include "uLangStrings.h"
 #include "uMain.h"
+#include "uComPort.h"
+#include "uEditMode.h"
+#include "uFileLoader.h"
+#include "uGlobalSettings.h"
 #include "uPMControls.h"
+#include "uPMPorts.h"
+#include "uPortLoadSets.h"
+#include "uPropertyEditor.h"
+#include "uSettingLoader.h"
+#include "uSettings.h"
+#include "uSheetBckgnd.h"
 #include "uSheet.h"
 #include "uRunSheet.h"
 #include "uSheetSelect.h"
@@ -106,6 +116,32 @@ void InitFormulaTables()
     InitFunctions();
     CreateDynaFunctionList();
     TInterpreter::InitStack();
+}
+
+// The settings dialog and the start options work on the one global settings object.
+void BindGlobalSettings()
+{
+    auto *g = TGlobalSettings::Instance();
+    TSettingsBinding::Global() = TSettingsBinding{
+        [g] { return g->DecimalChoice; }, [g](int v) { g->SetDecimalChoice(v); },
+        [g] { return g->AutoLoadProject; }, [g](bool v) { g->SetAutoLoadProject(v); },
+        [g] { return g->StartInRunMode; }, [g](bool v) { g->SetStartInRunMode(v); },
+    };
+    TGlobalSettings::GetLang = [] { return Lang.toStdString(); };
+    // Applying a language comes with the language switch; until then the code is kept.
+    TGlobalSettings::SetLang = [](const std::string &code, bool) { Lang = QString::fromStdString(code); };
+    TGlobalSettings::SelectRunPage = [] { TabBar->SetTabIndex(0); };
+}
+
+// Brings the active sheet's edit proxies in line with its instruments and repaints it.
+void SyncActiveSheet()
+{
+    if (TEditPanel *panel = ActiveSheet ? TEditPanel::Of(ActiveSheet) : nullptr) {
+        TEditPanel::UpdateEditComps(panel);
+        panel->raise();
+    }
+    if (ActiveSheet)
+        ActiveSheet->update();
 }
 
 void Step(const char *name)
@@ -207,6 +243,7 @@ void FirstInit()
     Step("RunSheet");
     CreateRunSheet();
     Step("EditMode");
+    TEditPanel::InitEditMode(RunSheet);
     Step("FirstSheet");
     TSheet::CreateFirstSheet(RunSheet);
     Step("SheetTabs");
@@ -218,7 +255,10 @@ void FirstInit()
     Step("TabBar");
     CreateTabBar();
     Step("PropertyEditor");
+    TPropertyEditor::EEInit(MainForm->PanelProperties);
+    TPropertyEditor::Hide();
     Step("SheetBckgndListing");
+    TSheetBckgnd::BuildListing();
     Step("ChannelTable");
     Step("InterfaceSheet");
     InterfaceSheet = PageForm("InterfaceSheet");
@@ -228,13 +268,21 @@ void FirstInit()
     ConsoleSheet = PageForm("ConsoleSheet");
     CreateEmbeddedForms();
     Step("FileLoad");
+    TFileLoad::Init();
     Step("SheetLoadSet");
+    TSheet::BuildLoadSet();
     Step("ProjectGeneralSettings");
+    TProjectGeneralSettings::Init();
     Step("PortLoaders");
+    RegisterPortLoaders();
     Step("DefaultComPort");
+    TComPort::NewPort(); // only at start: a new or loaded project has no port
     Step("RefreshList");
     TPMElement::CreateRefreshList();
     Step("GlobalSettings");
+    TSettingLoad::Init();
+    TGlobalSettings::Init();
+    BindGlobalSettings();
     Step("FormulaTables");
     InitFormulaTables();
     Step("ListingsAndLoadSets");
@@ -251,8 +299,7 @@ void FirstInit()
     Step("SelectEditPage");
     TabBar->SetTabIndex(1);
     Step("UpdateEditComps");
-    Call(Hooks().UpdateEditComps);
-    RunSheet->update();
+    SyncActiveSheet();
     Step("InstallSecondInit");
     QTimer::singleShot(0, MainForm, &SecondInit);
 }
@@ -260,14 +307,13 @@ void FirstInit()
 void SecondInit()
 {
     Step("SecondInit");
-    Call(Hooks().UpdateEditComps);
-    RunSheet->update();
+    SyncActiveSheet();
     Step("FillAbout");
     FormAbout->FillTexts();
     Step("LoadSettings");
-    Call(Hooks().LoadSettings);
+    TSettingLoad::LoadSettings(); // a missing or unreadable file leaves the defaults
     Step("ApplyStartOptions");
-    Call(Hooks().ApplyStartOptions);
+    TGlobalSettings::Instance()->ApplyStartOptions();
     Step("EvaluateCmdLine");
     Call(Hooks().EvaluateCmdLine);
     Step("AdjustFontSizes");
@@ -281,11 +327,16 @@ void CloseProgram()
         EmbeddedFormManager->FormCloseQuery(); // a waiting dialog ends as cancelled
         EmbeddedFormManager->Close();
     }
-    Call(Hooks().SaveSettings);
+    TSettingLoad::SaveSettings();
 }
 
 void DeInit()
 {
+    TPMPort::FreeAllPorts();
+    TEditPanel::DoneEditMode();
+    TPropertyEditor::EEDone(); // frees every listing
+    TSheetBckgnd::BckgndListing = nullptr;
+    TGlobalSettings::SelectRunPage = nullptr;
     delete Terminal;
     Terminal = nullptr;
     ResetCommHooks();

@@ -9,7 +9,13 @@
 #include "uIcons.h"
 #include "uInit.h"
 #include "uLangStrings.h"
+#include "uComPort.h"
+#include "uEditMode.h"
 #include "uMemFunctions.h"
+#include "uPropertyEditor.h"
+#include "uSheetBckgnd.h"
+#include "uUDPPort.h"
+#include "uURLPort.h"
 #include "uPMControls.h"
 #include "uRibbonButton.h"
 #include "uSendAnim.h"
@@ -505,7 +511,7 @@ void TMainForm::BuildPageEdit()
     std::tie(ButtonKanalliste, ButtonHintergrund) = r.Pair("ButtonKanalliste", "channellist", "ButtonHintergrund", "background", 100);
     r.End("LabelEditTools");
 
-    connect(ButtonDelete, &TRibbonButton::clicked, this, [] { Call(Hooks().DeleteMarkedElements); });
+    connect(ButtonDelete, &TRibbonButton::clicked, this, [] { TEditPanel::DeleteMarkedElements(); });
     CategoryMenu(ButtonInstAD, "Popup_AnalogDigital",
                  {{"MenuItem_PMNumeric", "TPMNumericDisp"}, {"MenuItem_PMNumericOut", "TPMNumericOut"},
                   {"MenuItem_PMAnalog", "TPMAnalogDisp"}, {"MenuItem_PMBarGraph", "TPMBargraph"}});
@@ -527,13 +533,14 @@ void TMainForm::BuildPageEdit()
                  {{"MenuItem_PMBmpButton", "TPMBmpButton"}, {"MenuItem_PMBmpSwitch", "TPMBmpSwitch"},
                   {"MenuItem_PMBmpSlider", "TPMBmpSlider"}});
     connect(ButtonKanalliste, &TRibbonButton::clicked, this, [] {
-        Call(Hooks().HidePropertyEditor);
+        TPropertyEditor::Hide();
         Call(Hooks().ShowChannelTable);
     });
     connect(ButtonHintergrund, &TRibbonButton::clicked, this, [] {
         Call(Hooks().HideChannelTable);
-        Call(Hooks().HidePropertyEditor);
-        Call(Hooks().ShowBackgroundListing);
+        TPropertyEditor::Hide();
+        if (ActiveSheet)
+            TPropertyEditor::Show(TSheetBckgnd::BckgndListing, ActiveSheet->Bckgnd.get());
     });
 }
 
@@ -623,17 +630,17 @@ void TMainForm::BuildPageInterface()
     r.End("LabelInterfHelp");
 
     // Ports are added, removed and tested only while no run is connected.
-    auto unlessConnected = [this](TRibbonButton *b, TShellHooks::TAction TShellHooks::*hook) {
-        connect(b, &TRibbonButton::clicked, this, [hook] {
+    auto unlessConnected = [this](TRibbonButton *b, std::function<void()> action) {
+        connect(b, &TRibbonButton::clicked, this, [action] {
             if (!HubConnected())
-                Call(Hooks().*hook);
+                action();
         });
     };
-    unlessConnected(BitBtnCom, &TShellHooks::NewComPort);
-    unlessConnected(BitBtnUDP, &TShellHooks::NewUDPPort);
-    unlessConnected(BitBtnURL, &TShellHooks::NewURLPort);
-    unlessConnected(BitBtnEntf, &TShellHooks::RemoveSelectedPort);
-    unlessConnected(ButtonTest, &TShellHooks::TestPorts);
+    unlessConnected(BitBtnCom, [] { TComPort::NewPort(); });
+    unlessConnected(BitBtnUDP, [] { TUDPPort::NewPort(); });
+    unlessConnected(BitBtnURL, [] { TURLPort::NewPort(); });
+    unlessConnected(BitBtnEntf, [] { Call(Hooks().RemoveSelectedPort); });
+    unlessConnected(ButtonTest, [] { TPMPort::TestConnections(); });
 }
 
 void TMainForm::BuildPageArea()

@@ -2,6 +2,7 @@
 
 #include "uGraphicTools.h"
 #include "uLangStrings.h"
+#include "uEditMode.h"
 #include "uSendAnim.h"
 #include "uSheet.h"
 #include "uShellHooks.h"
@@ -21,12 +22,17 @@ const TResString kTexts[] = {
     {"trunsheet.menuitem_paste1.caption", "Einfügen"},
 };
 
-QAction *Item(QMenu *menu, const char *name, const TShellHooks::TAction TShellHooks::*hook)
+QAction *Item(QMenu *menu, const char *name, void (*handler)())
 {
     QAction *a = menu->addAction(FormText("TRunSheet", name));
     a->setObjectName(name);
-    QObject::connect(a, &QAction::triggered, [hook] { Call(Hooks().*hook); });
+    QObject::connect(a, &QAction::triggered, handler);
     return a;
+}
+
+TEditPanel *ActivePanel()
+{
+    return ActiveSheet ? TEditPanel::Of(ActiveSheet) : nullptr;
 }
 } // namespace
 
@@ -41,16 +47,19 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Item(PopupMenu1, "MenuItem_ToFront", &TShellHooks::ToFront);
-    Item(PopupMenu1, "MenuItem_ToBack", &TShellHooks::ToBack);
+    Item(PopupMenu1, "MenuItem_ToFront", [] { TEditPanel::ToFront(ActivePanel()); });
+    Item(PopupMenu1, "MenuItem_ToBack", [] { TEditPanel::ToBack(ActivePanel()); });
     PopupMenu1->addSeparator();
-    Item(PopupMenu1, "MenuItem_Copy", &TShellHooks::Copy);
-    Item(PopupMenu1, "MenuItem_Paste", &TShellHooks::Paste);
+    Item(PopupMenu1, "MenuItem_Copy", [] { Call(Hooks().Copy); });
+    Item(PopupMenu1, "MenuItem_Paste", [] { Call(Hooks().Paste); });
     PopupMenu1->addSeparator();
-    Item(PopupMenu1, "MenuItem_Del", &TShellHooks::DeleteMarkedElements);
+    Item(PopupMenu1, "MenuItem_Del", [] { TEditPanel::DeleteMarkedElements(); });
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Item(PopupMenu2, "MenuItem_Paste1", &TShellHooks::Paste);
+    Item(PopupMenu2, "MenuItem_Paste1", [] { Call(Hooks().Paste); });
+    // edit mode opens them on a right click
+    TEditPanel::PopupElementMenu = [this](QPoint at) { PopupMenu1->popup(at); };
+    TEditPanel::PopupPanelMenu = [this](QPoint at) { PopupMenu2->popup(at); };
 
     // Key preview: the sheets and their instruments are children, and the edit-mode
     // keys and shortcuts must reach this form first.
@@ -60,6 +69,8 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
 
 TRunSheet::~TRunSheet()
 {
+    TEditPanel::PopupElementMenu = nullptr;
+    TEditPanel::PopupPanelMenu = nullptr;
     if (TAnim::PostTarget() == this)
         TAnim::SetPostTarget(nullptr);
 }
@@ -81,9 +92,8 @@ bool TRunSheet::eventFilter(QObject *watched, QEvent *e)
 
 bool TRunSheet::FormKeyDown(QKeyEvent *e)
 {
-    // Edit mode first: with instruments marked it takes every key itself.
-    if (Hooks().EditKeyDown && Hooks().EditKeyDown(e))
-        return true;
+    // Edit mode previews the keys before this form does (its filter is installed
+    // later, so it runs first) and takes every key while instruments are marked.
     if (!(e->modifiers() & Qt::ControlModifier))
         return false;
     if (e->key() == Qt::Key_S)

@@ -4,6 +4,9 @@
 #include "uInit.h"
 #include "uMain.h"
 #include "uPMControls.h"
+#include "uPMPorts.h"
+#include "uPropertyEditor.h"
+#include "uSheet.h"
 #include "uRunSheet.h"
 #include "uShellHooks.h"
 #include "uTabBar.h"
@@ -25,7 +28,7 @@ void ShowOnly(QWidget *shown)
 
 void HideSidePanels()
 {
-    Call(Hooks().HidePropertyEditor);
+    TPropertyEditor::Hide();
     Call(Hooks().HideChannelTable);
 }
 
@@ -50,11 +53,11 @@ void TSheetSelect::SelectRun()
 {
     HideSidePanels();
     ShowOnly(RunSheet);
-    Call(Hooks().SwitchToRunMode);
+    TSheet::SwitchToRunMode();
     SetHiddenElementsVisible(false);
     CompileAll(); // refuses by itself while a run is connected
     TPMElement::ShowCompileStateAll(); // only with the option on and no run connected
-    Call(Hooks().ResetPortIndicators);
+    TPMPort::ResetIndicators();
     if (Hooks().SetSheetEditingAllowed)
         Hooks().SetSheetEditingAllowed(false);
 }
@@ -65,8 +68,8 @@ void TSheetSelect::SelectEdit()
     TPMElement::HideCompileStateAll();
     ShowOnly(RunSheet);
     SetHiddenElementsVisible(true);
-    Call(Hooks().SwitchToEditMode);
-    Call(Hooks().ResetPortIndicators);
+    TSheet::SwitchToEditMode();
+    TPMPort::ResetIndicators();
     if (Hooks().SetSheetEditingAllowed)
         Hooks().SetSheetEditingAllowed(true);
 }
@@ -77,7 +80,7 @@ void TSheetSelect::SelectConsole()
     ShowOnly(ConsoleSheet);
     Call(Hooks().ScrollConsoleToEnd);
     CompileAll();
-    Call(Hooks().ResetPortIndicators);
+    TPMPort::ResetIndicators();
 }
 
 void TSheetSelect::SelectTerminal()
@@ -86,7 +89,7 @@ void TSheetSelect::SelectTerminal()
     ShowOnly(TerminalSheet);
     ProcessPendingWithoutInput();
     CompileAll();
-    Call(Hooks().ResetPortIndicators);
+    TPMPort::ResetIndicators();
     Call(Hooks().FillTermPortChoice);
 }
 

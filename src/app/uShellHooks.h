@@ -15,19 +15,15 @@ struct TShellHooks
     using TAction = std::function<void()>;
 
     // sheets and edit mode
-    TAction SwitchToRunMode, SwitchToEditMode, UpdateEditComps, DeleteMarkedElements;
-    TAction ToFront, ToBack, Copy, Paste;
-    // The edit-mode key handler; true when it consumed the key.
-    std::function<bool(QKeyEvent *)> EditKeyDown;
+    TAction Copy, Paste;
     std::function<void(bool)> SetSheetEditingAllowed;
     // property editor and channel table
-    TAction HidePropertyEditor, HideChannelTable, ShowChannelTable, ShowBackgroundListing;
+    TAction HideChannelTable, ShowChannelTable;
     // ports, terminal and console pages
-    TAction ResetPortIndicators, UpdatePortRows, UpdateAdresses, FillTermPortChoice,
+    TAction UpdatePortRows, UpdateAdresses, FillTermPortChoice,
         ScrollConsoleToEnd;
     // files and settings
-    TAction NewProject, Open, SaveAs, Save, LoadSettings, SaveSettings, ApplyStartOptions,
-        EvaluateCmdLine, AdjustFontSizes;
+    TAction NewProject, Open, SaveAs, Save, EvaluateCmdLine, AdjustFontSizes;
     // instruments created from the edit page's menus, by class name
     std::function<void(const char *className)> CreateInstrument;
     // window modes and language
@@ -40,7 +36,7 @@ struct TShellHooks
     // terminal page
     TAction TermApplyPortChoice, TermClear, TermPortChoiceChange;
     // ports page (refused while connected by the shell already)
-    TAction NewComPort, NewUDPPort, NewURLPort, RemoveSelectedPort, TestPorts;
+    TAction RemoveSelectedPort;
 };
 
 TShellHooks &Hooks();

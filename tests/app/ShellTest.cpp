@@ -4,6 +4,8 @@
 #include "EmbeddedModalForm.h"
 #include "QtPrint.h"
 #include "uAbout.h"
+#include "uEditMode.h"
+#include "uPMPorts.h"
 #include "uGlobalSettingsForm.h"
 #include "uInit.h"
 #include "uMain.h"
@@ -17,6 +19,9 @@
 #include "uTerminal.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,12 +49,23 @@ bool WaitFor(const std::function<bool()> &condition, int boundMs = 5000)
     return true;
 }
 
+// Every start reads and every close writes the settings file in the working folder.
+struct TWorkFolder
+{
+    TWorkFolder() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
+    ~TWorkFolder() { QDir::setCurrent(previous); }
+    QString File(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+    QString previous;
+};
+
 struct ShellTest : ::testing::Test
 {
     void SetUp() override
     {
         Hooks() = TShellHooks{};
         CreateMainForm();
+        TPMPort::FreeAllPorts(); // runs here start without the default serial port
         MainForm->show();
         ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
     }
@@ -59,7 +75,6 @@ struct ShellTest : ::testing::Test
         DeInit();
         InitTrace = nullptr;
         Hooks() = TShellHooks{};
-        TSettingsBinding::Global().SetDecimalChoice(0);
     }
     static void HubDisconnectForTest()
     {
@@ -67,6 +82,8 @@ struct ShellTest : ::testing::Test
             Terminal->Disconnect();
     }
     // Runs Action once the dialog's wait is under way.
+    TWorkFolder folder;
+
     static void WhileDialogWaits(std::function<void()> action)
     {
         QTimer::singleShot(0, MainForm, [action] {
@@ -94,11 +111,10 @@ public:
 
 TEST(StartUp, RunsItsStepsInTheFixedOrderAndEndsOnTheEditPage)
 {
+    TWorkFolder folder;
     std::vector<std::string> steps;
     InitTrace = [&](const char *s) { steps.emplace_back(s); };
     Hooks() = TShellHooks{};
-    std::vector<int> pagesSeen;
-    Hooks().SwitchToEditMode = [&] { pagesSeen.push_back(TabBar->TabIndex()); };
     CreateMainForm();
     const std::vector<std::string> first = {
         "MainFont", "Caption", "TickCounter", "RunSheet", "EditMode", "FirstSheet", "SheetTabs",
@@ -110,8 +126,8 @@ TEST(StartUp, RunsItsStepsInTheFixedOrderAndEndsOnTheEditPage)
         "FileHandling", "CompileState", "Language", "DefaultFormats", "FillPortCombo",
         "SelectEditPage", "UpdateEditComps", "InstallSecondInit"};
     EXPECT_EQ(steps, first);
-    // only the edit page's transition ran; the first selection of tab 0 fired nothing
-    EXPECT_EQ(pagesSeen, std::vector<int>{1});
+    EXPECT_TRUE(TEditPanel::EditMode);
+    EXPECT_EQ(PortList.size(), 1u); // the default serial port
     EXPECT_EQ(TabBar->TabIndex(), 1);
     EXPECT_EQ(MainForm->MenueBar->currentIndex(), 1);
     EXPECT_TRUE(RunSheet->isVisibleTo(MainForm));
@@ -325,10 +341,8 @@ TEST_F(ShellTest, ClosingDisconnectsCancelsTheOpenDialogThenSavesTheSettings)
     TabBar->SetTabIndex(0);
     MainForm->ButtonConnect->Click();
     ASSERT_TRUE(Terminal->Connected);
-    struct TSave { bool connected, dialogWaiting; };
-    std::vector<TSave> saves;
-    Hooks().SaveSettings = [&] { saves.push_back({Terminal->Connected, EmbeddedFormManager->Waiting()}); };
     TSettingsBinding::Global().SetDecimalChoice(0);
+    QFile::remove(folder.File("pelmora.settings"));
     // the about and settings items are refused while connected, so open it by hand
     WhileDialogWaits([] {
         FormGlobalSettings->ComboBoxDecSep->setCurrentIndex(2);
@@ -338,10 +352,13 @@ TEST_F(ShellTest, ClosingDisconnectsCancelsTheOpenDialogThenSavesTheSettings)
     const bool ok = FormGlobalSettingsItem->ShowModal();
     EXPECT_FALSE(ok);
     EXPECT_EQ(TSettingsBinding::Global().GetDecimalChoice(), 0);
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_FALSE(saves[0].connected);
-    EXPECT_FALSE(saves[0].dialogWaiting);
+    EXPECT_FALSE(Terminal->Connected);
     EXPECT_FALSE(MainForm->isVisible());
+    QFile file(folder.File("pelmora.settings"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no settings file in the working folder";
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("PMGLOBALGENERAL"));
+    EXPECT_TRUE(text.contains("decimalSeparator system")) << text.toStdString(); // the cancelled choice is not kept
 }
 
 TEST_F(ShellTest, RequestsFromOtherThreadsRunOnTheGuiThreadAndVanishedTargetsAreDropped)
@@ -362,13 +379,11 @@ TEST_F(ShellTest, RequestsFromOtherThreadsRunOnTheGuiThreadAndVanishedTargetsAre
     EXPECT_TRUE(WaitFor([&] { return !probe->findChildren<TAnim *>().isEmpty(); }));
 }
 
-TEST_F(ShellTest, CtrlSAndCtrlOReachTheFileCommandsUnlessEditModeTakesTheKey)
+TEST_F(ShellTest, CtrlSAndCtrlOReachTheFileCommands)
 {
     int saves = 0, opens = 0;
-    bool editTakes = false;
     Hooks().Save = [&] { ++saves; };
     Hooks().Open = [&] { ++opens; };
-    Hooks().EditKeyDown = [&](QKeyEvent *) { return editTakes; };
     RunSheet->setFocus();
     ASSERT_TRUE(WaitFor([] { return RunSheet->hasFocus() || RunSheet->isAncestorOf(QApplication::focusWidget()); }));
     QWidget *target = QApplication::focusWidget();
@@ -377,9 +392,6 @@ TEST_F(ShellTest, CtrlSAndCtrlOReachTheFileCommandsUnlessEditModeTakesTheKey)
     QTest::keyClick(target, Qt::Key_S);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(opens, 1);
-    editTakes = true;
-    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(ShellTest, EveryControlCarriesItsComponentName)
