@@ -8,6 +8,7 @@
 #include "uLangStrings.h"
 #include "uMain.h"
 #include "uComPort.h"
+#include "uCopyPaste.h"
 #include "uEditMode.h"
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
@@ -250,6 +251,7 @@ void FirstInit()
     Step("MeasureBitmap");
     CreateMeasureBitmap();
     Step("CopyPaste");
+    CopyPaste = new TCopyPaste();
     Step("SheetSelect");
     SheetSelect = new TSheetSelect();
     Step("TabBar");

@@ -652,7 +652,8 @@ void TMainForm::BuildPageArea()
 
     PanelProperties = Plain(this, "PanelProperties");
     PanelProperties->setGeometry(974 - 400, 120, 400, 509 - 120);
-    Anchor(PanelProperties, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    // Left or right is chosen by the property editor, beside the instrument it shows.
+    Anchor(PanelProperties, Qt::TopEdge | Qt::BottomEdge);
     PanelProperties->hide();
 
     PanelChannelArea = Plain(this, "PanelChannelArea");

@@ -2,6 +2,7 @@
 
 #include "uGraphicTools.h"
 #include "uLangStrings.h"
+#include "uCopyPaste.h"
 #include "uEditMode.h"
 #include "uSendAnim.h"
 #include "uSheet.h"
@@ -50,13 +51,13 @@ TRunSheet::TRunSheet(QWidget *parent) : QWidget(parent)
     Item(PopupMenu1, "MenuItem_ToFront", [] { TEditPanel::ToFront(ActivePanel()); });
     Item(PopupMenu1, "MenuItem_ToBack", [] { TEditPanel::ToBack(ActivePanel()); });
     PopupMenu1->addSeparator();
-    Item(PopupMenu1, "MenuItem_Copy", [] { Call(Hooks().Copy); });
-    Item(PopupMenu1, "MenuItem_Paste", [] { Call(Hooks().Paste); });
+    Item(PopupMenu1, "MenuItem_Copy", [] { TEditPanel::CopyRightClicked(); });
+    Item(PopupMenu1, "MenuItem_Paste", TCopyPaste::PasteToActiveSheet);
     PopupMenu1->addSeparator();
     Item(PopupMenu1, "MenuItem_Del", [] { TEditPanel::DeleteMarkedElements(); });
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Item(PopupMenu2, "MenuItem_Paste1", [] { Call(Hooks().Paste); });
+    Item(PopupMenu2, "MenuItem_Paste1", TCopyPaste::PasteToActiveSheet);
     // edit mode opens them on a right click
     TEditPanel::PopupElementMenu = [this](QPoint at) { PopupMenu1->popup(at); };
     TEditPanel::PopupPanelMenu = [this](QPoint at) { PopupMenu2->popup(at); };

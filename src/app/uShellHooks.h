@@ -15,7 +15,6 @@ struct TShellHooks
     using TAction = std::function<void()>;
 
     // sheets and edit mode
-    TAction Copy, Paste;
     std::function<void(bool)> SetSheetEditingAllowed;
     // property editor and channel table
     TAction HideChannelTable, ShowChannelTable;

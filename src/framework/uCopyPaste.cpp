@@ -96,3 +96,10 @@ TPMElement *TCopyPaste::Paste(bool &ok)
     ElementStream.Data = mime->data(ClipFormat);
     return ElementStream.ReadElement(ok);
 }
+
+void TCopyPaste::PasteToActiveSheet()
+{
+    bool ok = false;
+    if (CopyPaste)
+        CopyPaste->Paste(ok);
+}

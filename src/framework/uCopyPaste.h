@@ -31,6 +31,8 @@ public:
 
     void Copy(TPMElement *element);
     TPMElement *Paste(bool &ok);
+    // The paste command of the menus and of Ctrl+V, through the one instance.
+    static void PasteToActiveSheet();
 
     const QString ClipFormat;
     TElementStream ElementStream;

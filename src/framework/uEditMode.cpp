@@ -202,11 +202,7 @@ void TEditPanel::InitEditMode(QWidget *runSheet)
         if (CopyPaste)
             CopyPaste->Copy(e);
     };
-    Paste = [] {
-        bool ok = false;
-        if (CopyPaste)
-            CopyPaste->Paste(ok);
-    };
+    Paste = TCopyPaste::PasteToActiveSheet;
 }
 
 void TEditPanel::DoneEditMode()
@@ -404,6 +400,15 @@ void TEditPanel::Restack(TEditPanel *panel, bool toFront)
         comp->ToBack();
     }
     panel->raise();
+}
+
+// Only an instrument of the shown sheet: the menu may outlive a sheet change.
+void TEditPanel::CopyRightClicked()
+{
+    TEditComp *comp = RightClickedComp;
+    TPMElement *e = comp ? comp->Element.data() : nullptr;
+    if (e && ActiveSheet && e->Sheet() == ActiveSheet.data() && Copy)
+        Copy(e);
 }
 
 void TEditPanel::ToFront(TEditPanel *panel)

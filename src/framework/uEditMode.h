@@ -54,6 +54,8 @@ public:
     static QWidget *MarkerOf(int i);
     static void DeleteMarkedElements();
     static void CopyMarked();
+    // The element menu's "Kopieren": the instrument whose proxy opened the menu.
+    static void CopyRightClicked();
     static void ToFront(TEditPanel *panel);
     static void ToBack(TEditPanel *panel);
     static void PlaceElement(TEditComp *comp);

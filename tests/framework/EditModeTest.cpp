@@ -394,3 +394,16 @@ TEST_F(EditModeTest, AtMostOneHundredMarksAndOnlyMarkedProxiesMove)
     EXPECT_EQ(blocks.front()->y(), 10);
     EXPECT_EQ(blocks.back()->pos(), QPoint(0, 200)) << "the one beyond the limit stays";
 }
+
+TEST_F(EditModeTest, MenuCopyTakesTheRightClickedInstrumentOfTheShownSheet)
+{
+    Block(10, 10);
+    TBlock *b = Block(100, 10);
+    Drag(b, {}, Qt::RightButton);
+    TEditPanel::CopyRightClicked();
+    EXPECT_EQ(Copied, QList<TPMElement *>{b});
+    TSheet::SheetNew();
+    TSheet::SheetChange(1);
+    TEditPanel::CopyRightClicked();
+    EXPECT_EQ(Copied.size(), 1) << "not from a sheet out of view";
+}
