@@ -2,6 +2,7 @@
 
 #include "uConvert.h"
 #include "uFramePanel.h"
+#include "uLangStrings.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -16,7 +17,6 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 TEEListing *TPropertyEditor::CurrentListing = nullptr;
 QPointer<QObject> TPropertyEditor::CurrentElement;
@@ -37,6 +37,18 @@ namespace {
 constexpr TColor AreaColor = 0xF0F0F0;
 constexpr TColor BackBarColor = 0xE4E4E4;
 constexpr int BackBarHeight = 40;
+
+// The editor's own texts; a language text replaces them at run time.
+const TResString EETexts[] = {
+    {"upropertyeditor.seeback", "Zurück"},
+    {"upropertyeditor.seeinput", "Eingang"},
+    {"upropertyeditor.seeoutput", "Ausgang"},
+    {"upropertyeditor.seeshow", "Zeigen"},
+    {"upropertyeditor.seefilename", "Dateiname"},
+    {"upropertyeditor.seefileopentitle", "Datei Öffnen"},
+    {"upropertyeditor.seepicfiletitle", "Bilddatei auswählen"},
+    {"upropertyeditor.seebildformate", "Bildformate"},
+};
 
 const char *const NoListingMessage =
     "EEList nicht initialisiert! Fehlender Aufruf von EEInit in uInit?";
@@ -166,18 +178,7 @@ QPixmap PaintArrow(bool left)
 
 QString EEText(const char *key)
 {
-    static const std::map<std::string, const char *> german = {
-        {"upropertyeditor.seeback", "Zurück"},
-        {"upropertyeditor.seeinput", "Eingang"},
-        {"upropertyeditor.seeoutput", "Ausgang"},
-        {"upropertyeditor.seeshow", "Zeigen"},
-        {"upropertyeditor.seefilename", "Dateiname"},
-        {"upropertyeditor.seefileopentitle", "Datei Öffnen"},
-        {"upropertyeditor.seepicfiletitle", "Bilddatei auswählen"},
-        {"upropertyeditor.seebildformate", "Bildformate"},
-    };
-    const auto it = german.find(key);
-    return QString::fromUtf8(it != german.end() ? it->second : key);
+    return TResStrings::Text(QString::fromLatin1(key));
 }
 
 QPixmap EEPicture(const char *name)
