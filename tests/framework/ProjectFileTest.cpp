@@ -1,6 +1,7 @@
 // Project files: order of the sets, reading rules across blocks, round trips
 // of sheets and instruments, atomic saving and the progress of both.
 
+#include "EmptyProject.h"
 #include "SheetFixture.h"
 #include "uComPort.h"
 #include "uFileLoader.h"
@@ -115,13 +116,7 @@ protected:
     // What a new project leaves before a load.
     void NewProject()
     {
-        TPMPort::FreeAllPorts();
-        while (SheetList.size() > 1)
-            TSheet::SheetDelete(int(SheetList.size()) - 1);
-        TSheet::ClearElements(SheetList.front());
-        ActiveSheet = SheetList.front();
-        ActiveSheet->Bckgnd->Reset();
-        FirstSheetPending = true;
+        EmptyProject();
         TabCaptions.clear();
     }
 
