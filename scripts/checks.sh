@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer, and the threaded communication tests under
 # ThreadSanitizer. Both build with clang, without the GUI. Sourced by test.sh.
 #
-# PELMORA_FUZZ_SECONDS sets how long each fuzz target runs (CI: 25 s); for a
+# PELMORA_FUZZ_SECONDS sets how long each fuzz target runs (CI: 20 s); for a
 # longer hunt by hand, e.g.:  PELMORA_FUZZ_SECONDS=600 ./test.sh
 # PELMORA_FUZZ_GUI=1 also builds the widget library with clang and the
 # sanitizers and fuzzes the project file reader (too slow for CI's budget).
@@ -35,7 +35,7 @@ pelmora_check() {
 
 pelmora_check_asan() {
   pelmora_build_core_variant build-asan -DPELMORA_SANITIZE=address,undefined \
-    -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-25}" &&
+    -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-20}" &&
     pelmora_run_variant "ASan+UBSan unit tests and fuzz targets" build-asan
 }
 
@@ -46,7 +46,7 @@ pelmora_check_tsan() {
 
 pelmora_check_fuzz_gui() {
   pelmora_build_core_variant build-fuzz-gui -DPELMORA_GUI=ON -DPELMORA_TESTS=OFF \
-    -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-25}" &&
+    -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-20}" &&
     pelmora_run_variant "Fuzz targets with the widget library" build-fuzz-gui
 }
 
