@@ -1,0 +1,259 @@
+#include "uCmdArgs.h"
+
+#include "uFileHandling.h"
+#include "uFileLoader.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+TWindowMode WindowMode;
+
+namespace {
+
+QString FoldAZ(const QString &S)
+{
+    QString R = S;
+    for (QChar &C : R)
+        if (C >= QLatin1Char('A') && C <= QLatin1Char('Z'))
+            C = QChar(C.unicode() + ('a' - 'A'));
+    return R;
+}
+
+void Run(const std::function<void()> &F)
+{
+    if (F)
+        F();
+}
+
+void LoadNamedProject(const QString &Param, const TCmdActions &Do)
+{
+    const std::string Name = Param.toStdString();
+    if (!TFileHandling::ExtractPath(Name).empty()) {
+        LastProjectFile = Name;
+        ProjectPath = TFileHandling::ExtractPath(Name);
+    } else {
+        std::string Folder = Do.CurrentFolder ? Do.CurrentFolder().toStdString() : std::string();
+        if (Folder.empty() || Folder.back() != '/')
+            Folder += '/';
+        LastProjectFile = Folder + Name;
+        ProjectPath = Folder;
+    }
+    const bool Ok = Do.OpenProject && Do.OpenProject();
+    if (!Ok && Do.ShowMessage)
+        Do.ShowMessage(QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(QString::fromStdString(LastProjectFile)));
+}
+
+} // namespace
+
+bool TCmdArgs::ParamExists(const QStringList &Params, const QString &Option)
+{
+    for (const QString &P : Params)
+        if (FoldAZ(P).startsWith(Option))
+            return true;
+    return false;
+}
+
+// The run-page options act whatever the first parameter is, like every other
+// option, which is found at any position.
+void TCmdArgs::Evaluate(const QStringList &Params, const TCmdActions &Do)
+{
+    if (Params.isEmpty())
+        return;
+    for (const char *Code : {"de", "en", "zh"})
+        if (ParamExists(Params, QStringLiteral("-lang=") + QLatin1String(Code)) && Do.SetLanguage)
+            Do.SetLanguage(Code);
+    if (ParamExists(Params, QStringLiteral("-windowmaximized")))
+        Run(Do.Maximize);
+    if (ParamExists(Params, QStringLiteral("-windowminimized")))
+        Run(Do.Minimize);
+    if (ParamExists(Params, QStringLiteral("-fullscreen")))
+        Run(Do.EnterFullScreen);
+    if (ParamExists(Params, QStringLiteral("-fullwindow")))
+        Run(Do.EnterFullWindow);
+    const QString First = Params.front();
+    if (!First.startsWith(QLatin1Char('-')) && First.endsWith(QStringLiteral(".pelm")))
+        LoadNamedProject(First, Do);
+    if (ParamExists(Params, QStringLiteral("-windowminimized"))) {
+        Run(Do.SelectRunPage);
+        if (Do.TrayMode && Do.TrayMode())
+            Run(Do.HideToTray);
+    }
+    if (ParamExists(Params, QStringLiteral("-runmode")))
+        Run(Do.SelectRunPage);
+    if (ParamExists(Params, QStringLiteral("-connect"))) {
+        Run(Do.SelectRunPage);
+        Run(Do.Connect);
+    }
+}
+
+// ---- window modes ----
+
+void TWindowMode::Init(QWidget *Form)
+{
+    FForm = Form;
+    TrayMode = false;
+}
+
+QWidget *TWindowMode::Part(const char *Name) const
+{
+    return FForm ? FForm->findChild<QWidget *>(QLatin1String(Name)) : nullptr;
+}
+
+void TWindowMode::HideRibbon()
+{
+    QWidget *Menue = Part("Menue"), *Panel1 = Part("Panel1");
+    if (Menue)
+        Menue->hide();
+    if (Panel1)
+        Panel1->setGeometry(Panel1->x(), 0, Panel1->width(), FForm->height());
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TWindowMode::ShowRibbon()
+{
+    QWidget *Menue = Part("Menue"), *Panel1 = Part("Panel1");
+    if (!Menue || !Panel1)
+        return;
+    Menue->show();
+    Panel1->setGeometry(Panel1->x(), Menue->height(), Panel1->width(), FForm->height() - Menue->height());
+}
+
+void TWindowMode::MoveAliveTo(QWidget *Bar)
+{
+    if (QWidget *Alive = Part("Alive"); Alive && Bar) {
+        Alive->setParent(Bar);
+        Alive->move(22, 2);
+        Alive->show();
+    }
+}
+
+void TWindowMode::MoveAliveBack()
+{
+    QWidget *Alive = Part("Alive"), *Menue = Part("Menue");
+    if (!Alive || !Menue)
+        return;
+    const bool Shown = Alive->isVisible();
+    Alive->setParent(Menue);
+    Alive->move(Menue->width() - 36, 6);
+    Alive->setVisible(Shown);
+}
+
+// The floating bar at the top, with the alive lamp in it.
+void TWindowMode::ShowFullBar(const char *Name)
+{
+    QWidget *Bar = Part(Name);
+    if (Bar) {
+        Bar->move(Bar->x(), 0);
+        Bar->show();
+        Bar->raise();
+    }
+    MoveAliveTo(Bar);
+}
+
+void TWindowMode::EnterFullWindow()
+{
+    if (Mode != 0 || !FForm)
+        return;
+    Mode = 1;
+    HideRibbon();
+    ShowFullBar("FullWindowMenu");
+}
+
+void TWindowMode::LeaveFullWindow()
+{
+    if (Mode == 0 || !FForm)
+        return;
+    Mode = 0;
+    ShowRibbon();
+    if (QWidget *Bar = Part("FullWindowMenu"))
+        Bar->hide();
+    MoveAliveBack();
+}
+
+void TWindowMode::EnterFullScreen()
+{
+    if (TrayMode || Mode != 0 || !FForm)
+        return;
+    Mode = 2;
+    HideRibbon();
+    SwitchBorder();
+    ShowFullBar("FullScreenMenu");
+}
+
+void TWindowMode::LeaveFullScreen()
+{
+    if (Mode == 0 || !FForm)
+        return;
+    Mode = 0;
+    SwitchBorder();
+    ShowRibbon();
+    if (QWidget *Bar = Part("FullScreenMenu"))
+        Bar->hide();
+    MoveAliveBack();
+}
+
+// With a border: remember state and bounds and cover the monitor; without:
+// return to maximised or to the exact bounds.
+void TWindowMode::SwitchBorder()
+{
+    const bool Bordered = !(FForm->windowFlags() & Qt::FramelessWindowHint);
+    if (Bordered) {
+        SavedState = FForm->windowState();
+        SavedBounds = FForm->geometry();
+        FForm->setWindowFlag(Qt::FramelessWindowHint, true);
+        QScreen *S = FForm->screen() ? FForm->screen() : QGuiApplication::primaryScreen();
+        FForm->setWindowState(Qt::WindowNoState);
+        if (S)
+            FForm->setGeometry(S->geometry());
+    } else {
+        FForm->setWindowFlag(Qt::FramelessWindowHint, false);
+        if (SavedState & Qt::WindowMaximized)
+            FForm->setWindowState(Qt::WindowMaximized);
+        else
+            FForm->setGeometry(SavedBounds);
+    }
+    FForm->show();
+}
+
+void TWindowMode::Maximize()
+{
+    if (FForm)
+        FForm->setWindowState(FForm->windowState() | Qt::WindowMaximized);
+}
+
+void TWindowMode::Minimize()
+{
+    if (FForm)
+        FForm->showMinimized();
+}
+
+void TWindowMode::TrayModeOn()
+{
+    TrayMode = true;
+    if (!FForm)
+        return;
+    const bool Shown = FForm->isVisible();
+    FForm->setWindowFlag(Qt::Tool, true); // keeps the window out of the task bar
+    FForm->setVisible(Shown);
+}
+
+void TWindowMode::TrayModeOff()
+{
+    TrayMode = false;
+    if (!FForm)
+        return;
+    const bool Shown = FForm->isVisible();
+    FForm->setWindowFlag(Qt::Tool, false); // keeps the window out of the task bar
+    FForm->setVisible(Shown);
+}
+
+void TWindowMode::RestoreFromTray()
+{
+    if (!TrayMode || !FForm)
+        return;
+    FForm->showNormal();
+    FForm->raise();
+    FForm->activateWindow();
+}

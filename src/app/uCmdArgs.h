@@ -1,0 +1,68 @@
+#pragma once
+// How the main window presents itself: the normal, full-window and
+// full-screen modes and the tray mode (TWindowMode), and the command line
+// evaluated once after the settings file (TCmdArgs).
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+class TWindowMode {
+public:
+    // Mode: 0 normal, 1 full window, 2 full screen.
+    int Mode = 0;
+    bool TrayMode = false;
+    QRect SavedBounds;
+    Qt::WindowStates SavedState = Qt::WindowNoState;
+
+    // Form is the main window; its children "Menue", "Panel1",
+    // "FullWindowMenu", "FullScreenMenu" and "Alive" are the parts moved.
+    void Init(QWidget *Form);
+    void EnterFullWindow();
+    void LeaveFullWindow();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void Maximize();
+    void Minimize();
+    void TrayModeOn();
+    void TrayModeOff();
+    void RestoreFromTray();
+
+private:
+    QWidget *Part(const char *Name) const;
+    void HideRibbon();
+    void ShowRibbon();
+    void ShowFullBar(const char *Name);
+    void MoveAliveTo(QWidget *Bar);
+    void MoveAliveBack();
+    void SwitchBorder();
+
+    QWidget *FForm = nullptr;
+};
+
+extern TWindowMode WindowMode;
+
+// What the command line asks of the rest of the program.
+struct TCmdActions {
+    std::function<void(const std::string &code)> SetLanguage;
+    std::function<void()> Maximize, Minimize, EnterFullScreen, EnterFullWindow;
+    // Starts a new project, loads LastProjectFile, shows the edit page and
+    // the first sheet and names the window; false when the load failed.
+    std::function<bool()> OpenProject;
+    std::function<void(const QString &)> ShowMessage;
+    std::function<void()> SelectRunPage, Connect, HideToTray;
+    std::function<bool()> TrayMode;
+    std::function<QString()> CurrentFolder;
+};
+
+class TCmdArgs {
+public:
+    // Some parameter, letters A to Z folded to lower case, begins with Option.
+    static bool ParamExists(const QStringList &Params, const QString &Option);
+    // Params without the program name.
+    static void Evaluate(const QStringList &Params, const TCmdActions &Do);
+};

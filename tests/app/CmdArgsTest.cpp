@@ -1,0 +1,152 @@
+// The command line as a table of parameters and what they cause, and the
+// window modes on a stand-in main window.
+
+#include "uCmdArgs.h"
+#include "uFileLoader.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRecorder {
+    std::vector<std::string> Calls;
+    bool LoadOk = true;
+    bool Tray = false;
+
+    TCmdActions Actions()
+    {
+        TCmdActions A;
+        A.SetLanguage = [this](const std::string &C) { Calls.push_back("lang " + C); };
+        A.Maximize = [this] { Calls.push_back("max"); };
+        A.Minimize = [this] { Calls.push_back("min"); };
+        A.EnterFullScreen = [this] { Calls.push_back("fullscreen"); };
+        A.EnterFullWindow = [this] { Calls.push_back("fullwindow"); };
+        A.OpenProject = [this] {
+            Calls.push_back("open " + LastProjectFile + " in " + ProjectPath);
+            return LoadOk;
+        };
+        A.ShowMessage = [this](const QString &M) { Calls.push_back("msg " + M.toStdString()); };
+        A.SelectRunPage = [this] { Calls.push_back("run"); };
+        A.Connect = [this] { Calls.push_back("connect"); };
+        A.HideToTray = [this] { Calls.push_back("tray"); };
+        A.TrayMode = [this] { return Tray; };
+        A.CurrentFolder = [] { return QStringLiteral("/work/here"); };
+        return A;
+    }
+};
+
+std::string Join(const std::vector<std::string> &V)
+{
+    std::string S;
+    for (const auto &X : V)
+        S += (S.empty() ? "" : "; ") + X;
+    return S;
+}
+
+} // namespace
+
+TEST(CmdArgs, ParametersAndTheirEffectsInOrder)
+{
+    const struct {
+        QStringList Params;
+        bool LoadOk;
+        const char *Calls;
+    } Cases[] = {
+        {{}, true, ""},
+        {{"-LANG=EN"}, true, "lang en"},
+        {{"-lang=zh", "-lang=de"}, true, "lang de; lang zh"},
+        {{"-fullwindow", "-fullscreen"}, true, "fullscreen; fullwindow"},
+        {{"-windowMaximized"}, true, "max"},
+        {{"-connectnow"}, true, "run; connect"},
+        {{"-runmode", "plant.pelm"}, true, "run"},
+        {{"plant.pelm", "-runmode"}, true, "open /work/here/plant.pelm in /work/here/; run"},
+        {{"/p/q/plant.pelm"}, false,
+         "open /p/q/plant.pelm in /p/q/; msg Fehler beim Öffnen der Datei \"/p/q/plant.pelm\""},
+        {{"plant.PELM"}, true, ""},
+        {{"notes.txt", "-windowminimized"}, true, "min; run"},
+    };
+    for (const auto &C : Cases) {
+        TRecorder R;
+        R.LoadOk = C.LoadOk;
+        TCmdArgs::Evaluate(C.Params, R.Actions());
+        EXPECT_EQ(Join(R.Calls), C.Calls) << C.Params.join(' ').toStdString();
+    }
+    LastProjectFile.clear();
+    ProjectPath.clear();
+}
+
+TEST(CmdArgs, MinimizedWithATrayIconRunsInTheTrayOnly)
+{
+    TRecorder R;
+    R.Tray = true;
+    TCmdArgs::Evaluate({"-windowminimized"}, R.Actions());
+    EXPECT_EQ(Join(R.Calls), "min; run; tray");
+}
+
+namespace {
+
+struct TFakeMain {
+    TFakeMain()
+    {
+        Form.resize(974, 629);
+        auto Make = [this](const char *Name, QRect R) {
+            auto *W = new QWidget(&Form);
+            W->setObjectName(Name);
+            W->setGeometry(R);
+            return W;
+        };
+        Menue = Make("Menue", {0, 0, 974, 120});
+        Panel1 = Make("Panel1", {0, 120, 974, 509});
+        FullWindow = Make("FullWindowMenu", {400, 50, 100, 20});
+        FullScreen = Make("FullScreenMenu", {400, 50, 100, 20});
+        Alive = new QWidget(Menue);
+        Alive->setObjectName("Alive");
+        FullWindow->hide();
+        FullScreen->hide();
+        Form.show();
+        Mode.Init(&Form);
+    }
+    QWidget Form;
+    QWidget *Menue, *Panel1, *FullWindow, *FullScreen, *Alive;
+    TWindowMode Mode;
+};
+
+} // namespace
+
+TEST(WindowMode, FullWindowHidesTheRibbonAndMovesTheLamp)
+{
+    TFakeMain M;
+    M.Mode.EnterFullWindow();
+    EXPECT_EQ(M.Mode.Mode, 1);
+    EXPECT_FALSE(M.Menue->isVisible());
+    EXPECT_EQ(M.Panel1->geometry().top(), 0);
+    EXPECT_TRUE(M.FullWindow->isVisible());
+    EXPECT_EQ(M.Alive->parentWidget(), M.FullWindow);
+    M.Mode.EnterFullScreen();
+    EXPECT_EQ(M.Mode.Mode, 1) << "no change between the two full modes";
+    M.Mode.LeaveFullWindow();
+    EXPECT_EQ(M.Mode.Mode, 0);
+    EXPECT_TRUE(M.Menue->isVisible());
+    EXPECT_EQ(M.Panel1->y(), 120);
+    EXPECT_EQ(M.Alive->parentWidget(), M.Menue);
+    EXPECT_EQ(M.Alive->pos(), QPoint(974 - 36, 6));
+}
+
+TEST(WindowMode, FullScreenReturnsToTheExactBoundsAndIsRefusedInTrayMode)
+{
+    TFakeMain M;
+    M.Form.setGeometry(50, 60, 700, 500);
+    const QRect Before = M.Form.geometry();
+    M.Mode.EnterFullScreen();
+    EXPECT_EQ(M.Mode.Mode, 2);
+    EXPECT_TRUE(M.Form.windowFlags() & Qt::FramelessWindowHint);
+    M.Mode.LeaveFullScreen();
+    EXPECT_FALSE(M.Form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(M.Form.geometry(), Before);
+
+    M.Mode.TrayModeOn();
+    M.Mode.EnterFullScreen();
+    EXPECT_EQ(M.Mode.Mode, 0);
+    M.Mode.TrayModeOff();
+}
