@@ -3,6 +3,7 @@
 #include "uConvert.h"
 #include "uFramePanel.h"
 #include "uLangStrings.h"
+#include "uRibbonButton.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -28,7 +28,7 @@ int TPropertyEditor::EntryIndex = 0;
 TEEListing *TPropertyEditor::SavedListing = nullptr;
 int TPropertyEditor::SavedEntryIndex = 0;
 TFramePanel *TPropertyEditor::BackBar = nullptr;
-QPushButton *TPropertyEditor::BackButton = nullptr;
+TRibbonButton *TPropertyEditor::BackButton = nullptr;
 std::function<void()> TPropertyEditor::PanelPlaced;
 int TEEEintrag::CurrentIndex = 0;
 
@@ -340,7 +340,7 @@ void TPropertyEditor::Arrange()
 void TPropertyEditor::UpdateLanguage()
 {
     if (BackButton)
-        BackButton->setText(EEText("upropertyeditor.seeback"));
+        BackButton->SetCaption(EEText("upropertyeditor.seeback"));
 }
 
 // ---- TEEListing -------------------------------------------------------------
@@ -445,10 +445,12 @@ TEESubListing::TEESubListing(TEEListing *root, TEEListing *previous)
         BackBar->SetColor(BackBarColor);
         BackBar->setGeometry(0, Area->height() - 1, Area->width(), BackBarHeight);
         BackBar->hide();
-        BackButton = new QPushButton(EEText("upropertyeditor.seeback"), BackBar);
+        BackButton = new TRibbonButton(BackBar);
+        BackButton->SetCaption(EEText("upropertyeditor.seeback"));
         BackButton->setGeometry(5, 5, 100, 30);
-        BackButton->setIcon(EEPicture("ArrowLeft"));
-        QObject::connect(BackButton, &QPushButton::clicked, [] { BackClick(); });
+        BackButton->SetPicture(EEPicture("ArrowLeft"));
+        BackButton->PicTop = 3;
+        QObject::connect(BackButton, &TRibbonButton::clicked, [] { BackClick(); });
     }
     LastListing = this;
     NextEntryTop = 0;

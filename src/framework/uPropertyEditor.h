@@ -23,10 +23,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QScrollArea;
 class QTableWidget;
 class TFramePanel;
+class TRibbonButton;
 class TShape;
 class TEEListing;
 class TEESubListing;
@@ -158,7 +158,7 @@ public:
     static TEEListing *SavedListing;
     static int SavedEntryIndex;
     static TFramePanel *BackBar;
-    static QPushButton *BackButton;
+    static TRibbonButton *BackButton;
 
 protected:
     TPropertyEditor() = default;
@@ -239,7 +239,7 @@ protected:
     QLabel *NewLabel(QRect bounds, const QString &text);
     QLineEdit *NewEdit(QRect bounds, const QString &text, std::function<void()> onDone);
     QCheckBox *NewCheck(QRect bounds, const QString &text, std::function<void()> onChange);
-    QPushButton *NewArrowButton(std::function<void()> onClick);
+    TRibbonButton *NewArrowButton(std::function<void()> onClick);
     TShape *NewSwatch(QRect bounds, std::function<void()> onClick);
 
 private:
@@ -481,7 +481,7 @@ public:
     QLabel *CaptionLabel;
     QLineEdit *Edit;
     TShape *Swatch;
-    QPushButton *Button;
+    TRibbonButton *Button;
     TColor DialogColor = 0x000000;
     TEEAccessor<TColor> GetColor, SetColor;
 
@@ -502,7 +502,7 @@ public:
     QLineEdit *NameEdit;
     QLineEdit *SizeEdit;
     TShape *Swatch;
-    QPushButton *Button;
+    TRibbonButton *Button;
     TFont WorkFont;          // what the font dialog shows and every store sends
     TColor ColorDialogColor = 0x000000;
     TEEAccessor<TFont> GetFont, SetFont;
@@ -550,7 +550,7 @@ public:
     QString CaptionText;
     QLabel *CaptionLabel;
     QLineEdit *Edit;
-    QPushButton *Button;
+    TRibbonButton *Button;
     QString FileName;
     TEEAccessor<std::string> GetName, SetName;
 
@@ -605,7 +605,7 @@ public:
 
     QLabel *CaptionLabel;
     TEESubListing *SubListing = nullptr;
-    QPushButton *Button;
+    TRibbonButton *Button;
 };
 
 class TEEEEingColSub : public TEEEintrag {
@@ -621,7 +621,7 @@ public:
     QLineEdit *Edit;
     TShape *Swatch;
     TEESubListing *SubListing = nullptr;
-    QPushButton *Button;
+    TRibbonButton *Button;
     TColor DialogColor = 0x000000;
     TEEAccessor<std::string> GetStr, SetStr;
     TEEAccessor<TColor> GetColor, SetColor;

@@ -5,6 +5,7 @@
 #include "uConvert.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
+#include "uRibbonButton.h"
 #include "uShape.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -205,13 +205,14 @@ QCheckBox *TEEEintrag::NewCheck(QRect bounds, const QString &text, std::function
     return box;
 }
 
-QPushButton *TEEEintrag::NewArrowButton(std::function<void()> onClick)
+TRibbonButton *TEEEintrag::NewArrowButton(std::function<void()> onClick)
 {
-    auto *button = new QPushButton(this);
+    auto *button = new TRibbonButton(this);
     button->setGeometry(ArrowButtonBounds);
-    button->setIcon(EEPicture("ArrowRight"));
-    button->setIconSize(QSize(24, 24));
-    connect(button, &QPushButton::clicked, this, [onClick = std::move(onClick)] {
+    button->SetPicture(EEPicture("ArrowRight"));
+    button->PicLeft = 3;
+    button->PicTop = 2;
+    connect(button, &TRibbonButton::clicked, this, [onClick = std::move(onClick)] {
         TPropertyEditor::CommitPending();
         onClick();
     });

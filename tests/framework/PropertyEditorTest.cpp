@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include "uRibbonButton.h"
 #include <QScrollArea>
 #include <QTableWidget>
 
@@ -182,7 +182,7 @@ TEST_F(PropertyEditorTest, ColourRowParsesNumbersAndRunsItsDialog)
 
     A->Color = 0x00FF00;
     TPropertyEditor::Show(TGadget::Listing, A);
-    row->Button->click();
+    row->Button->Click();
     EXPECT_EQ(Dialogs.ShownColors.back(), 0x00FF00u) << "opens with the colour shown";
     EXPECT_EQ(A->Color, 0x00FF00u) << "cancel keeps the colour";
     Dialogs.Colors.push_back(0x123456);
@@ -218,7 +218,7 @@ TEST_F(PropertyEditorTest, FontRowSizeRulesAndDialogs)
     TFont chosen{QFont(QString(), 14), 0x00FFFF};
     chosen.Font.setFamily(QString());
     Dialogs.Fonts.push_back(chosen);
-    row->Button->click();
+    row->Button->Click();
     EXPECT_EQ(A->Font.Font.family(), "default");
     EXPECT_EQ(row->NameEdit->text(), "default");
     EXPECT_EQ(row->SizeEdit->text(), "14");
@@ -251,7 +251,7 @@ TEST_F(PropertyEditorTest, FileRowShortensChosenNamesAndSharesItsDialog)
 {
     const QString before = TEEEBildDatei::PictureDialog().InitialDir;
     TPropertyEditor::Show(TGadget::Listing, A);
-    Row<TEEEBildDatei>(RowPicture)->Button->click();
+    Row<TEEEBildDatei>(RowPicture)->Button->Click();
     EXPECT_EQ(Dialogs.OpenedIn.back(), before) << "no project folder, the dialog's own folder";
     ProjectPath = "/proj/";
     TPropertyEditor::Show(TGadget::Listing, A);
@@ -259,13 +259,13 @@ TEST_F(PropertyEditorTest, FileRowShortensChosenNamesAndSharesItsDialog)
     EXPECT_EQ(row->Edit->text(), "a.dat");
 
     Dialogs.Files = {QStringLiteral("/proj/bild.png"), QStringLiteral("/proj/sub/b.png")};
-    row->Button->click();
+    row->Button->Click();
     EXPECT_EQ(A->File, "bild.png");
     EXPECT_EQ(Dialogs.OpenedIn.back(), "/proj/");
-    row->Button->click();
+    row->Button->Click();
     EXPECT_EQ(A->File, "/proj/sub/b.png");
     EXPECT_EQ(row->Edit->text(), "/proj/sub/b.png");
-    row->Button->click();
+    row->Button->Click();
     EXPECT_EQ(A->File, "/proj/sub/b.png") << "cancel keeps the name";
     EXPECT_EQ(Dialogs.Opened.front(), &TEEEBildDatei::PictureDialog());
     EXPECT_TRUE(TEEEBildDatei::PictureDialog().MustExist);
@@ -279,7 +279,7 @@ TEST_F(PropertyEditorTest, SublistingsOpenOverTheListingAndBackReturnsStepByStep
     TPropertyEditor::Show(TGadget::Listing, A);
     EXPECT_TRUE(TPropertyEditor::BackBar->isHidden());
 
-    TGadget::CurveRows[2]->Button->click();
+    TGadget::CurveRows[2]->Button->Click();
     auto *title = dynamic_cast<TEEEIndexTitel *>(TGadget::CurvePage->Entries[0]);
     auto *curveInput = dynamic_cast<TEEEEingang *>(TGadget::CurvePage->Entries[1]);
     ASSERT_TRUE(title && curveInput);
@@ -291,19 +291,19 @@ TEST_F(PropertyEditorTest, SublistingsOpenOverTheListingAndBackReturnsStepByStep
     EXPECT_EQ(A->Curves[2], "#33");
 
     auto *opener = static_cast<TEEESubLister *>(TGadget::CurvePage->Entries[2]);
-    opener->Button->click();
+    opener->Button->Click();
     EXPECT_EQ(TPropertyEditor::CurrentSubListing, TGadget::TablePage);
     TEESubListing::BackClick();
     EXPECT_EQ(TPropertyEditor::CurrentSubListing, TGadget::CurvePage);
     EXPECT_TRUE(TGadget::TablePage->Area->isHidden());
     EXPECT_FALSE(TPropertyEditor::BackBar->isHidden());
 
-    TPropertyEditor::BackButton->click();
+    TPropertyEditor::BackButton->Click();
     EXPECT_EQ(TPropertyEditor::CurrentSubListing, nullptr);
     EXPECT_TRUE(TPropertyEditor::BackBar->isHidden());
     EXPECT_EQ(TGadget::CurveRows[2]->Edit->text(), "#33") << "the main listing is read again";
 
-    TGadget::CurveRows[0]->Button->click();
+    TGadget::CurveRows[0]->Button->Click();
     EXPECT_EQ(title->CaptionLabel->text(), "Kurve 1");
     EXPECT_EQ(curveInput->Edit->text(), "#1");
     TPropertyEditor::Show(TGadget::Listing, B);
