@@ -288,6 +288,13 @@ void FirstInit()
     Step("FormulaTables");
     InitFormulaTables();
     Step("ListingsAndLoadSets");
+    if (TPropertyEditor::Panel())
+        TPMElement::BuildAllListings();
+    TPMElement::BuildAllLoadSets();
+    Hooks().CreateInstrument = [](const char *className) {
+        if (TPMElement::CreateByClassName(className))
+            SyncActiveSheet();
+    };
     Step("WindowMode");
     Step("Terminal");
     CreateTerminal();

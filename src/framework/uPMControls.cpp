@@ -1,6 +1,11 @@
 #include "uPMControls.h"
 
 #include "uEditMode.h"
+#include "uFileLoader.h"
+#include "uPMButton.h"
+#include "uPMInOut.h"
+#include "uPMNumericDisp.h"
+#include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
 #include "uSheet.h"
@@ -11,6 +16,7 @@
 #include <QCoreApplication>
 #include <QPalette>
 #include <algorithm>
+#include <map>
 
 std::vector<TPMElement *> TPMElement::RefreshList;
 bool TPMElement::CompileState = false;
@@ -211,6 +217,101 @@ void TPMElement::PostAction(int param)
 {
     if (QObject *target = TAnim::PostTarget())
         QCoreApplication::postEvent(target, new TElementActionEvent(this, param));
+}
+
+TPMElement *TPMElement::DuplicateInto(TPMElement *copy)
+{
+    if (PMFileLoadSet)
+        PMFileLoadSet->ValueCopy<TPMElement>(copy, this);
+    copy->move(0, 0);
+    copy->UpdateEditComp(copy);
+    return copy;
+}
+
+TEEEIntPaar *TPMElement::AddGeometryRows()
+{
+    TEEEIntPaar::Add(PMText("upmcontrols.spmpos"), QStringLiteral("X ="), QStringLiteral("Y ="),
+                     &TPMElement::GetPosX, &TPMElement::SetPosX, &TPMElement::GetPosY, &TPMElement::SetPosY);
+    return TEEEIntPaar::Add(PMText("upmcontrols.spmsize"), PMText("upmcontrols.spmwidth"),
+                     PMText("upmcontrols.spmheight"), &TPMElement::GetSizeX, &TPMElement::SetSizeX,
+                     &TPMElement::GetSizeY, &TPMElement::SetSizeY);
+}
+
+// The classes in the order their listings and save sets are built; the
+// project reader takes the first set whose name begins a header line.
+namespace {
+struct TElementClass {
+    const char *Name;
+    std::function<TPMElement *()> Create;
+    std::function<void()> BuildListing, BuildLoadSet;
+};
+
+const std::vector<TElementClass> &ElementClasses()
+{
+    static const std::vector<TElementClass> classes = {
+        {"TPMNumericDisp", [] { return TPMNumericDisp::ElemCreate(); }, &TPMNumericDisp::BuildListing,
+         &TPMNumericDisp::BuildLoadSet},
+        {"TPMButton", [] { return TPMButton::ElemCreate(); }, &TPMButton::BuildListing,
+         &TPMButton::BuildLoadSet},
+        {"TPMInOut", [] { return TPMInOut::ElemCreate(); }, &TPMInOut::BuildListing,
+         &TPMInOut::BuildLoadSet},
+    };
+    return classes;
+}
+} // namespace
+
+void TPMElement::BuildAllListings()
+{
+    for (const TElementClass &c : ElementClasses())
+        c.BuildListing();
+}
+
+void TPMElement::BuildAllLoadSets()
+{
+    for (const TElementClass &c : ElementClasses())
+        c.BuildLoadSet();
+}
+
+TPMElement *TPMElement::CreateByClassName(const std::string &className)
+{
+    for (const TElementClass &c : ElementClasses())
+        if (className == c.Name)
+            return ActiveSheet ? c.Create() : nullptr;
+    return nullptr;
+}
+
+QString PMText(const char *key)
+{
+    static const std::map<std::string, const char *> german = {
+        {"upmcontrols.spmname", "Name"},
+        {"upmcontrols.spmin", "Eingang"},
+        {"upmcontrols.spmout", "Ausgang"},
+        {"upmcontrols.spminout", "Ein- und Ausgang"},
+        {"upmcontrols.spmunit", "Einheit"},
+        {"upmcontrols.spmshow", "zeigen"},
+        {"upmcontrols.spmaktiv", "aktiv"},
+        {"upmcontrols.spmnameout", "Name Ausgang"},
+        {"upmcontrols.spmpos", "Position"},
+        {"upmcontrols.spmsize", "Abmaße"},
+        {"upmcontrols.spmwidth", "Breite"},
+        {"upmcontrols.spmheight", "Höhe"},
+        {"upmcontrols.spminitval", "Initialwert"},
+        {"upmcontrols.spmmodus", "Modus"},
+        {"upmcontrols.spmorient", "Ausrichtung"},
+        {"upmcontrols.spmhorz", "Horizontal"},
+        {"upmcontrols.spmvert", "Vertikal"},
+        {"upmcontrols.spmfont", "Schriftart"},
+        {"upmcontrols.spmbackcol", "Hintergrundfarbe"},
+        {"upmcontrols.spmframecol", "Rahmenfarbe"},
+        {"upmcontrols.spmframewidth", "Rahmenbreite"},
+        {"upmcontrols.spmsendanim", "Sendeanimation"},
+        {"upmcontrols.spmbmpdarstellung", "Bitmapdateien für Instrumentendarstellung"},
+        {"upmcontrols.spmdecimal", "Nachkommastellen"},
+        {"upmcontrols.spmfixeddecim", "Feste Kommastellen"},
+        {"upmcontrols.spmanimation", "Sendeanimation"},
+    };
+    const auto it = german.find(key);
+    return QString::fromUtf8(it != german.end() ? it->second : key);
 }
 
 void TPMElement::CreateRefreshList()

@@ -16,6 +16,7 @@
 
 class TEEListing;
 class TFLSet;
+class TEEEIntPaar;
 class TShape;
 class TSheet;
 class TPMElement;
@@ -77,6 +78,12 @@ public:
     void GetFrameWidth(int &v);
     void SetFrameWidth(int &v);
 
+    // The copy every class makes the same way: every saved property copied
+    // from this instrument onto copy, which then goes to the top-left corner.
+    TPMElement *DuplicateInto(TPMElement *copy);
+    // The position and size rows every listing has; returns the size row.
+    static TEEEIntPaar *AddGeometryRows();
+
     // Re-syncs the edit-mode proxy after a property changed.
     void UpdateEditComp(QObject *sender = nullptr);
     // Runs DoAction(param) on the GUI thread; callable from any thread.
@@ -98,6 +105,14 @@ public:
     static std::function<bool()> IsEditMode;
     // Re-syncs an instrument's edit-mode proxy; set by edit mode.
     static std::function<void(TPMElement *)> SyncEditComp;
+
+    // Each instrument class's property listing (start-up and every language
+    // change) and save set (start-up), in one fixed order.
+    static void BuildAllListings();
+    static void BuildAllLoadSets();
+    // A new instrument of the named class ("TPMButton") on the active sheet,
+    // as the edit page's add menu asks for it; null for an unknown class.
+    static TPMElement *CreateByClassName(const std::string &className);
 
     static void CreateRefreshList();
     static void BuildRefreshList();
@@ -158,6 +173,10 @@ void CompileAll();
 
 // The class procedures a run needs, for the channel hub to call.
 TElementControl &ElementControl();
+
+// The shared captions of the instruments' property listings, by key
+// ("upmcontrols.spmname"), in the language in force.
+QString PMText(const char *key);
 
 // That send rule for an instrument whose output is a sub-element: nothing is
 // queued while no run is connected or when output did not compile to one

@@ -1,6 +1,7 @@
 #include "uPMButton.h"
 
 #include "uConvert.h"
+#include "uPropertyEditor.h"
 #include "uShape.h"
 #include "uSheet.h"
 
@@ -11,8 +12,16 @@ namespace upmbutton {
 const char *const sbuttitel = "Taster";
 } // namespace upmbutton
 
+TEEListing *TPMButton::Listing = nullptr;
+TFLSet *TPMButton::LoadSet = nullptr;
+QWidget *TPMButton::FreeTextRow = nullptr;
+QWidget *TPMButton::FreeNumberRow = nullptr;
+TFLEintrag *TPMButton::FreeTextEntry = nullptr;
+TFLEintrag *TPMButton::FreeNumberEntry = nullptr;
+
 TPMButton::TPMButton(QWidget *owner) : TPMAnimElement(owner)
 {
+    PMFileLoadSet = LoadSet;
     ElementType = TypeCode;
     SetTypeName("PMButton");
     IOMode = IOModeOutput;
@@ -102,6 +111,16 @@ bool TPMButton::eventFilter(QObject *watched, QEvent *event)
 
 void TPMButton::ShowModeEntries()
 {
+    const bool text = Mode == ModeFreeText, number = Mode == ModeFreeNumber;
+    if (FreeTextRow)
+        FreeTextRow->setVisible(text);
+    if (FreeNumberRow)
+        FreeNumberRow->setVisible(number);
+    if (FreeTextEntry)
+        FreeTextEntry->Enabled = text;
+    if (FreeNumberEntry)
+        FreeNumberEntry->Enabled = number;
+    TPropertyEditor::Arrange();
 }
 
 void TPMButton::SetShowDenom(bool &b)
@@ -130,17 +149,81 @@ void TPMButton::SetMode(int &v)
     ShowModeEntries();
 }
 
-void TPMButton::GetButtonFont(QFont &font, TColor &color) const
+void TPMButton::GetFont(TFont &f)
 {
-    font = Button->font();
-    color = TextColor(Button);
+    f.Font = Button->font();
+    f.Color = TextColor(Button);
 }
 
-void TPMButton::SetButtonFont(const QFont &font, TColor color)
+void TPMButton::SetFont(TFont &f)
 {
     QFont copy = Button->font();
-    CopyFont(copy, font);
+    CopyFont(copy, f.Font);
     Button->setFont(copy);
-    SetTextColor(Button, color);
+    SetTextColor(Button, f.Color);
     UpdateEditComp(this);
+}
+
+void TPMButton::BuildListing()
+{
+    using C = TPMButton;
+    if (Listing)
+        TEEListing::Reuse(Listing);
+    else
+        Listing = new TEEListing();
+    TEEETitelActive::Add(QString::fromUtf8(upmbutton::sbuttitel), &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(PMText("upmcontrols.spmname"), PMText("upmcontrols.spmshow"), &C::GetDenom,
+                             &C::SetDenom, &C::GetShowDenom, &C::SetShowDenom);
+    TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
+    TEEELinie::Add();
+    AddGeometryRows();
+    TEEELinie::Add();
+    TEEEAuswahlbox::Add(PMText("upmcontrols.spmmodus"),
+                        {QStringLiteral("Standard (F1)"), QStringLiteral("Ein-Aus-Signal (F1+F0)"),
+                         QStringLiteral("Freitext Zeichen (S)"), QStringLiteral("Freitext Zahl (F)")},
+                        &C::GetMode, &C::SetMode);
+    FreeTextRow = TEEEZeichenfeld::Add(QStringLiteral("Ausgabetext (S):"), &C::GetFreeText, &C::SetFreeText);
+    FreeTextRow->hide();
+    FreeNumberRow = TEEERealFeld::Add(QStringLiteral("Ausgabewert (F):"), &C::GetFreeNumber, &C::SetFreeNumber);
+    FreeNumberRow->hide();
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(PMText("upmcontrols.spmanimation"), PMText("upmcontrols.spmshow"), &C::GetShowAnim,
+                         &C::SetShowAnim);
+    TEEELinie::Add();
+    TEEEFont::Add(PMText("upmcontrols.spmfont"), &C::GetFont, &C::SetFont);
+    TEEEFarbe::Add(PMText("upmcontrols.spmframecol"), &C::GetFrameColor, &C::SetFrameColor);
+    TEEEIntFeld::Add(PMText("upmcontrols.spmframewidth"), &C::GetFrameWidth, &C::SetFrameWidth);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(140, QStringLiteral(
+        "Sendet beim Drücken des Tasters den Wert 1 als Zahlenwert (\"F\"). Im Modus \"Ein-Aus-Signal\" "
+        "wird beim Durchdrücken des Tasters der Wert 1 und beim Loslassen der Wert 0 gesendet.\n"
+        "Bsp: Mit Ausgang \"#5\" erzeugt ein Drücken den Befehl \"#5F1;\""));
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMButton::BuildLoadSet()
+{
+    using C = TPMButton;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMBUTTON", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.String("source", &C::GetSource, &C::SetSource);
+    b.Bool("showDenom", &C::GetShowDenom, &C::SetShowDenom);
+    b.Bool("showSource", &C::GetShowSource, &C::SetShowSource);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.Enum("mode", {"standard", "doubleNotify", "freeText", "freeNumber"}, &C::GetMode, &C::SetMode);
+    FreeTextEntry = &b.String("freeText", &C::GetFreeText, &C::SetFreeText);
+    FreeNumberEntry = &b.Real("freeNumber", &C::GetFreeNumber, &C::SetFreeNumber);
+    FreeTextEntry->Enabled = FreeNumberEntry->Enabled = false;
+    b.Font("font", &C::GetFont, &C::SetFont);
+    b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
+    b.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
+    b.Bool("showAnim", &C::GetShowAnim, &C::SetShowAnim);
 }

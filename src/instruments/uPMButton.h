@@ -3,6 +3,7 @@
 // user presses it: the number 1 on a click, 1 on press and 0 on release, a
 // fixed text or a fixed number, and shows the send animation after each try.
 
+#include "uFileLoader.h"
 #include "uPMControls.h"
 
 #include <QFont>
@@ -23,6 +24,13 @@ public:
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject *sender) override;
+    TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
+    TEEListing *GetListing() override { return Listing; }
+
+    static void BuildListing();
+    static void BuildLoadSet();
+    static TEEListing *Listing;
+    static TFLSet *LoadSet;
 
     // Builds "#" + output channel + payload + ";" and queues it, or shows why not.
     void Send(const std::string &payload);
@@ -42,8 +50,8 @@ public:
     void SetFreeText(std::string &s) { FreeText = s; }
     void GetFreeNumber(double &x) { x = FreeNumber; }
     void SetFreeNumber(double &x) { FreeNumber = x; }
-    void GetButtonFont(QFont &font, TColor &color) const;
-    void SetButtonFont(const QFont &font, TColor color);
+    void GetFont(TFont &f);
+    void SetFont(TFont &f);
 
     QPushButton *Button = nullptr;
 
@@ -51,6 +59,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The rows and keys that only one mode uses.
+    static QWidget *FreeTextRow;
+    static QWidget *FreeNumberRow;
+    static TFLEintrag *FreeTextEntry;
+    static TFLEintrag *FreeNumberEntry;
+
     bool ShowSource = false;
     bool ShowDenom = true;
     int Mode = ModeStandard;

@@ -1,12 +1,14 @@
 #include "uPMInOut.h"
 
 #include "uConvert.h"
+#include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
 #include "uSheet.h"
 #include "uTerminal.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 
 // The "forward" picture lives in this library's resources; a static
@@ -35,8 +37,13 @@ QLabel *CreateLine(QWidget *parent, int left, int top)
 
 } // namespace
 
+TEEListing *TPMInOut::Listing = nullptr;
+TFLSet *TPMInOut::LoadSet = nullptr;
+TEEEIntPaar *TPMInOut::SizeRow = nullptr;
+
 TPMInOut::TPMInOut(QWidget *owner) : TPMElement(owner)
 {
+    PMFileLoadSet = LoadSet;
     SetTypeName("PMInOut");
     IOMode = IOModeMixed;
     OutElem = new TPMElement(this);
@@ -136,6 +143,8 @@ void TPMInOut::SetShowDenom(bool &b)
     IconImage->move(IconImage->x(), 7 + shift);
     int h = 2 * LineHeight + shift;
     SetSizeY(h);
+    if (SizeRow && TPropertyEditor::CurrentElement == this)
+        SizeRow->Edit2->setText(QString::number(h));
     UpdateCaption();
     UpdateEditComp(this);
 }
@@ -150,4 +159,54 @@ void TPMInOut::SetOutSource(std::string &s)
     OutElem->StoreSource(s);
     SourceChanged();
     UpdateEditComp(this);
+}
+
+void TPMInOut::BuildListing()
+{
+    using C = TPMInOut;
+    if (Listing)
+        TEEListing::Reuse(Listing);
+    else
+        Listing = new TEEListing();
+    TEEETitelActive::Add(QStringLiteral("Eingabe/Ausgabe"), &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(PMText("upmcontrols.spmname"), PMText("upmcontrols.spmshow"), &C::GetDenom,
+                             &C::SetDenom, &C::GetShowDenom, &C::SetShowDenom);
+    TEEEEingang::Add(&C::GetSource, &C::SetSource);
+    TEEEAusgang::Add(&C::GetOutSource, &C::SetOutSource);
+    TEEELinie::Add();
+    SizeRow = AddGeometryRows();
+    SizeRow->Edit2->setEnabled(false); // the height follows the name line
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(QStringLiteral("Beim Ausführen"), QStringLiteral("ausblenden"), &C::GetHideInRun,
+                         &C::SetHideInRun);
+    TEEEAuswahlFeld::Add(PMText("upmcontrols.spmsendanim"), PMText("upmcontrols.spmshow"), &C::GetShowAnim,
+                         &C::SetShowAnim);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(160, QStringLiteral(
+        "Eingehende Werte werden berechnet und sofort an den Ausgang geleitet. Auf diese Weise können von "
+        "der Gegenstelle ausgelöste Berechungen durchgeführt werden oder auch Werte von einer "
+        "Schnittstelle an die nächste weitergeleitet werden.\r"
+        "Wenn kein Ausgang angegeben ist, wird der Eingang dennoch berechnet."));
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMInOut::BuildLoadSet()
+{
+    using C = TPMInOut;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMINOUT", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.String("inSource", &C::GetSource, &C::SetSource);
+    b.String("outSource", &C::GetOutSource, &C::SetOutSource);
+    b.Bool("showDenom", &C::GetShowDenom, &C::SetShowDenom);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.Bool("hideInRun", &C::GetHideInRun, &C::SetHideInRun);
+    b.Bool("showAnim", &C::GetShowAnim, &C::SetShowAnim);
 }

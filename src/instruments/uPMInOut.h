@@ -4,11 +4,13 @@
 // device can trigger calculations on the panel or values pass from one port
 // to another. It sends on the thread that delivered the value.
 
+#include "uFileLoader.h"
 #include "uPMControls.h"
 
 #include <string>
 
 class QLabel;
+class TEEEIntPaar;
 
 class TPMInOut : public TPMElement {
     Q_OBJECT
@@ -27,6 +29,13 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject *sender) override;
     void ShowCompileState() override;
+    TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
+    TEEListing *GetListing() override { return Listing; }
+
+    static void BuildListing();
+    static void BuildLoadSet();
+    static TEEListing *Listing;
+    static TFLSet *LoadSet;
 
     void GetShowDenom(bool &b) { b = ShowDenom; }
     void SetShowDenom(bool &b);
@@ -46,6 +55,9 @@ public:
     QLabel *IconImage = nullptr;
 
 private:
+    // The listing's size row, whose height follows the name line.
+    static TEEEIntPaar *SizeRow;
+
     bool ShowDenom = true;
     bool ShowAnim = false;
 };

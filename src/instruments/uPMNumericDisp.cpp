@@ -1,6 +1,7 @@
 #include "uPMNumericDisp.h"
 
 #include "uConvert.h"
+#include "uPropertyEditor.h"
 #include "uSheet.h"
 
 #include <QLabel>
@@ -20,8 +21,12 @@ QLabel *CreateDisplayLabel(QWidget *parent, Qt::Alignment align)
 
 } // namespace
 
+TEEListing *TPMNumericDisp::Listing = nullptr;
+TFLSet *TPMNumericDisp::LoadSet = nullptr;
+
 TPMNumericDisp::TPMNumericDisp(QWidget *owner) : TPMElement(owner)
 {
+    PMFileLoadSet = LoadSet;
     ElementType = TypeCode;
     SetTypeName("PMNumericDisp");
     IOMode = IOModeInput;
@@ -127,20 +132,79 @@ void TPMNumericDisp::SetShowSource(bool &b)
     UpdateEditComp(this);
 }
 
-void TPMNumericDisp::GetLabelFont(QFont &font, TColor &color) const
+void TPMNumericDisp::GetFont(TFont &f)
 {
-    font = ValueLabel->font();
-    color = TextColor(ValueLabel);
+    f.Font = ValueLabel->font();
+    f.Color = TextColor(ValueLabel);
 }
 
-void TPMNumericDisp::SetLabelFont(const QFont &font, TColor color)
+void TPMNumericDisp::SetFont(TFont &f)
 {
     for (QLabel *label : {ValueLabel, NameLabel}) {
         QFont copy = label->font();
-        CopyFont(copy, font);
+        CopyFont(copy, f.Font);
         label->setFont(copy);
-        SetTextColor(label, color);
+        SetTextColor(label, f.Color);
     }
     PanelResize(this);
     UpdateEditComp(this);
+}
+
+void TPMNumericDisp::BuildListing()
+{
+    using C = TPMNumericDisp;
+    if (Listing)
+        TEEListing::Reuse(Listing);
+    else
+        Listing = new TEEListing();
+    TEEETitelActive::Add(QStringLiteral("Numerische Digitalanzeige"), &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(PMText("upmcontrols.spmname"), PMText("upmcontrols.spmshow"), &C::GetDenom,
+                             &C::SetDenom, &C::GetShowName, &C::SetShowName);
+    TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
+    TEEEZeichenUAuswahl::Add(PMText("upmcontrols.spmunit"), PMText("upmcontrols.spmshow"), &C::GetUnit,
+                             &C::SetUnit, &C::GetShowUnit, &C::SetShowUnit);
+    TEEELinie::Add();
+    AddGeometryRows();
+    TEEELinie::Add();
+    TEEEIntFeld::Add(QStringLiteral("Nachkommastellen"), &C::GetDecimal, &C::SetDecimal);
+    TEEEAuswahlFeld::Add(QStringLiteral("Feste Kommastellen"), QString(), &C::GetFixedDecimal,
+                         &C::SetFixedDecimal);
+    TEEELinie::Add();
+    TEEEFont::Add(PMText("upmcontrols.spmfont"), &C::GetFont, &C::SetFont);
+    TEEEFarbe::Add(PMText("upmcontrols.spmbackcol"), &C::GetBckGndColor, &C::SetBckGndColor);
+    TEEEFarbe::Add(PMText("upmcontrols.spmframecol"), &C::GetFrameColor, &C::SetFrameColor);
+    TEEEIntFeld::Add(PMText("upmcontrols.spmframewidth"), &C::GetFrameWidth, &C::SetFrameWidth);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(140, QStringLiteral(
+        "Zeigt Zahlenwert numerisch an, der sich aus der in Eingang definierten Berechnungsvorschrift "
+        "bestimmt. Eingangswerte müssen als Zahlenwert (\"F\") formatiert sein\n"
+        "Bsp: Eingang \"#5+1\" führt mit Befehl \"#5F12,3;\" zur Anzeige \"13,3\""));
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMNumericDisp::BuildLoadSet()
+{
+    using C = TPMNumericDisp;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMNUMERICDISP", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.String("source", &C::GetSource, &C::SetSource);
+    b.String("unit", &C::GetUnit, &C::SetUnit);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.Bool("showName", &C::GetShowName, &C::SetShowName);
+    b.Bool("showSource", &C::GetShowSource, &C::SetShowSource);
+    b.Bool("showUnit", &C::GetShowUnit, &C::SetShowUnit);
+    b.Integer("decimal", &C::GetDecimal, &C::SetDecimal);
+    b.Bool("fixedDecimal", &C::GetFixedDecimal, &C::SetFixedDecimal);
+    b.Font("font", &C::GetFont, &C::SetFont);
+    b.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
+    b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
+    b.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
 }

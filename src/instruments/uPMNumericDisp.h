@@ -3,6 +3,7 @@
 // chosen number of decimals and an optional unit, and on its left, when asked,
 // the instrument's name and formula. It only displays; it never sends.
 
+#include "uFileLoader.h"
 #include "uPMControls.h"
 
 #include <QFont>
@@ -26,6 +27,13 @@ public:
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject *sender) override;
+    TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
+    TEEListing *GetListing() override { return Listing; }
+
+    static void BuildListing();
+    static void BuildLoadSet();
+    static TEEListing *Listing;
+    static TFLSet *LoadSet;
 
     void GetDecimal(int &v) { v = Decimal; }
     void SetDecimal(int &v);
@@ -39,9 +47,9 @@ public:
     void SetShowName(bool &b);
     void GetShowSource(bool &b) { b = ShowSource; }
     void SetShowSource(bool &b);
-    // Both labels share one font; its colour travels beside the QFont.
-    void GetLabelFont(QFont &font, TColor &color) const;
-    void SetLabelFont(const QFont &font, TColor color);
+    // Both labels share one font.
+    void GetFont(TFont &f);
+    void SetFont(TFont &f);
 
     QLabel *ValueLabel = nullptr;
     QLabel *NameLabel = nullptr;

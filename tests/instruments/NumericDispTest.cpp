@@ -146,15 +146,14 @@ TEST_F(NumericDisp, LabelsShowPlainText)
 TEST_F(NumericDisp, FontReachesBothLabels)
 {
     TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
-    QFont font = d->ValueLabel->font();
-    font.setPointSize(20);
-    font.setBold(true);
-    d->SetLabelFont(font, 0x0000FF);
-    QFont back;
-    TColor color = 0;
-    d->GetLabelFont(back, color);
-    EXPECT_EQ(color, 0x0000FFu);
-    EXPECT_EQ(back.pointSize(), 20);
+    TFont font{d->ValueLabel->font(), 0x0000FF};
+    font.Font.setPointSize(20);
+    font.Font.setBold(true);
+    d->SetFont(font);
+    TFont back;
+    d->GetFont(back);
+    EXPECT_EQ(back.Color, 0x0000FFu);
+    EXPECT_EQ(back.Font.pointSize(), 20);
     EXPECT_TRUE(d->NameLabel->font().bold());
     EXPECT_EQ(TextColor(d->NameLabel), 0x0000FFu);
 }

@@ -1,0 +1,212 @@
+// Save sets, copies, property listings and the add menu of the instruments.
+
+#include "InstrumentFixture.h"
+#include "uFileLoader.h"
+#include "uPMButton.h"
+#include "uPMInOut.h"
+#include "uPMNumericDisp.h"
+#include "uPropertyEditor.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <sstream>
+
+namespace {
+
+std::string SavedText(TPMElement *e)
+{
+    TFLWriter w;
+    e->PMFileLoadSet->SaveSet<TPMElement>(w, e);
+    return w.Text();
+}
+
+// The keys of a saved block, in order, without the header line.
+std::vector<std::string> SavedKeys(TPMElement *e)
+{
+    std::istringstream in(SavedText(e));
+    std::vector<std::string> keys;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+        keys.push_back(line.substr(0, line.find(' ')));
+    return keys;
+}
+
+// Reads a saved block back into a new instrument made by the set's factory.
+TPMElement *LoadedCopy(TPMElement *e)
+{
+    const std::size_t before = ActiveSheet->ElementList.size();
+    TFLLines lines;
+    lines.SetText(SavedText(e));
+    std::string header;
+    bool ok = false;
+    lines.ReadLine(header, ok);
+    e->PMFileLoadSet->LoadSet(lines);
+    EXPECT_GT(ActiveSheet->ElementList.size(), before);
+    return ActiveSheet->ElementList.back() == e ? nullptr : ActiveSheet->ElementList[before];
+}
+
+} // namespace
+
+class Persistence : public InstrumentTest {
+protected:
+    void SetUp() override
+    {
+        InstrumentTest::SetUp();
+        TPMElement::BuildAllLoadSets();
+    }
+};
+
+TEST_F(Persistence, SetsWriteTheirKeysInOrder)
+{
+    using TKeys = std::vector<std::string>;
+    TPMElement *display = TPMNumericDisp::ElemCreate();
+    TPMElement *button = TPMButton::ElemCreate();
+    TPMElement *forwarder = TPMInOut::ElemCreate();
+    EXPECT_EQ(SavedText(display).substr(0, 14), "PMNUMERICDISP\n");
+    EXPECT_EQ(SavedKeys(display),
+              (TKeys{"disabled", "denom", "source", "unit", "position", "size", "showName", "showSource",
+                     "showUnit", "decimal", "fixedDecimal", "font", "bckGndColor", "frameColor", "framewidth"}));
+    EXPECT_EQ(SavedText(button).substr(0, 9), "PMBUTTON\n");
+    EXPECT_EQ(SavedKeys(button), (TKeys{"disabled", "denom", "source", "showDenom", "showSource", "position",
+                                        "size", "mode", "font", "frameColor", "framewidth", "showAnim"}));
+    EXPECT_EQ(SavedText(forwarder).substr(0, 8), "PMINOUT\n");
+    EXPECT_EQ(SavedKeys(forwarder), (TKeys{"disabled", "denom", "inSource", "outSource", "showDenom",
+                                           "position", "size", "hideInRun", "showAnim"}));
+    EXPECT_NE(SavedText(button).find("\ndenom \"Taster\"\n"), std::string::npos);
+    EXPECT_NE(SavedText(button).find("\nmode standard\n"), std::string::npos);
+    EXPECT_NE(SavedText(forwarder).find("\ndenom \"E/A-Kanal\"\n"), std::string::npos);
+    EXPECT_NE(SavedText(display).find("\nsize x=200 y=40\n"), std::string::npos);
+}
+
+TEST_F(Persistence, ButtonWritesOnlyItsOwnModesValue)
+{
+    struct TCase {
+        int mode;
+        std::string line;
+        bool hasText, hasNumber;
+    };
+    TPMButton *b = TPMButton::ElemCreate();
+    for (const TCase &c : {TCase{0, "mode standard", false, false}, TCase{1, "mode doubleNotify", false, false},
+                           TCase{2, "mode freeText", true, false}, TCase{3, "mode freeNumber", false, true}}) {
+        int mode = c.mode;
+        b->SetMode(mode);
+        const std::string text = SavedText(b);
+        EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << c.mode;
+        EXPECT_EQ(text.find("\nfreeNumber") != std::string::npos, c.hasNumber) << c.mode;
+        EXPECT_EQ(text.find("\nfreeText") != std::string::npos, c.hasText) << c.mode;
+    }
+}
+
+TEST_F(Persistence, ReadBackAndCopiesKeepEverySavedValue)
+{
+    auto *d = TPMNumericDisp::ElemCreate();
+    std::string name = "Temp", source = "#5+1", unit = "V";
+    int decimal = 3, x = 40, y = 50;
+    bool on = true;
+    d->SetDenom(name);
+    d->SetSource(source);
+    d->SetUnit(unit);
+    d->SetDecimal(decimal);
+    d->SetShowUnit(on);
+    d->SetShowName(on);
+    d->SetPosX(x);
+    d->SetPosY(y);
+
+    auto *b = TPMButton::ElemCreate();
+    std::string text = "a;b#c";
+    int mode = TPMButton::ModeFreeText;
+    b->SetMode(mode);
+    b->SetFreeText(text);
+    b->SetShowSource(on);
+
+    auto *f = TPMInOut::ElemCreate();
+    std::string out = "#5";
+    bool off = false;
+    f->SetSource(source);
+    f->SetOutSource(out);
+    f->SetShowDenom(off);
+    f->SetShowAnim(on);
+
+    for (TPMElement *e : std::vector<TPMElement *>{d, b, f}) {
+        SCOPED_TRACE(e->GetTypeName());
+        TPMElement *loaded = LoadedCopy(e);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(SavedText(loaded), SavedText(e));
+        TPMElement *copy = e->Duplicate();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->pos(), QPoint(0, 0));
+        int cx = e->x(), cy = e->y();
+        copy->SetPosX(cx);
+        copy->SetPosY(cy);
+        EXPECT_EQ(SavedText(copy), SavedText(e));
+    }
+    auto *loadedForwarder = static_cast<TPMInOut *>(LoadedCopy(f));
+    EXPECT_EQ(loadedForwarder->height(), 40);
+    EXPECT_EQ(loadedForwarder->OutLabel->text(), "#5");
+}
+
+TEST_F(Persistence, AddMenuCreatesByClassName)
+{
+    for (const char *name : {"TPMNumericDisp", "TPMButton", "TPMInOut"}) {
+        TPMElement *e = TPMElement::CreateByClassName(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ("T" + e->GetTypeName(), name);
+        EXPECT_EQ(e->Sheet(), ActiveSheet.data());
+        EXPECT_NE(e->PMFileLoadSet, nullptr);
+    }
+    EXPECT_EQ(TPMElement::CreateByClassName("TPMNothing"), nullptr);
+}
+
+class Listings : public InstrumentTest {
+protected:
+    void SetUp() override
+    {
+        InstrumentTest::SetUp();
+        Panel = new QWidget(RunSheet.get());
+        Panel->setGeometry(400, 0, EEPanelWidth, 600);
+        TPropertyEditor::EEInit(Panel);
+        TPMElement::BuildAllLoadSets();
+        TPMElement::BuildAllListings();
+    }
+    void TearDown() override
+    {
+        TPropertyEditor::EEDone();
+        TPMNumericDisp::Listing = nullptr;
+        TPMButton::Listing = nullptr;
+        TPMInOut::Listing = nullptr;
+        InstrumentTest::TearDown();
+    }
+    QWidget *Panel = nullptr;
+};
+
+TEST_F(Listings, EachClassHasItsRows)
+{
+    EXPECT_EQ(TPMNumericDisp::Listing->Entries.size(), 19u);
+    EXPECT_EQ(TPMButton::Listing->Entries.size(), 20u);
+    EXPECT_EQ(TPMInOut::Listing->Entries.size(), 14u);
+    auto *f = TPMInOut::ElemCreate();
+    EXPECT_EQ(f->GetListing(), TPMInOut::Listing);
+    auto *size = dynamic_cast<TEEEIntPaar *>(TPMInOut::Listing->Entries[7]);
+    ASSERT_NE(size, nullptr);
+    EXPECT_FALSE(size->Edit2->isEnabled());
+    // Rebuilding after a language change keeps the rows.
+    TPMElement::BuildAllListings();
+    EXPECT_EQ(TPMButton::Listing->Entries.size(), 20u);
+}
+
+TEST_F(Listings, ButtonShowsTheRowOfItsMode)
+{
+    auto *b = TPMButton::ElemCreate();
+    QWidget *textRow = TPMButton::Listing->Entries[9];
+    QWidget *numberRow = TPMButton::Listing->Entries[10];
+    for (auto [mode, text, number] : {std::tuple{0, false, false}, {2, true, false}, {3, false, true}}) {
+        int m = mode;
+        b->SetMode(m);
+        TPropertyEditor::Show(b->GetListing(), b);
+        EXPECT_EQ(!textRow->isHidden(), text) << mode;
+        EXPECT_EQ(!numberRow->isHidden(), number) << mode;
+    }
+    TPropertyEditor::Hide();
+}
