@@ -39,6 +39,6 @@ pelmora_install_packages() {
 
 pelmora_build() {
   local build_dir="${PELMORA_BUILD_DIR:-build}"
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${PELMORA_BUILD_TYPE:-RelWithDebInfo}" "$@"
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${PELMORA_BUILD_TYPE:-Release}" "$@"
   cmake --build "$build_dir" -j "${PELMORA_JOBS:-$(nproc)}"
 }
