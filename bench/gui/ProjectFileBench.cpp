@@ -1,5 +1,6 @@
 // Saving and loading a project of 1000 instruments, without the progress
 // form (its closing pause is fixed and not part of the work).
+#include "PlainInstrument.h"
 #include "uFileLoader.h"
 #include "uPMControls.h"
 #include "uSettings.h"
@@ -12,33 +13,6 @@
 
 namespace {
 
-// An instrument with the keys most instruments store.
-class TBenchInstrument : public TPMElement {
-public:
-    explicit TBenchInstrument(QWidget *owner) : TPMElement(owner) { PMFileLoadSet = LoadSet(); }
-
-    static TFLSet *LoadSet()
-    {
-        static TFLSet *Set = nullptr;
-        if (Set)
-            return Set;
-        Set = TFLSet::Create<TPMElement>("PMBENCHINSTR",
-                                         [] { return new TBenchInstrument(ActiveSheet->Surface()); });
-        using C = TBenchInstrument;
-        TFLBuilder<TPMElement, C> B(*Set);
-        B.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
-        B.String("denom", &C::GetDenom, &C::SetDenom);
-        B.String("source", &C::GetSource, &C::SetSource);
-        B.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
-        B.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
-        B.Real("initVal", &C::GetInitVal, &C::SetInitVal);
-        B.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
-        B.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
-        B.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
-        return Set;
-    }
-};
-
 struct TBenchProject {
     TBenchProject()
     {
@@ -46,9 +20,9 @@ struct TBenchProject {
         TSheet::CreateFirstSheet(&RunSheet);
         TSheet::BuildLoadSet();
         TProjectGeneralSettings::Init();
-        TBenchInstrument::LoadSet();
+        TPlainInstrument::LoadSet();
         for (int i = 0; i < 1000; ++i) {
-            auto *e = new TBenchInstrument(ActiveSheet->Surface());
+            auto *e = new TPlainInstrument(ActiveSheet->Surface());
             std::string d = "Instrument " + std::to_string(i), s = "#" + std::to_string(i % 1000) + "*0.5";
             e->SetDenom(d);
             e->SetSource(s);

@@ -2,6 +2,7 @@
 // of sheets and instruments, atomic saving and the progress of both.
 
 #include "EmptyProject.h"
+#include "PlainInstrument.h"
 #include "SheetFixture.h"
 #include "uComPort.h"
 #include "uFileLoader.h"
@@ -16,34 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A minimal instrument with the keys every instrument shares.
-class TTestInstrument : public TPMElement {
-public:
-    explicit TTestInstrument(QWidget *owner) : TPMElement(owner) { PMFileLoadSet = LoadSet(); }
-
-    static TPMElement *ElemCreate() { return new TTestInstrument(ActiveSheet->Surface()); }
-
-    static TFLSet *LoadSet()
-    {
-        static TFLSet *Set = nullptr;
-        if (Set)
-            return Set;
-        Set = TFLSet::Create<TPMElement>("PMTESTINSTR", [] { return ElemCreate(); });
-        using C = TTestInstrument;
-        TFLBuilder<TPMElement, C> B(*Set);
-        B.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
-        B.String("denom", &C::GetDenom, &C::SetDenom);
-        B.String("source", &C::GetSource, &C::SetSource);
-        B.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
-        B.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
-        B.Real("initVal", &C::GetInitVal, &C::SetInitVal);
-        B.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
-        B.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
-        B.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
-        return Set;
-    }
-};
 
 // Records what the loader and saver show.
 class TProgressProbe : public TLoadSaveProgress {
@@ -79,7 +52,7 @@ protected:
         TSheet::BuildLoadSet();
         TProjectGeneralSettings::Init();
         RegisterPortLoaders();
-        TTestInstrument::LoadSet();
+        TPlainInstrument::LoadSet();
         TabCaptions.clear();
         TSheet::GetTabCaption = [](int I) { return TabCaptions[I]; };
         TSheet::SetTabCaption = [](int I, const std::string &S) { TabCaptions[I] = S; };
@@ -135,9 +108,9 @@ protected:
         return Ok;
     }
 
-    TTestInstrument *Add(const char *Denom, int X, int Y)
+    TPlainInstrument *Add(const char *Denom, int X, int Y)
     {
-        auto *E = static_cast<TTestInstrument *>(TTestInstrument::ElemCreate());
+        auto *E = static_cast<TPlainInstrument *>(TPlainInstrument::ElemCreate());
         std::string D = Denom;
         E->SetDenom(D);
         E->SetPosX(X);
