@@ -2,14 +2,140 @@
 
 #include "uFileLoader.h"
 
+#include "uEditMode.h"
+#include "uHubLink.h"
+#include "uInit.h"
+#include "uMain.h"
+#include "uPMPorts.h"
+#include "uPropertyEditor.h"
+#include "uSheet.h"
+#include "uTabBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
 const QString AppTitle = QStringLiteral("Pelmora");
 constexpr int MaxCaptionChars = 32;
 
+QFileDialog *MakeDialog(QWidget *Owner, const QString &Title, QFileDialog::AcceptMode Mode)
+{
+    auto *D = new QFileDialog(Owner, Title, QDir::currentPath(), QStringLiteral("Pelmora Projekt (*.pelm)"));
+    D->setAcceptMode(Mode);
+    D->setOption(QFileDialog::DontUseNativeDialog, true);
+    if (Mode == QFileDialog::AcceptOpen)
+        D->setFileMode(QFileDialog::ExistingFile);
+    else
+        D->setDefaultSuffix(QStringLiteral("pelm"));
+    return D;
+}
+
+void Warn(const QString &Text)
+{
+    QMessageBox::warning(MainForm, QStringLiteral("Pelmora"), Text);
+}
+
+void ShowEditPageAndFirstSheet()
+{
+    if (TabBar)
+        TabBar->SetTabIndex(1);
+    TSheet::SheetChange(0);
+}
+
 } // namespace
+
+TFileHandling::TFileHandling(QWidget *Owner)
+    : OpenDialog(MakeDialog(Owner, QStringLiteral("Öffnen"), QFileDialog::AcceptOpen)),
+      SaveDialog(MakeDialog(Owner, QStringLiteral("Speichern unter"), QFileDialog::AcceptSave))
+{
+}
+
+void TFileHandling::SetInitialFolder(const QString &Folder)
+{
+    OpenDialog->setDirectory(Folder);
+    SaveDialog->setDirectory(Folder);
+}
+
+void TFileHandling::SetCaption(bool Named)
+{
+    const QString Text = CaptionText(Named);
+    if (MainForm)
+        MainForm->setWindowTitle(Text);
+}
+
+void TFileHandling::NewProject()
+{
+    HubDisconnect();
+    TEditPanel::ClearMarks();
+    TPropertyEditor::Hide();
+    if (ActiveSheet)
+        ActiveSheet->hide();
+    TPMPort::FreeAllPorts();
+    for (int I = int(SheetList.size()) - 1; I >= 1; --I)
+        TSheet::SheetDelete(I);
+    if (!SheetList.empty()) {
+        TSheet::ClearElements(SheetList.front());
+        ActiveSheet = SheetList.front();
+        ActiveSheet->Bckgnd->Reset();
+        ActiveSheet->show();
+    }
+    FirstSheetPending = true;
+    LastProjectFile.clear();
+    if (TabBar)
+        TabBar->SetTabIndex(1);
+    SetCaption(false);
+}
+
+// A failed load forgets the file name, so a later Save cannot overwrite the
+// unreadable file with what little was read.
+void TFileHandling::Open()
+{
+    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
+        return;
+    const std::string Name = OpenDialog->selectedFiles().front().toStdString();
+    NewProject();
+    LastProjectFile = Name;
+    ProjectPath = ExtractPath(Name);
+    bool Ok = false;
+    TFileLoad::LoadProject(Ok);
+    if (!Ok) {
+        Warn(QStringLiteral("Fehler beim Öffnen der Datei."));
+        LastProjectFile.clear();
+    }
+    ShowEditPageAndFirstSheet();
+    SetCaption(Ok);
+}
+
+void TFileHandling::SaveAs()
+{
+    if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty()) {
+        LastProjectFile = SaveDialog->selectedFiles().front().toStdString();
+        ProjectPath = ExtractPath(LastProjectFile);
+        bool Ok = false;
+        TFileLoad::SaveProject(Ok);
+        SetCaption(true);
+        if (!Ok)
+            Warn(QStringLiteral("Fehler beim Speichern: Datei kann nicht geöffnet werden."));
+    }
+    TPropertyEditor::Hide();
+}
+
+void TFileHandling::Save()
+{
+    if (LastProjectFile.empty()) {
+        SaveAs();
+        return;
+    }
+    bool Ok = false;
+    TFileLoad::SaveProject(Ok);
+    if (!Ok)
+        Warn(QStringLiteral("Fehler beim Speichern: Datei kann nicht geöffnet werden."));
+    TPropertyEditor::Hide();
+}
 
 std::string TFileHandling::ExtractPath(const std::string &Name)
 {

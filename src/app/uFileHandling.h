@@ -6,8 +6,26 @@
 #include <QString>
 #include <string>
 
+class QFileDialog;
+class QWidget;
+
 class TFileHandling {
 public:
+    explicit TFileHandling(QWidget *Owner);
+
+    // The four file commands of the top strip (Ctrl+O opens, Ctrl+S saves).
+    void NewProject();
+    void Open();
+    void SaveAs();
+    void Save();
+    // The window and application title for a new or a named project.
+    static void SetCaption(bool Named);
+    // The dialogs start in the project folder from now on.
+    void SetInitialFolder(const QString &Folder);
+
+    QFileDialog *OpenDialog;
+    QFileDialog *SaveDialog;
+
     // Name without its folder when that folder is the project folder.
     static std::string MakeRelative(const std::string &Name);
     // Empty for an empty name; a name with a folder part stays; a bare name
