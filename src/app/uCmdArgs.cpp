@@ -1,9 +1,10 @@
 #include "uCmdArgs.h"
 
 #include "uFileHandling.h"
-#include "uFileLoader.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -29,20 +30,17 @@ void Run(const std::function<void()> &F)
 
 void LoadNamedProject(const QString &Param, const TCmdActions &Do)
 {
-    const std::string Name = Param.toStdString();
-    if (!TFileHandling::ExtractPath(Name).empty()) {
-        LastProjectFile = Name;
-        ProjectPath = TFileHandling::ExtractPath(Name);
-    } else {
-        std::string Folder = Do.CurrentFolder ? Do.CurrentFolder().toStdString() : std::string();
+    std::string Name = Param.toStdString();
+    std::string Folder = TFileHandling::ExtractPath(Name);
+    if (Folder.empty()) {
+        Folder = Do.CurrentFolder ? Do.CurrentFolder().toStdString() : std::string();
         if (Folder.empty() || Folder.back() != '/')
             Folder += '/';
-        LastProjectFile = Folder + Name;
-        ProjectPath = Folder;
+        Name = Folder + Name;
     }
-    const bool Ok = Do.OpenProject && Do.OpenProject();
+    const bool Ok = Do.OpenProject && Do.OpenProject(Name, Folder);
     if (!Ok && Do.ShowMessage)
-        Do.ShowMessage(QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(QString::fromStdString(LastProjectFile)));
+        Do.ShowMessage(QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(QString::fromStdString(Name)));
 }
 
 } // namespace
@@ -90,10 +88,36 @@ void TCmdArgs::Evaluate(const QStringList &Params, const TCmdActions &Do)
 
 // ---- window modes ----
 
+namespace {
+
+// In tray mode a minimised window leaves the task bar: it hides, and the tray
+// icon brings it back.
+class TMinimizeToTray : public QObject {
+public:
+    TMinimizeToTray(QWidget *Form, TWindowMode *Modes) : QObject(Form), FModes(Modes) {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *E) override
+    {
+        auto *Form = static_cast<QWidget *>(parent());
+        if (Watched == Form && E->type() == QEvent::WindowStateChange && FModes->TrayMode
+            && Form->isMinimized())
+            QTimer::singleShot(0, Form, [this] { FModes->HideToTray(); });
+        return false;
+    }
+
+private:
+    TWindowMode *FModes;
+};
+
+} // namespace
+
 void TWindowMode::Init(QWidget *Form)
 {
     FForm = Form;
     TrayMode = false;
+    if (Form)
+        Form->installEventFilter(new TMinimizeToTray(Form, this));
 }
 
 QWidget *TWindowMode::Part(const char *Name) const
@@ -247,6 +271,15 @@ void TWindowMode::TrayModeOff()
     const bool Shown = FForm->isVisible();
     FForm->setWindowFlag(Qt::Tool, false); // keeps the window out of the task bar
     FForm->setVisible(Shown);
+}
+
+void TWindowMode::HideToTray()
+{
+    if (!FForm)
+        return;
+    FForm->setWindowState(FForm->windowState() & ~Qt::WindowMinimized);
+    FForm->setWindowFlag(Qt::Tool, true);
+    FForm->hide();
 }
 
 void TWindowMode::RestoreFromTray()

@@ -31,6 +31,9 @@ public:
     void TrayModeOn();
     void TrayModeOff();
     void RestoreFromTray();
+    // Runs the program in the tray only: the window hides and leaves the
+    // task bar.
+    void HideToTray();
 
 private:
     QWidget *Part(const char *Name) const;
@@ -50,9 +53,10 @@ extern TWindowMode WindowMode;
 struct TCmdActions {
     std::function<void(const std::string &code)> SetLanguage;
     std::function<void()> Maximize, Minimize, EnterFullScreen, EnterFullWindow;
-    // Starts a new project, loads LastProjectFile, shows the edit page and
-    // the first sheet and names the window; false when the load failed.
-    std::function<bool()> OpenProject;
+    // Starts a new project, loads the file Name with Folder as the project
+    // folder, shows the edit page and the first sheet and names the window;
+    // false when the load failed.
+    std::function<bool(const std::string &Name, const std::string &Folder)> OpenProject;
     std::function<void(const QString &)> ShowMessage;
     std::function<void()> SelectRunPage, Connect, HideToTray;
     std::function<bool()> TrayMode;

@@ -1,6 +1,7 @@
 #include "uFileHandling.h"
 
 #include "uFileLoader.h"
+#include "uLangStrings.h"
 
 #include "uEditMode.h"
 #include "uHubLink.h"
@@ -11,21 +12,35 @@
 #include "uSheet.h"
 #include "uTabBar.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+
+namespace ufilehandling {
+const TResString sfileopen("ufilehandling.sfileopen", "Öffnen");
+const TResString sfilesave("ufilehandling.sfilesave", "Speichern unter");
+const TResString sfilemsgopenerror("ufilehandling.sfilemsgopenerror", "Fehler beim Öffnen der Datei.");
+const TResString sfilemsgsaveerror("ufilehandling.sfilemsgsaveerror",
+                                   "Fehler beim Speichern: Datei kann nicht geöffnet werden.");
+} // namespace ufilehandling
+
+TFileHandling *FileHandling = nullptr;
+
+std::function<void(const QString &)> TFileHandling::ShowError = [](const QString &Text) {
+    QMessageBox::warning(MainForm, QStringLiteral("Pelmora"), Text);
+};
 
 namespace {
 
 const QString AppTitle = QStringLiteral("Pelmora");
 constexpr int MaxCaptionChars = 32;
 
-QFileDialog *MakeDialog(QWidget *Owner, const QString &Title, QFileDialog::AcceptMode Mode)
+QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
 {
-    auto *D = new QFileDialog(Owner, Title, QDir::currentPath(), QStringLiteral("Pelmora Projekt (*.pelm)"));
+    auto *D = new QFileDialog(Owner, QString(), QDir::currentPath(), QStringLiteral("Pelmora Projekt (*.pelm)"));
     D->setAcceptMode(Mode);
+    // The same dialog on every desktop, and one that tests can drive.
     D->setOption(QFileDialog::DontUseNativeDialog, true);
     if (Mode == QFileDialog::AcceptOpen)
         D->setFileMode(QFileDialog::ExistingFile);
@@ -34,30 +49,44 @@ QFileDialog *MakeDialog(QWidget *Owner, const QString &Title, QFileDialog::Accep
     return D;
 }
 
-void Warn(const QString &Text)
+// The chosen file's full name, or empty when the dialog was cancelled.
+std::string RunDialog(QFileDialog *D)
 {
-    QMessageBox::warning(MainForm, QStringLiteral("Pelmora"), Text);
+    if (D->exec() != QDialog::Accepted || D->selectedFiles().isEmpty())
+        return {};
+    return D->selectedFiles().front().toStdString();
 }
 
-void ShowEditPageAndFirstSheet()
+// Writes the project to LastProjectFile; a failed save keeps the old file.
+bool SaveProject()
 {
-    if (TabBar)
-        TabBar->SetTabIndex(1);
-    TSheet::SheetChange(0);
+    bool Ok = false;
+    TFileLoad::SaveProject(Ok);
+    return Ok;
 }
 
 } // namespace
 
 TFileHandling::TFileHandling(QWidget *Owner)
-    : OpenDialog(MakeDialog(Owner, QStringLiteral("Öffnen"), QFileDialog::AcceptOpen)),
-      SaveDialog(MakeDialog(Owner, QStringLiteral("Speichern unter"), QFileDialog::AcceptSave))
+    : OpenDialog(MakeDialog(Owner, QFileDialog::AcceptOpen)),
+      SaveDialog(MakeDialog(Owner, QFileDialog::AcceptSave))
 {
+    OpenDialog->setWindowTitle(ufilehandling::sfileopen);
+    SaveDialog->setWindowTitle(ufilehandling::sfilesave);
 }
 
 void TFileHandling::SetInitialFolder(const QString &Folder)
 {
     OpenDialog->setDirectory(Folder);
     SaveDialog->setDirectory(Folder);
+}
+
+void TFileHandling::UpdateLanguage()
+{
+    OpenDialog->setWindowTitle(ufilehandling::sfileopen);
+    SaveDialog->setWindowTitle(ufilehandling::sfilesave);
+    if (!LastProjectFile.empty())
+        SetCaption(true);
 }
 
 void TFileHandling::SetCaption(bool Named)
@@ -67,6 +96,7 @@ void TFileHandling::SetCaption(bool Named)
         MainForm->setWindowTitle(Text);
 }
 
+// The general settings of the project (compile state, console) stay as they are.
 void TFileHandling::NewProject()
 {
     HubDisconnect();
@@ -78,10 +108,11 @@ void TFileHandling::NewProject()
     for (int I = int(SheetList.size()) - 1; I >= 1; --I)
         TSheet::SheetDelete(I);
     if (!SheetList.empty()) {
-        TSheet::ClearElements(SheetList.front());
-        ActiveSheet = SheetList.front();
-        ActiveSheet->Bckgnd->Reset();
-        ActiveSheet->show();
+        TSheet *First = SheetList.front();
+        TSheet::ClearElements(First);
+        ActiveSheet = First;
+        First->Bckgnd->Reset();
+        First->show();
     }
     FirstSheetPending = true;
     LastProjectFile.clear();
@@ -90,36 +121,43 @@ void TFileHandling::NewProject()
     SetCaption(false);
 }
 
-// A failed load forgets the file name, so a later Save cannot overwrite the
-// unreadable file with what little was read.
-void TFileHandling::Open()
+bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder)
 {
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
-        return;
-    const std::string Name = OpenDialog->selectedFiles().front().toStdString();
     NewProject();
     LastProjectFile = Name;
-    ProjectPath = ExtractPath(Name);
+    ProjectPath = Folder;
     bool Ok = false;
     TFileLoad::LoadProject(Ok);
-    if (!Ok) {
-        Warn(QStringLiteral("Fehler beim Öffnen der Datei."));
+    // Forgetting the name keeps a later Save from overwriting the unreadable
+    // file with the little that was read.
+    if (!Ok)
         LastProjectFile.clear();
-    }
-    ShowEditPageAndFirstSheet();
+    if (TabBar)
+        TabBar->SetTabIndex(1);
+    TSheet::SheetChange(0);
     SetCaption(Ok);
+    return Ok;
+}
+
+void TFileHandling::Open()
+{
+    const std::string Name = RunDialog(OpenDialog);
+    if (Name.empty())
+        return;
+    if (!OpenNamed(Name, ExtractPath(Name)))
+        ShowError(ufilehandling::sfilemsgopenerror);
 }
 
 void TFileHandling::SaveAs()
 {
-    if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty()) {
-        LastProjectFile = SaveDialog->selectedFiles().front().toStdString();
-        ProjectPath = ExtractPath(LastProjectFile);
-        bool Ok = false;
-        TFileLoad::SaveProject(Ok);
+    const std::string Name = RunDialog(SaveDialog);
+    if (!Name.empty()) {
+        LastProjectFile = Name;
+        ProjectPath = ExtractPath(Name);
+        const bool Ok = SaveProject();
         SetCaption(true);
         if (!Ok)
-            Warn(QStringLiteral("Fehler beim Speichern: Datei kann nicht geöffnet werden."));
+            ShowError(ufilehandling::sfilemsgsaveerror);
     }
     TPropertyEditor::Hide();
 }
@@ -130,10 +168,8 @@ void TFileHandling::Save()
         SaveAs();
         return;
     }
-    bool Ok = false;
-    TFileLoad::SaveProject(Ok);
-    if (!Ok)
-        Warn(QStringLiteral("Fehler beim Speichern: Datei kann nicht geöffnet werden."));
+    if (!SaveProject())
+        ShowError(ufilehandling::sfilemsgsaveerror);
     TPropertyEditor::Hide();
 }
 

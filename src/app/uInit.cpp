@@ -2,6 +2,9 @@
 
 #include "EmbeddedModalForm.h"
 #include "uAbout.h"
+#include "uCmdArgs.h"
+#include "uFileHandling.h"
+#include "uLoadSaveForm.h"
 #include "uGraphicTools.h"
 #include "uGlobalSettingsForm.h"
 #include "uHubLink.h"
@@ -35,6 +38,7 @@
 #include "uVirtualTickCount64.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 TMainForm *MainForm = nullptr;
@@ -49,6 +53,8 @@ TFormAbout *FormAbout = nullptr;
 TEmbeddedModalFormItem *FormAboutItem = nullptr;
 TFormGlobalSettings *FormGlobalSettings = nullptr;
 TEmbeddedModalFormItem *FormGlobalSettingsItem = nullptr;
+TFormLoadSave *FormLoadSave = nullptr;
+TEmbeddedModalFormItem *FormLoadSaveItem = nullptr;
 
 std::function<void(const char *)> InitTrace;
 
@@ -217,7 +223,43 @@ void CreateEmbeddedForms()
     FormGlobalSettingsItem->CloseCaption = ulangstrings::sabbrechen;
     FormGlobalSettingsItem->Title = ulangstrings::sglobaleeinst;
 
-    Step("FormLoadSave"); // the load/save progress form and its item
+    Step("FormLoadSave");
+    FormLoadSave = new TFormLoadSave(MainForm);
+    FormLoadSaveItem = new TEmbeddedModalFormItem(EmbeddedFormManager, FormLoadSave);
+    FormLoadSaveItem->ShowOK = false;
+    FormLoadSaveItem->ShowClose = false;
+    FormLoadSaveItem->ShowTitle = true;
+    FormLoadSaveItem->Title = FormLoadSave->Title();
+    FormLoadSave->ShowEmbedded = [](QWidget *, const QString &title) {
+        FormLoadSaveItem->Title = title;
+        FormLoadSaveItem->Show();
+    };
+    FormLoadSave->CloseEmbedded = [] { FormLoadSaveItem->Close(); };
+}
+
+void InitWindowMode()
+{
+    WindowMode.Init(MainForm);
+    TShellHooks &h = Hooks();
+    h.EnterFullWindow = [] { WindowMode.EnterFullWindow(); };
+    h.LeaveFullWindow = [] { WindowMode.LeaveFullWindow(); };
+    h.EnterFullScreen = [] { WindowMode.EnterFullScreen(); };
+    h.LeaveFullScreen = [] { WindowMode.LeaveFullScreen(); };
+}
+
+void InitFileHandling()
+{
+    FileHandling = new TFileHandling(RunSheet);
+    TShellHooks &h = Hooks();
+    h.NewProject = [] { FileHandling->NewProject(); };
+    h.Open = [] { FileHandling->Open(); };
+    h.SaveAs = [] { FileHandling->SaveAs(); };
+    h.Save = [] { FileHandling->Save(); };
+    h.EvaluateCmdLine = [] { EvaluateCmdLine(QCoreApplication::arguments().mid(1)); };
+    TGlobalSettings::NewProject = [] { FileHandling->NewProject(); };
+    TGlobalSettings::OnProjectPath = [](const std::string &folder) {
+        FileHandling->SetInitialFolder(QString::fromStdString(folder));
+    };
 }
 
 } // namespace
@@ -271,6 +313,7 @@ void FirstInit()
     CreateEmbeddedForms();
     Step("FileLoad");
     TFileLoad::Init();
+    TFileLoad::Progress = FormLoadSave;
     Step("SheetLoadSet");
     TSheet::BuildLoadSet();
     Step("ProjectGeneralSettings");
@@ -296,9 +339,11 @@ void FirstInit()
             SyncActiveSheet();
     };
     Step("WindowMode");
+    InitWindowMode();
     Step("Terminal");
     CreateTerminal();
     Step("FileHandling");
+    InitFileHandling();
     Step("CompileState");
     TPMElement::CompileState = true;
     Step("Language");
@@ -329,6 +374,29 @@ void SecondInit()
     Call(Hooks().AdjustFontSizes);
 }
 
+void EvaluateCmdLine(const QStringList &params)
+{
+    TCmdActions a;
+    a.SetLanguage = [](const std::string &code) {
+        if (TGlobalSettings::SetLang)
+            TGlobalSettings::SetLang(code, true);
+    };
+    a.Maximize = [] { WindowMode.Maximize(); };
+    a.Minimize = [] { WindowMode.Minimize(); };
+    a.EnterFullScreen = [] { WindowMode.EnterFullScreen(); };
+    a.EnterFullWindow = [] { WindowMode.EnterFullWindow(); };
+    a.OpenProject = [](const std::string &name, const std::string &folder) {
+        return FileHandling->OpenNamed(name, folder);
+    };
+    a.ShowMessage = [](const QString &text) { TFileHandling::ShowError(text); };
+    a.SelectRunPage = [] { TabBar->SetTabIndex(0); };
+    a.Connect = [] { HubConnect(); };
+    a.HideToTray = [] { WindowMode.HideToTray(); };
+    a.TrayMode = [] { return WindowMode.TrayMode; };
+    a.CurrentFolder = [] { return QDir::currentPath(); };
+    TCmdArgs::Evaluate(params, a);
+}
+
 void CloseProgram()
 {
     HubDisconnect();
@@ -346,6 +414,12 @@ void DeInit()
     TPropertyEditor::EEDone(); // frees every listing
     TSheetBckgnd::BckgndListing = nullptr;
     TGlobalSettings::SelectRunPage = nullptr;
+    TGlobalSettings::NewProject = nullptr;
+    TGlobalSettings::OnProjectPath = nullptr;
+    TFileLoad::Progress = nullptr;
+    WindowMode = TWindowMode();
+    delete FileHandling; // its dialogs belong to the run sheet
+    FileHandling = nullptr;
     delete Terminal;
     Terminal = nullptr;
     ResetCommHooks();
@@ -353,6 +427,7 @@ void DeInit()
     RunView.SlowTimer = RunView.FastTimer = nullptr; // owned by the run sheet
     delete FormAboutItem;
     delete FormGlobalSettingsItem;
+    delete FormLoadSaveItem;
     delete SheetSelect;
     delete MainForm; // owns every window and control of the shell
     MainForm = nullptr;
@@ -365,4 +440,6 @@ void DeInit()
     FormAboutItem = nullptr;
     FormGlobalSettings = nullptr;
     FormGlobalSettingsItem = nullptr;
+    FormLoadSave = nullptr;
+    FormLoadSaveItem = nullptr;
 }

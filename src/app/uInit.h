@@ -4,6 +4,7 @@
 // main window closes.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -11,6 +12,7 @@ class TEmbeddedModalFormItem;
 class TEmbeddedModalFormManager;
 class TFormAbout;
 class TFormGlobalSettings;
+class TFormLoadSave;
 class TMainForm;
 class TRunSheet;
 class TSheetSelect;
@@ -28,6 +30,8 @@ extern TFormAbout *FormAbout;
 extern TEmbeddedModalFormItem *FormAboutItem;
 extern TFormGlobalSettings *FormGlobalSettings;
 extern TEmbeddedModalFormItem *FormGlobalSettingsItem;
+extern TFormLoadSave *FormLoadSave;
+extern TEmbeddedModalFormItem *FormLoadSaveItem;
 
 // Called with the name of every step of the start, in the order the steps run.
 extern std::function<void(const char *step)> InitTrace;
@@ -36,6 +40,9 @@ extern std::function<void(const char *step)> InitTrace;
 void CreateMainForm();
 void FirstInit();
 void SecondInit();
+// Acts on the program's parameters (without the program name) once, after
+// the settings file.
+void EvaluateCmdLine(const QStringList &params);
 void CloseProgram();
 // Frees what FirstInit made; the globals are empty again afterwards.
 void DeInit();

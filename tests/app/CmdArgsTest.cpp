@@ -2,7 +2,6 @@
 // window modes on a stand-in main window.
 
 #include "uCmdArgs.h"
-#include "uFileLoader.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -22,8 +21,8 @@ struct TRecorder {
         A.Minimize = [this] { Calls.push_back("min"); };
         A.EnterFullScreen = [this] { Calls.push_back("fullscreen"); };
         A.EnterFullWindow = [this] { Calls.push_back("fullwindow"); };
-        A.OpenProject = [this] {
-            Calls.push_back("open " + LastProjectFile + " in " + ProjectPath);
+        A.OpenProject = [this](const std::string &Name, const std::string &Folder) {
+            Calls.push_back("open " + Name + " in " + Folder);
             return LoadOk;
         };
         A.ShowMessage = [this](const QString &M) { Calls.push_back("msg " + M.toStdString()); };
@@ -72,8 +71,6 @@ TEST(CmdArgs, ParametersAndTheirEffectsInOrder)
         TCmdArgs::Evaluate(C.Params, R.Actions());
         EXPECT_EQ(Join(R.Calls), C.Calls) << C.Params.join(' ').toStdString();
     }
-    LastProjectFile.clear();
-    ProjectPath.clear();
 }
 
 TEST(CmdArgs, MinimizedWithATrayIconRunsInTheTrayOnly)

@@ -3,6 +3,7 @@
 
 #include "EmbeddedModalForm.h"
 #include "QtPrint.h"
+#include "ShellFixture.h"
 #include "uAbout.h"
 #include "uEditMode.h"
 #include "uPMPorts.h"
@@ -35,29 +36,6 @@
 #include <thread>
 
 namespace {
-
-// Lets the event loop run until Condition holds or a generous bound has passed.
-bool WaitFor(const std::function<bool()> &condition, int boundMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > boundMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-// Every start reads and every close writes the settings file in the working folder.
-struct TWorkFolder
-{
-    TWorkFolder() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
-    ~TWorkFolder() { QDir::setCurrent(previous); }
-    QString File(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-    QTemporaryDir dir;
-    QString previous;
-};
 
 struct ShellTest : ::testing::Test
 {

@@ -1,0 +1,196 @@
+// The file commands of the running shell: new, open, save as and save through
+// their real dialogs, the command line's project, and the window title.
+
+#include "QtPrint.h"
+#include "ShellFixture.h"
+#include "uCmdArgs.h"
+#include "uFileHandling.h"
+#include "uFileLoader.h"
+#include "uInit.h"
+#include "uLoadSaveForm.h"
+#include "uMain.h"
+#include "uPMControls.h"
+#include "uPMPorts.h"
+#include "uShellHooks.h"
+#include "uSheet.h"
+#include "uTabBar.h"
+#include "uTerminal.h"
+#include "uUDPPort.h"
+#include "EmbeddedModalForm.h"
+#include "uAbout.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FileCommands : ::testing::Test
+{
+    TWorkFolder folder;
+    std::vector<QString> errors;
+
+    void SetUp() override
+    {
+        Hooks() = TShellHooks{};
+        CreateMainForm();
+        TPMPort::FreeAllPorts(); // start without the default serial port
+        MainForm->show();
+        ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
+        TFileHandling::ShowError = [this](const QString &text) { errors.push_back(text); };
+    }
+    void TearDown() override
+    {
+        if (Terminal)
+            Terminal->Disconnect();
+        DeInit();
+        Hooks() = TShellHooks{};
+        LastProjectFile.clear();
+        ProjectPath.clear();
+    }
+
+    // The dialog is answered, as a user would, once it waits: a typed name
+    // is accepted, an empty one cancels.
+    static void AnswerDialog(QFileDialog *dialog, const QString &typed)
+    {
+        QTimer::singleShot(0, dialog, [dialog, typed] {
+            if (typed.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(typed);
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+    }
+
+    // Two sheets, a UDP port and an instrument on each sheet.
+    static void BuildProject()
+    {
+        TUDPPort::NewPort();
+        Hooks().CreateInstrument("TPMButton");
+        TSheet::SheetNew();
+        Hooks().CreateInstrument("TPMNumericDisp");
+        TSheet::SheetChange(0);
+    }
+
+    static std::string Std(const QString &s) { return s.toStdString(); }
+};
+
+} // namespace
+
+TEST_F(FileCommands, SaveAsNewAndOpenBringTheProjectBack)
+{
+    BuildProject();
+    ASSERT_EQ(TSheet::ElementCountAll(), 2);
+
+    AnswerDialog(FileHandling->SaveDialog, folder.File("plant")); // typed without extension
+    Call(Hooks().SaveAs);
+    const QString saved = folder.File("plant.pelm");
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(LastProjectFile, Std(saved));
+    EXPECT_EQ(ProjectPath, Std(folder.dir.path() + "/"));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
+
+    Call(Hooks().NewProject);
+    EXPECT_EQ(SheetList.size(), 1u);
+    EXPECT_EQ(TSheet::ElementCountAll(), 0);
+    EXPECT_TRUE(PortList.empty());
+    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+    EXPECT_EQ(TabBar->TabIndex(), 1);
+
+    TabBar->SetTabIndex(0);
+    AnswerDialog(FileHandling->OpenDialog, saved);
+    Call(Hooks().Open);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(SheetList.size(), 2u);
+    EXPECT_EQ(TSheet::ElementCountAll(), 2);
+    EXPECT_EQ(PortList.size(), 1u);
+    EXPECT_EQ(ActiveSheet, SheetList.front());
+    EXPECT_EQ(TabBar->TabIndex(), 1) << "the edit page after opening";
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
+    EXPECT_EQ(FormLoadSave->Title(), QStringLiteral("Lädt Datei"));
+    EXPECT_FALSE(EmbeddedFormManager->isVisible()) << "the progress form closes after the load";
+}
+
+TEST_F(FileCommands, CancelledDialogsChangeNothing)
+{
+    BuildProject();
+    LastProjectFile = Std(folder.File("kept.pelm"));
+    AnswerDialog(FileHandling->OpenDialog, QString());
+    Call(Hooks().Open);
+    EXPECT_EQ(TSheet::ElementCountAll(), 2);
+    EXPECT_EQ(LastProjectFile, Std(folder.File("kept.pelm")));
+
+    LastProjectFile.clear();
+    AnswerDialog(FileHandling->SaveDialog, QString());
+    Call(Hooks().Save); // a new project asks for a name first
+    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_TRUE(QDir(folder.dir.path()).entryList({"*.pelm"}).isEmpty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FileCommands, AFailedSaveIsReported)
+{
+    LastProjectFile = Std(folder.File("missing-folder/plant.pelm"));
+    Call(Hooks().Save);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern: Datei kann nicht geöffnet werden."));
+}
+
+TEST_F(FileCommands, CommandLineLoadsABareNameFromTheWorkingFolder)
+{
+    BuildProject();
+    AnswerDialog(FileHandling->SaveDialog, folder.File("plant.pelm"));
+    Call(Hooks().SaveAs);
+    Call(Hooks().NewProject);
+    ProjectPath.clear();
+
+    EvaluateCmdLine({"plant.pelm", "-runmode"});
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(TSheet::ElementCountAll(), 2);
+    EXPECT_EQ(LastProjectFile, Std(QDir::currentPath() + "/plant.pelm"));
+    EXPECT_EQ(ProjectPath, Std(QDir::currentPath() + "/"));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
+    EXPECT_EQ(TabBar->TabIndex(), 0) << "-runmode shows the run page";
+}
+
+// The unreadable file's name is forgotten, so Save asks for a new name instead
+// of overwriting it with an empty project.
+TEST_F(FileCommands, AnUnreadableProjectIsReportedAndItsNameForgotten)
+{
+    BuildProject();
+    EvaluateCmdLine({"absent.pelm"});
+    const QString full = QDir::currentPath() + "/absent.pelm";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(full));
+    EXPECT_EQ(TSheet::ElementCountAll(), 0);
+    EXPECT_EQ(TabBar->TabIndex(), 1);
+    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+
+    bool asked = false;
+    QTimer::singleShot(0, FileHandling->SaveDialog, [&] {
+        asked = true;
+        FileHandling->SaveDialog->reject();
+    });
+    Call(Hooks().Save);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(QFile::exists(full));
+}
+
+TEST_F(FileCommands, WindowModesFromTheRibbonAndTheirBars)
+{
+    Call(Hooks().EnterFullWindow);
+    EXPECT_EQ(WindowMode.Mode, 1);
+    EXPECT_FALSE(MainForm->Menue->isVisible());
+    EXPECT_TRUE(MainForm->FullWindowMenu->isVisible());
+    Call(Hooks().EnterFullScreen); // no direct change between the two
+    EXPECT_EQ(WindowMode.Mode, 1);
+    Call(Hooks().LeaveFullWindow);
+    EXPECT_EQ(WindowMode.Mode, 0);
+    EXPECT_TRUE(MainForm->Menue->isVisible());
+    EXPECT_FALSE(MainForm->FullWindowMenu->isVisible());
+}
