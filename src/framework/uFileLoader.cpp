@@ -1,6 +1,7 @@
 #include "uFileLoader.h"
 
 #include "uConvert.h"
+#include "uLangStrings.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
 #include "uPortLoadSets.h"
@@ -21,6 +22,11 @@ std::string LastProjectFile;
 std::string ProjectPath;
 TLoadSaveProgress *TFileLoad::Progress = nullptr;
 std::function<void(const QString &)> TFileLoad::ReportError;
+
+namespace ufileloader {
+const TResString sflsavefile("ufileloader.sflsavefile", "Speichert Datei");
+const TResString sflloadfile("ufileloader.sflloadfile", "Lädt Datei");
+} // namespace ufileloader
 
 namespace {
 
@@ -518,7 +524,7 @@ void TFileLoad::SaveProject(bool &Ok)
         return;
     }
     if (Progress) {
-        Progress->Open(QStringLiteral("Speichert Datei"));
+        Progress->Open(ufileloader::sflsavefile);
         Progress->SetMax(int(PortList.size()) + TSheet::ElementCountAll() + 1);
     }
     TFLWriter W;
@@ -555,7 +561,7 @@ void TFileLoad::LoadProject(bool &Ok)
         return;
     ProjectLoading = true;
     if (Progress) {
-        Progress->Open(QStringLiteral("Lädt Datei"));
+        Progress->Open(ufileloader::sflloadfile);
         Progress->SetPosition(5);
     }
     TFLLines Lines;
