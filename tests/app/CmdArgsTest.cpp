@@ -3,6 +3,7 @@
 
 #include "uCmdArgs.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -146,4 +147,22 @@ TEST(WindowMode, FullScreenReturnsToTheExactBoundsAndIsRefusedInTrayMode)
     M.Mode.EnterFullScreen();
     EXPECT_EQ(M.Mode.Mode, 0);
     M.Mode.TrayModeOff();
+}
+
+TEST(WindowMode, MinimisingInTrayModeHidesTheWindowUntilTheTrayBringsItBack)
+{
+    TFakeMain M;
+    M.Form.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(M.Form.isVisible()) << "without tray mode a minimised window stays";
+
+    M.Form.showNormal();
+    M.Mode.TrayModeOn();
+    M.Form.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(M.Form.isVisible());
+    EXPECT_TRUE(M.Form.windowFlags() & Qt::Tool) << "out of the task bar";
+    M.Mode.RestoreFromTray();
+    EXPECT_TRUE(M.Form.isVisible());
+    EXPECT_FALSE(M.Form.isMinimized());
 }
