@@ -1,5 +1,6 @@
 #include "uSheetBckgnd.h"
 
+#include "uPMControls.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
 #include "uTrace.h"
@@ -10,6 +11,21 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+
+namespace usheetbckgnd {
+const TResString sbgtitel("usheetbckgnd.sbgtitel", "Blatthintergrund");
+const TResString sbgrun("usheetbckgnd.sbgrun", "Ausführen");
+const TResString sbgedit("usheetbckgnd.sbgedit", "Bearbeiten");
+const TResString sbgpicmode("usheetbckgnd.sbgpicmode", "Bildmodus");
+const TResString sbgstretch("usheetbckgnd.sbgstretch", "Strecken");
+const TResString sbgfixwidth("usheetbckgnd.sbgfixwidth", "Feste Breite");
+const TResString sbgfixheight("usheetbckgnd.sbgfixheight", "Feste Höhe");
+const TResString sbgorig("usheetbckgnd.sbgorig", "Originalgröße");
+const TResString sbgpicfile("usheetbckgnd.sbgpicfile", "Bilddatei");
+const TResString sbgdescr("usheetbckgnd.sbgdescr",
+    "Hintergrundfarben und Hintergrundbild.\n"
+    "Die Einstellungen beziehen sich nur auf das aktuelle Blatt. Weitere Blätter werden getrennt eingestellt.");
+} // namespace usheetbckgnd
 
 TEEListing *TSheetBckgnd::BckgndListing = nullptr;
 TEEEIntPaar *TSheetBckgnd::SizeEntry = nullptr;
@@ -117,23 +133,20 @@ void TSheetBckgnd::BuildListing()
         TEEListing::Reuse(BckgndListing);
     else
         BckgndListing = new TEEListing();
-    TEEETitel::Add(QStringLiteral("Blatthintergrund"));
+    using namespace usheetbckgnd;
+    TEEETitel::Add(sbgtitel);
     TEEELinie::Add();
-    TEEEFarbe::Add(QStringLiteral("Ausführen"), &TSheetBckgnd::GetBckColor, &TSheetBckgnd::SetBckColor);
-    TEEEFarbe::Add(QStringLiteral("Bearbeiten"), &TSheetBckgnd::GetEditColor, &TSheetBckgnd::SetEditColor);
+    TEEEFarbe::Add(sbgrun, &TSheetBckgnd::GetBckColor, &TSheetBckgnd::SetBckColor);
+    TEEEFarbe::Add(sbgedit, &TSheetBckgnd::GetEditColor, &TSheetBckgnd::SetEditColor);
     TEEELinie::Add();
-    TEEEAuswahlbox::Add(QStringLiteral("Bildmodus"),
-                        {QStringLiteral("Strecken"), QStringLiteral("Feste Breite"),
-                         QStringLiteral("Feste Höhe"), QStringLiteral("Originalgröße")},
+    TEEEAuswahlbox::Add(sbgpicmode, {sbgstretch, sbgfixwidth, sbgfixheight, sbgorig},
                         &TSheetBckgnd::GetPicMode, &TSheetBckgnd::SetPicMode);
-    SizeEntry = TEEEIntPaar::Add(QStringLiteral("Abmaße"), QStringLiteral("Breite"), QStringLiteral("Höhe"),
+    SizeEntry = TEEEIntPaar::Add(upmcontrols::spmsize, upmcontrols::spmwidth, upmcontrols::spmheight,
                                  &TSheetBckgnd::GetShownWidth, &TSheetBckgnd::SetPicWidth,
                                  &TSheetBckgnd::GetShownHeight, &TSheetBckgnd::SetPicHeight);
-    TEEEBildDatei::Add(QStringLiteral("Bilddatei"), &TSheetBckgnd::GetPicFile, &TSheetBckgnd::SetPicFile);
+    TEEEBildDatei::Add(sbgpicfile, &TSheetBckgnd::GetPicFile, &TSheetBckgnd::SetPicFile);
     TEEELinie::Add();
-    TEEEBeschreibung::Add(80, QStringLiteral("Hintergrundfarben und Hintergrundbild.\n"
-                                             "Die Einstellungen beziehen sich nur auf das aktuelle Blatt. "
-                                             "Weitere Blätter werden getrennt eingestellt."));
+    TEEEBeschreibung::Add(80, sbgdescr);
     TEEELinie::Add();
     BckgndListing->Area->hide();
     TPropertyEditor::Arrange();

@@ -3,6 +3,7 @@
 // picture scaled by one of four picture modes.
 
 #include "uGraphicTools.h"
+#include "uLangStrings.h"
 
 #include <QImage>
 #include <QObject>
@@ -21,6 +22,12 @@ struct TSizeFields {
     int Width = 0;
     int Height = 0;
 };
+
+// The background listing's texts.
+namespace usheetbckgnd {
+extern const TResString sbgtitel, sbgrun, sbgedit, sbgpicmode, sbgstretch, sbgfixwidth, sbgfixheight;
+extern const TResString sbgorig, sbgpicfile, sbgdescr;
+} // namespace usheetbckgnd
 
 // A QObject so the property editor can show it like an instrument.
 class TSheetBckgnd : public QObject {

@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QPalette>
 #include <algorithm>
-#include <map>
 
 std::vector<TPMElement *> TPMElement::RefreshList;
 bool TPMElement::CompileState = false;
@@ -230,10 +229,10 @@ TPMElement *TPMElement::DuplicateInto(TPMElement *copy)
 
 TEEEIntPaar *TPMElement::AddGeometryRows()
 {
-    TEEEIntPaar::Add(PMText("upmcontrols.spmpos"), QStringLiteral("X ="), QStringLiteral("Y ="),
+    TEEEIntPaar::Add(upmcontrols::spmpos, QStringLiteral("X ="), QStringLiteral("Y ="),
                      &TPMElement::GetPosX, &TPMElement::SetPosX, &TPMElement::GetPosY, &TPMElement::SetPosY);
-    return TEEEIntPaar::Add(PMText("upmcontrols.spmsize"), PMText("upmcontrols.spmwidth"),
-                     PMText("upmcontrols.spmheight"), &TPMElement::GetSizeX, &TPMElement::SetSizeX,
+    return TEEEIntPaar::Add(upmcontrols::spmsize, upmcontrols::spmwidth,
+                     upmcontrols::spmheight, &TPMElement::GetSizeX, &TPMElement::SetSizeX,
                      &TPMElement::GetSizeY, &TPMElement::SetSizeY);
 }
 
@@ -280,39 +279,34 @@ TPMElement *TPMElement::CreateByClassName(const std::string &className)
     return nullptr;
 }
 
-QString PMText(const char *key)
-{
-    static const std::map<std::string, const char *> german = {
-        {"upmcontrols.spmname", "Name"},
-        {"upmcontrols.spmin", "Eingang"},
-        {"upmcontrols.spmout", "Ausgang"},
-        {"upmcontrols.spminout", "Ein- und Ausgang"},
-        {"upmcontrols.spmunit", "Einheit"},
-        {"upmcontrols.spmshow", "zeigen"},
-        {"upmcontrols.spmaktiv", "aktiv"},
-        {"upmcontrols.spmnameout", "Name Ausgang"},
-        {"upmcontrols.spmpos", "Position"},
-        {"upmcontrols.spmsize", "Abmaße"},
-        {"upmcontrols.spmwidth", "Breite"},
-        {"upmcontrols.spmheight", "Höhe"},
-        {"upmcontrols.spminitval", "Initialwert"},
-        {"upmcontrols.spmmodus", "Modus"},
-        {"upmcontrols.spmorient", "Ausrichtung"},
-        {"upmcontrols.spmhorz", "Horizontal"},
-        {"upmcontrols.spmvert", "Vertikal"},
-        {"upmcontrols.spmfont", "Schriftart"},
-        {"upmcontrols.spmbackcol", "Hintergrundfarbe"},
-        {"upmcontrols.spmframecol", "Rahmenfarbe"},
-        {"upmcontrols.spmframewidth", "Rahmenbreite"},
-        {"upmcontrols.spmsendanim", "Sendeanimation"},
-        {"upmcontrols.spmbmpdarstellung", "Bitmapdateien für Instrumentendarstellung"},
-        {"upmcontrols.spmdecimal", "Nachkommastellen"},
-        {"upmcontrols.spmfixeddecim", "Feste Kommastellen"},
-        {"upmcontrols.spmanimation", "Sendeanimation"},
-    };
-    const auto it = german.find(key);
-    return QString::fromUtf8(it != german.end() ? it->second : key);
-}
+namespace upmcontrols {
+const TResString spmname("upmcontrols.spmname", "Name");
+const TResString spmin("upmcontrols.spmin", "Eingang");
+const TResString spmout("upmcontrols.spmout", "Ausgang");
+const TResString spminout("upmcontrols.spminout", "Ein- und Ausgang");
+const TResString spmunit("upmcontrols.spmunit", "Einheit");
+const TResString spmshow("upmcontrols.spmshow", "zeigen");
+const TResString spmaktiv("upmcontrols.spmaktiv", "aktiv");
+const TResString spmnameout("upmcontrols.spmnameout", "Name Ausgang");
+const TResString spmpos("upmcontrols.spmpos", "Position");
+const TResString spmsize("upmcontrols.spmsize", "Abmaße");
+const TResString spmwidth("upmcontrols.spmwidth", "Breite");
+const TResString spmheight("upmcontrols.spmheight", "Höhe");
+const TResString spminitval("upmcontrols.spminitval", "Initialwert");
+const TResString spmmodus("upmcontrols.spmmodus", "Modus");
+const TResString spmorient("upmcontrols.spmorient", "Ausrichtung");
+const TResString spmhorz("upmcontrols.spmhorz", "Horizontal");
+const TResString spmvert("upmcontrols.spmvert", "Vertikal");
+const TResString spmfont("upmcontrols.spmfont", "Schriftart");
+const TResString spmbackcol("upmcontrols.spmbackcol", "Hintergrundfarbe");
+const TResString spmframecol("upmcontrols.spmframecol", "Rahmenfarbe");
+const TResString spmframewidth("upmcontrols.spmframewidth", "Rahmenbreite");
+const TResString spmsendanim("upmcontrols.spmsendanim", "Sendeanimation");
+const TResString spmbmpdarstellung("upmcontrols.spmbmpdarstellung", "Bitmapdateien für Instrumentendarstellung");
+const TResString spmdecimal("upmcontrols.spmdecimal", "Nachkommastellen");
+const TResString spmfixeddecim("upmcontrols.spmfixeddecim", "Feste Kommastellen");
+const TResString spmanimation("upmcontrols.spmanimation", "Sendeanimation");
+} // namespace upmcontrols
 
 void TPMElement::CreateRefreshList()
 {

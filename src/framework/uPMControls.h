@@ -5,6 +5,7 @@
 // plus the class-wide refresh list, run start/stop and compile-state colouring.
 
 #include "uGraphicTools.h"
+#include "uLangStrings.h"
 #include "uPMElementCore.h"
 
 #include <QEvent>
@@ -174,9 +175,14 @@ void CompileAll();
 // The class procedures a run needs, for the channel hub to call.
 TElementControl &ElementControl();
 
-// The shared captions of the instruments' property listings, by key
-// ("upmcontrols.spmname"), in the language in force.
-QString PMText(const char *key);
+// The shared captions of the instruments' property listings; a listing reads
+// them when it is built, so a rebuild after a language change shows the new texts.
+namespace upmcontrols {
+extern const TResString spmname, spmin, spmout, spminout, spmunit, spmshow, spmaktiv, spmnameout;
+extern const TResString spmpos, spmsize, spmwidth, spmheight, spminitval, spmmodus, spmorient;
+extern const TResString spmhorz, spmvert, spmfont, spmbackcol, spmframecol, spmframewidth;
+extern const TResString spmsendanim, spmbmpdarstellung, spmdecimal, spmfixeddecim, spmanimation;
+} // namespace upmcontrols
 
 // That send rule for an instrument whose output is a sub-element: nothing is
 // queued while no run is connected or when output did not compile to one

@@ -9,7 +9,17 @@
 #include <QPushButton>
 
 namespace upmbutton {
-const char *const sbuttitel = "Taster";
+const TResString sbuttitel("upmbutton.sbuttitel", "Taster");
+const TResString sbutstandard("upmbutton.sbutstandard", "Standard (F1)");
+const TResString sbutonoff("upmbutton.sbutonoff", "Ein-Aus-Signal (F1+F0)");
+const TResString sbutfreitext("upmbutton.sbutfreitext", "Freitext Zeichen (S)");
+const TResString sbutfreizahl("upmbutton.sbutfreizahl", "Freitext Zahl (F)");
+const TResString sbutausgabetext("upmbutton.sbutausgabetext", "Ausgabetext (S):");
+const TResString sbutausgabewert("upmbutton.sbutausgabewert", "Ausgabewert (F):");
+const TResString sbutdescr("upmbutton.sbutdescr",
+    "Sendet beim Drücken des Tasters den Wert 1 als Zahlenwert (\"F\"). Im Modus \"Ein-Aus-Signal\" "
+    "wird beim Durchdrücken des Tasters der Wert 1 und beim Loslassen der Wert 0 gesendet.\n"
+    "Bsp: Mit Ausgang \"#5\" erzeugt ein Drücken den Befehl \"#5F1;\"");
 } // namespace upmbutton
 
 TEEListing *TPMButton::Listing = nullptr;
@@ -34,7 +44,7 @@ TPMButton::TPMButton(QWidget *owner) : TPMAnimElement(owner)
     Button->installEventFilter(this);
     Frame()->SetBrushColor(0x707070);
     PanelResize(this);
-    StoreDenom(upmbutton::sbuttitel);
+    StoreDenom(upmbutton::sbuttitel.Text().toStdString());
     ShowDenom = true;
     UpdateCaption();
     UpdateEditComp(this);
@@ -171,34 +181,31 @@ void TPMButton::BuildListing()
         TEEListing::Reuse(Listing);
     else
         Listing = new TEEListing();
-    TEEETitelActive::Add(QString::fromUtf8(upmbutton::sbuttitel), &C::GetDisabled, &C::SetDisabled);
+    TEEETitelActive::Add(upmbutton::sbuttitel, &C::GetDisabled, &C::SetDisabled);
     TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(PMText("upmcontrols.spmname"), PMText("upmcontrols.spmshow"), &C::GetDenom,
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom,
                              &C::SetDenom, &C::GetShowDenom, &C::SetShowDenom);
     TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
     TEEELinie::Add();
     AddGeometryRows();
     TEEELinie::Add();
-    TEEEAuswahlbox::Add(PMText("upmcontrols.spmmodus"),
-                        {QStringLiteral("Standard (F1)"), QStringLiteral("Ein-Aus-Signal (F1+F0)"),
-                         QStringLiteral("Freitext Zeichen (S)"), QStringLiteral("Freitext Zahl (F)")},
+    TEEEAuswahlbox::Add(upmcontrols::spmmodus,
+                        {upmbutton::sbutstandard, upmbutton::sbutonoff, upmbutton::sbutfreitext,
+                         upmbutton::sbutfreizahl},
                         &C::GetMode, &C::SetMode);
-    FreeTextRow = TEEEZeichenfeld::Add(QStringLiteral("Ausgabetext (S):"), &C::GetFreeText, &C::SetFreeText);
+    FreeTextRow = TEEEZeichenfeld::Add(upmbutton::sbutausgabetext, &C::GetFreeText, &C::SetFreeText);
     FreeTextRow->hide();
-    FreeNumberRow = TEEERealFeld::Add(QStringLiteral("Ausgabewert (F):"), &C::GetFreeNumber, &C::SetFreeNumber);
+    FreeNumberRow = TEEERealFeld::Add(upmbutton::sbutausgabewert, &C::GetFreeNumber, &C::SetFreeNumber);
     FreeNumberRow->hide();
     TEEELinie::Add();
-    TEEEAuswahlFeld::Add(PMText("upmcontrols.spmanimation"), PMText("upmcontrols.spmshow"), &C::GetShowAnim,
+    TEEEAuswahlFeld::Add(upmcontrols::spmanimation, upmcontrols::spmshow, &C::GetShowAnim,
                          &C::SetShowAnim);
     TEEELinie::Add();
-    TEEEFont::Add(PMText("upmcontrols.spmfont"), &C::GetFont, &C::SetFont);
-    TEEEFarbe::Add(PMText("upmcontrols.spmframecol"), &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(PMText("upmcontrols.spmframewidth"), &C::GetFrameWidth, &C::SetFrameWidth);
+    TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
+    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
+    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
     TEEELinie::Add();
-    TEEEBeschreibung::Add(140, QStringLiteral(
-        "Sendet beim Drücken des Tasters den Wert 1 als Zahlenwert (\"F\"). Im Modus \"Ein-Aus-Signal\" "
-        "wird beim Durchdrücken des Tasters der Wert 1 und beim Loslassen der Wert 0 gesendet.\n"
-        "Bsp: Mit Ausgang \"#5\" erzeugt ein Drücken den Befehl \"#5F1;\""));
+    TEEEBeschreibung::Add(140, upmbutton::sbutdescr);
     TEEELinie::Add();
     Listing->Area->hide();
     TPropertyEditor::Arrange();

@@ -11,6 +11,11 @@
 
 class QPushButton;
 
+namespace upmbutton {
+extern const TResString sbuttitel, sbutstandard, sbutonoff, sbutfreitext, sbutfreizahl;
+extern const TResString sbutausgabetext, sbutausgabewert, sbutdescr;
+} // namespace upmbutton
+
 class TPMButton : public TPMAnimElement {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "uPMInOut.h"
 
 #include "uConvert.h"
+#include "uEditMode.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
@@ -21,7 +22,15 @@ static int InitInstrumentResources()
 static const int InstrumentResources = InitInstrumentResources();
 
 namespace upminout {
-const char *const siodenom = "E/A-Kanal";
+const TResString siotitel("upminout.siotitel", "Eingabe/Ausgabe");
+const TResString siodenom("upminout.siodenom", "E/A-Kanal");
+const TResString sioonrun("upminout.sioonrun", "Beim Ausführen");
+const TResString siohide("upminout.siohide", "ausblenden");
+const TResString siodescr("upminout.siodescr",
+    "Eingehende Werte werden berechnet und sofort an den Ausgang geleitet. Auf diese Weise können von "
+    "der Gegenstelle ausgelöste Berechungen durchgeführt werden oder auch Werte von einer "
+    "Schnittstelle an die nächste weitergeleitet werden.\r"
+    "Wenn kein Ausgang angegeben ist, wird der Eingang dennoch berechnet.");
 } // namespace upminout
 
 namespace {
@@ -65,7 +74,7 @@ TPMInOut::TPMInOut(QWidget *owner) : TPMElement(owner)
     IconImage->setPixmap(QPixmap(QStringLiteral(":/instruments/forward")));
     PanelResize(this);
     ShowDenom = true;
-    StoreDenom(upminout::siodenom);
+    StoreDenom(upminout::siodenom.Text().toStdString());
     UpdateCaption();
     UpdateEditComp(this);
     StartStop = true;
@@ -147,6 +156,8 @@ void TPMInOut::SetShowDenom(bool &b)
         SizeRow->Edit2->setText(QString::number(h));
     UpdateCaption();
     UpdateEditComp(this);
+    // The marks must follow even when the height setter had nothing to do.
+    TEditPanel::RefreshMarks();
 }
 
 void TPMInOut::GetOutSource(std::string &s)
@@ -168,9 +179,9 @@ void TPMInOut::BuildListing()
         TEEListing::Reuse(Listing);
     else
         Listing = new TEEListing();
-    TEEETitelActive::Add(QStringLiteral("Eingabe/Ausgabe"), &C::GetDisabled, &C::SetDisabled);
+    TEEETitelActive::Add(upminout::siotitel, &C::GetDisabled, &C::SetDisabled);
     TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(PMText("upmcontrols.spmname"), PMText("upmcontrols.spmshow"), &C::GetDenom,
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom,
                              &C::SetDenom, &C::GetShowDenom, &C::SetShowDenom);
     TEEEEingang::Add(&C::GetSource, &C::SetSource);
     TEEEAusgang::Add(&C::GetOutSource, &C::SetOutSource);
@@ -178,16 +189,12 @@ void TPMInOut::BuildListing()
     SizeRow = AddGeometryRows();
     SizeRow->Edit2->setEnabled(false); // the height follows the name line
     TEEELinie::Add();
-    TEEEAuswahlFeld::Add(QStringLiteral("Beim Ausführen"), QStringLiteral("ausblenden"), &C::GetHideInRun,
+    TEEEAuswahlFeld::Add(upminout::sioonrun, upminout::siohide, &C::GetHideInRun,
                          &C::SetHideInRun);
-    TEEEAuswahlFeld::Add(PMText("upmcontrols.spmsendanim"), PMText("upmcontrols.spmshow"), &C::GetShowAnim,
+    TEEEAuswahlFeld::Add(upmcontrols::spmsendanim, upmcontrols::spmshow, &C::GetShowAnim,
                          &C::SetShowAnim);
     TEEELinie::Add();
-    TEEEBeschreibung::Add(160, QStringLiteral(
-        "Eingehende Werte werden berechnet und sofort an den Ausgang geleitet. Auf diese Weise können von "
-        "der Gegenstelle ausgelöste Berechungen durchgeführt werden oder auch Werte von einer "
-        "Schnittstelle an die nächste weitergeleitet werden.\r"
-        "Wenn kein Ausgang angegeben ist, wird der Eingang dennoch berechnet."));
+    TEEEBeschreibung::Add(160, upminout::siodescr);
     TEEELinie::Add();
     Listing->Area->hide();
     TPropertyEditor::Arrange();

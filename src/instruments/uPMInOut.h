@@ -12,6 +12,10 @@
 class QLabel;
 class TEEEIntPaar;
 
+namespace upminout {
+extern const TResString siotitel, siodenom, sioonrun, siohide, siodescr;
+} // namespace upminout
+
 class TPMInOut : public TPMElement {
     Q_OBJECT
 public:

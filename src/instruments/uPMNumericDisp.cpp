@@ -7,6 +7,16 @@
 #include <QLabel>
 #include <algorithm>
 
+namespace upmnumericdisp {
+const TResString snumititel("upmnumericdisp.snumititel", "Numerische Digitalanzeige");
+const TResString snumidecimal("upmnumericdisp.snumidecimal", "Nachkommastellen");
+const TResString snumifixeddecim("upmnumericdisp.snumifixeddecim", "Feste Kommastellen");
+const TResString snumidescr("upmnumericdisp.snumidescr",
+    "Zeigt Zahlenwert numerisch an, der sich aus der in Eingang definierten Berechnungsvorschrift "
+    "bestimmt. Eingangswerte müssen als Zahlenwert (\"F\") formatiert sein\n"
+    "Bsp: Eingang \"#5+1\" führt mit Befehl \"#5F12,3;\" zur Anzeige \"13,3\"");
+} // namespace upmnumericdisp
+
 namespace {
 
 QLabel *CreateDisplayLabel(QWidget *parent, Qt::Alignment align)
@@ -157,29 +167,26 @@ void TPMNumericDisp::BuildListing()
         TEEListing::Reuse(Listing);
     else
         Listing = new TEEListing();
-    TEEETitelActive::Add(QStringLiteral("Numerische Digitalanzeige"), &C::GetDisabled, &C::SetDisabled);
+    TEEETitelActive::Add(upmnumericdisp::snumititel, &C::GetDisabled, &C::SetDisabled);
     TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(PMText("upmcontrols.spmname"), PMText("upmcontrols.spmshow"), &C::GetDenom,
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom,
                              &C::SetDenom, &C::GetShowName, &C::SetShowName);
     TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
-    TEEEZeichenUAuswahl::Add(PMText("upmcontrols.spmunit"), PMText("upmcontrols.spmshow"), &C::GetUnit,
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmunit, upmcontrols::spmshow, &C::GetUnit,
                              &C::SetUnit, &C::GetShowUnit, &C::SetShowUnit);
     TEEELinie::Add();
     AddGeometryRows();
     TEEELinie::Add();
-    TEEEIntFeld::Add(QStringLiteral("Nachkommastellen"), &C::GetDecimal, &C::SetDecimal);
-    TEEEAuswahlFeld::Add(QStringLiteral("Feste Kommastellen"), QString(), &C::GetFixedDecimal,
+    TEEEIntFeld::Add(upmnumericdisp::snumidecimal, &C::GetDecimal, &C::SetDecimal);
+    TEEEAuswahlFeld::Add(upmnumericdisp::snumifixeddecim, QString(), &C::GetFixedDecimal,
                          &C::SetFixedDecimal);
     TEEELinie::Add();
-    TEEEFont::Add(PMText("upmcontrols.spmfont"), &C::GetFont, &C::SetFont);
-    TEEEFarbe::Add(PMText("upmcontrols.spmbackcol"), &C::GetBckGndColor, &C::SetBckGndColor);
-    TEEEFarbe::Add(PMText("upmcontrols.spmframecol"), &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(PMText("upmcontrols.spmframewidth"), &C::GetFrameWidth, &C::SetFrameWidth);
+    TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
+    TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
+    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
+    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
     TEEELinie::Add();
-    TEEEBeschreibung::Add(140, QStringLiteral(
-        "Zeigt Zahlenwert numerisch an, der sich aus der in Eingang definierten Berechnungsvorschrift "
-        "bestimmt. Eingangswerte müssen als Zahlenwert (\"F\") formatiert sein\n"
-        "Bsp: Eingang \"#5+1\" führt mit Befehl \"#5F12,3;\" zur Anzeige \"13,3\""));
+    TEEEBeschreibung::Add(140, upmnumericdisp::snumidescr);
     TEEELinie::Add();
     Listing->Area->hide();
     TPropertyEditor::Arrange();

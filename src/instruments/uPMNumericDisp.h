@@ -11,6 +11,10 @@
 
 class QLabel;
 
+namespace upmnumericdisp {
+extern const TResString snumititel, snumidecimal, snumifixeddecim, snumidescr;
+} // namespace upmnumericdisp
+
 class TPMNumericDisp : public TPMElement {
     Q_OBJECT
 public:

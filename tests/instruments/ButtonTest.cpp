@@ -128,6 +128,7 @@ TEST_F(Button, CaptionShowsNameAndOutputAsTyped)
         {"Pumpe", true, true, "Pumpe =>#7"}, {"Pumpe", false, true, "=>#7"},
         {"Pumpe", true, false, "Pumpe"},     {"Pumpe", false, false, ""},
         {"A&B;#", true, true, "A&B;# =>#7"},
+        {"<b>x</b>", true, false, "<b>x</b>"},
     };
     TPMButton *b = NewButton("#7");
     for (const TCase &c : cases) {

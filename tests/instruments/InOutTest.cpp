@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include "uEditMode.h"
 #include "uPMInOut.h"
 
 #include <QLabel>
@@ -188,4 +189,25 @@ TEST_F(InOut, ValueResetAndRunStartLeaveTheValue)
     f->StreamStart();
     f->StreamStop();
     EXPECT_EQ(f->GetValue(), 4);
+}
+
+// The forwarder changes its own height with the name line; in edit mode its
+// proxy and the mark around it follow at once.
+TEST_F(InOut, MarkFollowsTheHeightOfTheNameLine)
+{
+    TEditPanel::InitEditMode(RunSheet.get());
+    TSheet::SwitchToEditMode();
+    TPMInOut *f = TPMInOut::ElemCreate();
+    TEditPanel::MarkElement(f);
+    ASSERT_EQ(TEditPanel::QtyMarked(), 1);
+    for (auto [show, height] : {std::pair{false, 40}, {true, 60}, {true, 60}, {false, 40}}) {
+        bool b = show;
+        f->SetShowDenom(b);
+        EXPECT_EQ(f->height(), height);
+        const QWidget *proxy = TEditComp::For(f);
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(proxy->geometry(), f->geometry()) << show;
+        EXPECT_EQ(TEditPanel::MarkerOf(0)->geometry(), proxy->geometry().adjusted(-3, -3, 3, 3)) << show;
+    }
+    TEditPanel::DoneEditMode();
 }

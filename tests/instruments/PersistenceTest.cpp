@@ -5,11 +5,18 @@
 #include "uPMButton.h"
 #include "uPMInOut.h"
 #include "uPMNumericDisp.h"
+#include "uLangStrings.h"
+#include "uPoReader.h"
 #include "uPropertyEditor.h"
+#include "uSheetBckgnd.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -209,4 +216,97 @@ TEST_F(Listings, ButtonShowsTheRowOfItsMode)
         EXPECT_EQ(!numberRow->isHidden(), number) << mode;
     }
     TPropertyEditor::Hide();
+}
+
+namespace {
+
+// Every text a listing's rows show: captions, check-box texts, choice items, descriptions.
+QStringList RowTexts(const TEEListing *listing)
+{
+    QStringList texts;
+    for (const TEEEintrag *row : listing->Entries) {
+        for (const QLabel *l : row->findChildren<QLabel *>())
+            texts << l->text();
+        for (const QAbstractButton *b : row->findChildren<QAbstractButton *>())
+            texts << b->text();
+        for (const QComboBox *c : row->findChildren<QComboBox *>())
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+        for (const QPlainTextEdit *m : row->findChildren<QPlainTextEdit *>())
+            texts << m->toPlainText();
+    }
+    return texts;
+}
+
+void ApplyLanguage(const QString &code)
+{
+    TPoFile po;
+    ASSERT_TRUE(po.Load(QStringLiteral(":/lang/Pelmora.") + code));
+    TResStrings::RestoreDefaults();
+    TResStrings::Translate(po.Translations());
+}
+
+} // namespace
+
+// A language change rebuilds the listings in place: the same rows, every
+// caption, item and description of the instruments and the sheet background
+// in the new language, and back in German afterwards.
+TEST_F(Listings, RebuildAfterALanguageChangeShowsEveryTextInTheNewLanguage)
+{
+    TSheetBckgnd::BuildListing();
+    const std::vector<TEEListing *> listings = {TPMNumericDisp::Listing, TPMButton::Listing, TPMInOut::Listing,
+                                                TSheetBckgnd::BckgndListing};
+    std::vector<std::vector<TEEEintrag *>> rowsBefore;
+    for (TEEListing *l : listings)
+        rowsBefore.push_back(l->Entries);
+    // The listing texts of these units; the forwarder's default name is no caption.
+    const QStringList units = {"upmnumericdisp.", "upmbutton.", "upminout.", "usheetbckgnd."};
+    auto listingTexts = [&] {
+        std::vector<const TResString *> used;
+        for (const TResString *s : TResStrings::All()) {
+            const QString key = QString::fromLatin1(s->Key());
+            if (key != "upminout.siodenom" && std::any_of(units.begin(), units.end(),
+                                                          [&](const QString &u) { return key.startsWith(u); }))
+                used.push_back(s);
+        }
+        return used;
+    };
+    ASSERT_EQ(listingTexts().size(), 26u);
+
+    for (const QString &code : {QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("de")}) {
+        ApplyLanguage(code);
+        TPMElement::BuildAllListings();
+        TSheetBckgnd::BuildListing();
+        QStringList shown;
+        for (std::size_t i = 0; i < listings.size(); ++i) {
+            EXPECT_EQ(listings[i]->Entries, rowsBefore[i]) << code.toStdString();
+            shown << RowTexts(listings[i]);
+        }
+        // A description shows a carriage return as the line break it stands for.
+        auto asShown = [](QString t) { return t.replace(u'\r', u'\n'); };
+        for (const TResString *s : listingTexts()) {
+            EXPECT_TRUE(shown.contains(asShown(s->Text()))) << code.toStdString() << ": " << s->Key();
+            if (s->Text() != s->German()) {
+                EXPECT_FALSE(shown.contains(asShown(s->German()))) << code.toStdString() << ": " << s->Key();
+            }
+        }
+        for (const TResString *s : {&upmcontrols::spmname, &upmcontrols::spmsize, &upmcontrols::spmframecol})
+            EXPECT_TRUE(shown.contains(s->Text())) << code.toStdString() << ": " << s->Key();
+    }
+    TResStrings::RestoreDefaults();
+    TSheetBckgnd::BckgndListing = nullptr; // freed with the other listings
+    TSheetBckgnd::SizeEntry = nullptr;
+}
+
+// Names that new instruments get come from the language in force at their creation.
+TEST_F(Listings, NewInstrumentsTakeTheirDefaultNameInTheLanguageInForce)
+{
+    ApplyLanguage(QStringLiteral("en"));
+    auto *button = TPMButton::ElemCreate();
+    auto *forwarder = TPMInOut::ElemCreate();
+    TResStrings::RestoreDefaults();
+    EXPECT_EQ(button->GetDenomText(), "Push button");
+    EXPECT_EQ(forwarder->GetDenomText(), "I/O channel");
+    EXPECT_EQ(TPMButton::ElemCreate()->GetDenomText(), "Taster");
+    EXPECT_EQ(TPMInOut::ElemCreate()->GetDenomText(), "E/A-Kanal");
 }
