@@ -150,6 +150,19 @@ void CopyFont(QFont &dst, const QFont &src)
     dst.setStrikeOut(src.strikeOut());
 }
 
+// The byte array is replaced behind the buffer's back, so an open stream
+// keeps its position.
+void StringToStream(TMemoryStream &stream, const std::string &s)
+{
+    stream.buffer() = QByteArray(s.data(), qsizetype(s.size()));
+}
+
+std::string StreamToString(const TMemoryStream &stream)
+{
+    const QByteArray &data = stream.data();
+    return std::string(data.constData(), std::size_t(std::min<qsizetype>(data.size(), MaxStreamText)));
+}
+
 QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align)
 {
     auto *label = new QLabel(parent);

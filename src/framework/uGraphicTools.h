@@ -1,7 +1,9 @@
 #pragma once
 // Small drawing routines shared by the instruments: text metrics, colour mixing,
-// picture resampling and font copying. GUI thread only.
+// picture resampling and font copying (GUI thread only), and the copies between
+// a text and a memory stream (any thread: they touch no shared state).
 
+#include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -30,6 +32,14 @@ void ResampleBitmap(const QImage &src, QImage &dst);
 
 // Family, size and style; a font's colour travels beside the QFont.
 void CopyFont(QFont &dst, const QFont &src);
+
+// A memory stream: the buffer's bytes with its own read/write position.
+using TMemoryStream = QBuffer;
+// The stream's bytes become those of s, its size s's length; its position stays.
+void StringToStream(TMemoryStream &stream, const std::string &s);
+// The stream's first bytes, at most 256.
+std::string StreamToString(const TMemoryStream &stream);
+inline constexpr int MaxStreamText = 256;
 
 // A label that shows its text as typed or received: never as markup, so a
 // device cannot change what the panel shows by sending tags.

@@ -86,3 +86,33 @@ TEST(GraphicTools, TextMetrics)
     EXPECT_EQ(copy.pointSizeF(), font.pointSizeF());
     EXPECT_TRUE(copy.bold());
 }
+
+TEST(GraphicTools, TextAndMemoryStreamCopies)
+{
+    std::string long300;
+    for (int i = 0; i < 300; ++i)
+        long300 += char(i % 256); // every byte value, a zero byte included
+    struct Case {
+        std::string text, firstBytes;
+        qint64 position; // where the open stream stands before the copy
+    };
+    const Case cases[] = {
+        {long300, long300.substr(0, 256), 17},
+        {std::string(256, 'x'), std::string(256, 'x'), 99},
+        {"#1F10;", "#1F10;", 3},
+        {"", "", 0},
+        {"ab", "ab", 40}, // a position past the new end is left as it was
+    };
+    for (const Case &c : cases) {
+        TMemoryStream stream;
+        stream.setData(QByteArray(100, 'o'));
+        ASSERT_TRUE(stream.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(stream.seek(c.position));
+        StringToStream(stream, c.text);
+        EXPECT_EQ(stream.size(), qint64(c.text.size()));
+        EXPECT_EQ(stream.data(), QByteArray(c.text.data(), qsizetype(c.text.size())));
+        EXPECT_EQ(stream.pos(), c.position);
+        EXPECT_EQ(StreamToString(stream), c.firstBytes);
+    }
+    EXPECT_EQ(StreamToString(TMemoryStream()), "");
+}
