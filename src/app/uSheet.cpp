@@ -6,6 +6,7 @@
 #include "uSendAnim.h"
 #include "uTrace.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
@@ -19,14 +20,50 @@ std::function<void(TSheet *, bool)> TSheet::SetSheetEditMode;
 namespace {
 
 // Paints the sheet's run colour and, at the top-left corner, its scaled
-// picture clipped at the visible area.
+// picture clipped at the visible area. It grows to hold every instrument, so
+// the sheet scrolls to one placed beyond the visible area.
 class TSheetSurface : public QWidget {
 public:
     TSheetSurface(TSheet *sheet) : QWidget(nullptr), FSheet(sheet) {}
 
+    // The sheet is going away: its instruments and background are no longer there to read.
+    void Detach() { FSheet = nullptr; }
+
+    // The least size that reaches the right and bottom edge of every instrument;
+    // the scroll area never makes the surface smaller than the visible area.
+    void FitInstruments()
+    {
+        if (!FSheet)
+            return;
+        QSize extent(0, 0);
+        for (const TPMElement *e : FSheet->ElementList)
+            if (e->parentWidget() == this)
+                extent = extent.expandedTo(QSize(e->x() + e->width(), e->y() + e->height()));
+        if (extent != minimumSize())
+            setMinimumSize(extent);
+    }
+
 protected:
+    // Every child is watched for moves and resizes; only instruments count.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        else if (event->type() == QEvent::ChildRemoved)
+            FitInstruments();
+        return QWidget::event(event);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            FitInstruments();
+        return false;
+    }
+
     void paintEvent(QPaintEvent *) override
     {
+        if (!FSheet)
+            return;
         QPainter p(this);
         p.fillRect(rect(), ToQColor(FSheet->Bckgnd->BckColor));
         const QImage &bmp = FSheet->Bckgnd->Bitmap;
@@ -110,6 +147,7 @@ TSheet::TSheet(QWidget *owner) : QScrollArea(owner)
 TSheet::~TSheet()
 {
     ClearElements(this);
+    static_cast<TSheetSurface *>(FSurface)->Detach();
     SheetList.erase(std::remove(SheetList.begin(), SheetList.end(), this), SheetList.end());
 }
 

@@ -1,8 +1,12 @@
+#include "PlainInstrument.h"
 #include "SheetFixture.h"
 
+#include "uEditMode.h"
 #include "uPropertyEditor.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -284,4 +288,57 @@ TEST_F(BackgroundListing, SizeRowFollowsTheModeAndStoresTypedSizes)
     QTest::keyClick(size->Edit2, Qt::Key_Return); // a row stores when editing is done
     EXPECT_EQ(bg.PicHeight, 300);
     EXPECT_EQ(bg.Bitmap.size(), QSize(1000, 300));
+}
+
+// The sheet scrolls as far as its instruments reach, in run and in edit mode,
+// and no further once they are gone or moved back.
+TEST_F(Sheets, ScrollRangeReachesEveryInstrument)
+{
+    RunSheet->show();
+    TSheet *sheet = ActiveSheet;
+    TEditPanel::InitEditMode(RunSheet.get());
+    auto *e = static_cast<TPlainInstrument *>(TPlainInstrument::ElemCreate());
+    e->show();
+    auto place = [&](int x, int y, int w, int h) {
+        e->SetPosX(x);
+        e->SetPosY(y);
+        e->SetSizeX(w);
+        e->SetSizeY(h);
+        QCoreApplication::sendPostedEvents(); // the scroll area settles its range
+    };
+    struct TCase {
+        int x, y, w, h;
+        bool edit, scrollsRight, scrollsDown;
+    };
+    const TCase cases[] = {
+        {100, 100, 200, 40, false, false, false},
+        {2000, 100, 200, 40, false, true, false},
+        {2000, 1500, 200, 40, false, true, true},
+        {-50, 1500, 200, 40, true, false, true}, // nothing to reach left of the sheet
+        {100, 100, 200, 40, true, false, false},
+    };
+    for (const TCase &c : cases) {
+        c.edit ? TSheet::SwitchToEditMode() : TSheet::SwitchToRunMode();
+        place(c.x, c.y, c.w, c.h);
+        const QSize view = sheet->viewport()->size();
+        const int right = c.x + c.w, bottom = c.y + c.h;
+        EXPECT_EQ(sheet->horizontalScrollBar()->maximum(), c.scrollsRight ? right - view.width() : 0) << c.x;
+        EXPECT_EQ(sheet->verticalScrollBar()->maximum(), c.scrollsDown ? bottom - view.height() : 0) << c.y;
+        // Scrolled to the far corner, the instrument is in view and, in edit
+        // mode, the edit panel still covers it.
+        sheet->horizontalScrollBar()->setValue(sheet->horizontalScrollBar()->maximum());
+        sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum());
+        const QRect shown(sheet->Surface()->mapFrom(sheet->viewport(), QPoint(0, 0)), view);
+        const QRect onSheet = e->geometry().intersected(sheet->Surface()->rect());
+        EXPECT_TRUE(shown.contains(onSheet)) << c.x << "," << c.y;
+        if (c.edit) {
+            EXPECT_TRUE(sheet->EditPanel->geometry().contains(onSheet)) << c.x << "," << c.y;
+        }
+    }
+    place(2000, 1500, 200, 40);
+    delete e;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sheet->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(sheet->verticalScrollBar()->maximum(), 0);
+    TEditPanel::DoneEditMode();
 }
