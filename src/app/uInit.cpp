@@ -9,6 +9,7 @@
 #include "uGlobalSettingsForm.h"
 #include "uHubLink.h"
 #include "uLangStrings.h"
+#include "uLangUpdate.h"
 #include "uMain.h"
 #include "uComPort.h"
 #include "uCopyPaste.h"
@@ -135,8 +136,17 @@ void BindGlobalSettings()
         [g] { return g->StartInRunMode; }, [g](bool v) { g->SetStartInRunMode(v); },
     };
     TGlobalSettings::GetLang = [] { return Lang.toStdString(); };
-    // Applying a language comes with the language switch; until then the code is kept.
-    TGlobalSettings::SetLang = [](const std::string &code, bool) { Lang = QString::fromStdString(code); };
+    // The settings file and the command line switch without writing the settings at once.
+    TGlobalSettings::SetLang = [](const std::string &code, bool apply) {
+        if (apply)
+            TLanguage::SetLanguage(QString::fromStdString(code));
+        else
+            Lang = QString::fromStdString(code);
+    };
+    Hooks().SetLanguage = [](const QString &code) {
+        TLanguage::SetLanguage(code);
+        TSettingLoad::SaveSettings();
+    };
     TGlobalSettings::SelectRunPage = [] { TabBar->SetTabIndex(0); };
 }
 

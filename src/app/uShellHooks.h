@@ -28,6 +28,9 @@ struct TShellHooks
     // window modes and language
     TAction EnterFullWindow, LeaveFullWindow, EnterFullScreen, LeaveFullScreen;
     std::function<void(const QString &code)> SetLanguage;
+    // texts that the sheet tabs, the ports page and the channel table build
+    // themselves, renewed after a language switch
+    TAction SheetTabsLangUpdate, PortsLangUpdate, ChannelTableLangUpdate;
     // console page
     std::function<void(bool)> ConsSetActive, ConsSetRecActive;
     TAction ConsClearView, ConsChooseFont, ConsChooseRecordFile, ConsChooseFontColor,

@@ -1,0 +1,135 @@
+// Switching the language of the running shell: registered texts, the captions
+// and hints of the forms, the texts the program builds itself, and the code
+// kept for the settings file.
+
+#include "EmbeddedModalForm.h"
+#include "ShellFixture.h"
+#include "IconButton.h"
+#include "uAbout.h"
+#include "uInit.h"
+#include "uLangStrings.h"
+#include "uLangUpdate.h"
+#include "uMain.h"
+#include "uPMPorts.h"
+#include "uPoReader.h"
+#include "uRibbonButton.h"
+#include "uShellHooks.h"
+#include "uTabBar.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LangUpdate : ::testing::Test
+{
+    TWorkFolder folder;
+
+    void SetUp() override
+    {
+        Hooks() = TShellHooks{};
+        CreateMainForm();
+        TPMPort::FreeAllPorts();
+        MainForm->show();
+        ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
+    }
+    void TearDown() override
+    {
+        DeInit();
+        Hooks() = TShellHooks{};
+        TResStrings::RestoreDefaults();
+        Lang = QStringLiteral("nn");
+    }
+
+    static QHash<QString, QString> Texts(const char *code)
+    {
+        TPoFile po;
+        EXPECT_TRUE(po.Load(QStringLiteral(":/lang/Pelmora.") + QLatin1String(code)));
+        return po.Translations();
+    }
+
+    static QString CaptionOf(QObject *o)
+    {
+        if (auto *b = qobject_cast<QAbstractButton *>(o))
+            return b->text();
+        if (auto *l = qobject_cast<QLabel *>(o))
+            return l->text();
+        if (auto *r = qobject_cast<TRibbonButton *>(o))
+            return r->Caption();
+        if (auto *i = qobject_cast<TIconButton *>(o))
+            return i->Caption;
+        if (auto *m = qobject_cast<QMenu *>(o))
+            return m->title();
+        if (auto *a = qobject_cast<QAction *>(o))
+            return a->text();
+        return QStringLiteral("<%1 has no caption>").arg(QLatin1String(o->metaObject()->className()));
+    }
+
+    // Every caption and hint key of the main window names a control that
+    // shows the text in force.
+    static void ExpectMainFormShows(const QHash<QString, QString> &texts)
+    {
+        int checked = 0;
+        for (QObject *o : MainForm->findChildren<QObject *>()) {
+            const QString name = o->objectName().toLower();
+            if (name.isEmpty())
+                continue;
+            const QString key = QStringLiteral("tmainform.") + name;
+            if (texts.contains(key + ".caption")) {
+                EXPECT_EQ(CaptionOf(o).toStdString(), texts[key + ".caption"].toStdString()) << key.toStdString();
+                ++checked;
+            }
+            if (auto *w = qobject_cast<QWidget *>(o); w && texts.contains(key + ".hint")) {
+                EXPECT_EQ(w->toolTip().toStdString(), texts[key + ".hint"].toStdString()) << key.toStdString();
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 50);
+    }
+};
+
+} // namespace
+
+TEST_F(LangUpdate, EnglishFromTheMenuRenewsEveryTextAndIsWrittenToTheSettings)
+{
+    QAction *english = MainForm->findChild<QAction *>(QStringLiteral("MenuItem_en"));
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+
+    const auto en = Texts("en");
+    EXPECT_EQ(Lang, QStringLiteral("en"));
+    ExpectMainFormShows(en);
+    EXPECT_EQ(TabBar->Captions.front(), en["ulangstrings.stabrun"]);
+    EXPECT_EQ(MainForm->MemoHelpCons->toPlainText(), en["ulangstrings.shelpcons"]);
+    EXPECT_EQ(FormAboutItem->OKCaption, en["ulangstrings.sschliessen"]);
+    EXPECT_EQ(FormGlobalSettingsItem->CloseCaption, en["ulangstrings.sabbrechen"]);
+
+    QFile settings(folder.File("pelmora.settings"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "a choice from the menu is saved at once";
+    EXPECT_TRUE(settings.readAll().contains("language \"en\""));
+}
+
+TEST_F(LangUpdate, GermanAfterChineseRestoresTheBuiltInTexts)
+{
+    TLanguage::SetLanguage(QStringLiteral("zh"));
+    EXPECT_EQ(TabBar->Captions.front(), Texts("zh")["ulangstrings.stabrun"]);
+    TLanguage::SetLanguage(QStringLiteral("de"));
+    ExpectMainFormShows(Texts("de"));
+    EXPECT_EQ(TabBar->Captions.front(), QStringLiteral("Ausführen"));
+    EXPECT_EQ(FormAboutItem->OKCaption, QStringLiteral("Schließen"));
+}
+
+// An edited settings file may name a language the program has no texts for.
+TEST_F(LangUpdate, AnUnknownCodeIsKeptAndChangesNoText)
+{
+    EXPECT_FALSE(TLanguage::LoadLanguage(QStringLiteral("Pelmora.xx")));
+    TLanguage::SetLanguage(QStringLiteral("xx"));
+    EXPECT_EQ(Lang, QStringLiteral("xx"));
+    ExpectMainFormShows(Texts("de"));
+    EXPECT_EQ(FormAboutItem->OKCaption, QStringLiteral("Schließen")) << "the program's own texts are renewed";
+}
