@@ -28,7 +28,7 @@ const TResString sbgdescr("usheetbckgnd.sbgdescr",
 } // namespace usheetbckgnd
 
 TEEListing *TSheetBckgnd::BckgndListing = nullptr;
-TEEEIntPaar *TSheetBckgnd::SizeEntry = nullptr;
+QPointer<TEEEIntPaar> TSheetBckgnd::SizeEntry;
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class TSheet;
@@ -65,7 +66,7 @@ public:
     // The one listing of every sheet's background, and its size row.
     static void BuildListing();
     static TEEListing *BckgndListing;
-    static TEEEIntPaar *SizeEntry;
+    static QPointer<TEEEIntPaar> SizeEntry; // cleared when the listing frees its rows
 
     QImage Picture;
     QImage Bitmap;

@@ -24,8 +24,8 @@ const TResString sbutdescr("upmbutton.sbutdescr",
 
 TEEListing *TPMButton::Listing = nullptr;
 TFLSet *TPMButton::LoadSet = nullptr;
-QWidget *TPMButton::FreeTextRow = nullptr;
-QWidget *TPMButton::FreeNumberRow = nullptr;
+QPointer<QWidget> TPMButton::FreeTextRow;
+QPointer<QWidget> TPMButton::FreeNumberRow;
 TFLEintrag *TPMButton::FreeTextEntry = nullptr;
 TFLEintrag *TPMButton::FreeNumberEntry = nullptr;
 

@@ -7,6 +7,7 @@
 #include "uPMControls.h"
 
 #include <QFont>
+#include <QPointer>
 #include <string>
 
 class QPushButton;
@@ -65,8 +66,9 @@ protected:
 
 private:
     // The rows and keys that only one mode uses.
-    static QWidget *FreeTextRow;
-    static QWidget *FreeNumberRow;
+    // Cleared when the listing frees its rows.
+    static QPointer<QWidget> FreeTextRow;
+    static QPointer<QWidget> FreeNumberRow;
     static TFLEintrag *FreeTextEntry;
     static TFLEintrag *FreeNumberEntry;
 

@@ -48,7 +48,7 @@ QLabel *CreateLine(QWidget *parent, int left, int top)
 
 TEEListing *TPMInOut::Listing = nullptr;
 TFLSet *TPMInOut::LoadSet = nullptr;
-TEEEIntPaar *TPMInOut::SizeRow = nullptr;
+QPointer<TEEEIntPaar> TPMInOut::SizeRow;
 
 TPMInOut::TPMInOut(QWidget *owner) : TPMElement(owner)
 {

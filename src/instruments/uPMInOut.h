@@ -7,6 +7,7 @@
 #include "uFileLoader.h"
 #include "uPMControls.h"
 
+#include <QPointer>
 #include <string>
 
 class QLabel;
@@ -60,7 +61,7 @@ public:
 
 private:
     // The listing's size row, whose height follows the name line.
-    static TEEEIntPaar *SizeRow;
+    static QPointer<TEEEIntPaar> SizeRow; // cleared when the listing frees its rows
 
     bool ShowDenom = true;
     bool ShowAnim = false;

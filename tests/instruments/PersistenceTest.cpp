@@ -310,3 +310,22 @@ TEST_F(Listings, NewInstrumentsTakeTheirDefaultNameInTheLanguageInForce)
     EXPECT_EQ(TPMButton::ElemCreate()->GetDenomText(), "Taster");
     EXPECT_EQ(TPMInOut::ElemCreate()->GetDenomText(), "E/A-Kanal");
 }
+
+// Rows that classes keep for later (mode rows, size rows) go with their
+// listings; a setter afterwards must find them gone, not freed.
+TEST_F(Listings, KeptRowsAreForgottenWhenTheListingsAreFreed)
+{
+    TSheetBckgnd::BuildListing();
+    TPropertyEditor::EEDone();
+    EXPECT_TRUE(TSheetBckgnd::SizeEntry.isNull());
+    TSheetBckgnd::BckgndListing = nullptr;
+    int mode = TPMButton::ModeFreeText;
+    TPMButton::ElemCreate()->SetMode(mode);
+    TPMInOut *f = TPMInOut::ElemCreate();
+    TPropertyEditor::CurrentElement = f; // as if it were still shown
+    bool show = false;
+    f->SetShowDenom(show);
+    TPropertyEditor::CurrentElement = nullptr;
+    int picMode = PicOrig;
+    ActiveSheet->Bckgnd->SetPicMode(picMode);
+}
