@@ -33,12 +33,13 @@ public:
     // the scroll area never makes the surface smaller than the visible area.
     void FitInstruments()
     {
+        FFitPending = false;
         if (!FSheet)
             return;
         QSize extent(0, 0);
         for (const TPMElement *e : FSheet->ElementList)
             if (e->parentWidget() == this)
-                extent = extent.expandedTo(QSize(e->x() + e->width(), e->y() + e->height()));
+                extent = extent.expandedTo(Reach(e));
         if (extent != minimumSize())
             setMinimumSize(extent);
     }
@@ -50,13 +51,23 @@ protected:
         if (event->type() == QEvent::ChildAdded)
             static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
         else if (event->type() == QEvent::ChildRemoved)
-            FitInstruments();
+            FitLater();
         return QWidget::event(event);
     }
-    bool eventFilter(QObject *, QEvent *event) override
+    // Growing follows at once, so a dragged or placed instrument can be
+    // scrolled to straight away; shrinking needs every instrument and waits
+    // until a load or a drag has moved them all.
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            FitInstruments();
+        if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+            return false;
+        const auto *e = qobject_cast<const TPMElement *>(watched);
+        if (!FSheet || !e || e->parentWidget() != this)
+            return false;
+        const QSize grown = minimumSize().expandedTo(Reach(e));
+        if (grown != minimumSize())
+            setMinimumSize(grown);
+        FitLater();
         return false;
     }
 
@@ -74,7 +85,18 @@ protected:
     }
 
 private:
+    static QSize Reach(const TPMElement *e) { return QSize(e->x() + e->width(), e->y() + e->height()); }
+
+    void FitLater()
+    {
+        if (FFitPending || !FSheet)
+            return;
+        FFitPending = true;
+        QMetaObject::invokeMethod(this, [this] { FitInstruments(); }, Qt::QueuedConnection);
+    }
+
     TSheet *FSheet;
+    bool FFitPending = false;
 };
 
 // Keeps a sheet covering its run sheet except the 21-pixel strip of the tabs.

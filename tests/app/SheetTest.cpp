@@ -290,6 +290,18 @@ TEST_F(BackgroundListing, SizeRowFollowsTheModeAndStoresTypedSizes)
     EXPECT_EQ(bg.Bitmap.size(), QSize(1000, 300));
 }
 
+namespace {
+
+// The sheet fits its surface to the instruments after their moves, and the
+// scroll area then takes the new size: two rounds of posted events.
+void Settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
 // The sheet scrolls as far as its instruments reach, in run and in edit mode,
 // and no further once they are gone or moved back.
 TEST_F(Sheets, ScrollRangeReachesEveryInstrument)
@@ -304,7 +316,9 @@ TEST_F(Sheets, ScrollRangeReachesEveryInstrument)
         e->SetPosY(y);
         e->SetSizeX(w);
         e->SetSizeY(h);
-        QCoreApplication::sendPostedEvents(); // the scroll area settles its range
+        // Growing needs no event loop: what was just placed is on the surface.
+        EXPECT_TRUE(sheet->Surface()->rect().contains(e->geometry().intersected(QRect(0, 0, 9000, 9000))));
+        Settle();
     };
     struct TCase {
         int x, y, w, h;
@@ -337,7 +351,7 @@ TEST_F(Sheets, ScrollRangeReachesEveryInstrument)
     }
     place(2000, 1500, 200, 40);
     delete e;
-    QCoreApplication::sendPostedEvents();
+    Settle();
     EXPECT_EQ(sheet->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(sheet->verticalScrollBar()->maximum(), 0);
     TEditPanel::DoneEditMode();
