@@ -1,6 +1,7 @@
 #pragma once
-// The far end of a UDP port under test: a plain socket on 127.0.0.1 with a
-// port the kernel chose, sending to and reading from the port under test.
+// The far end of a UDP port under test, in this process or in the real
+// program: a plain socket on 127.0.0.1 with a port the kernel chose, sending
+// to and reading from the port under test.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,0 +1,245 @@
+// The real program started as a user starts it, "pelmora project.pelm
+// -connect", in a fresh working folder, with a UDP peer on 127.0.0.1: frames
+// from the peer reach the instruments and their displays, the forwarders'
+// frames and the buttons' frames reach the peer byte for byte, and closing
+// the window writes the settings file.
+
+#include "RealWindow.h"
+#include "UdpPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Pure colours that nothing else on the run page shows mark where each
+// instrument lies on the screen ($00BBGGRR in the file).
+const QColor Red(255, 0, 0), Blue(0, 0, 255), Magenta(255, 0, 255), Cyan(0, 255, 255);
+
+// Two numeric displays alike but for their channel and frame colour, two
+// forwarders (a number formula to #2, a bare channel passing texts to #4) and
+// two buttons (press and release on #5, a click on #6).
+std::string ProjectText(int OwnPort, int PeerPort)
+{
+    std::ostringstream S;
+    S << "PMGENERAL\n"
+         "version \"V1.1\"\n"
+         "showCompileState true\n"
+         "PMUDPPORT\n"
+         "disabled false\n"
+         "ip \"127.0.0.1\"\n"
+      << "port \"" << OwnPort << "\"\n"
+      << "clientIp \"127.0.0.1\"\n"
+      << "clientPort \"" << PeerPort << "\"\n"
+      << "filterActive false\n"
+         "filterBounds x=50 y=999\n"
+         "PMSHEET\n"
+         "name \"Anlage\"\n"
+         "PMNUMERICDISP\n"
+         "source \"#1\"\n"
+         "position x=10 y=10\n"
+         "size x=200 y=40\n"
+         "frameColor $000000FF\n"
+         "PMNUMERICDISP\n"
+         "source \"#7\"\n"
+         "position x=10 y=60\n"
+         "size x=200 y=40\n"
+         "frameColor $00FF0000\n"
+         "PMINOUT\n"
+         "inSource \"#1*2\"\n"
+         "outSource \"#2\"\n"
+         "position x=250 y=10\n"
+         "PMINOUT\n"
+         "inSource \"#3\"\n"
+         "outSource \"#4\"\n"
+         "position x=250 y=90\n"
+         "PMBUTTON\n"
+         "denom \"Pumpe\"\n"
+         "source \"#5\"\n"
+         "position x=450 y=10\n"
+         "size x=120 y=50\n"
+         "mode doubleNotify\n"
+         "frameColor $00FF00FF\n"
+         "PMBUTTON\n"
+         "source \"#6\"\n"
+         "position x=450 y=90\n"
+         "size x=120 y=50\n"
+         "mode standard\n"
+         "frameColor $00FFFF00\n";
+    return S.str();
+}
+
+std::string ReadFile(const std::filesystem::path &Name)
+{
+    std::ifstream In(Name, std::ios::binary);
+    std::ostringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+void WriteFile(const std::filesystem::path &Name, const std::string &Text)
+{
+    std::ofstream(Name, std::ios::binary) << Text;
+}
+
+class ProjectRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!OnPath({"Xvfb", "xwininfo"}) || XDisplay().empty())
+            GTEST_SKIP() << "Xvfb or xwininfo is not installed (packages xvfb, x11-utils); "
+                            "the real-window tests need them";
+        Dir = FreshFolder("pelmora-e2e-project");
+        ASSERT_NE(Peer.Port, 0) << "the peer's socket did not open";
+        OwnPort = TUdpPeer::FreePort();
+        WriteFile(Dir / "project.pelm", ProjectText(OwnPort, Peer.Port));
+    }
+    void TearDown() override
+    {
+        Program.reset();
+        if (!Dir.empty() && !HasFailure()) // a failure leaves the folder for a look
+            std::filesystem::remove_all(Dir);
+    }
+
+    // Starts the program, waits for its window named after the project and
+    // for the run to answer the peer.
+    void StartAndConnect()
+    {
+        Program.emplace(std::vector<std::string>{PELMORA_BIN, "project.pelm", "-connect"}, Dir.string());
+        std::optional<TWindow> Shown;
+        const bool Sized = WaitFor([&] {
+            Shown = WindowNamed(XDisplay(), "project - Pelmora");
+            return Shown && Shown->Frame.size() == QSize(974, 509);
+        }, 30s);
+        ASSERT_TRUE(Shown.has_value()) << "no window titled \"project - Pelmora\" appeared";
+        ASSERT_TRUE(Sized) << "the window is " << Shown->Frame.width() << " x " << Shown->Frame.height();
+        Window = *Shown;
+        // The port may bind a moment after the window shows: the peer repeats a
+        // frame whose answer it then ignores until the answer comes.
+        bool Answered = false;
+        WaitFor([&] {
+            Peer.SendTo(OwnPort, "#1F0;");
+            Answered = Peer.Receive(200ms) == ProbeAnswer;
+            return Answered;
+        }, 20s);
+        ASSERT_TRUE(Answered) << "the program does not answer on 127.0.0.1:" << OwnPort;
+    }
+
+    // The next datagram from the program that is no late answer to the probe.
+    std::optional<std::string> Next()
+    {
+        std::optional<std::string> D;
+        do
+            D = Peer.Receive(5s);
+        while (D == ProbeAnswer);
+        return D;
+    }
+
+    // Where an instrument framed in Colour lies, on the run page of a screenshot.
+    std::optional<QRect> Place(const QImage &Shot, QColor Colour) const
+    {
+        return ColourBox(Shot, Colour, Window.Frame.adjusted(0, 120, 0, 0));
+    }
+
+    const std::string ProbeAnswer = "#2F0;";
+    std::filesystem::path Dir;
+    TUdpPeer Peer;
+    int OwnPort = 0;
+    std::optional<TChild> Program;
+    TWindow Window{};
+};
+
+TEST_F(ProjectRun, ForwardersAnswerThePeerByteForByte)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect());
+    const struct {
+        const char *Sent;
+        std::vector<std::string> Answers;
+    } Cases[] = {
+        {"#1F10;", {"#2F20;"}},
+        {"#1F1,25;", {"#2F2.5;"}},                 // a comma arrives, the run time's point leaves
+        {"#1F-0.5;", {"#2F-1;"}},
+        {"#3SHallo Welt;", {"#4SHallo Welt;"}},     // a text passes a bare channel unchanged
+        {"#1F3;#3Sx;", {"#2F6;", "#4Sx;"}},        // two frames in one datagram, in order
+        {"#3F4;", {"#4F4;"}},
+        {"/#1F9;#1F8;", {"#2F16;"}},               // a silent frame is stored, not forwarded
+    };
+    for (const auto &C : Cases) {
+        Peer.SendTo(OwnPort, C.Sent);
+        for (const std::string &Expected : C.Answers)
+            EXPECT_EQ(Next(), Expected) << "after " << C.Sent;
+    }
+    EXPECT_EQ(Peer.Receive(300ms), std::nullopt) << "an answer too many";
+}
+
+// The display fed on #1 and its twin fed on #7 look alike while they show the
+// same number and differ while they do not.
+TEST_F(ProjectRun, DisplaysShowTheNumbersThatArrive)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect());
+    QImage Shot = GrabScreen();
+    const auto First = Place(Shot, Red), Twin = Place(Shot, Blue);
+    ASSERT_TRUE(First && Twin) << "the displays' frames are not on the screen";
+    ASSERT_EQ(First->size(), Twin->size());
+    const QPoint Inside(8, 8);
+    auto Same = [&] {
+        Shot = GrabScreen();
+        const QRect A = First->adjusted(Inside.x(), Inside.y(), -Inside.x(), -Inside.y());
+        return Shot.copy(A) == Shot.copy(A.translated(Twin->topLeft() - First->topLeft()));
+    };
+    EXPECT_TRUE(WaitFor(Same, 5s)) << "both displays should show 0";
+
+    Peer.SendTo(OwnPort, "#1F10;");
+    ASSERT_EQ(Next(), "#2F20;");
+    EXPECT_TRUE(WaitFor([&] { return !Same(); }, 5s)) << "the display on #1 still shows 0";
+    Peer.SendTo(OwnPort, "#7F10;");
+    EXPECT_TRUE(WaitFor(Same, 5s)) << "the display on #7 does not show what the one on #1 shows";
+    if (HasFailure())
+        Shot.save(QString::fromStdString((Dir / "screenshot.png").string()));
+}
+
+TEST_F(ProjectRun, ButtonsSendTheirFramesWhenClicked)
+{
+    if (!OnPath({"xdotool"}))
+        GTEST_SKIP() << "xdotool is not installed; the click test needs it";
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect());
+    const QImage Shot = GrabScreen();
+    const auto PressRelease = Place(Shot, Magenta), Standard = Place(Shot, Cyan);
+    ASSERT_TRUE(PressRelease && Standard) << "the buttons' frames are not on the screen";
+
+    ASSERT_TRUE(ClickAt(XDisplay(), PressRelease->center()));
+    EXPECT_EQ(Next(), "#5F1;");
+    EXPECT_EQ(Next(), "#5F0;");
+    ASSERT_TRUE(ClickAt(XDisplay(), Standard->center()));
+    EXPECT_EQ(Next(), "#6F1;");
+    EXPECT_EQ(Peer.Receive(300ms), std::nullopt) << "a frame too many";
+}
+
+// The settings file read at start chooses the decimal comma for what is
+// sent; closing the window writes the file anew with the project just opened.
+TEST_F(ProjectRun, ClosingTheWindowWritesTheSettingsFile)
+{
+    WriteFile(Dir / "pelmora.settings", "PMGLOBALGENERAL\ndecimalSeparator komma\n");
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect());
+    Peer.SendTo(OwnPort, "#1F1.25;");
+    EXPECT_EQ(Next(), "#2F2,5;");
+
+    ASSERT_TRUE(RequestClose(XDisplay(), Window));
+    ASSERT_TRUE(Program->WaitExit(10s)) << "the program did not end after its window was closed";
+    EXPECT_EQ(Program->ExitCode(), 0);
+    EXPECT_EQ(ReadFile(Dir / "pelmora.settings"), "PMGLOBALGENERAL\n"
+                                                   "pmVersion \"V1.1\"\n"
+                                                   "language \"nn\"\n"
+                                                   "projectPath \"" + Dir.string() + "/\"\n"
+                                                   "lastProjectFile \"project.pelm\"\n"
+                                                   "decimalSeparator komma\n"
+                                                   "autoLoadProject false\n"
+                                                   "startInRunMode false\n");
+}
+
+} // namespace

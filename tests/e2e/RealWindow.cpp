@@ -1,0 +1,232 @@
+#include "RealWindow.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Last: Xlib's macros would clash with the declarations above.
+#include <X11/Xlib.h>
+
+namespace {
+
+bool OnPath(const std::string &Program)
+{
+    const char *Path = std::getenv("PATH");
+    const std::string P = Path ? Path : "";
+    for (size_t Start = 0; Start <= P.size();) {
+        size_t End = P.find(':', Start);
+        if (End == std::string::npos)
+            End = P.size();
+        if (access((P.substr(Start, End - Start) + "/" + Program).c_str(), X_OK) == 0)
+            return true;
+        Start = End + 1;
+    }
+    return false;
+}
+
+std::string Output(const std::vector<std::string> &Argv)
+{
+    std::string Command;
+    for (const std::string &A : Argv)
+        Command += "'" + A + "' ";
+    std::string Out;
+    if (FILE *F = popen((Command + "2>/dev/null").c_str(), "r")) {
+        char Buf[512];
+        while (size_t N = fread(Buf, 1, sizeof Buf, F))
+            Out.append(Buf, N);
+        pclose(F);
+    }
+    return Out;
+}
+
+} // namespace
+
+bool OnPath(const std::vector<std::string> &Tools)
+{
+    for (const std::string &T : Tools)
+        if (!OnPath(T))
+            return false;
+    return true;
+}
+
+// ---- child processes ----
+
+TChild::TChild(const std::vector<std::string> &Argv, const std::string &Dir)
+{
+    FPid = fork();
+    if (FPid != 0)
+        return;
+    if (!Dir.empty() && chdir(Dir.c_str()) != 0)
+        _exit(127);
+    std::vector<char *> Args;
+    for (const std::string &A : Argv)
+        Args.push_back(const_cast<char *>(A.c_str()));
+    Args.push_back(nullptr);
+    execvp(Args[0], Args.data());
+    _exit(127);
+}
+
+TChild::~TChild()
+{
+    if (FPid > 0 && !FEnded) {
+        kill(FPid, SIGTERM);
+        Reap(0);
+    }
+}
+
+bool TChild::Reap(int Options)
+{
+    if (FPid <= 0 || FEnded)
+        return FEnded;
+    int WaitStatus = 0;
+    if (waitpid(FPid, &WaitStatus, Options) != FPid)
+        return false;
+    FEnded = true;
+    FExitCode = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
+    return true;
+}
+
+bool TChild::Running() { return FPid > 0 && !Reap(WNOHANG); }
+
+bool TChild::WaitExit(std::chrono::milliseconds Bound)
+{
+    return WaitFor([this] { return Reap(WNOHANG); }, Bound);
+}
+
+// ---- the X server ----
+
+namespace {
+
+class TXServer : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!OnPath(std::string("Xvfb")))
+            return;
+        int Fds[2];
+        if (pipe(Fds) != 0)
+            return;
+        FServer.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(Fds[1]), "-screen", "0",
+                                                 "1280x800x24", "-nolisten", "tcp"},
+                        "");
+        close(Fds[1]);
+        // Xvfb writes the display number into the pipe once it accepts clients.
+        std::string Number;
+        char C;
+        while (read(Fds[0], &C, 1) == 1 && C != '\n')
+            Number += C;
+        close(Fds[0]);
+        if (Number.empty())
+            return;
+        Display = ":" + Number;
+        setenv("DISPLAY", Display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    // The screenshots' connection goes before the server does.
+    void TearDown() override
+    {
+        delete QGuiApplication::instance();
+        FServer.reset();
+        Display.clear();
+    }
+
+    std::string Display;
+
+private:
+    std::optional<TChild> FServer;
+};
+
+TXServer *const XServer = static_cast<TXServer *>(::testing::AddGlobalTestEnvironment(new TXServer));
+
+} // namespace
+
+const std::string &XDisplay() { return XServer->Display; }
+
+// ---- windows ----
+
+std::optional<TWindow> WindowNamed(const std::string &Display, const std::string &Title)
+{
+    const std::string Info = Output({"xwininfo", "-display", Display, "-name", Title});
+    auto Field = [&](const std::string &Pattern) -> std::optional<std::string> {
+        std::smatch M;
+        if (std::regex_search(Info, M, std::regex(Pattern)))
+            return M[1].str();
+        return std::nullopt;
+    };
+    const auto Id = Field(R"(Window id: (0x[0-9a-fA-F]+))");
+    const auto X = Field(R"(Absolute upper-left X:\s+(-?\d+))"), Y = Field(R"(Absolute upper-left Y:\s+(-?\d+))");
+    const auto W = Field(R"(Width:\s+(\d+))"), H = Field(R"(Height:\s+(\d+))");
+    if (!Id || !X || !Y || !W || !H)
+        return std::nullopt;
+    return TWindow{std::stoul(*Id, nullptr, 16), QRect(std::stoi(*X), std::stoi(*Y), std::stoi(*W), std::stoi(*H))};
+}
+
+bool ClickAt(const std::string &Display, QPoint Where)
+{
+    const std::string Command = "xdotool mousemove --sync " + std::to_string(Where.x()) + " " +
+                                std::to_string(Where.y()) + " click 1";
+    return std::system(("DISPLAY=" + Display + " " + Command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+QImage GrabScreen()
+{
+    if (!QGuiApplication::instance()) {
+        static int Argc = 1;
+        static char Name[] = "pelmora-e2e";
+        static char *Argv[] = {Name, nullptr};
+        new QGuiApplication(Argc, Argv); // lives as long as the test program
+    }
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+std::optional<QRect> ColourBox(const QImage &Shot, QColor Colour, QRect Area)
+{
+    Area &= Shot.rect();
+    QRect Box;
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+        for (int X = Area.left(); X <= Area.right(); ++X)
+            if (Shot.pixelColor(X, Y) == Colour)
+                Box |= QRect(X, Y, 1, 1);
+    if (Box.isEmpty())
+        return std::nullopt;
+    return Box;
+}
+
+std::filesystem::path FreshFolder(const std::string &Stem)
+{
+    static int Count = 0;
+    const std::filesystem::path Dir = std::filesystem::temp_directory_path() /
+                                      (Stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++Count));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    return std::filesystem::canonical(Dir);
+}
+
+// What a window manager sends when the user closes the window.
+bool RequestClose(const std::string &Display, const TWindow &Window)
+{
+    ::Display *D = XOpenDisplay(Display.c_str());
+    if (!D)
+        return false;
+    XEvent E{};
+    E.xclient.type = ClientMessage;
+    E.xclient.window = Window.Id;
+    E.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
+    E.xclient.format = 32;
+    E.xclient.data.l[0] = static_cast<long>(XInternAtom(D, "WM_DELETE_WINDOW", False));
+    E.xclient.data.l[1] = CurrentTime;
+    const Status Sent = XSendEvent(D, Window.Id, False, NoEventMask, &E);
+    XSync(D, False);
+    XCloseDisplay(D);
+    return Sent != 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// What the end-to-end tests need to run the real program as a user would: a
+// private X server (Xvfb), child processes, the program's window found by its
+// title, screenshots, mouse clicks and the close request a window manager
+// sends when the user closes a window.
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+// Every program of Tools is installed.
+bool OnPath(const std::vector<std::string> &Tools);
+
+// A child process, started in Dir (when not empty); ended with SIGTERM and
+// reaped when the handle goes, unless it ended by itself before.
+class TChild
+{
+public:
+    TChild(const std::vector<std::string> &Argv, const std::string &Dir);
+    ~TChild();
+    TChild(const TChild &) = delete;
+    TChild &operator=(const TChild &) = delete;
+
+    bool Running();
+    // Waits up to Bound for the process to end by itself.
+    bool WaitExit(std::chrono::milliseconds Bound);
+    // The exit code once it ended normally, else -1.
+    int ExitCode() const { return FExitCode; }
+
+private:
+    bool Reap(int Options);
+
+    pid_t FPid = -1;
+    bool FEnded = false;
+    int FExitCode = -1;
+};
+
+// The display (":N") of the test program's own Xvfb, which chose a free
+// display itself; empty when Xvfb is missing or did not start. The server is
+// shared by every test of the program (the screenshots hold one connection to
+// it) and goes when the program ends; DISPLAY and QT_QPA_PLATFORM point this
+// process and its children at it.
+const std::string &XDisplay();
+
+struct TWindow {
+    unsigned long Id;
+    QRect Frame; // on the screen
+};
+
+// The top-level window with exactly this title, when one is mapped.
+std::optional<TWindow> WindowNamed(const std::string &Display, const std::string &Title);
+
+// Asks the window to close, as a window manager does when the user closes it
+// (WM_DELETE_WINDOW).
+bool RequestClose(const std::string &Display, const TWindow &Window);
+
+// A left click at a screen position, through the X test extension (xdotool).
+bool ClickAt(const std::string &Display, QPoint Where);
+
+// The whole screen; opens this process's connection to the display first.
+QImage GrabScreen();
+
+// The smallest rectangle holding every pixel of exactly this colour inside Area.
+std::optional<QRect> ColourBox(const QImage &Shot, QColor Colour, QRect Area);
+
+// A fresh folder under the system's temporary folder, by its real path.
+std::filesystem::path FreshFolder(const std::string &Stem);
+
+template <class F> bool WaitFor(F Condition, std::chrono::milliseconds Bound)
+{
+    const auto End = std::chrono::steady_clock::now() + Bound;
+    while (!Condition()) {
+        if (std::chrono::steady_clock::now() > End)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
