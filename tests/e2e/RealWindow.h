@@ -4,6 +4,8 @@
 // title, screenshots, mouse clicks and the close request a window manager
 // sends when the user closes a window.
 
+#include "PollUntil.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -13,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
-#include <thread>
 #include <vector>
 
 // Every program of Tools is installed.
@@ -74,13 +75,8 @@ std::optional<QRect> ColourBox(const QImage &Shot, QColor Colour, QRect Area);
 // A fresh folder under the system's temporary folder, by its real path.
 std::filesystem::path FreshFolder(const std::string &Stem);
 
-template <class F> bool WaitFor(F Condition, std::chrono::milliseconds Bound)
+// Screenshots and helper programs are costly looks: a calmer pace.
+inline bool WaitFor(const std::function<bool()> &Condition, std::chrono::milliseconds Bound)
 {
-    const auto End = std::chrono::steady_clock::now() + Bound;
-    while (!Condition()) {
-        if (std::chrono::steady_clock::now() > End)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return PollUntil(Condition, Bound, std::chrono::milliseconds(50));
 }

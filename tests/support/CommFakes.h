@@ -2,6 +2,7 @@
 // Recording stand-ins for what the communication core needs of the GUI and
 // the instruments, a port kind driven by the test, and a bounded poll.
 
+#include "PollUntil.h"
 #include "uCommHooks.h"
 #include "uPMPorts.h"
 #include "uTerminal.h"
@@ -16,19 +17,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-// Waits until Condition holds, at most Limit; returns whether it held.
-inline bool PollUntil(const std::function<bool()>& Condition,
-                      std::chrono::milliseconds Limit = std::chrono::seconds(10))
-{
-    const auto End = std::chrono::steady_clock::now() + Limit;
-    while (!Condition()) {
-        if (std::chrono::steady_clock::now() > End)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 struct TRecordingCons : TConsSink {
     bool Taking = true;
