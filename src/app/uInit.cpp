@@ -8,6 +8,7 @@
 #include "uGraphicTools.h"
 #include "uGlobalSettingsForm.h"
 #include "uHubLink.h"
+#include "uInterfaceSheet.h"
 #include "uLangStrings.h"
 #include "uLangUpdate.h"
 #include "uMain.h"
@@ -172,10 +173,12 @@ void CopyMainFont(QWidget *w)
     w->setFont(MainForm->font());
 }
 
-// A page form that fills the page area, hidden until its page is chosen.
-QWidget *PageForm(const char *name)
+// A page form that fills the page area, hidden until its page is chosen; a plain one
+// unless the page brings its own.
+QWidget *PageForm(const char *name, QWidget *w = nullptr)
 {
-    auto *w = new QWidget(MainForm->Panel1);
+    if (!w)
+        w = new QWidget(MainForm->Panel1);
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(MainForm->Panel1->rect());
     Anchor(w, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
@@ -315,7 +318,8 @@ void FirstInit()
     TSheetBckgnd::BuildListing();
     Step("ChannelTable");
     Step("InterfaceSheet");
-    InterfaceSheet = PageForm("InterfaceSheet");
+    InterfaceSheet = PageForm("InterfaceSheet", new TInterfaceSheet(MainForm->Panel1));
+    TInterfaceSheet::Instance->Init();
     Step("TerminalSheet");
     TerminalSheet = PageForm("TerminalSheet");
     Step("ConsoleSheet");
@@ -360,6 +364,7 @@ void FirstInit()
     Lang = QStringLiteral("nn");
     Step("DefaultFormats");
     Step("FillPortCombo");
+    TInterfaceSheet::Instance->FillPortCombo();
     Step("SelectEditPage");
     TabBar->SetTabIndex(1);
     Step("UpdateEditComps");

@@ -1,0 +1,418 @@
+// The ports page: a row per port, the settings notebook of the selected row, every edit
+// written into the port at once, and nothing changed while a run is connected.
+
+#include "QtPrint.h"
+#include "ShellFixture.h"
+#include "uAbout.h"
+#include "uComPort.h"
+#include "uHubLink.h"
+#include "uInit.h"
+#include "uInterfaceSheet.h"
+#include "uMain.h"
+#include "uPMPorts.h"
+#include "uRibbonButton.h"
+#include "uShape.h"
+#include "uShellHooks.h"
+#include "uTabBar.h"
+#include "uTerminal.h"
+#include "uUDPPort.h"
+#include "uURLPort.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PortsPageTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        Hooks() = TShellHooks{};
+        CreateMainForm();
+        TPMPort::FreeAllPorts(); // each case adds the ports it needs
+        MainForm->show();
+        ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
+        TabBar->SetTabIndex(4);
+    }
+    void TearDown() override
+    {
+        if (Terminal)
+            Terminal->Disconnect();
+        DeInit();
+        Hooks() = TShellHooks{};
+    }
+
+    static TInterfaceSheet &Page() { return *TInterfaceSheet::Instance; }
+    static TPortBox *Row(TPMPort *p) { return static_cast<TPortBox *>(p->PortBox.get()); }
+    static void Type(QLineEdit *edit, const QString &text)
+    {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    static void Leave(QLineEdit *edit)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &out);
+    }
+
+    TWorkFolder folder;
+};
+
+TEST_F(PortsPageTest, RowsComeAndGoWithTheirPortsWithoutGaps)
+{
+    QTest::mouseClick(MainForm->BitBtnCom, Qt::LeftButton);
+    QTest::mouseClick(MainForm->BitBtnUDP, Qt::LeftButton);
+    QTest::mouseClick(MainForm->BitBtnURL, Qt::LeftButton);
+    ASSERT_EQ(PortList.size(), 3u);
+    ASSERT_EQ(PortBoxList.size(), 3u);
+
+    struct TExpect { int kind; int top; const char *title; const char *status; };
+    const TExpect expected[] = {
+        {1, 1, "Serielle Schnittstelle", "COM5 | 115200 |"},
+        {2, 57, "IP/UDP Socket", "192.168.1.10 /15005 | 192.168.1.20 /15005 |"},
+        {3, 113, "URL-Anfrage", ""},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TPortBox *row = Row(PortList[i]);
+        ASSERT_EQ(row, PortBoxList[i]);
+        EXPECT_EQ(row->Port, PortList[i]);
+        EXPECT_EQ(row->Kind, expected[i].kind);
+        EXPECT_EQ(row->y(), expected[i].top);
+        EXPECT_EQ(row->TitleLabel->text(), QString::fromUtf8(expected[i].title));
+        EXPECT_EQ(row->StatusLabel->text(), QString::fromUtf8(expected[i].status));
+        EXPECT_TRUE(row->FilterLabel->text().isEmpty()); // the filter is off
+        EXPECT_FALSE(row->Indicator->isVisible());
+        EXPECT_EQ(row->Icon->pixmap().size(), QSize(44, 12));
+    }
+    EXPECT_EQ(Page().Frame->height(), 169);
+
+    // the connection lamp is the port's to show and hide
+    PortList[0]->ShowIndicator(false);
+    EXPECT_TRUE(Row(PortList[0])->Indicator->isVisible());
+    EXPECT_EQ(Row(PortList[0])->Indicator->BrushColor(), 0x0000FFu);
+    PortList[0]->HideIndicator();
+    EXPECT_FALSE(Row(PortList[0])->Indicator->isVisible());
+
+    TPortBox *last = Row(PortList[2]);
+    delete PortList[1];
+    ASSERT_EQ(PortBoxList.size(), 2u);
+    EXPECT_EQ(last->y(), 57);
+    EXPECT_EQ(Page().Frame->height(), 113);
+
+    TPortBox::Select(last);
+    TPMPort::FreeAllPorts();
+    EXPECT_TRUE(PortBoxList.empty());
+    EXPECT_EQ(SelectedBox, nullptr);
+    EXPECT_EQ(ActiveBox, nullptr);
+    EXPECT_TRUE(Page().Notebook1->isHidden());
+    EXPECT_EQ(Page().Frame->height(), 1);
+}
+
+TEST_F(PortsPageTest, SelectingARowShowsItsKindsPageFilledFromThePort)
+{
+    auto *com = TComPort::NewPort();
+    com->SetPort("/dev/ttyUSB1");
+    com->SetBaudrate(9600);
+    com->SetDatabits(7);
+    com->SetParity('M');
+    com->SetStopbits(2);
+    com->FilterActive = true;
+    com->FilterLow = 100;
+    com->FilterHigh = 199;
+    auto *udp = TUDPPort::NewPort();
+    udp->SetIp("10.0.0.1");
+    udp->SetPort("4000");
+    udp->SetClientIp("10.0.0.2");
+    udp->SetClientPort("4001");
+    udp->SetDisabled(true);
+    auto *url = TURLPort::NewPort();
+    url->SetUrl("http://127.0.0.1:8080/x");
+    url->SetTimeout(1500);
+    url->SetUsername("anna");
+    url->SetPassword("geheim");
+    TInterfaceSheet &p = Page();
+
+    struct TCase
+    {
+        TPMPort *port;
+        QWidget *page;
+        QWidget *panel;
+        QLineEdit *low, *high;
+        std::function<void()> check;
+    };
+    const TCase cases[] = {
+        {com, p.PageComPort, p.PanelCom, p.EditComA, p.EditComB, [&] {
+             EXPECT_TRUE(p.CheckBoxEnabledCom->isChecked());
+             EXPECT_EQ(p.ComboBoxPort->currentText(), QStringLiteral("/dev/ttyUSB1"));
+             EXPECT_EQ(p.ComboBoxBaudrate->currentText(), QStringLiteral("9600"));
+             EXPECT_EQ(p.ComboBoxDatenbit->currentText(), QStringLiteral("7"));
+             EXPECT_EQ(p.ComboBoxParity->currentText(), QStringLiteral("Markierung"));
+             EXPECT_EQ(p.ComboBoxStoppbit->currentText(), QStringLiteral("2"));
+             EXPECT_EQ(p.EditComA->text(), QStringLiteral("#100"));
+             EXPECT_EQ(p.EditComB->text(), QStringLiteral("#199"));
+             EXPECT_TRUE(p.CheckBoxComFilter->isChecked());
+             EXPECT_EQ(p.PanelCom->height(), 344);
+             EXPECT_EQ(p.PanelComList->height(), 344);
+         }},
+        {udp, p.PageUDPPort, p.PanelUDP, p.EditUDPA, p.EditUDPB, [&] {
+             EXPECT_FALSE(p.CheckBoxEnabledUDP->isChecked());
+             EXPECT_TRUE(p.CheckBoxEnabledUDP->isEnabled()); // the way back stays open
+             EXPECT_FALSE(p.EditUDPLocalPort->isEnabled());
+             EXPECT_FALSE(Row(udp)->StatusLabel->isEnabled());
+             EXPECT_EQ(p.ComboBoxUDPLocalIP->currentText(), QStringLiteral("10.0.0.1"));
+             EXPECT_EQ(p.EditUDPLocalPort->text(), QStringLiteral("4000"));
+             EXPECT_EQ(p.ComboBoxUDPClientIP->currentText(), QStringLiteral("10.0.0.2"));
+             EXPECT_EQ(p.EditUDPClientPort->text(), QStringLiteral("4001"));
+             EXPECT_FALSE(p.CheckBoxUDPFilter->isChecked());
+             EXPECT_EQ(p.PanelUDP->height(), 270);
+             EXPECT_EQ(p.PanelUDPList->height(), 270);
+             EXPECT_EQ(p.EditUDPA->text(), QStringLiteral("#50"));
+         }},
+        {url, p.PageURLRequest, p.PanelURL, p.EditURLA, p.EditURLB, [&] {
+             EXPECT_TRUE(p.CheckBoxEnabledURL->isChecked());
+             EXPECT_EQ(p.EditBoxURL->text(), QStringLiteral("http://127.0.0.1:8080/x"));
+             EXPECT_EQ(p.ComboBoxTimeout->currentText(), QStringLiteral("1500"));
+             EXPECT_EQ(p.EditBoxUser->text(), QStringLiteral("anna"));
+             EXPECT_EQ(p.EditBoxPasswort->text(), QStringLiteral("geheim"));
+             EXPECT_EQ(p.EditURLB->text(), QStringLiteral("#999"));
+         }},
+    };
+    EXPECT_TRUE(p.Notebook1->isHidden());
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(Row(c.port)->Kind);
+        QTest::mouseClick(Row(c.port)->StatusLabel, Qt::LeftButton); // a click on a label selects its row
+        EXPECT_EQ(SelectedBox, Row(c.port));
+        EXPECT_EQ(ActiveBox, Row(c.port));
+        EXPECT_TRUE(p.Notebook1->isVisible());
+        EXPECT_EQ(p.Notebook1->currentWidget(), c.page);
+        EXPECT_EQ(Row(c.port)->palette().color(QPalette::Window), QColor(0xC4, 0xDE, 0xE1));
+        c.check();
+    }
+    // only one row is highlighted at a time
+    EXPECT_EQ(Row(com)->palette().color(QPalette::Window), QColor(0xDE, 0xDE, 0xDE));
+
+    // entering the page again drops the selection and hides the notebook
+    TabBar->SetTabIndex(1);
+    TabBar->SetTabIndex(4);
+    EXPECT_EQ(SelectedBox, nullptr);
+    EXPECT_TRUE(p.Notebook1->isHidden());
+    EXPECT_EQ(Row(url)->palette().color(QPalette::Window), QColor(0xDE, 0xDE, 0xDE));
+}
+
+TEST_F(PortsPageTest, EveryEditIsWrittenIntoThePortAtOnceByItsRule)
+{
+    auto *com = TComPort::NewPort();
+    auto *udp = TUDPPort::NewPort();
+    auto *url = TURLPort::NewPort();
+    TInterfaceSheet &p = Page();
+
+    struct TCase
+    {
+        const char *what;
+        TPMPort *port;
+        std::function<void()> edit;
+        std::function<QString()> stored;
+        const char *expectStored;
+        std::function<QString()> shown;
+        const char *expectShown;
+    };
+    auto text = [](const std::string &s) { return QString::fromStdString(s); };
+    auto num = [](int v) { return QString::number(v); };
+    const TCase cases[] = {
+        {"device name as typed", com, [&] { Type(p.ComboBoxPort->lineEdit(), QStringLiteral("/dev/ttyACM2")); },
+         [&] { return text(com->GetPort()); }, "/dev/ttyACM2", [&] { return Row(com)->StatusLabel->text(); },
+         "/dev/ttyACM2 | 115200 |"},
+        {"negative baud rate loses its sign", com,
+         [&] { Type(p.ComboBoxBaudrate->lineEdit(), QStringLiteral("-9600")); },
+         [&] { return num(com->GetBaudrate()); }, "9600", [&] { return p.ComboBoxBaudrate->currentText(); }, "9600"},
+        {"baud rate that is no number is not stored", com,
+         [&] { Type(p.ComboBoxBaudrate->lineEdit(), QStringLiteral("fast")); },
+         [&] { return num(com->GetBaudrate()); }, "9600", [&] { return p.ComboBoxBaudrate->currentText(); }, "fast"},
+        {"parity from the list", com,
+         [&] { p.ComboBoxParity->setCurrentIndex(2); emit p.ComboBoxParity->activated(2); },
+         [&] { return QString(QChar(com->GetParity())); }, "O", [&] { return p.ComboBoxParity->currentText(); },
+         "Ungerade"},
+        {"data bits and stop bits from the lists", com,
+         [&] {
+             p.ComboBoxDatenbit->setCurrentIndex(0);
+             p.ComboBoxStoppbit->setCurrentIndex(1);
+             emit p.ComboBoxStoppbit->activated(1);
+         },
+         [&] { return num(com->GetDatabits() * 10 + com->GetStopbits()); }, "72", [] { return QString(); }, ""},
+        {"a pick from the device list", com,
+         [&] {
+             p.StringGridPorts->clear();
+             p.StringGridPorts->addItems({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyS3")});
+             p.StringGridPortsClick(1);
+         },
+         [&] { return text(com->GetPort()); }, "/dev/ttyS3", [&] { return p.ComboBoxPort->currentText(); },
+         "/dev/ttyS3"},
+        {"the entry of an empty device list changes nothing", com,
+         [&] {
+             p.StringGridPorts->clear();
+             p.StringGridPorts->addItem(QStringLiteral("-"));
+             p.StringGridPortsClick(0);
+         },
+         [&] { return text(com->GetPort()); }, "/dev/ttyS3", [&] { return p.ComboBoxPort->currentText(); },
+         "/dev/ttyS3"},
+        {"range field 0 becomes 1", com, [&] { Type(p.EditComA, QStringLiteral("0")); },
+         [&] { return num(com->FilterLow); }, "1", [&] { return p.EditComA->text(); }, "1"},
+        {"range field above 999 becomes 999", com, [&] { Type(p.EditComB, QStringLiteral("1500")); },
+         [&] { return num(com->FilterHigh); }, "999", [&] { return p.EditComB->text(); }, "999"},
+        {"leaving a range field shows it with #", com, [&] { Leave(p.EditComB); },
+         [&] { return num(com->FilterHigh); }, "999", [&] { return p.EditComB->text(); }, "#999"},
+        {"range fields take digits only", com, [&] { Type(p.EditComA, QStringLiteral("7x-2")); },
+         [&] { return num(com->FilterLow); }, "72", [&] { return p.EditComA->text(); }, "72"},
+        {"filter off empties the row's range", com, [&] { p.CheckBoxComFilter->setChecked(false); },
+         [&] { return num(com->FilterActive); }, "0", [&] { return Row(com)->FilterLabel->text() + num(p.PanelCom->height()); },
+         "270"},
+        {"filter on shows the range", com, [&] { p.CheckBoxComFilter->setChecked(true); },
+         [&] { return num(com->FilterActive); }, "1", [&] { return Row(com)->FilterLabel->text() + " " + num(p.PanelCom->height()); },
+         "72 - 999 344"},
+        {"UDP texts as typed", udp,
+         [&] {
+             Type(p.ComboBoxUDPLocalIP->lineEdit(), QStringLiteral("localhost"));
+             Type(p.EditUDPLocalPort, QStringLiteral("not a port"));
+         },
+         [&] { return text(udp->GetIp() + "/" + udp->GetPort()); }, "localhost/not a port",
+         [&] { return Row(udp)->StatusLabel->text(); }, "localhost /not a port | 192.168.1.20 /15005 |"},
+        {"a pick from the address list", udp,
+         [&] {
+             p.StringGrid1->clear();
+             p.StringGrid1->addItem(QStringLiteral("127.0.0.1"));
+             p.StringGrid1Click(0);
+         },
+         [&] { return text(udp->GetIp()); }, "127.0.0.1", [&] { return p.ComboBoxUDPLocalIP->currentText(); },
+         "127.0.0.1"},
+        {"URL and login", url,
+         [&] {
+             Type(p.EditBoxURL, QStringLiteral("http://127.0.0.1:9/"));
+             Type(p.EditBoxUser, QStringLiteral("bob"));
+             Type(p.EditBoxPasswort, QStringLiteral("pw"));
+         },
+         [&] { return text(url->GetUrl() + " " + url->GetUsername() + " " + url->GetPassword()); },
+         "http://127.0.0.1:9/ bob pw", [&] { return Row(url)->StatusLabel->text(); }, "http://127.0.0.1:9/"},
+        {"negative time-out loses its sign", url,
+         [&] { Type(p.ComboBoxTimeout->lineEdit(), QStringLiteral("-2500")); },
+         [&] { return num(url->GetTimeout()); }, "2500", [&] { return p.ComboBoxTimeout->currentText(); }, "2500"},
+        {"time-out that is no number is not stored", url,
+         [&] { Type(p.ComboBoxTimeout->lineEdit(), QStringLiteral("1e3")); },
+         [&] { return num(url->GetTimeout()); }, "2500", [&] { return p.ComboBoxTimeout->currentText(); }, "1e3"},
+    };
+    com->FilterActive = true;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (ActiveBox != Row(c.port))
+            TPortBox::Select(Row(c.port));
+        c.port->ShowIndicator(true);
+        c.edit();
+        EXPECT_EQ(c.stored(), QString::fromUtf8(c.expectStored));
+        EXPECT_EQ(c.shown(), QString::fromUtf8(c.expectShown));
+    }
+    // a settings edit makes the last connection result stale
+    EXPECT_FALSE(Row(url)->Indicator->isVisible());
+}
+
+TEST_F(PortsPageTest, UntickingEnabledGreysRowAndPageAndTheRunSkipsThePort)
+{
+    auto *udp = TUDPPort::NewPort();
+    udp->SetIp("127.0.0.1");
+    udp->SetPort("0");
+    udp->SetClientIp("127.0.0.1");
+    udp->SetClientPort("9");
+    TPortBox::Select(Row(udp));
+    TInterfaceSheet &p = Page();
+    p.CheckBoxEnabledUDP->setChecked(false);
+    EXPECT_TRUE(udp->Disabled);
+    const std::vector<QWidget *> greyed = {Row(udp)->TitleLabel, Row(udp)->StatusLabel, p.EditUDPClientPort,
+                                           p.ComboBoxUDPLocalIP, p.CheckBoxUDPFilter};
+    for (QWidget *w : greyed)
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(p.CheckBoxEnabledUDP->isEnabled());
+
+    TPMPort::ConnectAll();
+    EXPECT_FALSE(udp->Connected);
+    TPMPort::DisconnectAll();
+
+    p.CheckBoxEnabledUDP->setChecked(true);
+    EXPECT_FALSE(udp->Disabled);
+    EXPECT_TRUE(Row(udp)->StatusLabel->isEnabled());
+    EXPECT_TRUE(p.EditUDPClientPort->isEnabled());
+}
+
+TEST_F(PortsPageTest, RemovingTakesTheMarkedPortOnlyWhileNoRunIsConnected)
+{
+    for (int i = 0; i < 3; ++i)
+        TComPort::NewPort();
+    TPMPort *first = PortList[0], *second = PortList[1], *third = PortList[2];
+
+    // without a marked row nothing goes
+    QTest::mouseClick(MainForm->BitBtnEntf, Qt::LeftButton);
+    EXPECT_EQ(PortList.size(), 3u);
+
+    // while connected: a click only highlights, and neither key nor button removes
+    for (TPMPort *port : PortList)
+        port->SetDisabled(true); // no port to open: the run starts anyway
+    TPortBox::Select(Row(first));
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    TabBar->SetTabIndex(0);
+    TabBar->SetTabIndex(4); // entering the page hides the notebook
+    QTest::mouseClick(Row(second), Qt::LeftButton);
+    EXPECT_EQ(SelectedBox, Row(second));
+    EXPECT_EQ(ActiveBox, Row(first)); // the notebook was not turned
+    EXPECT_TRUE(Page().Notebook1->isHidden());
+    // and a late edit of the page does not reach the port
+    Page().ComboBoxPort->setEditText(QStringLiteral("/dev/ttyS0"));
+    Page().ComboBoxPortEditingDone();
+    EXPECT_EQ(static_cast<TComPort *>(first)->GetPort(), "COM5");
+    QTest::keyClick(Row(second), Qt::Key_Delete);
+    QTest::mouseClick(MainForm->BitBtnEntf, Qt::LeftButton);
+    TPortBox::DeleteMarked();
+    EXPECT_EQ(PortList.size(), 3u);
+    HubDisconnect();
+
+    // disconnected: the Delete key removes the marked port and the rows close up
+    QTest::mouseClick(Row(second), Qt::LeftButton);
+    QTest::keyClick(Row(second), Qt::Key_Delete);
+    ASSERT_EQ(PortList, (std::vector<TPMPort *>{first, third}));
+    EXPECT_EQ(SelectedBox, nullptr);
+    EXPECT_EQ(ActiveBox, nullptr);
+    EXPECT_TRUE(Page().Notebook1->isHidden());
+    EXPECT_EQ(Row(third)->y(), 57);
+
+    // and so does the ribbon's button
+    QTest::mouseClick(Row(first), Qt::LeftButton);
+    QTest::mouseClick(MainForm->BitBtnEntf, Qt::LeftButton);
+    ASSERT_EQ(PortList, (std::vector<TPMPort *>{third}));
+    EXPECT_EQ(Row(third)->y(), 1);
+    EXPECT_EQ(Page().Frame->height(), 57);
+}
+
+TEST_F(PortsPageTest, StartUpFillsThePortChoicesAndTheDeviceList)
+{
+    TInterfaceSheet &p = Page();
+    ASSERT_EQ(p.ComboBoxPort->count(), 15);
+    EXPECT_EQ(p.ComboBoxPort->itemText(0), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(p.ComboBoxPort->itemText(5), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(p.ComboBoxPort->itemText(14), QStringLiteral("/dev/ttyACM4"));
+    EXPECT_EQ(p.ComboBoxParity->count(), 5);
+    EXPECT_EQ(p.ComboBoxBaudrate->count(), 15);
+    // entering the page lists what the system has: at least one entry, "-" for none
+    std::vector<std::string> devices;
+    TComPort::ListPorts(devices);
+    ASSERT_EQ(p.StringGridPorts->count(), int(devices.size()));
+    EXPECT_EQ(p.StringGridPorts->item(0)->text().toStdString(), devices[0]);
+}
+
+} // namespace
