@@ -487,7 +487,7 @@ TInterfaceSheet::~TInterfaceSheet()
     SelectedBox = ActiveBox = nullptr;
     CommHooks.MakePortRow = nullptr;
     TShellHooks &h = Hooks();
-    h.UpdatePortRows = h.UpdateAdresses = h.RemoveSelectedPort = h.AdjustFontSizes = nullptr;
+    h.UpdatePortRows = h.UpdateAdresses = h.RemoveSelectedPort = h.AdjustFontSizes = h.PortsLangUpdate = nullptr;
 }
 
 void TInterfaceSheet::InstallHooks()
@@ -501,6 +501,7 @@ void TInterfaceSheet::InstallHooks()
     h.UpdateAdresses = [] { Instance->UpdateAdresses(); };
     h.RemoveSelectedPort = [] { TPortBox::DeleteMarked(); };
     h.AdjustFontSizes = [] { AdjustFontSizes(); };
+    h.PortsLangUpdate = [] { Instance->LangUpdate(); };
 }
 
 void TInterfaceSheet::resizeEvent(QResizeEvent *e)

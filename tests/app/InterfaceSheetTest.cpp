@@ -8,6 +8,8 @@
 #include "uHubLink.h"
 #include "uInit.h"
 #include "uInterfaceSheet.h"
+#include "uLangStrings.h"
+#include "uLangUpdate.h"
 #include "uMain.h"
 #include "uPMPorts.h"
 #include "uRibbonButton.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
@@ -44,6 +47,7 @@ struct PortsPageTest : ::testing::Test
     }
     void TearDown() override
     {
+        TResStrings::RestoreDefaults();
         if (Terminal)
             Terminal->Disconnect();
         DeInit();
@@ -413,6 +417,24 @@ TEST_F(PortsPageTest, StartUpFillsThePortChoicesAndTheDeviceList)
     TComPort::ListPorts(devices);
     ASSERT_EQ(p.StringGridPorts->count(), int(devices.size()));
     EXPECT_EQ(p.StringGridPorts->item(0)->text().toStdString(), devices[0]);
+}
+
+TEST_F(PortsPageTest, ALanguageSwitchRenewsRowsParityNamesAndCaptions)
+{
+    auto *com = TComPort::NewPort();
+    com->SetParity('E');
+    TPortBox::Select(Row(com));
+    TInterfaceSheet &p = Page();
+    TLanguage::SetLanguage(QStringLiteral("en"));
+    EXPECT_EQ(Row(com)->TitleLabel->text(), QStringLiteral("Serial interface"));
+    EXPECT_EQ(p.ComboBoxParity->currentText(), QStringLiteral("Even")); // the choice stays
+    EXPECT_EQ(p.ComboBoxParity->itemText(4), QStringLiteral("Space"));
+    EXPECT_EQ(p.CheckBoxComFilter->text(), QStringLiteral("active"));
+    EXPECT_EQ(p.PanelComList->findChild<QPushButton *>()->text(), QStringLiteral("Refresh"));
+    EXPECT_EQ(p.LabelComList->text(), QStringLiteral("Available interfaces"));
+    TLanguage::SetLanguage(QStringLiteral("de"));
+    EXPECT_EQ(Row(com)->TitleLabel->text(), QStringLiteral("Serielle Schnittstelle"));
+    EXPECT_EQ(p.ComboBoxParity->currentText(), QStringLiteral("Gerade"));
 }
 
 } // namespace
