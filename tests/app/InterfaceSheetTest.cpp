@@ -205,7 +205,12 @@ TEST_F(PortsPageTest, SelectingARowShowsItsKindsPageFilledFromThePort)
     // only one row is highlighted at a time
     EXPECT_EQ(Row(com)->palette().color(QPalette::Window), QColor(0xDE, 0xDE, 0xDE));
 
-    // entering the page again drops the selection and hides the notebook
+    // a click beside the rows drops the selection and hides the notebook
+    QTest::mouseClick(p.RowArea, Qt::LeftButton, {}, QPoint(10, 400));
+    EXPECT_EQ(SelectedBox, nullptr);
+    EXPECT_TRUE(p.Notebook1->isHidden());
+    // and so does entering the page again
+    TPortBox::Select(Row(url));
     TabBar->SetTabIndex(1);
     TabBar->SetTabIndex(4);
     EXPECT_EQ(SelectedBox, nullptr);
@@ -417,6 +422,10 @@ TEST_F(PortsPageTest, StartUpFillsThePortChoicesAndTheDeviceList)
     TComPort::ListPorts(devices);
     ASSERT_EQ(p.StringGridPorts->count(), int(devices.size()));
     EXPECT_EQ(p.StringGridPorts->item(0)->text().toStdString(), devices[0]);
+    // the second start step made the help texts small
+    EXPECT_EQ(MainForm->MemoHelpInterf->font().pointSize(), 8);
+    EXPECT_EQ(MainForm->StatusLabel->font().pointSize(), 10);
+    EXPECT_EQ(FormAbout->MemoLicense->font().pointSize(), 7);
 }
 
 TEST_F(PortsPageTest, ALanguageSwitchRenewsRowsParityNamesAndCaptions)
