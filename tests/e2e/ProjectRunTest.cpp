@@ -91,9 +91,10 @@ class ProjectRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!OnPath({"Xvfb", "xwininfo"}) || XDisplay().empty())
+        if (!OnPath({"Xvfb", "xwininfo"}))
             GTEST_SKIP() << "Xvfb or xwininfo is not installed (packages xvfb, x11-utils); "
                             "the real-window tests need them";
+        ASSERT_FALSE(XDisplay().empty()) << "Xvfb did not start";
         Dir = FreshFolder("pelmora-e2e-project");
         ASSERT_NE(Peer.Port, 0) << "the peer's socket did not open";
         OwnPort = TUdpPeer::FreePort();
@@ -110,13 +111,16 @@ protected:
     // for the run to answer the peer.
     void StartAndConnect()
     {
-        Program.emplace(std::vector<std::string>{PELMORA_BIN, "project.pelm", "-connect"}, Dir.string());
+        Program.emplace(std::vector<std::string>{PELMORA_BIN, "project.pelm", "-connect"}, Dir.string(),
+                        (Dir / "program.log").string());
         std::optional<TWindow> Shown;
         const bool Sized = WaitFor([&] {
             Shown = WindowNamed(XDisplay(), "project - Pelmora");
             return Shown && Shown->Frame.size() == QSize(974, 509);
         }, 30s);
-        ASSERT_TRUE(Shown.has_value()) << "no window titled \"project - Pelmora\" appeared";
+        ASSERT_TRUE(Shown.has_value()) << "no window titled \"project - Pelmora\" appeared; the program "
+                                       << (Program->Running() ? "runs" : "ended") << ", its output is in "
+                                       << Dir / "program.log";
         ASSERT_TRUE(Sized) << "the window is " << Shown->Frame.width() << " x " << Shown->Frame.height();
         Window = *Shown;
         // The port may bind a moment after the window shows: the peer repeats a
@@ -131,11 +135,11 @@ protected:
     }
 
     // The next datagram from the program that is no late answer to the probe.
-    std::optional<std::string> Next()
+    std::optional<std::string> Next(std::chrono::milliseconds Bound = 5s)
     {
         std::optional<std::string> D;
         do
-            D = Peer.Receive(5s);
+            D = Peer.Receive(Bound);
         while (D == ProbeAnswer);
         return D;
     }
@@ -174,7 +178,7 @@ TEST_F(ProjectRun, ForwardersAnswerThePeerByteForByte)
         for (const std::string &Expected : C.Answers)
             EXPECT_EQ(Next(), Expected) << "after " << C.Sent;
     }
-    EXPECT_EQ(Peer.Receive(300ms), std::nullopt) << "an answer too many";
+    EXPECT_EQ(Next(300ms), std::nullopt) << "an answer too many";
 }
 
 // The display fed on #1 and its twin fed on #7 look alike while they show the
@@ -217,7 +221,7 @@ TEST_F(ProjectRun, ButtonsSendTheirFramesWhenClicked)
     EXPECT_EQ(Next(), "#5F0;");
     ASSERT_TRUE(ClickAt(XDisplay(), Standard->center()));
     EXPECT_EQ(Next(), "#6F1;");
-    EXPECT_EQ(Peer.Receive(300ms), std::nullopt) << "a frame too many";
+    EXPECT_EQ(Next(300ms), std::nullopt) << "a frame too many";
 }
 
 // The settings file read at start chooses the decimal comma for what is

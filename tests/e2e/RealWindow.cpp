@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
 #include <regex>
 #include <signal.h>
@@ -60,13 +61,19 @@ bool OnPath(const std::vector<std::string> &Tools)
 
 // ---- child processes ----
 
-TChild::TChild(const std::vector<std::string> &Argv, const std::string &Dir)
+TChild::TChild(const std::vector<std::string> &Argv, const std::string &Dir, const std::string &Log)
 {
     FPid = fork();
     if (FPid != 0)
         return;
     if (!Dir.empty() && chdir(Dir.c_str()) != 0)
         _exit(127);
+    if (!Log.empty()) {
+        const int Fd = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (Fd < 0 || dup2(Fd, STDOUT_FILENO) < 0 || dup2(Fd, STDERR_FILENO) < 0)
+            _exit(127);
+        close(Fd);
+    }
     std::vector<char *> Args;
     for (const std::string &A : Argv)
         Args.push_back(const_cast<char *>(A.c_str()));
@@ -109,6 +116,9 @@ namespace {
 class TXServer : public ::testing::Environment
 {
 public:
+    // Without -noreset the server resets whenever its last client leaves, and
+    // a client that connects just then (the program, while the test looks
+    // for its window) is refused.
     void SetUp() override
     {
         if (!OnPath(std::string("Xvfb")))
@@ -117,10 +127,11 @@ public:
         if (pipe(Fds) != 0)
             return;
         FServer.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(Fds[1]), "-screen", "0",
-                                                 "1280x800x24", "-nolisten", "tcp"},
+                                                 "1280x800x24", "-nolisten", "tcp", "-noreset"},
                         "");
         close(Fds[1]);
-        // Xvfb writes the display number into the pipe once it accepts clients.
+        // Xvfb writes the number of the free display it chose into the pipe
+        // once it accepts clients.
         std::string Number;
         char C;
         while (read(Fds[0], &C, 1) == 1 && C != '\n')

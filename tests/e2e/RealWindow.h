@@ -20,12 +20,13 @@
 // Every program of Tools is installed.
 bool OnPath(const std::vector<std::string> &Tools);
 
-// A child process, started in Dir (when not empty); ended with SIGTERM and
-// reaped when the handle goes, unless it ended by itself before.
+// A child process, started in Dir (when not empty), its output and errors
+// into Log (when not empty); ended with SIGTERM and reaped when the handle
+// goes, unless it ended by itself before.
 class TChild
 {
 public:
-    TChild(const std::vector<std::string> &Argv, const std::string &Dir);
+    TChild(const std::vector<std::string> &Argv, const std::string &Dir, const std::string &Log = {});
     ~TChild();
     TChild(const TChild &) = delete;
     TChild &operator=(const TChild &) = delete;

@@ -9,11 +9,12 @@
 
 TEST(Smoke, StartsWithItsTitleAndShowsTheEditPage)
 {
-    if (!OnPath({"Xvfb", "xwininfo"}) || XDisplay().empty())
+    if (!OnPath({"Xvfb", "xwininfo"}))
         GTEST_SKIP() << "Xvfb or xwininfo is not installed (packages xvfb, x11-utils); "
                         "the real-window test needs them";
+    ASSERT_FALSE(XDisplay().empty()) << "Xvfb did not start";
     const std::filesystem::path dir = FreshFolder("pelmora-e2e");
-    TChild program({PELMORA_BIN}, dir.string());
+    TChild program({PELMORA_BIN}, dir.string(), (dir / "program.log").string());
 
     // The window is found by its title; it may be mapped before it has its final size.
     std::optional<TWindow> window;
@@ -21,7 +22,9 @@ TEST(Smoke, StartsWithItsTitleAndShowsTheEditPage)
         window = WindowNamed(XDisplay(), "Pelmora");
         return window && window->Frame.size() == QSize(974, 509);
     }, std::chrono::seconds(30));
-    ASSERT_TRUE(window.has_value()) << "no window titled \"Pelmora\" appeared";
+    ASSERT_TRUE(window.has_value()) << "no window titled \"Pelmora\" appeared; the program "
+                                    << (program.Running() ? "runs" : "ended") << ", its output is in "
+                                    << dir / "program.log";
     EXPECT_TRUE(shown) << "the window is " << window->Frame.width() << " x " << window->Frame.height();
     EXPECT_TRUE(program.Running());
 
