@@ -2,6 +2,7 @@
 
 #include "EmbeddedModalForm.h"
 #include "uAbout.h"
+#include "uChannelTable.h"
 #include "uCmdArgs.h"
 #include "uFileHandling.h"
 #include "uLoadSaveForm.h"
@@ -212,6 +213,16 @@ void CreateTabBar()
     TabBar->setVisible(true);
 }
 
+void CreateChannelTable()
+{
+    ChannelTable = new TChannelTable(MainForm->ChannelRows, MainForm->PanelChannelArea);
+    TShellHooks &h = Hooks();
+    h.ShowChannelTable = [] { ChannelTable->Show(); };
+    h.HideChannelTable = [] { ChannelTable->Hide(); };
+    h.ChannelTableLangUpdate = [] { ChannelTable->UpdateLanguage(); };
+    TEditPanel::HideChannelTable = [] { ChannelTable->Hide(); };
+}
+
 void CreateEmbeddedForms()
 {
     Step("EmbeddedFormManager");
@@ -317,6 +328,7 @@ void FirstInit()
     Step("SheetBckgndListing");
     TSheetBckgnd::BuildListing();
     Step("ChannelTable");
+    CreateChannelTable();
     Step("InterfaceSheet");
     InterfaceSheet = PageForm("InterfaceSheet", new TInterfaceSheet(MainForm->Panel1));
     TInterfaceSheet::Instance->Init();
@@ -444,6 +456,9 @@ void DeInit()
     delete FormGlobalSettingsItem;
     delete FormLoadSaveItem;
     delete SheetSelect;
+    TEditPanel::HideChannelTable = nullptr;
+    delete ChannelTable; // its rows and titles belong to the main form
+    ChannelTable = nullptr;
     delete MainForm; // owns every window and control of the shell
     MainForm = nullptr;
     RunSheet = nullptr;

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 namespace {
@@ -659,7 +660,12 @@ void TMainForm::BuildPageArea()
     PanelChannelArea = Plain(this, "PanelChannelArea");
     PanelChannelArea->setGeometry(PanelProperties->geometry());
     Anchor(PanelChannelArea, Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    ScrollBox1 = Plain(PanelChannelArea, "ScrollBox1");
+    auto *channelBox = Named(new QScrollArea(PanelChannelArea), "ScrollBox1");
+    channelBox->setFrameShape(QFrame::NoFrame);
+    ChannelRows = Plain(nullptr, "ChannelRows"); // the channel table's rows, grown by the table
+    ChannelRows->resize(400, 0);
+    channelBox->setWidget(ChannelRows);
+    ScrollBox1 = channelBox;
     ScrollBox1->setGeometry(PanelChannelArea->rect());
     Anchor(ScrollBox1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     PanelChannelArea->hide();

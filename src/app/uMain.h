@@ -55,7 +55,7 @@ public:
     QStackedWidget *MenueBar;
     QWidget *PageRun, *PageEdit, *PageConsole, *PageTerm, *PageInterface;
     // page area
-    QWidget *Panel1, *PanelProperties, *PanelChannelArea, *ScrollBox1;
+    QWidget *Panel1, *PanelProperties, *PanelChannelArea, *ScrollBox1, *ChannelRows;
     QWidget *FullWindowMenu, *FullScreenMenu;
 
     // run page

@@ -27,26 +27,20 @@
 
 namespace {
 
-struct FileCommands : ::testing::Test
+struct FileCommands : TShellTest
 {
-    TWorkFolder folder;
     std::vector<QString> errors;
+    const std::function<void(const QString &)> messageBox = TFileHandling::ShowError;
 
     void SetUp() override
     {
-        Hooks() = TShellHooks{};
-        CreateMainForm();
-        TPMPort::FreeAllPorts(); // start without the default serial port
-        MainForm->show();
-        ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
+        TShellTest::SetUp();
         TFileHandling::ShowError = [this](const QString &text) { errors.push_back(text); };
     }
     void TearDown() override
     {
-        if (Terminal)
-            Terminal->Disconnect();
-        DeInit();
-        Hooks() = TShellHooks{};
+        TShellTest::TearDown();
+        TFileHandling::ShowError = messageBox;
         LastProjectFile.clear();
         ProjectPath.clear();
     }

@@ -26,26 +26,8 @@
 
 namespace {
 
-struct LangUpdate : ::testing::Test
+struct LangUpdate : TShellTest
 {
-    TWorkFolder folder;
-
-    void SetUp() override
-    {
-        Hooks() = TShellHooks{};
-        CreateMainForm();
-        TPMPort::FreeAllPorts();
-        MainForm->show();
-        ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
-    }
-    void TearDown() override
-    {
-        DeInit();
-        Hooks() = TShellHooks{};
-        TResStrings::RestoreDefaults();
-        Lang = QStringLiteral("nn");
-    }
-
     static QHash<QString, QString> Texts(const char *code)
     {
         TPoFile po;

@@ -1,12 +1,22 @@
 #pragma once
-// Small helpers for tests that run the whole shell: waiting on the event loop
-// and a temporary working folder, where every start reads and every close
-// writes the settings file.
+// Helpers for tests that run the whole shell: waiting on the event loop, a
+// temporary working folder (every start reads and every close writes the
+// settings file there) and a fixture that starts and ends the shell.
+
+#include "uAbout.h"
+#include "uInit.h"
+#include "uLangStrings.h"
+#include "uMain.h"
+#include "uPMPorts.h"
+#include "uShellHooks.h"
+#include "uTerminal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <functional>
 
 // Lets the event loop run until Condition holds or a generous bound has passed.
@@ -29,4 +39,29 @@ struct TWorkFolder
     QString File(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QTemporaryDir dir;
     QString previous;
+};
+
+// The whole shell as the program starts it, shown, without the default serial
+// port, in a temporary working folder; taken down again after each test.
+struct TShellTest : ::testing::Test
+{
+    TWorkFolder folder;
+
+    void SetUp() override
+    {
+        Hooks() = TShellHooks{};
+        CreateMainForm();
+        TPMPort::FreeAllPorts();
+        MainForm->show();
+        ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
+    }
+    void TearDown() override
+    {
+        if (Terminal)
+            Terminal->Disconnect();
+        DeInit();
+        Hooks() = TShellHooks{};
+        TResStrings::RestoreDefaults();
+        Lang = QStringLiteral("nn");
+    }
 };
