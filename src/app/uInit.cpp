@@ -439,7 +439,6 @@ void DeInit()
     TPMPort::FreeAllPorts();
     TEditPanel::DoneEditMode();
     TPropertyEditor::EEDone(); // frees every listing
-    TSheetBckgnd::BckgndListing = nullptr;
     TGlobalSettings::SelectRunPage = nullptr;
     TGlobalSettings::NewProject = nullptr;
     TGlobalSettings::OnProjectPath = nullptr;

@@ -129,10 +129,7 @@ void TSheetBckgnd::UpdateSizeEntry()
 
 void TSheetBckgnd::BuildListing()
 {
-    if (BckgndListing)
-        TEEListing::Reuse(BckgndListing);
-    else
-        BckgndListing = new TEEListing();
+    TEEListing::Begin(BckgndListing);
     using namespace usheetbckgnd;
     TEEETitel::Add(sbgtitel);
     TEEELinie::Add();

@@ -34,6 +34,13 @@ int TEEEintrag::CurrentIndex = 0;
 
 namespace {
 
+// Where classes keep their listings, emptied when the listings are freed.
+std::vector<TEEListing **> &ListingSlots()
+{
+    static std::vector<TEEListing **> kept;
+    return kept;
+}
+
 constexpr TColor AreaColor = 0xF0F0F0;
 constexpr TColor BackBarColor = 0xE4E4E4;
 constexpr int BackBarHeight = 40;
@@ -214,6 +221,9 @@ void TPropertyEditor::EEDone()
     for (TEEListing *l : all)
         delete l;
     Listings.clear();
+    for (TEEListing **slot : ListingSlots())
+        *slot = nullptr;
+    ListingSlots().clear();
     delete BackBar;
     BackBar = nullptr;
     BackButton = nullptr;
@@ -398,6 +408,19 @@ void TEEListing::FitContent()
         if (!row->isHidden() && !row->FillsArea)
             bottom = std::max(bottom, row->y() + row->height());
     Content()->setMinimumSize(EERowWidth, bottom);
+}
+
+TEEListing *TEEListing::Begin(TEEListing *&slot)
+{
+    if (slot) {
+        Reuse(slot);
+        return slot;
+    }
+    slot = new TEEListing();
+    auto &kept = ListingSlots();
+    if (std::find(kept.begin(), kept.end(), &slot) == kept.end())
+        kept.push_back(&slot);
+    return slot;
 }
 
 void TEEListing::Reuse(TEEListing *listing)

@@ -187,6 +187,10 @@ public:
     void FitContent();
 
     static void Reuse(TEEListing *listing);
+    // Starts building a class's listing: the one in Slot is rebuilt in place,
+    // or a new one is made and kept there. Freeing the listings (EEDone) empties
+    // every such slot, so a class never reuses a freed listing.
+    static TEEListing *Begin(TEEListing *&slot);
     static TEEEintrag *NextEntry();
     static void Arrange(TEEListing *listing);
     static void EnableEntries(TEEListing *listing, bool enabled);

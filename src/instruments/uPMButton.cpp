@@ -177,10 +177,7 @@ void TPMButton::SetFont(TFont &f)
 void TPMButton::BuildListing()
 {
     using C = TPMButton;
-    if (Listing)
-        TEEListing::Reuse(Listing);
-    else
-        Listing = new TEEListing();
+    TEEListing::Begin(Listing);
     TEEETitelActive::Add(upmbutton::sbuttitel, &C::GetDisabled, &C::SetDisabled);
     TEEELinie::Add();
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom,

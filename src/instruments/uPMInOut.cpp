@@ -175,10 +175,7 @@ void TPMInOut::SetOutSource(std::string &s)
 void TPMInOut::BuildListing()
 {
     using C = TPMInOut;
-    if (Listing)
-        TEEListing::Reuse(Listing);
-    else
-        Listing = new TEEListing();
+    TEEListing::Begin(Listing);
     TEEETitelActive::Add(upminout::siotitel, &C::GetDisabled, &C::SetDisabled);
     TEEELinie::Add();
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom,

@@ -163,10 +163,7 @@ void TPMNumericDisp::SetFont(TFont &f)
 void TPMNumericDisp::BuildListing()
 {
     using C = TPMNumericDisp;
-    if (Listing)
-        TEEListing::Reuse(Listing);
-    else
-        Listing = new TEEListing();
+    TEEListing::Begin(Listing);
     TEEETitelActive::Add(upmnumericdisp::snumititel, &C::GetDisabled, &C::SetDisabled);
     TEEELinie::Add();
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom,

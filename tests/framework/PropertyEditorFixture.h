@@ -89,10 +89,7 @@ public:
 
     static void BuildListing()
     {
-        if (Listing)
-            TEEListing::Reuse(Listing);
-        else
-            Listing = new TEEListing();
+        TEEListing::Begin(Listing);
         TEEETitelActive::Add(Caption, &TGadget::GetDisabled, &TGadget::SetDisabled);
         TEEELinie::Add();
         TEEEZeichenUAuswahl::Add(QStringLiteral("Name"), QStringLiteral("Zeigen"), &TGadget::GetName,

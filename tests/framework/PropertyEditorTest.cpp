@@ -414,6 +414,19 @@ TEST_F(PropertyEditorTest, RebuildReusesEveryRowWithNewTexts)
     EXPECT_EQ(A->Name, "nach") << "rows keep their accessors";
 }
 
+// The program frees every listing at its end; a class must then build anew
+// rather than reuse freed rows.
+TEST_F(PropertyEditorTest, AClassForgetsItsListingWhenTheEditorFreesThem)
+{
+    TPropertyEditor::EEDone();
+    EXPECT_EQ(TGadget::Listing, nullptr);
+    TPropertyEditor::EEInit(Panel);
+    TGadget::ForgetListing(); // the sublistings are this test class's own affair
+    TGadget::BuildListing();
+    EXPECT_EQ(TGadget::Listing->Entries.size(), size_t(RowTable + 1));
+    EXPECT_TRUE(Dialogs.Messages.isEmpty());
+}
+
 TEST_F(PropertyEditorTest, EditorNeverOutlivesTheShownObject)
 {
     TPropertyEditor::Show(TGadget::Listing, A);
