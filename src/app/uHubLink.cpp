@@ -60,3 +60,10 @@ void WithReceiveLock(const std::function<void()> &work)
     std::lock_guard lock(Terminal->ReceiveLock);
     work();
 }
+
+std::uint32_t PageStatusColor(bool active)
+{
+    if (!active)
+        return 0xB4B4B4;
+    return HubConnected() ? 0x00FF00 : 0x00FFFF;
+}

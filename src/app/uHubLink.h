@@ -2,6 +2,7 @@
 // The shell's calls into the channel hub and its run control, in one place.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 bool HubConnected();
@@ -15,3 +16,7 @@ void HubResetValues();
 void HubSlowTick();
 // Runs Work with the hub's receive lock held.
 void WithReceiveLock(const std::function<void()> &work);
+// Pen colour ($00BBGGRR) of the status frame of the console and terminal ribbons:
+// green when the page is active and a run is connected, yellow when it is active
+// without a run, grey when it is off.
+std::uint32_t PageStatusColor(bool active);

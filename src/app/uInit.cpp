@@ -14,6 +14,7 @@
 #include "uLangUpdate.h"
 #include "uMain.h"
 #include "uComPort.h"
+#include "uConsoleSheet.h"
 #include "uCopyPaste.h"
 #include "uEditMode.h"
 #include "uFileLoader.h"
@@ -30,6 +31,7 @@
 #include "uSheetSelect.h"
 #include "uShellHooks.h"
 #include "uTabBar.h"
+#include "uTermSheet.h"
 #include "uWidgetTools.h"
 
 #include "UFunctions.h"
@@ -333,9 +335,9 @@ void FirstInit()
     InterfaceSheet = PageForm("InterfaceSheet", new TInterfaceSheet(MainForm->Panel1));
     TInterfaceSheet::Instance->Init();
     Step("TerminalSheet");
-    TerminalSheet = PageForm("TerminalSheet");
+    TerminalSheet = PageForm("TerminalSheet", CreateTermPage(new TTerminalSheet(MainForm->Panel1)));
     Step("ConsoleSheet");
-    ConsoleSheet = PageForm("ConsoleSheet");
+    ConsoleSheet = PageForm("ConsoleSheet", CreateConsPage(new TConsoleSheet(MainForm->Panel1)));
     CreateEmbeddedForms();
     Step("FileLoad");
     TFileLoad::Init();
@@ -344,6 +346,7 @@ void FirstInit()
     TSheet::BuildLoadSet();
     Step("ProjectGeneralSettings");
     TProjectGeneralSettings::Init();
+    BindConsSettings();
     Step("PortLoaders");
     RegisterPortLoaders();
     Step("DefaultComPort");
@@ -449,6 +452,8 @@ void DeInit()
     delete Terminal;
     Terminal = nullptr;
     ResetCommHooks();
+    FreeTermPage();
+    FreeConsPage();
     TPMElement::RefreshList.clear();
     RunView.SlowTimer = RunView.FastTimer = nullptr; // owned by the run sheet
     delete FormAboutItem;

@@ -97,12 +97,14 @@ const TResString sabbrechen("ulangstrings.sabbrechen", "Abbrechen");
 const TResString sschliessen("ulangstrings.sschliessen", "Schließen");
 const TResString sglobaleeinst("ulangstrings.sglobaleeinst", "Globale Einstellungen");
 const TResString shelpcons("ulangstrings.shelpcons",
-    "Zeigt die Texte, die auf Kanal 0 eintreffen. Mit \"Dateiaufzeichnung\" werden sie "
-    "zusätzlich in eine Datei geschrieben.");
+    "Wenn aktiviert, zeigt die Konsole alle Werte und Zeichenketten an, die über Kanal 0 "
+    "eingehen. Kanal 0 ist reserviert für die Konsole. Zeilenumbrüche werden mit \"\\n\" "
+    "erzeugt.\rBsp: \"#0F12,3;\" (=\"12,3\") oder \"#0SEins\\n;\" (=\"Eins\" mit Umbruch).");
 const TResString shelpterm("ulangstrings.shelpterm",
     "Zeigt die Bytes und Datenpakete der gewählten Schnittstelle. Die Anzeige ist nur "
     "aktiv, solange \"Terminal aktiv\" gesetzt ist.");
 const TResString shelpinterf("ulangstrings.shelpinterf",
     "Schnittstellen hinzufügen, entfernen und einstellen. Der Verbindungstest prüft "
     "jede eingeschaltete Schnittstelle.");
+const TResString sdatei("ulangstrings.sdatei", "Datei");
 } // namespace ulangstrings

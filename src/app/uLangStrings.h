@@ -55,4 +55,5 @@ namespace ulangstrings {
 extern const TResString stabrun, stabedit, stabcons, stabterm, stabinterf;
 extern const TResString sok, sabbrechen, sschliessen, sglobaleeinst;
 extern const TResString shelpcons, shelpterm, shelpinterf;
+extern const TResString sdatei;
 } // namespace ulangstrings

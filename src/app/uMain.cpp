@@ -171,10 +171,7 @@ QWidget *Plain(QWidget *parent, const char *name)
 
 void Fill(QWidget *w, const QColor &c)
 {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
+    FillBackground(w, c);
 }
 
 const QColor kRibbonColor = ToQColor(0xF7F5F4);
@@ -303,6 +300,17 @@ std::pair<QCheckBox *, TRibbonButton *> ActionGroup(TRibbonPage &r, const char *
     auto *clear = r.Place(r.Small(clearName, "clear", 0, 0, 150), 0, 37, 150, 31);
     r.End(caption);
     return {check, clear};
+}
+
+// A frame around a check box whose pen colour tells the state of its page.
+TShape *StatusFrameAround(QCheckBox *box, const char *name)
+{
+    auto *s = Named(new TShape(box->parentWidget()), name);
+    s->setGeometry(box->geometry().adjusted(-3, -1, 3, 1));
+    s->SetBrushColor(FromQColor(kRibbonColor));
+    s->SetPenColor(0xB4B4B4);
+    s->stackUnder(box);
+    return s;
 }
 
 QPlainTextEdit *HelpMemo(TRibbonPage &r, const char *name)
@@ -559,6 +567,8 @@ void TMainForm::BuildPageConsole()
     CheckBoxConsRec = r.Place(Named(new QCheckBox(Text("CheckBoxConsRec"), PageConsole), "CheckBoxConsRec"), 4, 40, 160, 26);
     ButtonConsFile = r.Place(r.Small("ButtonConsFile", "file", 0, 0, 30), 168, 37, 30, 30);
     r.End("LabelConsOptions");
+    ConsStatusFrame = StatusFrameAround(CheckBoxConsActive, "ConsStatusFrame");
+    ConsRecStatusFrame = StatusFrameAround(CheckBoxConsRec, "ConsRecStatusFrame");
 
     r.Begin();
     MemoHelpCons = HelpMemo(r, "MemoHelpCons");
@@ -596,6 +606,7 @@ void TMainForm::BuildPageTerm()
     r.Place(Named(new QLabel(Text("LabelTermPortChoice"), PageTerm), "LabelTermPortChoice"), 4, 6, 190, 24);
     ComboPortChoice = r.Place(Named(new QComboBox(PageTerm), "ComboPortChoice"), 4, 36, 190, 28);
     r.End("LabelTermChoice");
+    StatusFrame = StatusFrameAround(CheckBox1, "StatusFrame");
 
     r.Begin();
     MemoHelpTerm = HelpMemo(r, "MemoHelpTerm");

@@ -74,11 +74,13 @@ public:
     TRibbonButton *ButtonClear1, *ButtonConnect2, *ButtonDisconnect2, *ButtonConsFont,
         *ButtonConsFile;
     TColorSample *ConsFontColor, *ConsBackColor;
+    TShape *ConsStatusFrame, *ConsRecStatusFrame; // around the two check boxes
     QPlainTextEdit *MemoHelpCons;
     // terminal page
     QCheckBox *CheckBox1;
     TRibbonButton *ButtonClear, *ButtonConnect3, *ButtonDisconnect3;
     QComboBox *ComboPortChoice;
+    TShape *StatusFrame; // around "Terminal aktiv"
     QPlainTextEdit *MemoHelpTerm;
     // ports page
     TRibbonButton *BitBtnEntf, *BitBtnCom, *BitBtnUDP, *BitBtnURL, *ButtonTest;

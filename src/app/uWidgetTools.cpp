@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -84,4 +85,12 @@ void Anchor(QWidget *child, Qt::Edges edges)
 void ProcessPendingWithoutInput()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FillBackground(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
 }

@@ -13,6 +13,7 @@ inline bool IsWithin(const QObject *o, const QObject *ancestor)
     return false;
 }
 
+class QColor;
 class QWidget;
 
 // Keeps a child's distances to the chosen edges of its parent while the parent is
@@ -23,3 +24,6 @@ void Anchor(QWidget *child, Qt::Edges edges);
 // Lets the event loop work off what is pending without taking user input, for waits
 // that must not let a second command start (loading, saving, connecting).
 void ProcessPendingWithoutInput();
+
+// A widget's own background in one colour, as a panel's colour property gives it.
+void FillBackground(QWidget *w, const QColor &c);

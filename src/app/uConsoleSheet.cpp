@@ -1,0 +1,432 @@
+#include "uConsoleSheet.h"
+
+#include "uFileHandling.h"
+#include "uFileLoader.h"
+#include "uHubLink.h"
+#include "uInit.h"
+#include "uLangStrings.h"
+#include "uMain.h"
+#include "uPropertyEditor.h"
+#include "uSettings.h"
+#include "uShape.h"
+#include "uShellHooks.h"
+#include "uWidgetTools.h"
+
+#include "uTrace.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+TCons *Cons = nullptr;
+
+namespace {
+
+const TColor MemoBackColor = 0x474747;
+const TColor MemoFontColor = 0xECFFFF;
+const TColor FrameColor = 0x6C6C6C;
+
+// The header's date and time in the program's default formats (long time "hh:nn.ss").
+QString HeaderLine()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QStringLiteral("--- ") + now.toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
+           now.toString(QStringLiteral("hh:mm.ss")) + QStringLiteral(" ---");
+}
+
+// The project's general settings read and write the console through this; a loaded
+// value ticks the ribbon's check box as a click would.
+class TConsSettingsLink : public TConsoleSettings
+{
+public:
+    TCons::TRibbon Ribbon;
+
+    bool Active() const override { return Cons->Active; }
+    void SetActive(bool value) override
+    {
+        Tick(Ribbon.Active, value);
+        Cons->SetActive(value);
+    }
+    bool RecActive() const override { return Cons->RecActive; }
+    void SetRecActive(bool value) override
+    {
+        Tick(Ribbon.RecActive, value);
+        Cons->RecActive = value;
+        Cons->UpdateStatus();
+    }
+    std::string RecFile() const override { return Cons->RecFile; }
+    void SetRecFile(const std::string &value) override { Cons->RecFile = value; }
+    TFont Font() const override { return Cons->MemoFont(); }
+    void SetFont(const TFont &value) override { Cons->SetMemoFont(value); }
+    TColor BackColor() const override { return Cons->BackColor(); }
+    void SetBackColor(TColor value) override { Cons->SetBackColor(value); }
+
+private:
+    static void Tick(QCheckBox *box, bool value)
+    {
+        if (box)
+            box->setChecked(value);
+    }
+};
+
+TConsSettingsLink SettingsLink;
+
+// Where the next piece starts: the earliest line end at or after p, either the two
+// characters backslash and "n" or a carriage return or line feed. Returns the
+// position and the length of the line end, or -1.
+std::pair<qsizetype, int> NextLineEnd(const QString &text, qsizetype p)
+{
+    const qsizetype marker = text.indexOf(QStringLiteral("\\n"), p);
+    qsizetype control = -1;
+    for (qsizetype i = p; i < text.size() && (marker < 0 || i < marker); ++i)
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            control = i;
+            break;
+        }
+    if (control >= 0)
+        return {control, 1};
+    return {marker, 2};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+TConsoleSheet::TConsoleSheet(QWidget *parent)
+    : QWidget(parent), Shape1(new TShape(this)), Memo1(new QPlainTextEdit(this))
+{
+    FillBackground(this, ToQColor(0xE9DCD1));
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->SetBrushColor(FrameColor);
+    Shape1->SetPenColor(FrameColor);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setUndoRedoEnabled(false);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font(QStringLiteral("Lucida Console"));
+    font.setPixelSize(17);
+    Memo1->setFont(font);
+    QPalette pal = Memo1->palette();
+    pal.setColor(QPalette::Base, ToQColor(MemoBackColor));
+    pal.setColor(QPalette::Text, ToQColor(MemoFontColor));
+    Memo1->setPalette(pal);
+}
+
+void TConsoleSheet::resizeEvent(QResizeEvent *)
+{
+    Shape1->setGeometry(16, 16, width() - 32, height() - 32);
+    Memo1->setGeometry(24, 24, width() - 48, height() - 48);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TCons::TCons(TConsoleSheet *sheet, TRibbon ribbon)
+    : FSheet(sheet), FRibbon(ribbon), FStartFolder(QDir::currentPath())
+{
+    TextBuffer.OnFull = [](TBufferBase &) { CommHooks.Notify->SetRecvLoss(); };
+    // The samples show the colours the memo starts with.
+    SetFontColor(MemoFont().Color);
+    SetBackColor(BackColor());
+}
+
+TCons::~TCons()
+{
+    if (RecOpen)
+        FRecord.close();
+}
+
+bool TCons::AddText(std::string_view text)
+{
+    if (!Active && !RecActive)
+        return false;
+    TextBuffer.Add(std::string(text));
+    return true;
+}
+
+void TCons::Flush()
+{
+    std::string text;
+    if (TextBuffer.StartRead())
+        while (TextBuffer.Read(text))
+            ProcessText(text);
+    if (RecOpen)
+        FRecord.flush();
+}
+
+// The type letter goes; a number's text shows exactly as received.
+void TCons::ProcessText(const std::string &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    if (text.isEmpty() || !QStringLiteral("FSfs").contains(text[0]))
+        return;
+    qsizetype p = 1;
+    while (p < text.size()) {
+        const auto [end, length] = NextLineEnd(text, p);
+        if (end < 0) {
+            ShowText(text.mid(p));
+            return;
+        }
+        ShowText(text.mid(p, end - p));
+        NewLine();
+        p = end + length;
+    }
+}
+
+void TCons::ShowText(const QString &piece)
+{
+    if (piece.isEmpty())
+        return;
+    if (RecActive)
+        WriteRecord(piece);
+    if (Active) {
+        QTextCursor c(FSheet->Memo1->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(piece);
+    }
+}
+
+void TCons::NewLine()
+{
+    if (RecActive)
+        WriteLineEnd();
+    if (!Active)
+        return;
+    QTextDocument *doc = FSheet->Memo1->document();
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    const bool full = doc->blockCount() >= MemoLines;
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    if (full) {
+        c.movePosition(QTextCursor::Start);
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    c.endEditBlock();
+    ScrollToEnd();
+}
+
+void TCons::ScrollToEnd()
+{
+    QScrollBar *bar = FSheet->Memo1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TCons::ClearView()
+{
+    FSheet->Memo1->setPlainText(QStringLiteral(" "));
+    TextBuffer.Clear();
+}
+
+void TCons::SetActive(bool state)
+{
+    Active = state;
+    UpdateStatus();
+}
+
+void TCons::SetRecActive(bool state)
+{
+    RecActive = state;
+    if (state && HubConnected())
+        OpenRecord();
+    if (!state && RecOpen)
+        CloseRecord();
+    UpdateStatus();
+}
+
+void TCons::Start()
+{
+    if (RecActive)
+        OpenRecord();
+    UpdateStatus();
+}
+
+void TCons::Stop()
+{
+    if (RecActive)
+        CloseRecord();
+    UpdateStatus();
+}
+
+void TCons::UpdateStatus()
+{
+    if (FRibbon.StatusFrame)
+        FRibbon.StatusFrame->SetPenColor(PageStatusColor(Active));
+    if (FRibbon.RecStatusFrame)
+        FRibbon.RecStatusFrame->SetPenColor(PageStatusColor(RecActive));
+}
+
+// ---------------------------------------------------------------------------------------
+
+QString TCons::RecordFileName() const
+{
+    if (RecFile.empty())
+        return QString::fromStdString(ProjectPath) + QStringLiteral("record.dat");
+    return QString::fromStdString(TFileHandling::MakeAbsolute(RecFile));
+}
+
+// A file that cannot be opened or written is no reason to stop a run: recording stays
+// on and the texts go only to the memo.
+void TCons::OpenRecord()
+{
+    if (RecOpen)
+        return;
+    const QString name = RecordFileName();
+    TraceValue("Filename:", name.toStdString());
+    FRecord.setFileName(name);
+    const auto mode = RecAppend ? QIODevice::Append : QIODevice::Truncate;
+    QByteArray head = RecAppend ? QByteArray("\n") : QByteArray();
+    head += HeaderLine().toUtf8() + '\n';
+    if (!FRecord.open(QIODevice::WriteOnly | mode) || FRecord.write(head) != head.size()) {
+        FRecord.close();
+        Trace("File open error");
+        return;
+    }
+    RecOpen = true;
+    RecAppend = true;
+    Trace("File opened");
+}
+
+void TCons::CloseRecord()
+{
+    if (!RecOpen)
+        return;
+    Flush();
+    const bool ok = FRecord.flush();
+    FRecord.close();
+    Trace(ok && FRecord.error() == QFileDevice::NoError ? "File closed" : "File close error");
+    RecOpen = false;
+}
+
+void TCons::Write(const QByteArray &bytes)
+{
+    if (RecOpen)
+        FRecord.write(bytes);
+}
+
+void TCons::WriteRecord(const QString &piece)
+{
+    Write(piece.toUtf8());
+}
+
+void TCons::WriteLineEnd()
+{
+    Write(QByteArray("\n"));
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TCons::ChooseRecordFile()
+{
+    if (RecOpen)
+        return;
+    TEEFileDialog d;
+    d.Kind = TEEFileDialog::Save;
+    d.Title = ulangstrings::sdatei;
+    d.InitialDir = QDir(FStartFolder).filePath(TFileHandling::ShownFileName(RecFile));
+    QString name;
+    if (!TPropertyEditor::Dialogs().ChooseFile(d, name))
+        return;
+    RecFile = TFileHandling::MakeRelative(name.toStdString());
+    RecAppend = false;
+}
+
+void TCons::ChooseFontColor()
+{
+    TColor c = MemoFont().Color;
+    if (TPropertyEditor::Dialogs().ChooseColor(c))
+        SetFontColor(c);
+}
+
+void TCons::ChooseBackColor()
+{
+    TColor c = BackColor();
+    if (TPropertyEditor::Dialogs().ChooseColor(c))
+        SetBackColor(c);
+}
+
+void TCons::ChooseFont()
+{
+    TFont f = MemoFont();
+    if (TPropertyEditor::Dialogs().ChooseFont(f))
+        SetMemoFont(f);
+}
+
+TFont TCons::MemoFont() const
+{
+    return TFont{FSheet->Memo1->font(), FromQColor(FSheet->Memo1->palette().color(QPalette::Text))};
+}
+
+void TCons::SetMemoFont(const TFont &font)
+{
+    FSheet->Memo1->setFont(font.Font);
+    SetFontColor(font.Color);
+}
+
+void TCons::SetFontColor(TColor color)
+{
+    QPalette pal = FSheet->Memo1->palette();
+    pal.setColor(QPalette::Text, ToQColor(color));
+    FSheet->Memo1->setPalette(pal);
+    if (FRibbon.FontColor)
+        FRibbon.FontColor->SetBrushColor(color);
+}
+
+TColor TCons::BackColor() const
+{
+    return FromQColor(FSheet->Memo1->palette().color(QPalette::Base));
+}
+
+void TCons::SetBackColor(TColor color)
+{
+    QPalette pal = FSheet->Memo1->palette();
+    pal.setColor(QPalette::Base, ToQColor(color));
+    FSheet->Memo1->setPalette(pal);
+    if (FRibbon.BackColor)
+        FRibbon.BackColor->SetBrushColor(color);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TConsoleSheet *CreateConsPage(TConsoleSheet *sheet)
+{
+    TCons::TRibbon ribbon;
+    if (MainForm)
+        ribbon = {MainForm->CheckBoxConsActive, MainForm->CheckBoxConsRec, MainForm->ConsStatusFrame,
+                  MainForm->ConsRecStatusFrame, MainForm->ConsFontColor, MainForm->ConsBackColor};
+    Cons = new TCons(sheet, ribbon);
+    SettingsLink.Ribbon = ribbon;
+    CommHooks.Cons = Cons;
+    TShellHooks &h = Hooks();
+    h.ScrollConsoleToEnd = [] { if (Cons) Cons->ScrollToEnd(); };
+    h.ConsSetActive = [](bool on) { if (Cons) Cons->SetActive(on); };
+    h.ConsSetRecActive = [](bool on) { if (Cons) Cons->SetRecActive(on); };
+    h.ConsClearView = [] { if (Cons) Cons->ClearView(); };
+    h.ConsChooseFont = [] { if (Cons) Cons->ChooseFont(); };
+    h.ConsChooseRecordFile = [] { if (Cons) Cons->ChooseRecordFile(); };
+    h.ConsChooseFontColor = [] { if (Cons) Cons->ChooseFontColor(); };
+    h.ConsChooseBackColor = [] { if (Cons) Cons->ChooseBackColor(); };
+    Cons->UpdateStatus();
+    Cons->ClearView();
+    return sheet;
+}
+
+void BindConsSettings()
+{
+    if (TProjectGeneralSettings *s = TProjectGeneralSettings::GetInstance())
+        s->BindConsole(&SettingsLink);
+}
+
+void FreeConsPage()
+{
+    if (TProjectGeneralSettings *s = TProjectGeneralSettings::GetInstance())
+        s->BindConsole(nullptr);
+    delete Cons;
+    Cons = nullptr;
+}
