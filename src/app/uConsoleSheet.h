@@ -76,6 +76,7 @@ public:
     // The record file's full name as the next opening uses it.
     QString RecordFileName() const;
     void ScrollToEnd();
+    TConsoleSheet *Sheet() const { return FSheet; }
 
     // The memo's font with its colour, and its background colour; the ribbon's colour
     // samples follow them.

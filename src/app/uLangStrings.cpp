@@ -99,7 +99,7 @@ const TResString sglobaleeinst("ulangstrings.sglobaleeinst", "Globale Einstellun
 const TResString shelpcons("ulangstrings.shelpcons",
     "Wenn aktiviert, zeigt die Konsole alle Werte und Zeichenketten an, die über Kanal 0 "
     "eingehen. Kanal 0 ist reserviert für die Konsole. Zeilenumbrüche werden mit \"\\n\" "
-    "erzeugt.\rBsp: \"#0F12,3;\" (=\"12,3\") oder \"#0SEins\\n;\" (=\"Eins\" mit Umbruch).");
+    "erzeugt.\nBsp: \"#0F12,3;\" (=\"12,3\") oder \"#0SEins\\n;\" (=\"Eins\" mit Umbruch).");
 const TResString shelpterm("ulangstrings.shelpterm",
     "Zeigt die Bytes und Datenpakete der gewählten Schnittstelle. Die Anzeige ist nur "
     "aktiv, solange \"Terminal aktiv\" gesetzt ist.");

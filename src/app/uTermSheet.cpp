@@ -24,9 +24,9 @@ TTerm *Term = nullptr;
 namespace {
 
 const TResString kTexts[] = {
-    {"tterminalsheet.labelrecv.caption", "Empfangene Befehle"},
-    {"tterminalsheet.labelrecvmark.caption", "verarbeitet"},
-    {"tterminalsheet.labelsend.caption", "Gesendete Befehle"},
+    {"tterminalsheet.labelcommandrecv.caption", "Empfangene Befehle"},
+    {"tterminalsheet.labelcommandrecvmark.caption", "verarbeitet"},
+    {"tterminalsheet.labelcommandsend.caption", "Gesendete Befehle"},
 };
 
 QString Text(const char *component)
@@ -52,13 +52,12 @@ QTableWidget *FrameGrid(QWidget *parent, const char *name, std::initializer_list
     return g;
 }
 
-QLabel *HeaderCaption(TShape *header, const char *name, Qt::Alignment align)
+void HeaderCaption(TShape *header, const char *name, Qt::Alignment align)
 {
     auto *l = new QLabel(Text(name), header);
     l->setObjectName(QString::fromLatin1(name));
     l->setAlignment(align | Qt::AlignVCenter);
     l->setGeometry(6, 0, header->width() - 12, header->height());
-    return l;
 }
 
 TShape *Header(QWidget *parent, int width)
@@ -97,11 +96,11 @@ TTerminalSheet::TTerminalSheet(QWidget *parent)
     : QWidget(parent), TermBox(new TTermBox(this)),
       CommandRecvList(FrameGrid(this, "CommandRecvList", {276, 24})),
       CommandSendList(FrameGrid(this, "CommandSendList", {SendWidth - 4})),
-      FRecvHeader(Header(this, RecvWidth)), FSendHeader(Header(this, SendWidth)),
-      FRecvCaption(HeaderCaption(FRecvHeader, "LabelRecv", Qt::AlignLeft)),
-      FRecvMark(HeaderCaption(FRecvHeader, "LabelRecvMark", Qt::AlignRight)),
-      FSendCaption(HeaderCaption(FSendHeader, "LabelSend", Qt::AlignLeft))
+      FRecvHeader(Header(this, RecvWidth)), FSendHeader(Header(this, SendWidth))
 {
+    HeaderCaption(FRecvHeader, "LabelCommandRecv", Qt::AlignLeft);
+    HeaderCaption(FRecvHeader, "LabelCommandRecvMark", Qt::AlignRight);
+    HeaderCaption(FSendHeader, "LabelCommandSend", Qt::AlignLeft);
     FillBackground(this, ToQColor(0xE9DCD1));
     TermBox->setObjectName(QStringLiteral("TermBox"));
     TermBox->setGeometry(16, 16, 265, 278);
@@ -126,13 +125,6 @@ void TTerminalSheet::FormResize()
     FSendHeader->move(sendX, 16);
     CommandRecvList->setGeometry(recvX, 40, RecvWidth, h - 56);
     CommandSendList->setGeometry(sendX, 40, SendWidth, h - 56);
-}
-
-void TTerminalSheet::UpdateTexts()
-{
-    FRecvCaption->setText(Text("LabelRecv"));
-    FRecvMark->setText(Text("LabelRecvMark"));
-    FSendCaption->setText(Text("LabelSend"));
 }
 
 // ---------------------------------------------------------------------------------------

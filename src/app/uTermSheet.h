@@ -13,7 +13,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QTableWidget;
 class TShape;
 class TTermBox;
@@ -30,14 +29,12 @@ public:
 
     // Byte view beside the two grids, which keep their width at the right edge.
     void FormResize();
-    void UpdateTexts();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
     TShape *FRecvHeader, *FSendHeader;
-    QLabel *FRecvCaption, *FRecvMark, *FSendCaption;
 };
 
 // The page's logic. AddChar, AddReceived and AddSent are the only calls from other
@@ -73,6 +70,7 @@ public:
     void ShowChar(std::uint8_t c);
     void ShowReceived(const std::string &frame, bool taken);
     void ShowSent(const std::string &frame);
+    TTerminalSheet *Sheet() const { return FSheet; }
 
     bool Active = false;
     int SelectedPort = 0;

@@ -1,0 +1,406 @@
+// The terminal page (byte view, frame grids, echo of the chosen port) and the console
+// page (texts of channel 0 in the memo and the record file).
+
+#include "QtPrint.h"
+#include "ShellFixture.h"
+#include "UdpPeer.h"
+#include "uConsoleSheet.h"
+#include "uGlobalSettingsForm.h"
+#include "uHubLink.h"
+#include "uInit.h"
+#include "uMain.h"
+#include "uPMPorts.h"
+#include "uPropertyEditor.h"
+#include "uSettings.h"
+#include "uShape.h"
+#include "uShellHooks.h"
+#include "uTabBar.h"
+#include "uTermBox.h"
+#include "uTermSheet.h"
+#include "uTerminal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// A byte view whose paint area is Width pixels wide and Rows rows high.
+struct TBoxHost
+{
+    explicit TBoxHost(int width, int rows = 10) : box(&parent)
+    {
+        parent.resize(4000, 2000);
+        parent.show(); // a hidden widget would get its resize events only when shown
+        Resize(width, rows);
+    }
+    void Resize(int width, int rows)
+    {
+        box.resize(width + box.ScrollBar()->sizeHint().width(), rows * TTermBox::RowHeight);
+    }
+    void Add(int n, std::uint8_t c = 'A')
+    {
+        for (int i = 0; i < n; ++i)
+            box.AddChar(c);
+    }
+    QWidget parent;
+    TTermBox box;
+};
+
+QStringList GridColumn(const QTableWidget *grid, int column)
+{
+    QStringList cells;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        cells << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+    return cells;
+}
+
+QStringList MemoLines(const QPlainTextEdit *memo)
+{
+    return memo->toPlainText().split(u'\n');
+}
+
+QString ReadFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+
+// Answers the file dialog with a name and the other dialogs with a cancel.
+class TFileAnswer : public TEEDialogs
+{
+public:
+    QString name;
+    TEEFileDialog asked;
+    bool ChooseColor(TColor &) override { return false; }
+    bool ChooseFont(TFont &) override { return false; }
+    bool ChooseFile(TEEFileDialog &d, QString &fileName) override
+    {
+        asked = d;
+        fileName = name;
+        return true;
+    }
+    void Message(const QString &) override {}
+};
+
+} // namespace
+
+// ---- byte view -----------------------------------------------------------------------
+
+TEST(ByteView, EachByteShowsItsCharacterOrItsControlPictureUnderItsHexCode)
+{
+    struct TCase { std::uint8_t byte; const char16_t *text; const char *hex; bool control; };
+    const TCase cases[] = {
+        {'A', u"A", "41", false},       {'#', u"#", "23", false},
+        {'\r', u"\u240D", "0D", true},  {'\n', u"\u240A", "0A", true},
+        {0, u"\u2400", "00", true},     {0x1F, u"\u241F", "1F", true},
+        {127, u"\u2421", "7F", true},   {' ', u" ", "20", false},
+        {0xE4, u"\u00E4", "E4", false}, {0x85, u"\u00B7", "85", false},
+    };
+    TTerminalSheet sheet(nullptr);
+    TTerm term(&sheet, {});
+    for (const TCase &c : cases)
+        term.ShowChar(c.byte);
+    ASSERT_EQ(sheet.TermBox->CharCount(), int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TTermChar &cell = sheet.TermBox->Chars()[i];
+        SCOPED_TRACE(cases[i].hex);
+        EXPECT_EQ(cell.Text(), QString::fromUtf16(cases[i].text));
+        EXPECT_EQ(cell.Hex(), QString::fromLatin1(cases[i].hex));
+        EXPECT_EQ(cell.IsControl, cases[i].control);
+        EXPECT_EQ(cell.Code, cases[i].byte);
+    }
+}
+
+TEST(ByteView, RowsWrapAtTheAreaWidthAndRecountWhenItNarrows)
+{
+    TBoxHost h(140); // ten whole cells
+    EXPECT_EQ(h.box.RowCount(), 1);
+    EXPECT_EQ(h.box.NextX(), 0);
+    h.Add(10);
+    EXPECT_EQ(h.box.RowCount(), 1);
+    EXPECT_EQ(h.box.NextX(), 140);
+    h.Add(1);
+    EXPECT_EQ(h.box.RowCount(), 2);
+    EXPECT_EQ(h.box.NextX(), 14);
+    EXPECT_EQ(h.box.FindRowStart(2), 10);
+
+    h.Add(14);         // 25 cells
+    h.Resize(75, 10);  // five whole cells
+    EXPECT_EQ(h.box.RowCount(), 5);
+    EXPECT_EQ(h.box.NextX(), 70);
+    h.Resize(13, 10);  // narrower than a cell: one per row
+    EXPECT_EQ(h.box.RowCount(), 25);
+}
+
+TEST(ByteView, KeepsTwoHundredRowsAndDropsTheOldestRowWhole)
+{
+    TBoxHost h(140);
+    h.Add(2000, 'a'); // rows 1 to 200, full
+    EXPECT_EQ(h.box.RowCount(), 200);
+    EXPECT_EQ(h.box.CharCount(), 2000);
+    h.box.AddChar('b'); // starts row 201: the first row goes
+    EXPECT_EQ(h.box.RowCount(), 200);
+    EXPECT_EQ(h.box.CharCount(), 1991);
+    EXPECT_EQ(h.box.Chars().back().Code, 'b');
+
+    // A wide view meets the cell limit first.
+    TBoxHost wide(14 * 250);
+    wide.Add(TTermBox::MaxChars + 250);
+    EXPECT_LE(wide.box.CharCount(), TTermBox::MaxChars + 250);
+    EXPECT_LT(wide.box.RowCount(), TTermBox::MaxRows);
+    wide.Add(250);
+    EXPECT_LE(wide.box.CharCount(), TTermBox::MaxChars + 250);
+}
+
+TEST(ByteView, ScrollRangeFollowsTheRowsWhileThePositionStays)
+{
+    TBoxHost h(140, 20);
+    h.Add(10 * 20);
+    EXPECT_FALSE(h.box.ScrollBar()->isEnabled());
+    h.Add(10 * 5); // 25 rows, 20 visible
+    EXPECT_TRUE(h.box.ScrollBar()->isEnabled());
+    EXPECT_EQ(h.box.ScrollBar()->minimum(), 1);
+    EXPECT_EQ(h.box.ScrollBar()->maximum(), 6);
+    EXPECT_EQ(h.box.ScrollBar()->value(), 1) << "new bytes do not move the view";
+
+    h.box.ScrollBar()->setValue(6);
+    h.Resize(140, 23); // range shrinks below the position
+    EXPECT_EQ(h.box.ScrollBar()->maximum(), 3);
+    EXPECT_EQ(h.box.ScrollBar()->value(), 3);
+
+    h.box.Clear();
+    h.box.AddControl('\r', 0x240D);
+    h.box.PaintAll();
+    QImage painted = h.box.Bitmap().toImage();
+    EXPECT_EQ(painted.pixelColor(100, 3), ToQColor(0xE0E0E0)) << "hex strip";
+    EXPECT_EQ(painted.pixelColor(100, 29), ToQColor(0x808080)) << "row line";
+    EXPECT_EQ(painted.pixelColor(0, 27), ToQColor(0xF0F0F0)) << "control back";
+    EXPECT_EQ(painted.pixelColor(100, 40), QColor(Qt::white)) << "no second row";
+    h.box.Clear();
+    EXPECT_FALSE(h.box.ScrollBar()->isEnabled());
+    h.box.PaintAll();
+    painted = h.box.Bitmap().toImage();
+    for (const QPoint p : {QPoint(0, 0), QPoint(70, 15), QPoint(139, 28)})
+        EXPECT_EQ(painted.pixelColor(p), QColor(Qt::white)) << p.x();
+}
+
+// ---- terminal page -------------------------------------------------------------------
+
+TEST(TerminalGrid, KeepsFiftyOneRowsNumberedOnAcrossTheShift)
+{
+    TTerminalSheet sheet(nullptr);
+    TTerm term(&sheet, {});
+    for (int i = 1; i <= 52; ++i)
+        term.ShowReceived("#1F" + std::to_string(i) + ";", i % 2 == 0);
+    term.ShowReceived("", true); // an empty frame is no row
+    const QStringList frames = GridColumn(sheet.CommandRecvList, 0);
+    ASSERT_EQ(frames.size(), TTerm::GridRows);
+    EXPECT_EQ(frames.front(), QStringLiteral("2 | #1F2;"));
+    EXPECT_EQ(frames.back(), QStringLiteral("52 | #1F52;"));
+    const QStringList marks = GridColumn(sheet.CommandRecvList, 1);
+    EXPECT_EQ(marks.front(), QStringLiteral("x"));
+    EXPECT_EQ(marks[1], QString());
+
+    term.ShowSent("#5F1;");
+    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{QStringLiteral("1 | #5F1;")});
+    term.Clear();
+    EXPECT_EQ(sheet.CommandRecvList->rowCount(), 0);
+    term.ShowSent("#5F2;");
+    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{QStringLiteral("1 | #5F2;")});
+}
+
+// A flooding port fills the bounded buffer and loses the rest with a warning; the
+// adding thread is never held up by the GUI, which has not flushed meanwhile.
+TEST(TerminalGrid, AFloodFromAnotherThreadIsBoundedAndLightsTheReceiveLoss)
+{
+    TTerminalSheet sheet(nullptr);
+    TTerm term(&sheet, {});
+    TNotifyFlags flags;
+    CommHooks.Notify = &flags;
+    std::thread port([&] {
+        for (int i = 0; i < 20000; ++i)
+            term.AddChar(static_cast<unsigned char>('0' + i % 10));
+    });
+    port.join();
+    EXPECT_TRUE(flags.RecvLoss);
+    term.Flush();
+    EXPECT_GT(sheet.TermBox->CharCount(), 0);
+    EXPECT_LT(sheet.TermBox->CharCount(), term.CharBuffer.Capacity());
+    EXPECT_EQ(sheet.TermBox->Chars().front().Code, '0') << "the first bytes are kept, in order";
+    EXPECT_EQ(sheet.TermBox->Chars()[1].Code, '1');
+    ResetCommHooks();
+}
+
+namespace {
+
+struct TermConsPages : TShellTest
+{
+    TUdpPeer peer;
+    int ownPort = 0;
+
+    void TearDown() override
+    {
+        TPropertyEditor::SetDialogs(nullptr);
+        TShellTest::TearDown();
+        ProjectPath.clear();
+    }
+    QStringList ReceivedFrames() const { return GridColumn(Term->Sheet()->CommandRecvList, 0); }
+};
+
+} // namespace
+
+TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
+{
+    TUDPPort::NewPort(); // port 1, not chosen
+    NewLoopbackPort(peer, ownPort);
+    TabBar->SetTabIndex(3);
+    ASSERT_EQ(MainForm->ComboPortChoice->count(), 2);
+    EXPECT_TRUE(MainForm->ComboPortChoice->itemText(1).startsWith(QStringLiteral("2: ")));
+    MainForm->ComboPortChoice->setCurrentIndex(1);
+    EXPECT_EQ(Term->SelectedPort, 1);
+    MainForm->CheckBox1->setChecked(true);
+    EXPECT_TRUE(PortList[1]->TerminalPort);
+    EXPECT_FALSE(PortList[0]->TerminalPort);
+    EXPECT_EQ(MainForm->StatusFrame->PenColor(), 0x00FFFFu) << "active, not connected";
+
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    EXPECT_EQ(MainForm->StatusFrame->PenColor(), 0x00FF00u);
+    peer.SendTo(ownPort, "#0SHi;#1F10;");
+    ASSERT_TRUE(WaitFor([&] { return ReceivedFrames().size() == 2; }));
+    EXPECT_EQ(ReceivedFrames(), (QStringList{"1 | '#0SHi;'", "2 | '#1F10;'"}));
+    EXPECT_EQ(GridColumn(Term->Sheet()->CommandRecvList, 1), (QStringList{"", ""}))
+        << "console off: channel 0 is not taken";
+    MainForm->CheckBoxConsActive->setChecked(true);
+    peer.SendTo(ownPort, "#0SHo;");
+    ASSERT_TRUE(WaitFor([&] { return ReceivedFrames().size() == 3; }));
+    EXPECT_EQ(GridColumn(Term->Sheet()->CommandRecvList, 1).back(), QStringLiteral("x"));
+
+    QString bytes;
+    for (const TTermChar &c : Term->Sheet()->TermBox->Chars())
+        bytes += c.Text();
+    EXPECT_EQ(bytes, QStringLiteral("#0SHi;#1F10;|#0SHo;|")) << "a datagram ends with a bar";
+
+    ASSERT_TRUE(HubSend(QStringLiteral("#7F1;"), 7));
+    EXPECT_EQ(peer.Receive(), "#7F1;");
+    ASSERT_TRUE(WaitFor([] { return Term->Sheet()->CommandSendList->rowCount() == 1; }));
+    EXPECT_EQ(GridColumn(Term->Sheet()->CommandSendList, 0).front(), QStringLiteral("1 | '#7F1;'"));
+
+    // Switching off ends the echo: nothing is queued while it is off.
+    MainForm->CheckBox1->setChecked(false);
+    EXPECT_FALSE(PortList[1]->TerminalPort);
+    EXPECT_EQ(MainForm->StatusFrame->PenColor(), 0xB4B4B4u);
+    peer.SendTo(ownPort, "#1F11;");
+    ASSERT_TRUE(WaitFor([] { return Terminal->Kanal[1].Value == 11; }));
+    EXPECT_EQ(Term->CharBuffer.CountA() + Term->CharBuffer.CountB(), 0);
+
+    // Another port clears the page.
+    MainForm->ComboPortChoice->setCurrentIndex(0);
+    EXPECT_EQ(Term->Sheet()->CommandRecvList->rowCount(), 0);
+    EXPECT_EQ(Term->Sheet()->TermBox->CharCount(), 0);
+}
+
+// ---- console page --------------------------------------------------------------------
+
+TEST_F(TermConsPages, ConsoleShowsChannelZeroLineByLineAndRecordsEachRun)
+{
+    TFileAnswer dialogs;
+    TPropertyEditor::SetDialogs(&dialogs);
+    MainForm->CheckBoxConsActive->setChecked(true);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    Cons->RecFile.clear(); // "record.dat" in the project folder, here the working folder
+    EXPECT_EQ(MainForm->ConsStatusFrame->PenColor(), 0x00FFFFu);
+    HubConnect();
+    ASSERT_TRUE(Cons->RecOpen);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x00FF00u);
+
+    // Frames arrive on a receive thread; the memo and the file follow on the GUI thread.
+    std::thread receiver([] {
+        for (const char *frame : {"#0SEins\\n;", "#0SA\\nB\\nC;", "#0F12,3;", "#0SZwei;"})
+            Terminal->ParseMessage(frame, nullptr, true);
+    });
+    receiver.join();
+    ASSERT_TRUE(WaitFor([] { return MainForm && MemoLines(Cons->Sheet()->Memo1).size() == 4 &&
+                                    MemoLines(Cons->Sheet()->Memo1).back().endsWith(u"Zwei"); }));
+    EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1), (QStringList{" Eins", "A", "B", "C12,3Zwei"}));
+    Cons->ProcessText("xNo\\n"); // neither F nor S
+    Cons->ProcessText("sEnd\r");
+    EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1).mid(3), (QStringList{"C12,3ZweiEnd", ""}));
+
+    HubDisconnect();
+    EXPECT_FALSE(Cons->RecOpen);
+    const QString first = ReadFile(folder.File("record.dat"));
+    const QRegularExpression header(QStringLiteral("^--- \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d\\.\\d\\d ---$"));
+    QStringList lines = first.split(u'\n');
+    ASSERT_EQ(lines.size(), 6) << first.toStdString();
+    EXPECT_TRUE(header.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1), (QStringList{"Eins", "A", "B", "C12,3ZweiEnd", ""}));
+
+    // The next run appends after an empty line; a new file name starts afresh.
+    HubConnect();
+    Terminal->ParseMessage("#0SDrei;", nullptr, true);
+    HubDisconnect();
+    lines = ReadFile(folder.File("record.dat")).split(u'\n');
+    ASSERT_EQ(lines.size(), 8) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[5], QString());
+    EXPECT_TRUE(header.match(lines[6]).hasMatch()) << lines[6].toStdString();
+    EXPECT_EQ(lines[7], QStringLiteral("Drei"));
+
+    dialogs.name = folder.File("log2.txt");
+    Call(Hooks().ConsChooseRecordFile);
+    EXPECT_EQ(dialogs.asked.Title, QStringLiteral("Datei"));
+    EXPECT_EQ(Cons->RecFile, dialogs.name.toStdString()) << "outside the project folder: full name";
+    HubConnect();
+    Terminal->ParseMessage("#0SVier;", nullptr, true);
+    dialogs.name = folder.File("refused.txt");
+    Call(Hooks().ConsChooseRecordFile); // refused while the file is open
+    EXPECT_EQ(Cons->RecFile, folder.File("log2.txt").toStdString());
+    MainForm->CheckBoxConsRec->setChecked(false); // closes at once, what is queued only shows
+    EXPECT_FALSE(Cons->RecOpen);
+    EXPECT_EQ(ReadFile(folder.File("log2.txt")).count(u'\n'), 1) << "only the header";
+    EXPECT_TRUE(MemoLines(Cons->Sheet()->Memo1).back().endsWith(u"Vier"));
+}
+
+TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)
+{
+    Cons->SetActive(true);
+    for (int i = 1; i <= 250; ++i)
+        Cons->ProcessText("S" + std::to_string(i) + "\\n");
+    const QStringList lines = MemoLines(Cons->Sheet()->Memo1);
+    ASSERT_EQ(lines.size(), TCons::MemoLines);
+    EXPECT_EQ(lines.front(), QStringLiteral("51")) << "the first 50 lines dropped out";
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("250"));
+    EXPECT_EQ(lines.back(), QString());
+    Call(Hooks().ConsClearView);
+    EXPECT_EQ(Cons->Sheet()->Memo1->toPlainText(), QStringLiteral(" "));
+}
+
+TEST_F(TermConsPages, TheProjectsGeneralSettingsTickTheConsoleBoxes)
+{
+    TProjectGeneralSettings *g = TProjectGeneralSettings::GetInstance();
+    bool on = true;
+    g->SetConsoleActive(on);
+    g->SetConsoleRecActive(on);
+    EXPECT_TRUE(MainForm->CheckBoxConsActive->isChecked());
+    EXPECT_TRUE(MainForm->CheckBoxConsRec->isChecked());
+    EXPECT_TRUE(Cons->Active && Cons->RecActive);
+    EXPECT_EQ(MainForm->ConsStatusFrame->PenColor(), 0x00FFFFu);
+    EXPECT_FALSE(Cons->RecOpen) << "no run, no file";
+    TFont font;
+    g->GetConsoleFont(font);
+    EXPECT_EQ(font.Color, 0xECFFFFu);
+    font.Color = 0x0000FF;
+    g->SetConsoleFont(font);
+    EXPECT_EQ(MainForm->ConsFontColor->BrushColor(), 0x0000FFu);
+    TColor back = 0x112233;
+    g->SetConsoleBackColor(back);
+    EXPECT_EQ(Cons->BackColor(), 0x112233u);
+    EXPECT_EQ(MainForm->ConsBackColor->BrushColor(), 0x112233u);
+}
