@@ -20,6 +20,18 @@ QFont CellFont(const char *family, int points)
     return f;
 }
 
+// The control pictures U+2400 to U+2421 show these abbreviations.
+const char *const ControlNames[] = {
+    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF",
+    "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+    "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US",  "SP", "DEL"};
+
+QString ControlName(char16_t glyph)
+{
+    const int i = glyph - 0x2400;
+    return i >= 0 && i <= 0x21 ? QString::fromLatin1(ControlNames[i]) : QString();
+}
+
 } // namespace
 
 QString TTermChar::Text() const
@@ -203,16 +215,34 @@ void TTermBox::DrawCell(QPainter &p, const TTermChar &c, int x, int y) const
         p.setFont(font);
         p.drawText(QPoint(left, top + p.fontMetrics().ascent()), text);
     };
+    // Without a font that has the control pictures, the abbreviation they picture is
+    // written letter over letter instead of an empty box.
+    static const bool havePictures = QFontMetrics(glyphFont).inFontUcs4(0x240D);
     const QString text = c.Text();
     if (c.IsControl) {
         p.fillRect(x, y + 9, CellWidth, 20, ToQColor(ControlBackColor));
         const QFontMetrics m(glyphFont);
-        draw(glyphFont, text, x + (15 - m.horizontalAdvance(text)) / 2, y + 8 + (20 - m.height()) / 2);
+        if (havePictures || ControlName(c.Glyph).isEmpty())
+            draw(glyphFont, text, x + (15 - m.horizontalAdvance(text)) / 2, y + 8 + (20 - m.height()) / 2);
+        else
+            DrawControlName(p, ControlName(c.Glyph), x, y);
     } else {
         draw(charFont, text, x + (15 - QFontMetrics(charFont).horizontalAdvance(text)) / 2, y + 11);
     }
     const QString hex = c.Hex();
     draw(hexFont, hex, x + (14 - QFontMetrics(hexFont).horizontalAdvance(hex)) / 2, y - 2);
+}
+
+void TTermBox::DrawControlName(QPainter &p, const QString &name, int x, int y) const
+{
+    static const QFont nameFont = CellFont("DejaVu Sans", 5);
+    p.setFont(nameFont);
+    const int lineHeight = 20 / int(name.size());
+    int top = y + 9 + (20 - lineHeight * int(name.size())) / 2;
+    for (const QChar letter : name) {
+        p.drawText(QRect(x, top, CellWidth, lineHeight), Qt::AlignCenter, QString(letter));
+        top += lineHeight;
+    }
 }
 
 TTermArea::TTermArea(TTermBox *box) : QWidget(box), FBox(box)

@@ -67,6 +67,7 @@ private:
     void DrawRowFrame(QPainter &p, int y) const;
     int DrawRow(QPainter &p, int first, int y) const;
     void DrawCell(QPainter &p, const TTermChar &c, int x, int y) const;
+    void DrawControlName(QPainter &p, const QString &name, int x, int y) const;
     int AreaWidth() const;
 
     std::deque<TTermChar> FChars; // oldest first

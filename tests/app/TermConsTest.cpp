@@ -366,6 +366,17 @@ TEST_F(TermConsPages, ConsoleShowsChannelZeroLineByLineAndRecordsEachRun)
     EXPECT_FALSE(Cons->RecOpen);
     EXPECT_EQ(ReadFile(folder.File("log2.txt")).count(u'\n'), 1) << "only the header";
     EXPECT_TRUE(MemoLines(Cons->Sheet()->Memo1).back().endsWith(u"Vier"));
+    HubDisconnect();
+
+    // A file that cannot be opened leaves the run and the memo going, silently.
+    Cons->RecFile = folder.File("missing/log.txt").toStdString();
+    MainForm->CheckBoxConsRec->setChecked(true);
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    EXPECT_FALSE(Cons->RecOpen);
+    EXPECT_TRUE(Cons->RecActive);
+    Terminal->ParseMessage("#0SFuenf;", nullptr, true);
+    ASSERT_TRUE(WaitFor([] { return MemoLines(Cons->Sheet()->Memo1).back().endsWith(u"Fuenf"); }));
 }
 
 TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)
