@@ -5,6 +5,9 @@
 #include "uPMButton.h"
 #include "uPMInOut.h"
 #include "uPMNumericDisp.h"
+#include "uPMNumericOut.h"
+#include "uPMStringSend.h"
+#include "uPMSwitch.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
@@ -254,6 +257,12 @@ const std::vector<TElementClass> &ElementClasses()
          &TPMButton::BuildLoadSet},
         {"TPMInOut", [] { return TPMInOut::ElemCreate(); }, &TPMInOut::BuildListing,
          &TPMInOut::BuildLoadSet},
+        {"TPMStringSend", [] { return TPMStringSend::ElemCreate(); }, &TPMStringSend::BuildListing,
+         &TPMStringSend::BuildLoadSet},
+        {"TPMNumericOut", [] { return TPMNumericOut::ElemCreate(); }, &TPMNumericOut::BuildListing,
+         &TPMNumericOut::BuildLoadSet},
+        {"TPMSwitch", [] { return TPMSwitch::ElemCreate(); }, &TPMSwitch::BuildListing,
+         &TPMSwitch::BuildLoadSet},
     };
     return classes;
 }

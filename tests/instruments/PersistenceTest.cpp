@@ -1,6 +1,7 @@
 // Save sets, copies, property listings and the add menu of the instruments.
 
 #include "InstrumentFixture.h"
+#include "SaveSetHelpers.h"
 #include "uFileLoader.h"
 #include "uPMButton.h"
 #include "uPMInOut.h"
@@ -18,43 +19,6 @@
 #include <QPushButton>
 #include <algorithm>
 #include <sstream>
-
-namespace {
-
-std::string SavedText(TPMElement *e)
-{
-    TFLWriter w;
-    e->PMFileLoadSet->SaveSet<TPMElement>(w, e);
-    return w.Text();
-}
-
-// The keys of a saved block, in order, without the header line.
-std::vector<std::string> SavedKeys(TPMElement *e)
-{
-    std::istringstream in(SavedText(e));
-    std::vector<std::string> keys;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line))
-        keys.push_back(line.substr(0, line.find(' ')));
-    return keys;
-}
-
-// Reads a saved block back into a new instrument made by the set's factory.
-TPMElement *LoadedCopy(TPMElement *e)
-{
-    const std::size_t before = ActiveSheet->ElementList.size();
-    TFLLines lines;
-    lines.SetText(SavedText(e));
-    std::string header;
-    bool ok = false;
-    lines.ReadLine(header, ok);
-    e->PMFileLoadSet->LoadSet(lines);
-    EXPECT_GT(ActiveSheet->ElementList.size(), before);
-    return ActiveSheet->ElementList.back() == e ? nullptr : ActiveSheet->ElementList[before];
-}
-
-} // namespace
 
 class Persistence : public InstrumentTest {
 protected:
@@ -136,19 +100,8 @@ TEST_F(Persistence, ReadBackAndCopiesKeepEverySavedValue)
     f->SetShowDenom(off);
     f->SetShowAnim(on);
 
-    for (TPMElement *e : std::vector<TPMElement *>{d, b, f}) {
-        SCOPED_TRACE(e->GetTypeName());
-        TPMElement *loaded = LoadedCopy(e);
-        ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(SavedText(loaded), SavedText(e));
-        TPMElement *copy = e->Duplicate();
-        ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(copy->pos(), QPoint(0, 0));
-        int cx = e->x(), cy = e->y();
-        copy->SetPosX(cx);
-        copy->SetPosY(cy);
-        EXPECT_EQ(SavedText(copy), SavedText(e));
-    }
+    for (TPMElement *e : std::vector<TPMElement *>{d, b, f})
+        ExpectCopiesKeepEverySavedValue(e);
     auto *loadedForwarder = static_cast<TPMInOut *>(LoadedCopy(f));
     EXPECT_EQ(loadedForwarder->height(), 40);
     EXPECT_EQ(loadedForwarder->OutLabel->text(), "#5");
@@ -156,7 +109,7 @@ TEST_F(Persistence, ReadBackAndCopiesKeepEverySavedValue)
 
 TEST_F(Persistence, AddMenuCreatesByClassName)
 {
-    for (const char *name : {"TPMNumericDisp", "TPMButton", "TPMInOut"}) {
+    for (const char *name : {"TPMNumericDisp", "TPMButton", "TPMInOut", "TPMStringSend", "TPMNumericOut", "TPMSwitch"}) {
         TPMElement *e = TPMElement::CreateByClassName(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_EQ("T" + e->GetTypeName(), name);

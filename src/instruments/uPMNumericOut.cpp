@@ -1,0 +1,266 @@
+#include "uPMNumericOut.h"
+
+#include "uConvert.h"
+#include "uPMStringSend.h"
+#include "uPropertyEditor.h"
+#include "uSendAnim.h"
+#include "uSheet.h"
+#include "uTerminal.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace upmnumericout {
+const TResString snumotitel("upmnumericout.snumotitel", "Numerische Ausgabe");
+const TResString snumonatval("upmnumericout.snumonatval", "Nur Ganzzahlen");
+const TResString snumodescr("upmnumericout.snumodescr",
+    "Zur Ausgabe von Zahlenwerten an den angegebenen Kanal. Die Formatierung erfolgt als Zahlenwert (F). "
+    "Bsp: Ausgang \"#5\" führt mit Eingabe von 12,3 zum Befehl \"#5F12,3;\"");
+} // namespace upmnumericout
+
+namespace {
+
+void SetPointSize(QWidget *w, int size)
+{
+    QFont font = w->font();
+    font.setPointSize(size);
+    w->setFont(font);
+}
+
+QLabel *CreateSideLabel(QWidget *parent, Qt::Alignment align)
+{
+    QLabel *label = CreatePlainLabel(parent, align | Qt::AlignTop);
+    SetPointSize(label, 9);
+    return label;
+}
+
+} // namespace
+
+TEEListing *TPMNumericOut::Listing = nullptr;
+TFLSet *TPMNumericOut::LoadSet = nullptr;
+
+TPMNumericOut::TPMNumericOut(QWidget *owner) : TPMAnimElement(owner)
+{
+    ElementType = TypeCode;
+    SetTypeName("PMNumericOut");
+    IOMode = IOModeOutput;
+    PMFileLoadSet = LoadSet;
+    resize(200, 40);
+    Frame()->SetBrushColor(0xF0F0F0);
+    Edit = new QLineEdit(QStringLiteral("0"), this);
+    Edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit->setGeometry(8, 8, width() - 16, height() - 16);
+    SetPointSize(Edit, 9);
+    Edit->installEventFilter(this);
+    UnitLabel = CreateSideLabel(this, Qt::AlignRight);
+    NameLabel = CreateSideLabel(this, Qt::AlignLeft);
+    SendButton = new QPushButton(this);
+    SendButton->setGeometry(8, 8, width() - 16, height() - 16);
+    connect(SendButton, &QPushButton::clicked, this, &TPMNumericOut::SendClick);
+    PanelResize(this);
+    UpdateEditComp(this);
+    StoreValue(0);
+    SetValueIsNumeric(true);
+}
+
+TPMNumericOut *TPMNumericOut::ElemCreate()
+{
+    auto *sender = new TPMNumericOut(ActiveSheet->Surface());
+    sender->show();
+    return sender;
+}
+
+// The field is what the user typed; only the stored value goes back to 0.
+void TPMNumericOut::Reset()
+{
+    StoreValue(0);
+    ClearChanged();
+    Refresh();
+}
+
+void TPMNumericOut::UpdateCaption()
+{
+    std::string caption;
+    if (ShowName && !GetDenomText().empty())
+        caption = GetDenomText();
+    if (ShowSource && !GetSourceText().empty())
+        caption += GetSourceText() + "=";
+    NameLabel->setText(QString::fromStdString(caption));
+    if (ShowUnit) {
+        UnitWidth = GetTextWidth(QString::fromStdString(UnitText), UnitLabel->font());
+        UnitLabel->setText(QString::fromStdString(UnitText));
+    } else {
+        UnitWidth = 0;
+        UnitLabel->clear();
+    }
+    PanelResize(this);
+}
+
+void TPMNumericOut::PanelResize(QObject *)
+{
+    const int f = FrameWidth(), w = width(), h = height();
+    const int nameWidth = GetTextWidth(NameLabel->text(), NameLabel->font());
+    NameLabel->setGeometry(f + 3, f + 3, nameWidth, h - 2 * f - 3);
+    const int side = h - 2 * f;
+    SendButton->setGeometry(w - f - side, f, side, side);
+    UnitLabel->setGeometry(w - f - 3 - UnitWidth - side, f + 3, UnitWidth, h - 2 * f - 3);
+    const int editLeft = nameWidth < 1 ? f : NameLabel->x() + nameWidth + 5;
+    const int editWidth = UnitWidth < 1 ? w - f - side - editLeft : UnitLabel->x() - editLeft - 5;
+    Edit->setGeometry(editLeft, f, std::max(0, editWidth), h - 2 * f);
+    ShowSendGlyph(SendButton);
+}
+
+void TPMNumericOut::SendClick()
+{
+    const std::string text = Edit->text().toStdString();
+    bool ok = false;
+    StrToFloatCheck(ToSystemDecSep(text), ok);
+    if (!ok && Terminal && Terminal->Connected && SourceOK) {
+        PlayAnim(AnimNotCompiled);
+        return;
+    }
+    SendPayload("F" + ToSettingsDecSep(text));
+}
+
+// Digits, "-" and control characters such as backspace always pass; the
+// separators and the exponent letter only without IntOnly; Enter sends and is
+// swallowed, as is every other character.
+bool TPMNumericOut::EditKeyPress(QChar key)
+{
+    if (key.isDigit() && key.unicode() < 128)
+        return true;
+    if (key == u'-' || (key.unicode() < 32 && key != u'\r'))
+        return true;
+    if (key == u'\r')
+        SendClick();
+    if (IntOnly)
+        return false;
+    return key == u',' || key == u'.' || key == u'e' || key == u'E';
+}
+
+bool TPMNumericOut::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QString text = key->text();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            text = QStringLiteral("\r");
+        for (QChar c : text)
+            if (!EditKeyPress(c))
+                return true;
+    }
+    return TPMAnimElement::eventFilter(watched, event);
+}
+
+void TPMNumericOut::SetUnit(std::string &s)
+{
+    UnitText = CutToChars(s, MaxUnitLength);
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMNumericOut::SetShowName(bool &b)
+{
+    ShowName = b;
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMNumericOut::SetShowSource(bool &b)
+{
+    ShowSource = b;
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMNumericOut::SetShowUnit(bool &b)
+{
+    ShowUnit = b;
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMNumericOut::GetFont(TFont &f)
+{
+    f.Font = Edit->font();
+    f.Color = TextColor(Edit);
+}
+
+void TPMNumericOut::SetFont(TFont &f)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit, NameLabel, UnitLabel}) {
+        QFont copy = w->font();
+        CopyFont(copy, f.Font);
+        w->setFont(copy);
+        SetTextColor(w, f.Color);
+    }
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMNumericOut::GetEditText(std::string &s)
+{
+    s = Edit->text().toStdString();
+}
+
+void TPMNumericOut::SetEditText(std::string &s)
+{
+    Edit->setText(QString::fromStdString(s));
+    UpdateEditComp(this);
+}
+
+void TPMNumericOut::BuildListing()
+{
+    using C = TPMNumericOut;
+    TEEListing::Begin(Listing);
+    TEEETitelActive::Add(upmnumericout::snumotitel, &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
+                             &C::GetShowName, &C::SetShowName);
+    TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmunit, upmcontrols::spmshow, &C::GetUnit, &C::SetUnit,
+                             &C::GetShowUnit, &C::SetShowUnit);
+    TEEELinie::Add();
+    AddGeometryRows();
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(upmnumericout::snumonatval, QString(), &C::GetIntOnly, &C::SetIntOnly);
+    TEEEAuswahlFeld::Add(upmcontrols::spmanimation, upmcontrols::spmshow, &C::GetShowAnim, &C::SetShowAnim);
+    TEEELinie::Add();
+    TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
+    TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
+    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
+    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(100, upmnumericout::snumodescr);
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMNumericOut::BuildLoadSet()
+{
+    using C = TPMNumericOut;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMNUMERICOUT", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.String("source", &C::GetSource, &C::SetSource);
+    b.String("unit", &C::GetUnit, &C::SetUnit);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.Bool("showName", &C::GetShowName, &C::SetShowName);
+    b.Bool("showSource", &C::GetShowSource, &C::SetShowSource);
+    b.Bool("showUnit", &C::GetShowUnit, &C::SetShowUnit);
+    b.Bool("intOnly", &C::GetIntOnly, &C::SetIntOnly);
+    b.Font("font", &C::GetFont, &C::SetFont);
+    b.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
+    b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
+    b.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
+    b.String("edittext", &C::GetEditText, &C::SetEditText);
+    b.Bool("showAnim", &C::GetShowAnim, &C::SetShowAnim);
+}

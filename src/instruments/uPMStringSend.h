@@ -1,0 +1,70 @@
+#pragma once
+// `TPMStringSend`: a one-line text field with a send button; a click or Enter
+// sends the field's text unchanged as a text frame to the output channel.
+// Also home of the send button's glyph, which the number sender shares.
+
+#include "uFileLoader.h"
+#include "uPMControls.h"
+
+#include <QImage>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace upmstringsend {
+extern const TResString sstrotitel, sstrocoltextback, sstrodescr;
+} // namespace upmstringsend
+
+// Resamples the send glyph to the button's width less 4 pixels and shows it on
+// the button; its grey background ($DDDDDD) is left transparent.
+void ShowSendGlyph(QPushButton *button);
+
+class TPMStringSend : public TPMAnimElement {
+    Q_OBJECT
+public:
+    static constexpr int TypeCode = 6;
+
+    explicit TPMStringSend(QWidget *owner);
+    // A new text sender on the active sheet.
+    static TPMStringSend *ElemCreate();
+
+    void UpdateCaption() override;
+    void SourceChanged() override { UpdateCaption(); }
+    void PanelResize(QObject *sender) override;
+    TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
+    TEEListing *GetListing() override { return Listing; }
+
+    static void BuildListing();
+    static void BuildLoadSet();
+    static TEEListing *Listing;
+    static TFLSet *LoadSet;
+
+    // Sends the field's text as it stands; the field keeps it.
+    void SendClick();
+
+    void GetShowName(bool &b) { b = ShowName; }
+    void SetShowName(bool &b);
+    void GetShowSource(bool &b) { b = ShowSource; }
+    void SetShowSource(bool &b);
+    void GetFont(TFont &f);
+    void SetFont(TFont &f);
+    void GetEditColor(TColor &c);
+    void SetEditColor(TColor &c);
+    void GetEditText(std::string &s);
+    void SetEditText(std::string &s);
+
+    TShape *InnerShape = nullptr;
+    QLineEdit *Edit = nullptr;
+    QPushButton *SendButton = nullptr;
+    QLabel *NameLabel = nullptr;
+    int LabelHeight = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool ShowSource = false;
+    bool ShowName = false;
+};

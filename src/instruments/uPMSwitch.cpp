@@ -1,0 +1,310 @@
+#include "uPMSwitch.h"
+
+#include "uConvert.h"
+#include "uEditMode.h"
+#include "uPropertyEditor.h"
+#include "uShape.h"
+#include "uSheet.h"
+#include "uSwitch.h"
+
+#include <QLabel>
+
+namespace upmswitch {
+const TResString sswititel("upmswitch.sswititel", "Schalterleiste");
+const TResString sswixor("upmswitch.sswixor", "XOR - Radioleiste");
+const TResString sswiswibar("upmswitch.sswiswibar", "Schalterleiste");
+const TResString sswidip("upmswitch.sswidip", "DIP-Schalter");
+const TResString sswiquanty("upmswitch.sswiquanty", "Schaltflächen");
+const TResString sswibeschr("upmswitch.sswibeschr", "Beschriftung");
+const TResString sswidescr("upmswitch.sswidescr",
+    "Schalterleiste mit 1 bis 10 Schaltelementen. Es sind drei unterschiedliche Modi möglich:\r"
+    "1. Im XOR-Modus ist immer nur ein Schalter gedrückt, wird ein anderer Schalter gedrückt, löst sich "
+    "automatisch der zuvor gedrückte. In diesem Modus wird der Index (0..9) als Wert an die Schnittstelle "
+    "geschickt. Zum Beispiel mit #5 als Ausgang ergibt sich der Befehl #5F2; wenn der dritte Schalter von "
+    "links (bzw. oben) gedrückt wurde.\r"
+    "2. Im Modus \"Schaltleiste\" können auch mehrere Schalter gleichzeitig gedrückt sein. Beim Drücken wird "
+    "die Schalternummer gefolgt vom Zustand (0 oder 1) gesendet. Bei Drücken des dritten Schalters ergibt "
+    "sich #5F20;, wenn er zuvor schon gedrückt war, ansonsten #5F21; (ist nun gedrückt).\r"
+    "3. Beim Modus DIP-Schalter können ebenfalls mehrere Schalter gleichzeitig gedrückt sein. Der "
+    "Schalterindex wird binär interpretiert (2 hoch Index) und bei Druck einer Taste gesendet. Bei gedrückten "
+    "Tasten 0 und 2 ergibt sich der Wert 5 (=1+4) für den Ausgang (z.B. #5F5;).");
+} // namespace upmswitch
+
+TEEListing *TPMSwitch::Listing = nullptr;
+TFLSet *TPMSwitch::LoadSet = nullptr;
+std::array<QPointer<QWidget>, TPMSwitch::MaxSwitches> TPMSwitch::CaptionRows;
+
+TPMSwitch::TPMSwitch(QWidget *owner) : TPMAnimElement(owner)
+{
+    ElementType = TypeCode;
+    SetTypeName("PMSwitch");
+    IOMode = IOModeOutput;
+    PMFileLoadSet = LoadSet;
+    resize(120, 50);
+    Frame()->SetBrushColor(0xEEEEEE);
+    for (int i = 0; i < MaxSwitches; ++i) {
+        auto *s = new TSwitch(this);
+        s->hide();
+        connect(s, &TSwitch::Clicked, this, [this, s] { ButtonClick(s); });
+        Switches[std::size_t(i)] = s;
+    }
+    Switches[0]->show();
+    Switches[1]->show();
+    Switches[0]->SetPressed(true);
+    Switches[0]->SetCaption(QStringLiteral("Aus"));
+    Switches[1]->SetCaption(QStringLiteral("Ein"));
+    NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
+    PanelResize(this);
+    UpdateEditComp(this);
+    CyclicRefresh = false;
+}
+
+TPMSwitch *TPMSwitch::ElemCreate()
+{
+    auto *bar = new TPMSwitch(ActiveSheet->Surface());
+    bar->show();
+    return bar;
+}
+
+void TPMSwitch::UpdateCaption()
+{
+    std::string caption;
+    if (ShowDenom)
+        caption = GetDenomText();
+    if (ShowSource)
+        caption += "=" + GetSourceText();
+    NameLabel->setText(QString::fromStdString(caption));
+    NameLabel->adjustSize();
+    PanelResize(this);
+}
+
+// Showing the caption line makes the bar taller rather than the switches smaller.
+void TPMSwitch::PanelResize(QObject *)
+{
+    const int f = FrameWidth();
+    int lh = 0;
+    if (ShowDenom || ShowSource) {
+        NameLabel->move(f + 4, f + 2);
+        lh = GetTextHeight(NameLabel->font()) + 4;
+    }
+    NameLabel->setVisible(lh > 0);
+    if (lh != LabelHeight) {
+        int h = height() + lh - LabelHeight;
+        LabelHeight = lh;
+        SetSizeY(h);
+    }
+    const int top = LabelHeight + f, innerW = width() - 2 * f, innerH = height() - top - f;
+    const int along = IsVert ? innerH : innerW;
+    int pos = IsVert ? top : f;
+    for (int i = 0; i < MaxSwitches; ++i) {
+        TSwitch *s = Switches[std::size_t(i)];
+        if (i >= SwitchQty) {
+            s->hide();
+            continue;
+        }
+        const int size = along / SwitchQty + (i < along % SwitchQty ? 1 : 0);
+        if (IsVert)
+            s->setGeometry(f, pos, innerW, size);
+        else
+            s->setGeometry(pos, top, size, innerH);
+        pos += size;
+        s->show();
+    }
+}
+
+std::string TPMSwitch::Payload(int i, TSwitch *sender)
+{
+    switch (Mode) {
+    case ModeXor:
+        Switches[std::size_t(Selected)]->SetPressed(false);
+        Selected = i;
+        sender->SetPressed(true);
+        return std::to_string(i);
+    case ModeSwitchBar:
+        sender->SetPressed(!sender->Pressed());
+        return std::to_string(i) + (sender->Pressed() ? "1" : "0");
+    default: {
+        sender->SetPressed(!sender->Pressed());
+        int sum = 0;
+        for (int j = 0; j < SwitchQty; ++j)
+            if (Switches[std::size_t(j)]->Pressed())
+                sum += 1 << j;
+        return std::to_string(sum);
+    }
+    }
+}
+
+void TPMSwitch::ButtonClick(TSwitch *sender)
+{
+    int i = 0;
+    while (i < SwitchQty && Switches[std::size_t(i)] != sender)
+        ++i;
+    if (i == SwitchQty || (Mode == ModeXor && i == Selected))
+        return;
+    SendPayload("F" + Payload(i, sender));
+}
+
+void TPMSwitch::ApplyCount()
+{
+    for (int i = 1; i < MaxSwitches; ++i)
+        if (CaptionRows[std::size_t(i)])
+            CaptionRows[std::size_t(i)]->setVisible(i < SwitchQty);
+    if (LoadSet)
+        LoadSet->EnableIndexed("caption", SwitchQty - 1);
+    TPropertyEditor::Arrange();
+}
+
+void TPMSwitch::GetSwitchQty(int &v)
+{
+    v = SwitchQty;
+    ApplyCount();
+}
+
+void TPMSwitch::SetSwitchQty(int &v)
+{
+    Clamp(v, 1, MaxSwitches);
+    if (v != SwitchQty) {
+        SwitchQty = v;
+        PanelResize(this);
+        UpdateEditComp(this);
+    }
+    ApplyCount();
+}
+
+void TPMSwitch::GetCaptionAt(int i, std::string &s)
+{
+    s = i >= 0 && i < MaxSwitches ? Switches[std::size_t(i)]->Caption().toStdString() : std::string();
+}
+
+void TPMSwitch::SetCaptionAt(int i, std::string &s)
+{
+    if (i < 0 || i >= SwitchQty)
+        return;
+    const QString caption = QString::fromStdString(s);
+    if (Switches[std::size_t(i)]->Caption() != caption) {
+        Switches[std::size_t(i)]->SetCaption(caption);
+        UpdateEditComp(this);
+    }
+}
+
+void TPMSwitch::GetCaption(std::string &s) { GetCaptionAt(TEEEintrag::CurrentIndex, s); }
+
+void TPMSwitch::SetCaption(std::string &s) { SetCaptionAt(TEEEintrag::CurrentIndex, s); }
+
+// Each switch keeps its size; the bar grows or shrinks around them.
+void TPMSwitch::SetIsVert(int &v)
+{
+    const bool vert = v == 1;
+    if (vert == IsVert)
+        return;
+    IsVert = vert;
+    const int f = FrameWidth(), sw = Switches[0]->width(), sh = Switches[0]->height();
+    int w = vert ? sw + 2 * f : SwitchQty * sw + 2 * f;
+    int h = vert ? LabelHeight + 2 * f + SwitchQty * sh : LabelHeight + sh + 2 * f;
+    SetSizeX(w);
+    SetSizeY(h);
+    PanelResize(this);
+    UpdateEditComp(this);
+    TEditPanel::RefreshMarks();
+    TPropertyEditor::Refresh();
+}
+
+void TPMSwitch::GetFont(TFont &f)
+{
+    f.Font = Switches[0]->font();
+    f.Color = TextColor(Switches[0]);
+}
+
+void TPMSwitch::SetFont(TFont &f)
+{
+    for (TSwitch *s : Switches) {
+        QFont copy = s->font();
+        CopyFont(copy, f.Font);
+        s->setFont(copy);
+        SetTextColor(s, f.Color);
+        s->update();
+    }
+    UpdateEditComp(this);
+}
+
+void TPMSwitch::SetShowDenom(bool &b)
+{
+    ShowDenom = b;
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMSwitch::SetShowSource(bool &b)
+{
+    ShowSource = b;
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMSwitch::BuildListing()
+{
+    using C = TPMSwitch;
+    TEEListing::Begin(Listing);
+    TEEETitelActive::Add(upmswitch::sswititel, &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
+                             &C::GetShowDenom, &C::SetShowDenom);
+    TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
+    TEEELinie::Add();
+    TEEEAuswahlbox::Add(upmcontrols::spmorient, {upmcontrols::spmhorz, upmcontrols::spmvert}, &C::GetIsVert,
+                        &C::SetIsVert);
+    TEEEAuswahlbox::Add(upmcontrols::spmmodus, {upmswitch::sswixor, upmswitch::sswiswibar, upmswitch::sswidip},
+                        &C::GetMode, &C::SetMode);
+    TEEELinie::Add();
+    AddGeometryRows();
+    TEEELinie::Add();
+    TEEEIntFeld::Add(upmswitch::sswiquanty, &C::GetSwitchQty, &C::SetSwitchQty);
+    for (int i = 0; i < MaxSwitches; ++i) {
+        auto *row = TEEEZeichenfeld::Add(upmswitch::sswibeschr.Text() + " (=" + QString::number(i) + ")",
+                                         &C::GetCaption, &C::SetCaption);
+        row->Indexed = true;
+        row->SubIndex = i;
+        row->setVisible(i < 2);
+        CaptionRows[std::size_t(i)] = row;
+    }
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(upmcontrols::spmanimation, upmcontrols::spmshow, &C::GetShowAnim, &C::SetShowAnim);
+    TEEELinie::Add();
+    TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
+    TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
+    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
+    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(194, upmswitch::sswidescr);
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMSwitch::BuildLoadSet()
+{
+    using C = TPMSwitch;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMSWITCH", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.String("source", &C::GetSource, &C::SetSource);
+    b.Bool("showDenom", &C::GetShowDenom, &C::SetShowDenom);
+    b.Bool("showSource", &C::GetShowSource, &C::SetShowSource);
+    b.Enum("orientation", {"horz", "vert"}, &C::GetIsVert, &C::SetIsVert);
+    b.Enum("mode", {"xor", "switchbar", "dipSwitch"}, &C::GetMode, &C::SetMode);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.Integer("switchQty", &C::GetSwitchQty, &C::SetSwitchQty);
+    for (int i = 0; i < MaxSwitches; ++i) {
+        b.String("caption" + std::to_string(i), &C::GetCaptionAt, &C::SetCaptionAt);
+        b.Indexed("caption", i, i < 2);
+    }
+    b.Font("font", &C::GetFont, &C::SetFont);
+    b.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
+    b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
+    b.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
+    b.Bool("showAnim", &C::GetShowAnim, &C::SetShowAnim);
+}

@@ -1,0 +1,185 @@
+#include "InstrumentFixture.h"
+#include "SaveSetHelpers.h"
+#include "uPMNumericOut.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using NumericOut = InstrumentTest;
+using TFrames = std::vector<std::string>;
+
+namespace {
+
+TPMNumericOut *NewSender(const std::string &source, const QString &text)
+{
+    TPMNumericOut *n = TPMNumericOut::ElemCreate();
+    std::string src = source;
+    n->SetSource(src);
+    n->Edit->setText(text);
+    return n;
+}
+
+} // namespace
+
+TEST_F(NumericOut, NewSenderDefaultsAndLayout)
+{
+    TPMNumericOut *n = TPMNumericOut::ElemCreate();
+    EXPECT_EQ(n->ElementType, 14);
+    EXPECT_EQ(n->GetTypeName(), "PMNumericOut");
+    EXPECT_EQ(n->IOMode, IOModeOutput);
+    EXPECT_EQ(n->Edit->text(), "0");
+    EXPECT_EQ(n->Edit->font().pointSize(), 9);
+    EXPECT_EQ(n->Frame()->BrushColor(), 0xF0F0F0u);
+    EXPECT_TRUE(n->IsValueNumeric());
+    EXPECT_EQ(n->Edit->geometry(), QRect(6, 6, 160, 28));
+    EXPECT_EQ(n->SendButton->geometry(), QRect(166, 6, 28, 28));
+    EXPECT_EQ(n->SendButton->iconSize(), QSize(24, 24));
+
+    // A unit narrows the field by its width plus 8 and stands 3 pixels before the button.
+    std::string unit = "bar";
+    bool on = true;
+    n->SetUnit(unit);
+    n->SetShowUnit(on);
+    const int uw = GetTextWidth("bar", n->UnitLabel->font());
+    EXPECT_EQ(n->UnitWidth, uw);
+    EXPECT_EQ(n->UnitLabel->text(), "bar");
+    EXPECT_EQ(n->UnitLabel->geometry(), QRect(163 - uw, 9, uw, 25));
+    EXPECT_EQ(n->Edit->geometry(), QRect(6, 6, 160 - uw - 8, 28));
+
+    // Name and output come before the field as "Soll#5=".
+    std::string name = "Soll";
+    std::string source = "#5";
+    n->SetDenom(name);
+    n->SetSource(source);
+    n->SetShowName(on);
+    n->SetShowSource(on);
+    EXPECT_EQ(n->NameLabel->text(), "Soll#5=");
+    const int nw = GetTextWidth("Soll#5=", n->NameLabel->font());
+    EXPECT_EQ(n->Edit->x(), 9 + nw + 5);
+}
+
+// The typed text goes out as typed, with only its first separator replaced by
+// the one the settings chose; a text that is no number is never queued.
+TEST_F(NumericOut, SendsTheTypedNumberWithTheSettingsSeparator)
+{
+    struct TCase {
+        QString text;
+        char sep;
+        TFrames frames;
+    };
+    const TCase cases[] = {
+        {"12,3", '.', {"#5F12.3;"}}, {"12,3", ',', {"#5F12,3;"}}, {"12.3", ',', {"#5F12,3;"}},
+        {"1e3", '.', {"#5F1e3;"}},   {"007", '.', {"#5F007;"}},   {"-0.5", ',', {"#5F-0,5;"}},
+        {"", '.', {}},               {"-", '.', {}},               {"1,2,3", '.', {}},
+        {"1;2", '.', {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + c.sep);
+        TSettingsSepGuard sep(c.sep);
+        TPMNumericOut *n = NewSender("#5", c.text);
+        CompileAll();
+        TFakePort *port = Connect();
+        QTest::keyClick(n->Edit, Qt::Key_Return);
+        EXPECT_EQ(DrainedFrames(port, c.frames.size()), c.frames);
+        EXPECT_EQ(AnimColors(n), std::vector<TColor>{c.frames.empty() ? NotCompiled : Sent});
+        EXPECT_EQ(n->Edit->text(), c.text);
+        EndRun();
+        delete n;
+    }
+}
+
+TEST_F(NumericOut, AnimationTellsTheOutcome)
+{
+    struct TCase {
+        std::string source;
+        QString text;
+        bool connected, filtered;
+        std::vector<TColor> anims;
+    };
+    const TCase cases[] = {
+        {"#5", "1", false, false, {NotSent}},   {"#5", "x", false, false, {NotSent}},
+        {"#5+1", "1", true, false, {NotCompiled}}, {"#100", "1", true, true, {NotSent}},
+        {"#55", "1", true, true, {Sent}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.source);
+        TPMNumericOut *n = NewSender(c.source, c.text);
+        CompileAll();
+        if (c.connected)
+            Connect(c.filtered);
+        QTest::mouseClick(n->SendButton, Qt::LeftButton);
+        EXPECT_EQ(AnimColors(n), c.anims);
+        EndRun();
+        delete n;
+    }
+}
+
+TEST_F(NumericOut, KeyFilterLetsOnlyNumberCharactersIn)
+{
+    struct TCase {
+        bool intOnly;
+        QString typed, result;
+    };
+    const TCase cases[] = {
+        {false, "1a,b.eE-x9", "1,.eE-9"},
+        {true, "1a,b.eE-x9", "1-9"},
+    };
+    for (const TCase &c : cases) {
+        TPMNumericOut *n = NewSender("#5", "");
+        bool intOnly = c.intOnly;
+        n->SetIntOnly(intOnly);
+        QTest::keyClicks(n->Edit, c.typed);
+        EXPECT_EQ(n->Edit->text(), c.result) << c.intOnly;
+        QTest::keyClick(n->Edit, Qt::Key_Backspace);
+        QTest::keyClick(n->Edit, Qt::Key_Return);
+        EXPECT_EQ(n->Edit->text(), c.result.chopped(1)) << c.intOnly;
+        // Not connected: Enter tried to send and was swallowed.
+        EXPECT_EQ(AnimColors(n), std::vector<TColor>{NotSent});
+        delete n;
+    }
+}
+
+TEST_F(NumericOut, ResetKeepsTheTypedText)
+{
+    TPMNumericOut *n = NewSender("#5", "12,5");
+    n->StoreValue(3);
+    n->Reset();
+    EXPECT_EQ(n->GetValue(), 0);
+    EXPECT_FALSE(n->IsChanged());
+    EXPECT_EQ(n->Edit->text(), "12,5");
+}
+
+TEST_F(NumericOut, SaveSetKeepsEveryValue)
+{
+    TPMElement::BuildAllLoadSets();
+    TPMNumericOut *n = NewSender("#7", "1e3");
+    EXPECT_EQ(SavedText(n).substr(0, 13), "PMNUMERICOUT\n");
+    EXPECT_EQ(SavedKeys(n), (std::vector<std::string>{"disabled", "denom", "source", "unit", "position", "size",
+                                                      "showName", "showSource", "showUnit", "intOnly", "font",
+                                                      "bckGndColor", "frameColor", "framewidth", "edittext",
+                                                      "showAnim"}));
+    std::string name = "Soll", unit = "bar";
+    bool on = true, off = false;
+    TColor back = 0x123456;
+    n->SetDenom(name);
+    n->SetUnit(unit);
+    n->SetShowName(on);
+    n->SetShowUnit(on);
+    n->SetIntOnly(on);
+    n->SetShowAnim(off);
+    n->SetBckGndColor(back);
+    TFont font;
+    n->GetFont(font);
+    font.Font.setPointSize(14);
+    font.Color = 0x0000FF;
+    n->SetFont(font);
+    EXPECT_EQ(n->NameLabel->font().pointSize(), 14);
+    EXPECT_EQ(n->UnitLabel->font().pointSize(), 14);
+    ExpectCopiesKeepEverySavedValue(n);
+    auto *loaded = static_cast<TPMNumericOut *>(LoadedCopy(n));
+    EXPECT_EQ(loaded->Edit->text(), "1e3");
+    EXPECT_EQ(loaded->UnitLabel->text(), "bar");
+    EXPECT_EQ(loaded->UnitLabel->font().pointSize(), 14);
+}

@@ -1,0 +1,168 @@
+#include "InstrumentFixture.h"
+#include "SaveSetHelpers.h"
+#include "uPMStringSend.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using StringSend = InstrumentTest;
+using TFrames = std::vector<std::string>;
+
+namespace {
+
+TPMStringSend *NewSender(const std::string &source, const QString &text = QString())
+{
+    TPMStringSend *s = TPMStringSend::ElemCreate();
+    std::string src = source;
+    s->SetSource(src);
+    s->Edit->setText(text);
+    return s;
+}
+
+} // namespace
+
+TEST_F(StringSend, NewSenderDefaultsAndLayout)
+{
+    TPMStringSend *s = TPMStringSend::ElemCreate();
+    EXPECT_EQ(s->ElementType, 6);
+    EXPECT_EQ(s->GetTypeName(), "PMStringSend");
+    EXPECT_EQ(s->IOMode, IOModeOutput);
+    EXPECT_EQ(s->GetDenomText(), "");
+    EXPECT_EQ(s->Edit->text(), "");
+    EXPECT_FALSE(s->Edit->hasFrame());
+    EXPECT_TRUE(s->NameLabel->isHidden());
+    EXPECT_EQ(s->InnerShape->geometry(), QRect(6, 6, 188, 28));
+    EXPECT_EQ(s->InnerShape->BrushColor(), 0x707070u);
+    EXPECT_EQ(s->Edit->geometry(), QRect(7, 7, 159, 26));
+    EXPECT_EQ(s->SendButton->geometry(), QRect(165, 5, 30, 30));
+    EXPECT_EQ(s->SendButton->iconSize(), QSize(26, 26));
+    EXPECT_FALSE(s->SendButton->icon().isNull());
+    EXPECT_EQ(s->Frame()->BrushColor(), 0xFFFFFFu);
+    EXPECT_EQ(s->Frame()->PenColor(), 0xC0C0C0u);
+    // A larger instrument gets a larger glyph.
+    int h = 60;
+    s->SetSizeY(h);
+    EXPECT_EQ(s->SendButton->geometry(), QRect(145, 5, 50, 50));
+    EXPECT_EQ(s->SendButton->iconSize(), QSize(46, 46));
+}
+
+// The text goes out exactly as typed, by click or Enter, and stays in the field.
+TEST_F(StringSend, SendsTheFieldsTextUnchanged)
+{
+    struct TCase {
+        QString text;
+        bool enter;
+        std::string frame;
+    };
+    const TCase cases[] = {
+        {"Test12", false, "#5STest12;"}, {"Test12", true, "#5STest12;"},  {"", false, "#5S;"},
+        {"a;b#c", true, "#5Sa;b#c;"},    {" x ", false, "#5S x ;"},       {"Grüße", false, "#5SGrüße;"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.frame);
+        TPMStringSend *s = NewSender("#5", c.text);
+        CompileAll();
+        TFakePort *port = Connect();
+        if (c.enter)
+            QTest::keyClick(s->Edit, Qt::Key_Return);
+        else
+            QTest::mouseClick(s->SendButton, Qt::LeftButton);
+        EXPECT_EQ(DrainedFrames(port, 1), TFrames{c.frame});
+        EXPECT_EQ(AnimColors(s), std::vector<TColor>{Sent});
+        EXPECT_EQ(s->Edit->text(), c.text);
+        EndRun();
+        delete s;
+    }
+}
+
+TEST_F(StringSend, AnimationTellsTheOutcome)
+{
+    struct TCase {
+        std::string source;
+        bool connected, filtered, showAnim;
+        std::vector<TColor> anims;
+        TFrames reached;
+    };
+    const TCase cases[] = {
+        {"#5", false, false, true, {NotSent}, {}},
+        {"#5+1", true, false, true, {NotCompiled}, {}},
+        {"", true, false, true, {NotCompiled}, {}},
+        {"#100", true, true, true, {NotSent}, {}},
+        {"#5", true, false, false, {}, {"#5Sx;"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.source);
+        TPMStringSend *s = NewSender(c.source, "x");
+        s->ShowAnim = c.showAnim;
+        CompileAll();
+        TFakePort *port = c.connected ? Connect(c.filtered) : nullptr;
+        s->SendClick();
+        EXPECT_EQ(AnimColors(s), c.anims);
+        if (port) {
+            EXPECT_EQ(DrainedFrames(port, c.reached.size()), c.reached);
+        }
+        EndRun();
+        delete s;
+    }
+}
+
+TEST_F(StringSend, CaptionLineShowsNameAndOutput)
+{
+    struct TCase {
+        std::string name;
+        bool showName, showSource;
+        QString shown;
+        bool visible;
+    };
+    const TCase cases[] = {
+        {"Pumpe", true, true, "Pumpe=> #7", true}, {"", true, false, "", true},
+        {"Pumpe", false, true, "=> #7", true},     {"<b>A&B</b>", true, false, "<b>A&B</b>", true},
+        {"Pumpe", false, false, "", false},
+    };
+    TPMStringSend *s = NewSender("#7");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        std::string name = c.name;
+        bool n = c.showName, src = c.showSource;
+        s->SetDenom(name);
+        s->SetShowName(n);
+        s->SetShowSource(src);
+        EXPECT_EQ(s->NameLabel->text(), c.shown);
+        EXPECT_EQ(s->NameLabel->textFormat(), Qt::PlainText);
+        EXPECT_EQ(!s->NameLabel->isHidden(), c.visible);
+        const int lh = c.visible ? GetTextHeight(s->NameLabel->font()) : 0;
+        EXPECT_EQ(s->LabelHeight, lh);
+        const int top = c.visible ? lh + 11 : 6;
+        EXPECT_EQ(s->InnerShape->geometry(), QRect(6, top, 188, 40 - top - 6));
+    }
+}
+
+TEST_F(StringSend, SaveSetKeepsEveryValue)
+{
+    TPMElement::BuildAllLoadSets();
+    TPMStringSend *s = NewSender("#7", "a;b#c");
+    EXPECT_EQ(SavedText(s).substr(0, 13), "PMSTRINGSEND\n");
+    EXPECT_EQ(SavedKeys(s), (std::vector<std::string>{"disabled", "denom", "source", "showName", "showSource",
+                                                      "position", "size", "font", "bckGndColor", "editBackColor",
+                                                      "frameColor", "framewidth", "edittext", "showAnim"}));
+    std::string name = "Pumpe";
+    bool on = true, off = false;
+    TColor back = 0x123456, edit = 0x00FF00;
+    int frame = 3;
+    s->SetDenom(name);
+    s->SetShowName(on);
+    s->SetShowSource(on);
+    s->SetShowAnim(off);
+    s->SetBckGndColor(back);
+    s->SetEditColor(edit);
+    s->SetFrameWidth(frame);
+    ExpectCopiesKeepEverySavedValue(s);
+    auto *loaded = static_cast<TPMStringSend *>(LoadedCopy(s));
+    EXPECT_EQ(loaded->Edit->text(), "a;b#c");
+    EXPECT_EQ(loaded->NameLabel->text(), "Pumpe=> #7");
+    TColor c = 0;
+    loaded->GetEditColor(c);
+    EXPECT_EQ(c, edit);
+}
