@@ -3,6 +3,7 @@
 #include "uEditMode.h"
 #include "uFileLoader.h"
 #include "uPMButton.h"
+#include "uPMClock.h"
 #include "uPMInOut.h"
 #include "uPMNumericDisp.h"
 #include "uPMNumericOut.h"
@@ -263,6 +264,8 @@ const std::vector<TElementClass> &ElementClasses()
          &TPMNumericOut::BuildLoadSet},
         {"TPMSwitch", [] { return TPMSwitch::ElemCreate(); }, &TPMSwitch::BuildListing,
          &TPMSwitch::BuildLoadSet},
+        {"TPMClock", [] { return TPMClock::ElemCreate(); }, &TPMClock::BuildListing,
+         &TPMClock::BuildLoadSet},
     };
     return classes;
 }

@@ -1,0 +1,362 @@
+#include "uPMClock.h"
+
+#include "uConvert.h"
+#include "uEditMode.h"
+#include "uPropertyEditor.h"
+#include "uSendAnim.h"
+#include "uShape.h"
+#include "uSheet.h"
+#include "uTerminal.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTimer>
+#include <climits>
+#include <cmath>
+
+namespace upmclock {
+const TResString sclkdenom("upmclock.sclkdenom", "Taktausgabe");
+const TResString sclktitel("upmclock.sclktitel", "Getaktete Ausgabe");
+const TResString sclkvalue("upmclock.sclkvalue", "Wert");
+const TResString sclkcycle("upmclock.sclkcycle", "Takt in Sekunden");
+const TResString sclkoutvalue("upmclock.sclkoutvalue", "Ausgabewert");
+const TResString sclkdecimal("upmclock.sclkdecimal", "Nachkommastellen");
+const TResString sclkfixeddecim("upmclock.sclkfixeddecim", "Feste Kommastellen");
+const TResString sclkonrun("upmclock.sclkonrun", "Beim Ausführen");
+const TResString sclkhide("upmclock.sclkhide", "ausblenden");
+const TResString sclkdescr("upmclock.sclkdescr",
+    "Sendet Zahlenwert zyklisch an angegebenen Ausgang, das Interval wird in Sekunden angegeben. Der "
+    "Ausgabewert kann konstant oder eine Berechnungsformel sein. Die Berechnung erfolgt immer im Zeitpunkt "
+    "der Ausgabe und nicht eingangsgetriggert wie in anderen Instrumenten. \r"
+    "So ist es bspw. möglich mit der Funktion time() die jeweils aktuelle Uhrzeit zu übermitteln.");
+} // namespace upmclock
+
+namespace {
+
+constexpr int LineHeight = 20;
+
+QLabel *CreateLine(QWidget *parent, QRect bounds, Qt::Alignment align)
+{
+    QLabel *label = CreatePlainLabel(parent, align | Qt::AlignVCenter);
+    label->setGeometry(bounds);
+    return label;
+}
+
+} // namespace
+
+TEEListing *TPMClock::Listing = nullptr;
+TFLSet *TPMClock::LoadSet = nullptr;
+QPointer<TEEEIntPaar> TPMClock::SizeRow;
+QPointer<QWidget> TPMClock::DecimalRow;
+QPointer<QWidget> TPMClock::FixedDecimalRow;
+
+TPMClock::TPMClock(QWidget *owner) : TPMAnimElement(owner)
+{
+    SetTypeName("PMClock");
+    IOMode = IOModeOutput;
+    PMFileLoadSet = LoadSet;
+    FormulaElement = new TPMElement(this);
+    FormulaElement->Attached = true;
+    FormulaElement->RegisterDeps = false;
+    FormulaElement->CyclicRefresh = false;
+    FormulaElement->IOMode = IOModeInput;
+    FormulaElement->SetTypeName("PMClockFormelCh");
+    resize(160, 60);
+    int frameWidth = 4;
+    SetFrameWidth(frameWidth);
+    TColor grey = DefaultFrameColor;
+    SetFrameColor(grey);
+    Frame()->SetBrushColor(grey);
+    const int w = width();
+    DenomLabel = CreateLine(this, QRect(28, 0, w - 3, LineHeight), Qt::AlignLeft);
+    ValueLabel = CreateLine(this, QRect(w - 53, 20, 50, LineHeight), Qt::AlignRight);
+    FormulaLabel = CreateLine(this, QRect(3, 20, w - ValueLabel->width() - 3, LineHeight), Qt::AlignLeft);
+    OutLabel = CreateLine(this, QRect(3, 40, w - 3, LineHeight), Qt::AlignLeft);
+    ClockIcon = new QLabel(this);
+    ClockIcon->setGeometry(1, 0, 24, 20);
+    ClockIcon->setPixmap(QPixmap(QStringLiteral(":/instruments/Taktausgabe")));
+    PanelResize(this);
+    UpdateEditComp(this);
+    StoreDenom(upmclock::sclkdenom.Text().toStdString());
+    UpdateCaption();
+    StartStop = true;
+    CyclicRefresh = false;
+    HideInRun = false;
+    Timer = new QTimer(this);
+    Timer->setInterval(1000);
+    connect(Timer, &QTimer::timeout, this, [this] {
+        if (--TicksLeft > 0)
+            return;
+        TicksLeft = TicksPerSend;
+        TimerTick();
+    });
+}
+
+TPMClock::~TPMClock()
+{
+    delete FormulaElement;
+}
+
+TPMClock *TPMClock::ElemCreate()
+{
+    auto *clock = new TPMClock(ActiveSheet->Surface());
+    clock->show();
+    return clock;
+}
+
+// A clock whose output or formula did not compile stays silent for the run.
+void TPMClock::StreamStart()
+{
+    if (!SourceOK || !FormulaElement->SourceOK)
+        return;
+    TicksLeft = TicksPerSend;
+    Timer->start();
+    TimerTick();
+}
+
+void TPMClock::StreamStop()
+{
+    Timer->stop();
+}
+
+// The recomputation takes the hub's receive lock, as the interpreter's state
+// is shared with the receive threads; the frame is queued after it is released.
+void TPMClock::TimerTick()
+{
+    if (!Terminal || !Terminal->Connected)
+        return;
+    Terminal->Recalculate(FormulaElement);
+    int kind = SendToOutput(*this, "F" + FloatToStrDecSep(FormulaElement->GetValue()));
+    if (ShowValue)
+        UpdateValueLabel();
+    if (kind == AnimNotSent)
+        kind = AnimNotCompiled; // no port admits the channel: the red bar
+    if (ShowAnim && !HideInRun)
+        PlayAnim(kind);
+}
+
+void TPMClock::UpdateCaption()
+{
+    DenomLabel->setText(ShowDenom ? QString::fromStdString(GetDenomText()) : QStringLiteral(" "));
+    UpdateLabels();
+}
+
+void TPMClock::PanelResize(QObject *)
+{
+    if (OutLabel)
+        UpdateLabels();
+}
+
+void TPMClock::ShowCompileState()
+{
+    if (Attached)
+        return;
+    TColor c = CompileColorFailed;
+    if (Disabled || (GetSourceText().empty() && FormulaElement->GetSourceText().empty()))
+        c = CompileColorNeutral;
+    else if (SourceOK && FormulaElement->SourceOK)
+        c = CompileColorOK;
+    Frame()->SetPenColor(c);
+}
+
+void TPMClock::UpdateLabels()
+{
+    const QString formula = QString::fromStdString(FormulaElement->GetSourceText());
+    OutLabel->setText(ShowOutSource ? "=> " + QString::fromStdString(GetSourceText()) : QString());
+    if (ShowInSource)
+        FormulaLabel->setText(ShowValue ? formula + "=" : formula);
+    else
+        FormulaLabel->clear();
+    const int w = width();
+    DenomLabel->resize(w - 31, DenomLabel->height());
+    const int fw = GetTextWidth(FormulaLabel->text(), FormulaLabel->font());
+    FormulaLabel->resize(fw, FormulaLabel->height());
+    ValueLabel->setGeometry(fw + 5, FormulaLabel->y(), w - fw - 8, LineHeight);
+    OutLabel->resize(w - 6, OutLabel->height());
+    if (ShowValue)
+        UpdateValueLabel();
+    else
+        ValueLabel->clear();
+}
+
+// The value line and the output line share the middle row when there is no formula line.
+void TPMClock::AdjustHeight()
+{
+    const bool middleRow = ShowInSource || ShowValue;
+    int h = !ShowOutSource || !middleRow ? 40 : 60;
+    SetSizeY(h);
+    if (SizeRow && TPropertyEditor::CurrentElement == this)
+        SizeRow->Edit2->setText(QString::number(h));
+    OutLabel->move(OutLabel->x(), middleRow ? 40 : 20);
+}
+
+void TPMClock::UpdateValueLabel()
+{
+    if (!ShowValue)
+        return;
+    ValueLabel->setText(
+        QString::fromStdString(FormatDecimals(FloatToStr(FormulaElement->GetValue()), Decimal, FixedDecimal)));
+}
+
+void TPMClock::ShowValueEntries()
+{
+    for (QWidget *row : {DecimalRow.data(), FixedDecimalRow.data()})
+        if (row)
+            row->setVisible(ShowValue);
+    TPropertyEditor::Arrange();
+}
+
+void TPMClock::GetFormula(std::string &s)
+{
+    s = FormulaElement->GetSourceText();
+}
+
+void TPMClock::SetFormula(std::string &s)
+{
+    FormulaElement->StoreSource(s);
+    SourceChanged();
+    UpdateEditComp(this);
+}
+
+// The timer counts in whole milliseconds of a signed int; a longer period
+// is split into equal ticks and sent at the last of them.
+void TPMClock::ApplyInterval()
+{
+    const double ms = std::round(Interval * 1000);
+    TicksPerSend = int(std::ceil(ms / INT_MAX));
+    TicksLeft = TicksPerSend;
+    Timer->setInterval(int(std::round(ms / TicksPerSend)));
+}
+
+void TPMClock::SetInterval(double &x)
+{
+    x = std::clamp(x, MinInterval, MaxInterval);
+    if (x == Interval)
+        return;
+    Interval = x;
+    if (!Timer->isActive())
+        ApplyInterval();
+}
+
+void TPMClock::SetShowDenom(bool &b)
+{
+    if (b == ShowDenom)
+        return;
+    ShowDenom = b;
+    DenomLabel->setVisible(b);
+    UpdateCaption();
+    UpdateEditComp(this);
+    TEditPanel::RefreshMarks();
+}
+
+void TPMClock::SetShowInSource(bool &b)
+{
+    if (b == ShowInSource)
+        return;
+    ShowInSource = b;
+    AdjustHeight();
+    UpdateLabels();
+    UpdateEditComp(this);
+}
+
+void TPMClock::SetShowOutSource(bool &b)
+{
+    if (b == ShowOutSource)
+        return;
+    ShowOutSource = b;
+    AdjustHeight();
+    UpdateLabels();
+    UpdateEditComp(this);
+}
+
+void TPMClock::GetShowValue(bool &b)
+{
+    b = ShowValue;
+    ShowValueEntries();
+}
+
+void TPMClock::SetShowValue(bool &b)
+{
+    if (b == ShowValue)
+        return;
+    ShowValue = b;
+    AdjustHeight();
+    UpdateLabels();
+    UpdateEditComp(this);
+    ShowValueEntries();
+}
+
+void TPMClock::SetDecimal(int &v)
+{
+    Clamp(v, 0, MaxDecimal);
+    if (v == Decimal)
+        return;
+    Decimal = v;
+    UpdateValueLabel();
+    UpdateEditComp(this);
+}
+
+void TPMClock::SetFixedDecimal(bool &b)
+{
+    FixedDecimal = b;
+    UpdateValueLabel();
+    UpdateEditComp(this);
+}
+
+void TPMClock::BuildListing()
+{
+    using C = TPMClock;
+    TEEListing::Begin(Listing);
+    TEEETitelActive::Add(upmclock::sclktitel, &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
+                             &C::GetShowDenom, &C::SetShowDenom);
+    auto *formula = TEEEEingangUAuswahl::Add(&C::GetFormula, &C::SetFormula, &C::GetShowInSource,
+                                             &C::SetShowInSource);
+    formula->CaptionLabel->setText(upmclock::sclkvalue);
+    formula->Check->setText(upmcontrols::spmshow);
+    TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowOutSource, &C::SetShowOutSource);
+    TEEELinie::Add();
+    SizeRow = AddGeometryRows();
+    SizeRow->Edit2->setEnabled(false); // the height follows the lines shown
+    TEEELinie::Add();
+    TEEERealFeld::Add(upmclock::sclkcycle, &C::GetInterval, &C::SetInterval);
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(upmclock::sclkoutvalue, upmcontrols::spmshow, &C::GetShowValue, &C::SetShowValue);
+    DecimalRow = TEEEIntFeld::Add(upmclock::sclkdecimal, &C::GetDecimal, &C::SetDecimal);
+    DecimalRow->hide();
+    FixedDecimalRow = TEEEAuswahlFeld::Add(upmclock::sclkfixeddecim, QString(), &C::GetFixedDecimal,
+                                           &C::SetFixedDecimal);
+    FixedDecimalRow->hide();
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(upmclock::sclkonrun, upmclock::sclkhide, &C::GetHideInRun, &C::SetHideInRun);
+    TEEEAuswahlFeld::Add(upmcontrols::spmanimation, upmcontrols::spmshow, &C::GetShowAnim, &C::SetShowAnim);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(180, upmclock::sclkdescr);
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMClock::BuildLoadSet()
+{
+    using C = TPMClock;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMCLOCK", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.String("inSource", &C::GetFormula, &C::SetFormula);
+    b.String("outSource", &C::GetSource, &C::SetSource);
+    b.Bool("showDenom", &C::GetShowDenom, &C::SetShowDenom);
+    b.Bool("showInSource", &C::GetShowInSource, &C::SetShowInSource);
+    b.Bool("showOutSource", &C::GetShowOutSource, &C::SetShowOutSource);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.Real("interval", &C::GetInterval, &C::SetInterval);
+    b.Bool("hideInRun", &C::GetHideInRun, &C::SetHideInRun);
+    b.Bool("showAnim", &C::GetShowAnim, &C::SetShowAnim);
+}
