@@ -4,8 +4,13 @@
 #include "SaveSetHelpers.h"
 #include "uFileLoader.h"
 #include "uPMButton.h"
+#include "uPMClock.h"
 #include "uPMInOut.h"
 #include "uPMNumericDisp.h"
+#include "uPMNumericOut.h"
+#include "uPMStringSend.h"
+#include "uPMSwitch.h"
+#include "uSwitch.h"
 #include "uLangStrings.h"
 #include "uPoReader.h"
 #include "uPropertyEditor.h"
@@ -282,4 +287,53 @@ TEST_F(Listings, KeptRowsAreForgottenWhenTheListingsAreFreed)
     TPropertyEditor::CurrentElement = nullptr;
     int picMode = PicOrig;
     ActiveSheet->Bckgnd->SetPicMode(picMode);
+}
+
+// The senders' listings: their rows, the rows their state shows, an indexed
+// caption row writing the caption of its own switch, and their texts after a
+// language change.
+TEST_F(Listings, SendersShowTheRowsTheirStateNeeds)
+{
+    EXPECT_EQ(TPMStringSend::Listing->Entries.size(), 18u);
+    EXPECT_EQ(TPMNumericOut::Listing->Entries.size(), 19u);
+    EXPECT_EQ(TPMSwitch::Listing->Entries.size(), 32u);
+    EXPECT_EQ(TPMClock::Listing->Entries.size(), 20u);
+
+    auto *bar = TPMSwitch::ElemCreate();
+    int qty = 4;
+    bar->SetSwitchQty(qty);
+    TPropertyEditor::Show(bar->GetListing(), bar);
+    for (int i = 0; i < TPMSwitch::MaxSwitches; ++i)
+        EXPECT_EQ(!TPMSwitch::Listing->Entries[std::size_t(12 + i)]->isHidden(), i < 4) << i;
+    auto *row3 = dynamic_cast<TEEEZeichenfeld *>(TPMSwitch::Listing->Entries[15]);
+    ASSERT_NE(row3, nullptr);
+    EXPECT_EQ(row3->CaptionLabel->text(), "Beschriftung (=3)");
+    row3->Edit->setText("Auto");
+    emit row3->Edit->editingFinished();
+    EXPECT_EQ(bar->Switches[3]->Caption(), "Auto");
+    EXPECT_EQ(bar->Switches[0]->Caption(), "Aus");
+
+    auto *clock = TPMClock::ElemCreate();
+    TPropertyEditor::Show(clock->GetListing(), clock);
+    QWidget *decimalRow = TPMClock::Listing->Entries[12];
+    EXPECT_TRUE(decimalRow->isHidden());
+    bool on = true;
+    clock->SetShowValue(on);
+    EXPECT_FALSE(decimalRow->isHidden());
+    EXPECT_FALSE(TPMClock::Listing->Entries[13]->isHidden());
+    auto *size = dynamic_cast<TEEEIntPaar *>(TPMClock::Listing->Entries[7]);
+    ASSERT_NE(size, nullptr);
+    EXPECT_FALSE(size->Edit2->isEnabled());
+    TPropertyEditor::Hide();
+
+    ApplyLanguage(QStringLiteral("en"));
+    TPMElement::BuildAllListings();
+    QStringList shown;
+    for (TEEListing *l : {TPMStringSend::Listing, TPMNumericOut::Listing, TPMSwitch::Listing, TPMClock::Listing})
+        shown << RowTexts(l);
+    for (const char *text : {"Text output", "Text field colour", "Numeric output", "Integers only", "Switch bar",
+                             "DIP switch", "Caption (=9)", "Clocked output", "Interval in seconds", "hide"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    TResStrings::RestoreDefaults();
+    TPMElement::BuildAllListings();
 }
