@@ -111,7 +111,7 @@ void TPMClock::StreamStart()
 {
     if (!SourceOK || !FormulaElement->SourceOK)
         return;
-    TicksLeft = TicksPerSend;
+    ApplyInterval(); // a period changed during the last run counts from now on
     Timer->start();
     TimerTick();
 }

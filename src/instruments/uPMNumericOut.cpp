@@ -77,7 +77,6 @@ TPMNumericOut *TPMNumericOut::ElemCreate()
 void TPMNumericOut::Reset()
 {
     StoreValue(0);
-    ClearChanged();
     Refresh();
 }
 

@@ -168,6 +168,9 @@ TEST_F(Clock, IntervalIsClampedAndSetsTheTimerWhileItIsIdle)
     clock->SetInterval(two);
     EXPECT_EQ(clock->Timer->interval(), 1000);
     StopRun();
+    StartRun();
+    EXPECT_EQ(clock->Timer->interval(), 2000);
+    StopRun();
 }
 
 // With 30 days as the period, the first of the two timer ticks sends nothing.

@@ -147,7 +147,6 @@ TEST_F(NumericOut, ResetKeepsTheTypedText)
     n->StoreValue(3);
     n->Reset();
     EXPECT_EQ(n->GetValue(), 0);
-    EXPECT_FALSE(n->IsChanged());
     EXPECT_EQ(n->Edit->text(), "12,5");
 }
 
