@@ -15,7 +15,11 @@ pelmora_build_core_variant() {
   local dir="$1"
   shift
   mkdir -p "$dir"
+  # Line tables are all a sanitizer report needs, and cost far less to build
+  # than full debug information.
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DPELMORA_GUI=OFF -DPELMORA_BENCH=OFF "$@" >"$dir/configure.log" 2>&1 ||
     { cat "$dir/configure.log"; return 1; }
   cmake --build "$dir" -j "${PELMORA_JOBS:-$(nproc)}"

@@ -9,7 +9,6 @@
 
 namespace {
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Inf = std::numeric_limits<double>::infinity();
 const std::optional<double> NotCompiled;
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 struct TSequence {
     const char* Formula;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,8 @@ protected:
 
     TFakeChannels Channels;
 };
+
+inline const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Equal, with NaN equal to NaN and a relative tolerance for computed reals.
 inline bool SameValue(double Expected, double Actual)
