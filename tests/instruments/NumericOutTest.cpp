@@ -12,7 +12,7 @@ using TFrames = std::vector<std::string>;
 
 namespace {
 
-TPMNumericOut *NewSender(const std::string &source, const QString &text)
+TPMNumericOut *NewNumberSender(const std::string &source, const QString &text)
 {
     TPMNumericOut *n = TPMNumericOut::ElemCreate();
     std::string src = source;
@@ -78,7 +78,7 @@ TEST_F(NumericOut, SendsTheTypedNumberWithTheSettingsSeparator)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " " + c.sep);
         TSettingsSepGuard sep(c.sep);
-        TPMNumericOut *n = NewSender("#5", c.text);
+        TPMNumericOut *n = NewNumberSender("#5", c.text);
         CompileAll();
         TFakePort *port = Connect();
         QTest::keyClick(n->Edit, Qt::Key_Return);
@@ -105,7 +105,7 @@ TEST_F(NumericOut, AnimationTellsTheOutcome)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.source);
-        TPMNumericOut *n = NewSender(c.source, c.text);
+        TPMNumericOut *n = NewNumberSender(c.source, c.text);
         CompileAll();
         if (c.connected)
             Connect(c.filtered);
@@ -127,7 +127,7 @@ TEST_F(NumericOut, KeyFilterLetsOnlyNumberCharactersIn)
         {true, "1a,b.eE-x9", "1-9"},
     };
     for (const TCase &c : cases) {
-        TPMNumericOut *n = NewSender("#5", "");
+        TPMNumericOut *n = NewNumberSender("#5", "");
         bool intOnly = c.intOnly;
         n->SetIntOnly(intOnly);
         QTest::keyClicks(n->Edit, c.typed);
@@ -143,7 +143,7 @@ TEST_F(NumericOut, KeyFilterLetsOnlyNumberCharactersIn)
 
 TEST_F(NumericOut, ResetKeepsTheTypedText)
 {
-    TPMNumericOut *n = NewSender("#5", "12,5");
+    TPMNumericOut *n = NewNumberSender("#5", "12,5");
     n->StoreValue(3);
     n->Reset();
     EXPECT_EQ(n->GetValue(), 0);
@@ -153,7 +153,7 @@ TEST_F(NumericOut, ResetKeepsTheTypedText)
 TEST_F(NumericOut, SaveSetKeepsEveryValue)
 {
     TPMElement::BuildAllLoadSets();
-    TPMNumericOut *n = NewSender("#7", "1e3");
+    TPMNumericOut *n = NewNumberSender("#7", "1e3");
     EXPECT_EQ(SavedText(n).substr(0, 13), "PMNUMERICOUT\n");
     EXPECT_EQ(SavedKeys(n), (std::vector<std::string>{"disabled", "denom", "source", "unit", "position", "size",
                                                       "showName", "showSource", "showUnit", "intOnly", "font",

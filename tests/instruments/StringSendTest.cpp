@@ -12,7 +12,7 @@ using TFrames = std::vector<std::string>;
 
 namespace {
 
-TPMStringSend *NewSender(const std::string &source, const QString &text = QString())
+TPMStringSend *NewTextSender(const std::string &source, const QString &text = QString())
 {
     TPMStringSend *s = TPMStringSend::ElemCreate();
     std::string src = source;
@@ -62,7 +62,7 @@ TEST_F(StringSend, SendsTheFieldsTextUnchanged)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.frame);
-        TPMStringSend *s = NewSender("#5", c.text);
+        TPMStringSend *s = NewTextSender("#5", c.text);
         CompileAll();
         TFakePort *port = Connect();
         if (c.enter)
@@ -94,7 +94,7 @@ TEST_F(StringSend, AnimationTellsTheOutcome)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.source);
-        TPMStringSend *s = NewSender(c.source, "x");
+        TPMStringSend *s = NewTextSender(c.source, "x");
         s->ShowAnim = c.showAnim;
         CompileAll();
         TFakePort *port = c.connected ? Connect(c.filtered) : nullptr;
@@ -121,7 +121,7 @@ TEST_F(StringSend, CaptionLineShowsNameAndOutput)
         {"Pumpe", false, true, "=> #7", true},     {"<b>A&B</b>", true, false, "<b>A&B</b>", true},
         {"Pumpe", false, false, "", false},
     };
-    TPMStringSend *s = NewSender("#7");
+    TPMStringSend *s = NewTextSender("#7");
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
         std::string name = c.name;
@@ -142,7 +142,7 @@ TEST_F(StringSend, CaptionLineShowsNameAndOutput)
 TEST_F(StringSend, SaveSetKeepsEveryValue)
 {
     TPMElement::BuildAllLoadSets();
-    TPMStringSend *s = NewSender("#7", "a;b#c");
+    TPMStringSend *s = NewTextSender("#7", "a;b#c");
     EXPECT_EQ(SavedText(s).substr(0, 13), "PMSTRINGSEND\n");
     EXPECT_EQ(SavedKeys(s), (std::vector<std::string>{"disabled", "denom", "source", "showName", "showSource",
                                                       "position", "size", "font", "bckGndColor", "editBackColor",
