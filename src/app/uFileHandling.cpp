@@ -10,6 +10,7 @@
 #include "uPMPorts.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
+#include "uSheetTabs.h"
 #include "uTabBar.h"
 
 #include <QDir>
@@ -110,6 +111,8 @@ void TFileHandling::NewProject()
     if (!SheetList.empty()) {
         TSheet *First = SheetList.front();
         TSheet::ClearElements(First);
+        if (SheetTabs)
+            SheetTabs->Reset();
         ActiveSheet = First;
         First->Bckgnd->Reset();
         First->show();
@@ -134,7 +137,12 @@ bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder
         LastProjectFile.clear();
     if (TabBar)
         TabBar->SetTabIndex(1);
-    TSheet::SheetChange(0);
+    // The first tab may be selected already (a one-sheet project); its sheet is
+    // shown again all the same, so the loaded instruments' overlays follow.
+    if (SheetTabs && SheetTabs->TabIndex != 0)
+        SheetTabs->SelectTab(0);
+    else
+        TSheet::SheetChange(0);
     SetCaption(Ok);
     return Ok;
 }

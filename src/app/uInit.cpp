@@ -29,6 +29,7 @@
 #include "uSheet.h"
 #include "uRunSheet.h"
 #include "uSheetSelect.h"
+#include "uSheetTabs.h"
 #include "uShellHooks.h"
 #include "uTabBar.h"
 #include "uTermSheet.h"
@@ -316,6 +317,7 @@ void FirstInit()
     Step("FirstSheet");
     TSheet::CreateFirstSheet(RunSheet);
     Step("SheetTabs");
+    CreateSheetTabs(RunSheet);
     Step("MeasureBitmap");
     CreateMeasureBitmap();
     Step("CopyPaste");

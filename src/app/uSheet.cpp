@@ -4,6 +4,7 @@
 #include "uPMControls.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
+#include "uSheetTabs.h"
 #include "uTrace.h"
 
 #include <QChildEvent>
@@ -290,8 +291,14 @@ TSheet *TSheet::LoadFactory()
         FirstSheetPending = false;
         return ActiveSheet;
     }
-    SheetNew();
-    SheetChange(int(SheetList.size()) - 1);
+    if (SheetTabs) {
+        SheetTabs->AddTab(); // its new-tab event creates the sheet
+        SheetTabs->SelectTab(int(SheetTabs->TabList.size()) - 1);
+    } else {
+        SheetNew(); // without the strip, as when sets are read with no window
+        SheetChange(int(SheetList.size()) - 1);
+    }
+    ActiveSheet = SheetList.back();
     return ActiveSheet;
 }
 

@@ -1,0 +1,636 @@
+#include "uSheetTabs.h"
+
+#include "uLangStrings.h"
+#include "uSheet.h"
+#include "uShellHooks.h"
+#include "uTrace.h"
+#include "uWidgetTools.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace usheettabs {
+const TResString snew("usheettabs.snew", "Neues Blatt");
+const TResString sdelete("usheettabs.sdelete", "Blatt Löschen");
+const TResString stoleft("usheettabs.stoleft", "Nach Links");
+const TResString storight("usheettabs.storight", "Nach Rechts");
+const TResString srename("usheettabs.srename", "Umbenennen");
+const TResString stlblatt("usheettabs.stlblatt", "Blatt");
+} // namespace usheettabs
+
+TSheetTabs *SheetTabs = nullptr;
+TColor TabBackColor = 0xD2EAEC;
+QLineEdit *RenameEdit = nullptr;
+
+namespace {
+
+const TColor kStripColor = 0xE4E4E4;
+const QColor kGrey = ToQColor(0x808080);
+const QColor kLight = ToQColor(0xA0A0A0);
+const QColor kSilver = ToQColor(0xC0C0C0);
+const int kArrowWidth = 21, kArrowHeight = 20;
+const int kClickSlack = 10; // a press that wanders further is no click
+
+QString NumberedCaption(int number)
+{
+    return usheettabs::stlblatt.Text() + QStringLiteral(" ") + QString::number(number);
+}
+
+QFont Bold(QFont f)
+{
+    f.setBold(true);
+    return f;
+}
+
+// The four arrow pictures, drawn once: a triangle on the strip's colour, dark when
+// there is somewhere to scroll to.
+QImage ArrowPicture(bool right, bool active)
+{
+    static QHash<QString, QImage> pictures;
+    const QString name = QString::fromLatin1(active ? "aktiv_" : "inaktiv_") +
+                         QString::fromLatin1(right ? "rechts" : "links");
+    auto it = pictures.find(name);
+    if (it != pictures.end())
+        return *it;
+    QImage img(kArrowWidth, kArrowHeight, QImage::Format_RGB32);
+    img.fill(ToQColor(kStripColor));
+    QPainter p(&img);
+    p.setPen(kGrey);
+    p.drawLine(0, 0, kArrowWidth - 1, 0);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(active ? QColor(0x30, 0x30, 0x30) : kSilver);
+    const qreal tip = right ? 14.5 : 6.5, base = right ? 7.5 : 13.5;
+    p.drawPolygon(QPolygonF({QPointF(tip, 10.5), QPointF(base, 5.5), QPointF(base, 15.5)}));
+    p.end();
+    pictures.insert(name, img);
+    return img;
+}
+
+bool IsClick(QMouseEvent *e, const QWidget *w)
+{
+    return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TTab
+
+TTab::TTab(TSheetTabs *strip, const QString &caption) : QWidget(strip), FStrip(strip), FCaption(caption)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(150, strip->height());
+}
+
+int TTab::TabWidth() const
+{
+    const int text = QFontMetrics(Bold(font())).horizontalAdvance(FCaption);
+    return std::clamp(text + FStrip->height() / 2 + 6, 80, 200);
+}
+
+void TTab::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (Selected)
+        PaintSelected(p, height());
+    else
+        PaintPlain(p, height());
+}
+
+void TTab::PaintSelected(QPainter &p, int h)
+{
+    const int w = width(), half = h / 2;
+    p.fillRect(rect(), ToQColor(TabBackColor));
+    p.setFont(Bold(font()));
+    const QFontMetrics fm(p.font());
+    const int tw = fm.horizontalAdvance(FCaption);
+    p.setPen(Qt::black);
+    p.drawText(QRect((w + half - tw + 3) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, FCaption);
+    p.setPen(kGrey);
+    p.drawLine(0, 0, h - 1, h - 1);
+    p.setPen(kLight);
+    p.drawLine(1, 0, h - 1, h - 2);
+    p.setPen(kGrey);
+    p.drawLine(h - 1, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, h - 1, w - 1, 0);
+}
+
+void TTab::PaintPlain(QPainter &p, int h)
+{
+    const int w = width(), half = h / 2;
+    p.fillRect(rect(), kSilver);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ToQColor(kStripColor));
+    p.drawPolygon(QPolygon({QPoint(0, half), QPoint(half, h), QPoint(0, h)}));
+    const QFontMetrics fm(font());
+    const int tw = fm.horizontalAdvance(FCaption);
+    p.setPen(Qt::black);
+    p.drawText(QRect((w + h / 6 - tw) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, FCaption);
+    p.setPen(kGrey);
+    p.drawLine(0, half, half, h - 1);
+    p.setPen(kLight);
+    p.drawLine(0, half - 1, half, h - 2);
+    p.setPen(kGrey);
+    p.drawLine(half, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, h - 1, w - 1, 0);
+    p.drawLine(w - 1, 0, 0, 0);
+}
+
+// The triangle left of the selected tab's slant is cut away, so the neighbour it
+// overlaps shows through.
+void TTab::UpdateShape()
+{
+    const int w = width(), h = height();
+    if (Selected)
+        setMask(QRegion(QPolygon({QPoint(0, 0), QPoint(w, 0), QPoint(w, h), QPoint(h, h)})));
+    else
+        clearMask();
+}
+
+void TTab::mousePressEvent(QMouseEvent *e)
+{
+    FPressButton = e->button();
+    FPressPoint = e->position().toPoint();
+    FMoved = false;
+    FStrip->TabPressed();
+}
+
+void TTab::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint d = e->position().toPoint() - FPressPoint;
+    if (std::abs(d.x()) > kClickSlack || std::abs(d.y()) > kClickSlack)
+        FMoved = true;
+}
+
+void TTab::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != FPressButton || FMoved)
+        return;
+    FPressButton = Qt::NoButton;
+    if (e->button() == Qt::LeftButton)
+        FStrip->TabClick(this);
+    else if (e->button() == Qt::RightButton)
+        FStrip->TabRightClick(this);
+}
+
+// ---------------------------------------------------------------- TTabDummy
+
+TTabDummy::TTabDummy(TSheetTabs *strip) : QWidget(strip), FStrip(strip)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TTabDummy::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int w = width(), h = height(), half = h / 2;
+    if (FirstShown) {
+        p.fillRect(rect(), ToQColor(kStripColor));
+        for (int k = 0; k < half; ++k) {
+            p.setPen(kGrey);
+            p.drawPoint(10 + k, k);
+            if (k < half - 1) {
+                p.setPen(kLight);
+                p.drawPoint(11 + k, k);
+            }
+            if (k < half - 2) {
+                p.setPen(kSilver);
+                p.drawLine(12 + k, 0, 12 + k, k + 1);
+            }
+        }
+        p.setPen(kGrey);
+        p.drawLine(0, 0, w - 1, 0);
+    } else {
+        p.fillRect(rect(), kSilver);
+        p.setPen(kGrey);
+        p.drawLine(0, 0, w - 1, 0);
+        p.drawLine(w - 1, 0, w - 1, h - 1);
+        p.drawLine(w - 1, h - 1, 0, h - 1);
+    }
+}
+
+void TTabDummy::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (IsClick(e, this))
+        FStrip->DummyClick();
+}
+
+// ---------------------------------------------------------------- TTabArrow
+
+TTabArrow::TTabArrow(TSheetTabs *strip, bool right) : QWidget(strip), Right(right), FStrip(strip)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(kArrowWidth, kArrowHeight);
+}
+
+void TTabArrow::SetActive(bool active)
+{
+    if (active != Active) {
+        Active = active;
+        update();
+    }
+}
+
+void TTabArrow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, ArrowPicture(Right, Active));
+}
+
+void TTabArrow::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!IsClick(e, this))
+        return;
+    if (Right)
+        FStrip->ScrollRight();
+    else
+        FStrip->ScrollLeft();
+}
+
+// ---------------------------------------------------------------- TSheetTabs
+
+TSheetTabs::TSheetTabs(QWidget *owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("SheetTabs"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    HalfHeight = Half();
+    ArrowLeft = new TTabArrow(this, false);
+    ArrowLeft->move(0, 0);
+    ArrowRight = new TTabArrow(this, true);
+    ArrowRight->move(std::max(0, width() - kArrowWidth), 0);
+    Dummy = new TTabDummy(this);
+    Dummy->setGeometry(kArrowWidth, 0, Half() + 10, height());
+    auto *first = new TTab(this, NumberedCaption(1));
+    first->setGeometry(30, 0, 150, height());
+    first->Selected = true;
+    TabList.push_back(first);
+
+    TabMenu = new QMenu(this);
+    TabMenu->setObjectName(QStringLiteral("SheetTabsMenu"));
+    ItemNew = TabMenu->addAction(QString(), this, [this] { NewTabClick(); });
+    ItemDelete = TabMenu->addAction(QString(), this, [this] { TabDelete(); });
+    TabMenu->addSeparator();
+    ItemToLeft = TabMenu->addAction(QString(), this, [this] { MoveLeft(); });
+    ItemToRight = TabMenu->addAction(QString(), this, [this] { MoveRight(); });
+    TabMenu->addSeparator();
+    ItemRename = TabMenu->addAction(QString(), this, [this] { RenameClick(); });
+    LangUpdate();
+
+    RenameEdit = new QLineEdit(this);
+    RenameEdit->setObjectName(QStringLiteral("RenameEdit"));
+    RenameEdit->setFrame(false);
+    RenameEdit->setAlignment(Qt::AlignCenter);
+    RenameEdit->hide();
+    connect(RenameEdit, &QLineEdit::editingFinished, this, [this] { RenameDone(); });
+    Realign();
+}
+
+TSheetTabs::~TSheetTabs()
+{
+    if (SheetTabs == this)
+        SheetTabs = nullptr;
+    RenameEdit = nullptr; // a child of this strip
+}
+
+void TSheetTabs::SelectTab(int index)
+{
+    if (index == TabIndex || index < 0 || index >= int(TabList.size()))
+        return;
+    setUpdatesEnabled(false); // one repaint for the whole change
+    if (TabIndex >= 0 && TabIndex < int(TabList.size()))
+        TabList[TabIndex]->Selected = false;
+    TabIndex = index;
+    TabList[index]->Selected = true;
+    Realign();
+    if (index > LastVisible)
+        ShowFrom(FitBack(index));
+    else if (index < FirstVisible)
+        ShowFrom(index); // chosen by code while scrolled past it: show it too
+    setUpdatesEnabled(true);
+    if (OnChange)
+        OnChange(this);
+}
+
+void TSheetTabs::AddTab()
+{
+    auto *tab = new TTab(this, NumberedCaption(int(TabList.size()) + 1));
+    TabList.push_back(tab);
+    if (OnNew)
+        OnNew(this);
+    Realign();
+}
+
+// The selection moves first, so the sheet that goes is never the one shown.
+void TSheetTabs::TabDelete()
+{
+    const int i = IndexOf(RightClickedTab);
+    if (TabList.size() <= 1 || i < 0)
+        return;
+    if (i == TabIndex) {
+        if (i > 0) {
+            SelectTab(i - 1);
+        } else {
+            SelectTab(1);
+            TabIndex = 0;
+        }
+    } else if (i < TabIndex) {
+        --TabIndex;
+    }
+    TraceValue("TabDelete:", std::to_string(i));
+    TabList.erase(TabList.begin() + i);
+    delete RightClickedTab.data();
+    Realign();
+    if (OnDelete)
+        OnDelete(this, i);
+}
+
+void TSheetTabs::MoveLeft()
+{
+    const int i = IndexOf(RightClickedTab);
+    if (TabList.size() <= 1 || i <= 0)
+        return;
+    if (TabIndex == i - 1)
+        ++TabIndex;
+    else if (TabIndex == i)
+        --TabIndex;
+    std::swap(TabList[i - 1], TabList[i]);
+    Realign();
+    if (OnMove)
+        OnMove(this, i - 1, i);
+}
+
+void TSheetTabs::MoveRight()
+{
+    const int i = IndexOf(RightClickedTab);
+    if (TabList.size() <= 1 || i < 0 || i >= int(TabList.size()) - 1)
+        return;
+    if (TabIndex == i + 1)
+        --TabIndex;
+    else if (TabIndex == i)
+        ++TabIndex;
+    std::swap(TabList[i], TabList[i + 1]);
+    Realign();
+    if (OnMove)
+        OnMove(this, i, i + 1);
+}
+
+void TSheetTabs::RenameClick()
+{
+    if (!RightClickedTab)
+        return;
+    FRenaming = true;
+    RenameEdit->setGeometry(RightClickedTab->geometry());
+    RenameEdit->setText(RightClickedTab->Caption());
+    RenameEdit->show();
+    RenameEdit->raise();
+    RenameEdit->setFocus();
+}
+
+void TSheetTabs::RenameDone()
+{
+    if (!FRenaming)
+        return;
+    FRenaming = false; // hiding the edit takes its focus and reports once more
+    RenameEdit->hide();
+    if (RightClickedTab)
+        RightClickedTab->SetCaption(RenameEdit->text());
+    Realign();
+}
+
+std::string TSheetTabs::GetCaption(int index) const
+{
+    TraceValue("GetCaption:aIndex:", std::to_string(index));
+    if (index < 0 || index >= int(TabList.size()))
+        return "-";
+    return TabList[index]->Caption().toStdString();
+}
+
+void TSheetTabs::SetCaption(int index, const std::string &text)
+{
+    if (index < 0 || index >= int(TabList.size()))
+        return;
+    TabList[index]->SetCaption(QString::fromStdString(text));
+    Realign();
+}
+
+void TSheetTabs::SetBackColor(TColor color)
+{
+    if (color == BackColor)
+        return;
+    BackColor = TabBackColor = color;
+    update();
+    for (TTab *tab : TabList)
+        tab->update();
+}
+
+void TSheetTabs::Reset()
+{
+    if (FRenaming) {
+        FRenaming = false;
+        RenameEdit->hide();
+    }
+    TabIndex = 0;
+    FirstVisible = 0;
+    while (TabList.size() > 1) {
+        delete TabList.back();
+        TabList.pop_back();
+    }
+    TabList[0]->Selected = true;
+    TabList[0]->SetCaption(NumberedCaption(1));
+    Realign();
+}
+
+void TSheetTabs::LangUpdate()
+{
+    ItemNew->setText(usheettabs::snew);
+    ItemDelete->setText(usheettabs::sdelete);
+    ItemToLeft->setText(usheettabs::stoleft);
+    ItemToRight->setText(usheettabs::storight);
+    ItemRename->setText(usheettabs::srename);
+}
+
+void TSheetTabs::SetWidths()
+{
+    for (TTab *tab : TabList) {
+        tab->resize(tab->TabWidth() + (tab->Selected ? Half() : 0), height());
+        tab->UpdateShape();
+        tab->update();
+    }
+}
+
+void TSheetTabs::Realign()
+{
+    SetWidths();
+    ShowFrom(FirstVisible);
+}
+
+void TSheetTabs::ShowFrom(int first)
+{
+    const int n = int(TabList.size());
+    FirstVisible = std::clamp(first, 0, n - 1);
+    for (int i = 0; i < FirstVisible; ++i)
+        TabList[i]->hide();
+    int x = ArrowLeft->width() + Dummy->width();
+    const int limit = width() - ArrowRight->width() + 10;
+    LastVisible = n - 1;
+    for (int i = FirstVisible; i < n; ++i) {
+        TTab *tab = TabList[i];
+        tab->move(tab->Selected ? x - Half() : x, 0);
+        tab->show();
+        x = tab->x() + tab->width();
+        if (x > limit) {
+            LastVisible = i - 1; // this one stays shown, partly under the arrow
+            break;
+        }
+    }
+    for (int i = LastVisible + 2; i < n; ++i)
+        TabList[i]->hide();
+    if (TabIndex >= 0 && TabIndex < n)
+        TabList[TabIndex]->raise();
+    if (FRenaming)
+        RenameEdit->raise();
+    ArrowRight->raise();
+    ArrowLeft->SetActive(FirstVisible > 0);
+    Dummy->FirstShown = FirstVisible == 0;
+    Dummy->update();
+    ArrowRight->SetActive(LastVisible < n - 1);
+}
+
+int TSheetTabs::RowWidth(int index) const
+{
+    const TTab *tab = TabList[index];
+    return tab->width() - (tab->Selected ? Half() : 0);
+}
+
+int TSheetTabs::FitFrom(int start) const
+{
+    if (start <= 0)
+        return 0;
+    const int n = int(TabList.size());
+    int sum = ArrowLeft->width() + ArrowRight->width() + Dummy->width();
+    for (int i = start; i < n; ++i) {
+        sum += RowWidth(i);
+        if (sum > width())
+            return start;
+    }
+    return FitBack(n - 1);
+}
+
+// The first index from which tab N still ends within the strip. N itself is always
+// shown, also when even it alone is wider than the room there is.
+int TSheetTabs::FitBack(int n) const
+{
+    int sum = ArrowLeft->width() + ArrowRight->width() + Dummy->width() - 10;
+    for (int i = n; i >= 0; --i) {
+        sum += RowWidth(i);
+        if (sum > width())
+            return std::min(i + 1, n);
+    }
+    return 0;
+}
+
+void TSheetTabs::TabClick(TTab *tab) { SelectTab(IndexOf(tab)); }
+
+void TSheetTabs::TabRightClick(TTab *tab)
+{
+    if (!EditingAllowed)
+        return;
+    RightClickedTab = tab;
+    TabMenu->popup(QCursor::pos());
+}
+
+void TSheetTabs::TabPressed()
+{
+    if (FRenaming)
+        RenameDone();
+}
+
+void TSheetTabs::ScrollRight()
+{
+    if (LastVisible >= int(TabList.size()) - 1)
+        return;
+    SetWidths();
+    ShowFrom(FitFrom(LastVisible + 1));
+}
+
+void TSheetTabs::ScrollLeft()
+{
+    if (FirstVisible <= 0)
+        return;
+    SetWidths();
+    ShowFrom(FitBack(FirstVisible - 1));
+}
+
+void TSheetTabs::DummyClick()
+{
+    if (Dummy->FirstShown)
+        return;
+    SelectTab(FirstVisible - 1);
+    ShowFrom(FitFrom(TabIndex));
+}
+
+int TSheetTabs::IndexOf(const TTab *tab) const
+{
+    auto it = std::find(TabList.begin(), TabList.end(), tab);
+    return (!tab || it == TabList.end()) ? -1 : int(it - TabList.begin());
+}
+
+void TSheetTabs::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(kStripColor));
+    p.setPen(kGrey);
+    p.drawLine(0, 0, width() - 1, 0);
+}
+
+void TSheetTabs::resizeEvent(QResizeEvent *) { DoResize(); }
+
+void TSheetTabs::DoResize()
+{
+    const int h = height();
+    Dummy->setGeometry(ArrowLeft->width(), 0, Half() + 10, h);
+    ArrowRight->move(std::max(0, width() - ArrowRight->width()), 0);
+    for (TTab *tab : TabList)
+        tab->resize(tab->width(), h);
+    HalfHeight = Half();
+    Realign();
+}
+
+// ---------------------------------------------------------------- wiring
+
+void CreateSheetTabs(QWidget *runSheet)
+{
+    SheetTabs = new TSheetTabs(runSheet);
+    SheetTabs->setGeometry(0, runSheet->height() - 21, runSheet->width(), 20);
+    Anchor(SheetTabs, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    SheetTabs->show();
+    SheetTabs->OnChange = [](TSheetTabs *tabs) { TSheet::SheetChange(tabs->TabIndex); };
+    SheetTabs->OnNew = [](TSheetTabs *) { TSheet::SheetNew(); };
+    SheetTabs->OnDelete = [](TSheetTabs *, int index) { TSheet::SheetDelete(index); };
+    SheetTabs->OnMove = [](TSheetTabs *, int from, int to) { TSheet::SheetMove(from, to); };
+    // The seams outlive the strip; each asks whether it is still there.
+    TSheet::SetTabBackColor = [](TColor c) {
+        if (SheetTabs)
+            SheetTabs->SetBackColor(c);
+    };
+    TSheet::GetTabCaption = [](int index) { return SheetTabs ? SheetTabs->GetCaption(index) : std::string(); };
+    TSheet::SetTabCaption = [](int index, const std::string &text) {
+        if (SheetTabs)
+            SheetTabs->SetCaption(index, text);
+    };
+    Hooks().SetSheetEditingAllowed = [](bool allowed) {
+        if (SheetTabs)
+            SheetTabs->EditingAllowed = allowed;
+    };
+    Hooks().SheetTabsLangUpdate = [] {
+        if (SheetTabs)
+            SheetTabs->LangUpdate();
+    };
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The strip of sheet tabs along the bottom of the run sheet, in the manner of a
+// workbook: a left click chooses a tab, a right click opens a menu to add, delete,
+// move and rename tabs. The strip knows nothing of sheets; it reports every change
+// through its four events, and tab i always belongs to sheet i.
+
+#include "uGraphicTools.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class TSheetTabs;
+
+// One tab; its caption is its sheet's name. The selected tab is drawn wider, in the
+// sheet's colour, and overlaps its left neighbour with a slanted edge.
+class TTab : public QWidget
+{
+    Q_OBJECT
+public:
+    TTab(TSheetTabs *strip, const QString &caption);
+
+    bool Selected = false;
+    const QString &Caption() const { return FCaption; }
+    void SetCaption(const QString &caption) { FCaption = caption; update(); }
+    // The width without selection: the bold caption plus room for the slant,
+    // kept between 80 and 200 pixels.
+    int TabWidth() const;
+    // Gives the tab the shape its selection asks for.
+    void UpdateShape();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    void PaintSelected(QPainter &p, int h);
+    void PaintPlain(QPainter &p, int h);
+
+    TSheetTabs *FStrip;
+    QString FCaption;
+    QPoint FPressPoint;
+    Qt::MouseButton FPressButton = Qt::NoButton;
+    bool FMoved = false;
+};
+
+// The piece between the left arrow and the tabs; it looks like the edge of a hidden
+// tab while tabs are hidden to the left, and a click then brings that tab back.
+class TTabDummy : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TTabDummy(TSheetTabs *strip);
+    bool FirstShown = true;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    TSheetTabs *FStrip;
+};
+
+// A scroll arrow, 21 x 20 pixels; active while tabs are hidden in its direction.
+class TTabArrow : public QWidget
+{
+    Q_OBJECT
+public:
+    TTabArrow(TSheetTabs *strip, bool right);
+    bool Right;
+    bool Active = false;
+    void SetActive(bool active);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    TSheetTabs *FStrip;
+};
+
+class TSheetTabs : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TSheetTabs(QWidget *owner);
+    ~TSheetTabs() override;
+
+    int TabIndex = 0;
+    TColor BackColor = 0xD2EAEC;
+    int HalfHeight = 0;
+    bool EditingAllowed = true;
+    std::vector<TTab *> TabList;
+    QMenu *TabMenu;
+    QAction *ItemNew, *ItemDelete, *ItemToLeft, *ItemToRight, *ItemRename;
+    QPointer<TTab> RightClickedTab;
+    TTabDummy *Dummy;
+    TTabArrow *ArrowLeft, *ArrowRight;
+    int FirstVisible = 0;
+    int LastVisible = 0;
+
+    std::function<void(TSheetTabs *)> OnChange;
+    std::function<void(TSheetTabs *)> OnNew;
+    std::function<void(TSheetTabs *, int index)> OnDelete;
+    std::function<void(TSheetTabs *, int fromIndex, int toIndex)> OnMove;
+
+    void SelectTab(int index);
+    void AddTab();
+    void NewTabClick() { AddTab(); }
+    void TabDelete();
+    void MoveLeft();
+    void MoveRight();
+    void RenameClick();
+    void RenameDone();
+    std::string GetCaption(int index) const;
+    void SetCaption(int index, const std::string &text);
+    void SetBackColor(TColor color);
+    void Reset();
+    void LangUpdate();
+
+    void Realign();
+    void ShowFrom(int first);
+    int FitFrom(int start) const;
+    int FitBack(int n) const;
+
+    // Reports from the parts of the strip.
+    void TabClick(TTab *tab);
+    void TabRightClick(TTab *tab);
+    void TabPressed();
+    void ScrollRight();
+    void ScrollLeft();
+    void DummyClick();
+
+    int IndexOf(const TTab *tab) const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    void DoResize();
+    void SetWidths();
+    // A tab's share of the row: the selected one's overlap belongs to its neighbour.
+    int RowWidth(int index) const;
+    int Half() const { return height() / 2; }
+
+    bool FRenaming = false;
+};
+
+extern TSheetTabs *SheetTabs;
+// The colour selected tabs paint with, the active sheet's colour.
+extern TColor TabBackColor;
+// The one edit that renames a tab in place; hidden when no tab is being renamed.
+extern QLineEdit *RenameEdit;
+
+// Creates SheetTabs along the bottom of the run sheet and lets the sheets follow its
+// events and read and write its captions and colour.
+void CreateSheetTabs(QWidget *runSheet);

@@ -1,0 +1,282 @@
+// The sheet tabs of the running shell: the tab and sheet lists kept in step through
+// selecting, adding, deleting and moving, renaming in place, the menu only on the
+// edit page, the tab shapes and colour, scrolling, and sheet names in project files.
+
+#include "QtPrint.h"
+#include "ShellFixture.h"
+#include "uFileHandling.h"
+#include "uFileLoader.h"
+#include "uRunSheet.h"
+#include "uSheet.h"
+#include "uSheetTabs.h"
+#include "uTabBar.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <map>
+
+namespace {
+
+struct SheetTabsTest : TShellTest
+{
+    // Each sheet's number in order of creation, so that a sheet can be followed
+    // through moves and deletions whatever its tab is called.
+    std::map<const TSheet *, int> serial;
+    int created = 0;
+
+    void SetUp() override
+    {
+        TShellTest::SetUp();
+        serial[SheetList.front()] = ++created;
+    }
+    void TearDown() override
+    {
+        LastProjectFile.clear();
+        ProjectPath.clear();
+        TShellTest::TearDown();
+    }
+
+    static TTab *Tab(int i) { return SheetTabs->TabList[i]; }
+    static void RightClick(int i)
+    {
+        QTest::mouseClick(Tab(i), Qt::RightButton, {}, Tab(i)->rect().center());
+    }
+    static std::vector<std::string> Captions()
+    {
+        std::vector<std::string> c;
+        for (std::size_t i = 0; i < SheetTabs->TabList.size(); ++i)
+            c.push_back(SheetTabs->GetCaption(int(i)));
+        return c;
+    }
+    std::vector<int> Sheets() const
+    {
+        std::vector<int> s;
+        for (const TSheet *sheet : SheetList)
+            s.push_back(serial.at(sheet));
+        return s;
+    }
+
+    // The selected tab's sheet, and only it, is shown; exactly one tab is selected.
+    static void ExpectSelection(int index, const std::string &where)
+    {
+        ASSERT_EQ(SheetTabs->TabIndex, index) << where;
+        ASSERT_EQ(SheetList.size(), SheetTabs->TabList.size()) << where;
+        EXPECT_EQ(ActiveSheet.data(), SheetList[index]) << where;
+        for (std::size_t i = 0; i < SheetList.size(); ++i) {
+            EXPECT_EQ(SheetList[i]->isVisibleTo(RunSheet), int(i) == index) << where << " sheet " << i;
+            EXPECT_EQ(Tab(int(i))->Selected, int(i) == index) << where << " tab " << i;
+        }
+    }
+};
+
+enum TOp { Add, Select, Delete, Left, Right };
+
+struct TStep
+{
+    TOp op;
+    int tab;
+    std::vector<std::string> captions; // afterwards
+    std::vector<int> sheets;           // the sheets' serials afterwards, in list order
+    int selected;
+};
+
+} // namespace
+
+TEST_F(SheetTabsTest, EveryTabChangeKeepsTabsAndSheetsInStep)
+{
+    const TStep steps[] = {
+        {Add, 0, {"Blatt 1", "Blatt 2"}, {1, 2}, 0}, // a new tab is not selected
+        {Add, 0, {"Blatt 1", "Blatt 2", "Blatt 3"}, {1, 2, 3}, 0},
+        {Select, 2, {"Blatt 1", "Blatt 2", "Blatt 3"}, {1, 2, 3}, 2},
+        {Select, 3, {"Blatt 1", "Blatt 2", "Blatt 3"}, {1, 2, 3}, 2}, // beyond the last
+        {Select, -1, {"Blatt 1", "Blatt 2", "Blatt 3"}, {1, 2, 3}, 2},
+        {Left, 2, {"Blatt 1", "Blatt 3", "Blatt 2"}, {1, 3, 2}, 1}, // stays selected
+        {Left, 0, {"Blatt 1", "Blatt 3", "Blatt 2"}, {1, 3, 2}, 1}, // the first tab
+        {Right, 2, {"Blatt 1", "Blatt 3", "Blatt 2"}, {1, 3, 2}, 1}, // the last tab
+        {Right, 0, {"Blatt 3", "Blatt 1", "Blatt 2"}, {3, 1, 2}, 0}, // the selected one passes
+        {Delete, 1, {"Blatt 3", "Blatt 2"}, {3, 2}, 0},
+        {Add, 0, {"Blatt 3", "Blatt 2", "Blatt 3"}, {3, 2, 4}, 0}, // numbered by the count
+        {Select, 2, {"Blatt 3", "Blatt 2", "Blatt 3"}, {3, 2, 4}, 2},
+        {Delete, 0, {"Blatt 2", "Blatt 3"}, {2, 4}, 1}, // left of the selected one
+        {Delete, 1, {"Blatt 2"}, {2}, 0},               // the selected one: its left neighbour
+        {Delete, 0, {"Blatt 2"}, {2}, 0},               // never the last tab
+        {Add, 0, {"Blatt 2", "Blatt 2"}, {2, 5}, 0},
+        {Delete, 0, {"Blatt 2"}, {5}, 0}, // the selected first tab: the second takes its place
+    };
+    int row = 0;
+    for (const TStep &s : steps) {
+        const std::string where = "step " + std::to_string(row++);
+        switch (s.op) {
+        case Add:
+            SheetTabs->AddTab();
+            serial[SheetList.back()] = ++created;
+            break;
+        case Select: SheetTabs->SelectTab(s.tab); break;
+        default:
+            SheetTabs->RightClickedTab = Tab(s.tab);
+            (s.op == Delete ? SheetTabs->ItemDelete : s.op == Left ? SheetTabs->ItemToLeft : SheetTabs->ItemToRight)
+                ->trigger();
+        }
+        EXPECT_EQ(Captions(), s.captions) << where;
+        EXPECT_EQ(Sheets(), s.sheets) << where;
+        ExpectSelection(s.selected, where);
+    }
+}
+
+TEST_F(SheetTabsTest, ClicksSelectAndRenameInPlaceAndTheMenuOpensOnlyOnTheEditPage)
+{
+    SheetTabs->AddTab();
+    QTest::mouseClick(Tab(1), Qt::LeftButton, {}, Tab(1)->rect().center());
+    ExpectSelection(1, "left click");
+
+    // A press that wanders off is no click.
+    QTest::mousePress(Tab(0), Qt::LeftButton, {}, QPoint(40, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 17), Tab(0)->mapToGlobal(QPointF(40, 17)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Tab(0), &move);
+    QTest::mouseRelease(Tab(0), Qt::LeftButton, {}, QPoint(40, 17));
+    ExpectSelection(1, "dragged press");
+
+    RightClick(0);
+    ASSERT_TRUE(WaitFor([] { return SheetTabs->TabMenu->isVisible(); }));
+    EXPECT_EQ(SheetTabs->RightClickedTab.data(), Tab(0));
+    SheetTabs->TabMenu->hide();
+    SheetTabs->ItemRename->trigger();
+    ASSERT_TRUE(RenameEdit->isVisibleTo(SheetTabs));
+    EXPECT_EQ(RenameEdit->text(), QStringLiteral("Blatt 1"));
+    EXPECT_EQ(RenameEdit->geometry(), Tab(0)->geometry());
+    RenameEdit->setText(QStringLiteral("Übersicht"));
+    QTest::keyClick(RenameEdit, Qt::Key_Return);
+    EXPECT_FALSE(RenameEdit->isVisibleTo(SheetTabs));
+    EXPECT_EQ(SheetTabs->GetCaption(0), "Übersicht");
+    EXPECT_EQ(SheetTabs->GetCaption(2), "-");
+
+    // A press on a tab ends a renaming under way.
+    SheetTabs->RightClickedTab = Tab(1);
+    SheetTabs->ItemRename->trigger();
+    RenameEdit->setText(QStringLiteral("Kessel"));
+    QTest::mousePress(Tab(0), Qt::LeftButton, {}, Tab(0)->rect().center());
+    EXPECT_FALSE(RenameEdit->isVisibleTo(SheetTabs));
+    EXPECT_EQ(SheetTabs->GetCaption(1), "Kessel");
+
+    TabBar->SetTabIndex(0); // the run page
+    SheetTabs->RightClickedTab = nullptr;
+    RightClick(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(SheetTabs->TabMenu->isVisible());
+    EXPECT_EQ(SheetTabs->RightClickedTab.data(), nullptr);
+    TabBar->SetTabIndex(1);
+    RightClick(1);
+    EXPECT_TRUE(WaitFor([] { return SheetTabs->TabMenu->isVisible(); }));
+    SheetTabs->TabMenu->hide();
+}
+
+TEST_F(SheetTabsTest, TabsTakeTheirWidthsAndTheSelectedOneTheSheetColour)
+{
+    const int h = SheetTabs->height();
+    ASSERT_EQ(h, 20);
+    EXPECT_EQ(SheetTabs->geometry().bottom(), RunSheet->height() - 2);
+    SheetTabs->AddTab();
+    SheetTabs->AddTab();
+    struct Case { std::string caption; int least, most; };
+    const Case cases[] = {{"", 80, 80}, {"B", 80, 80}, {std::string(60, 'W'), 200, 200}, {"Blatt Zwei", 80, 200}};
+    for (const Case &c : cases) {
+        SheetTabs->SetCaption(1, c.caption);
+        EXPECT_GE(Tab(1)->width(), c.least) << c.caption;
+        EXPECT_LE(Tab(1)->width(), c.most) << c.caption;
+        EXPECT_EQ(Tab(1)->width(), Tab(1)->TabWidth()) << "not selected";
+    }
+    // The selected tab is half the height wider and reaches as far to the left over
+    // its neighbour; the tab after it keeps its place.
+    const int natural = Tab(1)->TabWidth(), nextLeft = Tab(2)->x(), placeLeft = Tab(1)->x();
+    SheetTabs->SelectTab(1);
+    EXPECT_EQ(Tab(1)->width(), natural + h / 2);
+    EXPECT_EQ(Tab(1)->x(), placeLeft - h / 2);
+    EXPECT_EQ(Tab(2)->x(), nextLeft);
+    EXPECT_EQ(Tab(0)->x(), SheetTabs->ArrowLeft->width() + SheetTabs->Dummy->width());
+
+    // In edit mode the selected tab wears the sheet's edit colour; the others are silver.
+    TColor edit = 0x3366CC;
+    ActiveSheet->Bckgnd->SetEditColor(edit);
+    EXPECT_EQ(SheetTabs->BackColor, edit);
+    const QImage selected = Tab(1)->grab().toImage(), plain = Tab(2)->grab().toImage();
+    EXPECT_EQ(selected.pixelColor(selected.width() - 4, 2), ToQColor(edit));
+    EXPECT_EQ(plain.pixelColor(plain.width() - 4, 2), ToQColor(0xC0C0C0));
+    EXPECT_FALSE(Tab(1)->mask().contains(QPoint(1, h - 2))) << "the corner left of the slant is cut away";
+    EXPECT_TRUE(Tab(1)->mask().contains(QPoint(h, 2)));
+    TabBar->SetTabIndex(0);
+    EXPECT_EQ(SheetTabs->BackColor, ActiveSheet->Bckgnd->BckColor) << "the run colour on the run page";
+}
+
+TEST_F(SheetTabsTest, TheStripScrollsToTheSelectedTabAndANewProjectLeavesOneTab)
+{
+    for (int i = 0; i < 29; ++i)
+        SheetTabs->AddTab();
+    ASSERT_LT(SheetTabs->LastVisible, 20) << "the strip is too wide for this test";
+    EXPECT_TRUE(SheetTabs->ArrowRight->Active);
+    EXPECT_FALSE(SheetTabs->ArrowLeft->Active);
+    EXPECT_TRUE(SheetTabs->Dummy->FirstShown);
+
+    SheetTabs->SelectTab(25);
+    EXPECT_EQ(SheetTabs->LastVisible, 25) << "the chosen tab is the last shown whole";
+    EXPECT_GT(SheetTabs->FirstVisible, 0);
+    const QRect arrow = SheetTabs->ArrowRight->geometry();
+    EXPECT_LE(Tab(25)->geometry().right(), arrow.right());
+    EXPECT_TRUE(Tab(25)->isVisibleTo(SheetTabs));
+    EXPECT_FALSE(Tab(27)->isVisibleTo(SheetTabs));
+    EXPECT_FALSE(Tab(0)->isVisibleTo(SheetTabs));
+    EXPECT_TRUE(SheetTabs->ArrowLeft->Active);
+    EXPECT_FALSE(SheetTabs->Dummy->FirstShown);
+
+    QTest::mouseClick(SheetTabs->ArrowRight, Qt::LeftButton);
+    EXPECT_EQ(SheetTabs->LastVisible, 29);
+    EXPECT_FALSE(SheetTabs->ArrowRight->Active);
+    const int first = SheetTabs->FirstVisible;
+    QTest::mouseClick(SheetTabs->Dummy, Qt::LeftButton); // brings back the tab hidden to the left
+    EXPECT_EQ(SheetTabs->TabIndex, first - 1);
+    EXPECT_EQ(SheetTabs->FirstVisible, first - 1);
+    while (SheetTabs->FirstVisible > 0)
+        QTest::mouseClick(SheetTabs->ArrowLeft, Qt::LeftButton);
+    EXPECT_TRUE(Tab(0)->isVisibleTo(SheetTabs));
+
+    SheetTabs->SelectTab(29);
+    Call(Hooks().NewProject);
+    ASSERT_EQ(SheetTabs->TabList.size(), 1u);
+    EXPECT_EQ(SheetTabs->FirstVisible, 0);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Blatt 1"});
+    EXPECT_TRUE(Tab(0)->isVisibleTo(SheetTabs));
+    ExpectSelection(0, "new project");
+    EXPECT_EQ(Tab(0)->x(), SheetTabs->ArrowLeft->width() + SheetTabs->Dummy->width() - 10);
+}
+
+TEST_F(SheetTabsTest, ThreeNamedSheetsComeBackFromTheProjectFile)
+{
+    const std::vector<std::string> names = {"Übersicht", "Kessel \"A\"", "Blatt 3"};
+    SheetTabs->AddTab();
+    SheetTabs->AddTab();
+    SheetTabs->SetCaption(0, names[0]);
+    SheetTabs->SetCaption(1, names[1]);
+    for (int i : {0, 1, 1, 2}) { // two instruments on the second sheet
+        SheetTabs->SelectTab(i);
+        Hooks().CreateInstrument("TPMButton");
+    }
+    SheetTabs->SelectTab(1);
+    LastProjectFile = folder.File("three.pelm").toStdString();
+    bool ok = false;
+    TFileLoad::SaveProject(ok);
+    ASSERT_TRUE(ok);
+    QFile file(QString::fromStdString(LastProjectFile));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nname \"Übersicht\"\n"))) << text.toStdString();
+
+    const std::string saved = LastProjectFile; // opening starts by forgetting the name
+    ASSERT_TRUE(FileHandling->OpenNamed(saved, folder.dir.path().toStdString() + "/"));
+    EXPECT_EQ(Captions(), names);
+    ExpectSelection(0, "after the load");
+    ASSERT_EQ(SheetList.size(), 3u);
+    const std::vector<std::size_t> counts = {SheetList[0]->ElementList.size(), SheetList[1]->ElementList.size(),
+                                             SheetList[2]->ElementList.size()};
+    EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 1}));
+}
