@@ -4,9 +4,11 @@
 #include "uSheet.h"
 #include "uShellHooks.h"
 #include "uTrace.h"
+#include "UFunctions.h"
 #include "uWidgetTools.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QHash>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 
 namespace usheettabs {
 const TResString snew("usheettabs.snew", "Neues Blatt");
@@ -37,6 +40,9 @@ const QColor kLight = ToQColor(0xA0A0A0);
 const QColor kSilver = ToQColor(0xC0C0C0);
 const int kArrowWidth = 21, kArrowHeight = 20;
 const int kClickSlack = 10; // a press that wanders further is no click
+
+// The strip's state as formulas on other threads may read it.
+std::atomic<int> SharedTabIndex{0}, SharedTabCount{1};
 
 QString NumberedCaption(int number)
 {
@@ -294,8 +300,10 @@ TSheetTabs::TSheetTabs(QWidget *owner) : QWidget(owner)
 
 TSheetTabs::~TSheetTabs()
 {
-    if (SheetTabs == this)
+    if (SheetTabs == this) {
         SheetTabs = nullptr;
+        SetSheetSelector(nullptr); // formulas see the single sheet again
+    }
     RenameEdit = nullptr; // a child of this strip
 }
 
@@ -469,6 +477,10 @@ void TSheetTabs::Realign()
 {
     SetWidths();
     ShowFrom(FirstVisible);
+    if (SheetTabs == this) {
+        SharedTabIndex = TabIndex;
+        SharedTabCount = int(TabList.size());
+    }
 }
 
 void TSheetTabs::ShowFrom(int first)
@@ -605,12 +617,39 @@ void TSheetTabs::DoResize()
 
 // ---------------------------------------------------------------- wiring
 
+namespace {
+
+// The formula function "sheet" runs on any thread under the receive lock; the
+// selection it asks for is GUI work and follows later on the GUI thread.
+class TTabSheetSelector : public TSheetSelector
+{
+public:
+    int32_t SheetCount() const override { return SharedTabCount; }
+    int32_t ShownSheet() const override { return SharedTabIndex + 1; }
+    void RequestShowSheet(int32_t sheet) override
+    {
+        QMetaObject::invokeMethod(
+            qApp,
+            [sheet] {
+                if (SheetTabs)
+                    SheetTabs->SelectTab(sheet - 1);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+TTabSheetSelector TabSheetSelector;
+
+} // namespace
+
 void CreateSheetTabs(QWidget *runSheet)
 {
     SheetTabs = new TSheetTabs(runSheet);
     SheetTabs->setGeometry(0, runSheet->height() - 21, runSheet->width(), 20);
     Anchor(SheetTabs, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
     SheetTabs->show();
+    SheetTabs->Realign(); // publishes the state for formulas
+    SetSheetSelector(&TabSheetSelector);
     SheetTabs->OnChange = [](TSheetTabs *tabs) { TSheet::SheetChange(tabs->TabIndex); };
     SheetTabs->OnNew = [](TSheetTabs *) { TSheet::SheetNew(); };
     SheetTabs->OnDelete = [](TSheetTabs *, int index) { TSheet::SheetDelete(index); };

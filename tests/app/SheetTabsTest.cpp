@@ -1,7 +1,9 @@
 // The sheet tabs of the running shell: the tab and sheet lists kept in step through
 // selecting, adding, deleting and moving, renaming in place, the menu only on the
-// edit page, the tab shapes and colour, scrolling, and sheet names in project files.
+// edit page, the tab shapes and colour, scrolling, the formula function that
+// selects a sheet, and sheet names in project files.
 
+#include "ExprFixture.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "uFileHandling.h"
@@ -15,9 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <map>
+#include <thread>
 
-namespace {
-
+// Outside an unnamed namespace: the test program compiles several files as one unit.
 struct SheetTabsTest : TShellTest
 {
     // Each sheet's number in order of creation, so that a sheet can be followed
@@ -70,22 +72,21 @@ struct SheetTabsTest : TShellTest
     }
 };
 
-enum TOp { Add, Select, Delete, Left, Right };
+enum class TTabOp { Add, Select, Delete, Left, Right };
 
-struct TStep
+struct TTabStep
 {
-    TOp op;
+    TTabOp op;
     int tab;
     std::vector<std::string> captions; // afterwards
     std::vector<int> sheets;           // the sheets' serials afterwards, in list order
     int selected;
 };
 
-} // namespace
-
 TEST_F(SheetTabsTest, EveryTabChangeKeepsTabsAndSheetsInStep)
 {
-    const TStep steps[] = {
+    using enum TTabOp;
+    const TTabStep steps[] = {
         {Add, 0, {"Blatt 1", "Blatt 2"}, {1, 2}, 0}, // a new tab is not selected
         {Add, 0, {"Blatt 1", "Blatt 2", "Blatt 3"}, {1, 2, 3}, 0},
         {Select, 2, {"Blatt 1", "Blatt 2", "Blatt 3"}, {1, 2, 3}, 2},
@@ -105,7 +106,7 @@ TEST_F(SheetTabsTest, EveryTabChangeKeepsTabsAndSheetsInStep)
         {Delete, 0, {"Blatt 2"}, {5}, 0}, // the selected first tab: the second takes its place
     };
     int row = 0;
-    for (const TStep &s : steps) {
+    for (const TTabStep &s : steps) {
         const std::string where = "step " + std::to_string(row++);
         switch (s.op) {
         case Add:
@@ -248,6 +249,25 @@ TEST_F(SheetTabsTest, TheStripScrollsToTheSelectedTabAndANewProjectLeavesOneTab)
     EXPECT_TRUE(Tab(0)->isVisibleTo(SheetTabs));
     ExpectSelection(0, "new project");
     EXPECT_EQ(Tab(0)->x(), SheetTabs->ArrowLeft->width() + SheetTabs->Dummy->width() - 10);
+}
+
+TEST_F(SheetTabsTest, TheSheetFunctionSelectsATabLaterOnTheGuiThread)
+{
+    SheetTabs->AddTab();
+    SheetTabs->AddTab();
+    const TTestFormula second("sheet(2.9)"), beyond("sheet(7)");
+    ASSERT_TRUE(second.Ok && beyond.Ok);
+    double results[2] = {0, 0};
+    std::thread receiving([&] { // as a port's receive thread would
+        results[0] = second.Evaluate();
+        results[1] = beyond.Evaluate();
+    });
+    receiving.join();
+    EXPECT_EQ(results[0], 2);
+    EXPECT_EQ(results[1], 1) << "no such sheet: the one shown";
+    EXPECT_EQ(SheetTabs->TabIndex, 0) << "the selection waits for the GUI thread";
+    ASSERT_TRUE(WaitFor([] { return SheetTabs->TabIndex == 1; }));
+    ExpectSelection(1, "sheet(2)");
 }
 
 TEST_F(SheetTabsTest, ThreeNamedSheetsComeBackFromTheProjectFile)
