@@ -295,6 +295,7 @@ TSheetTabs::TSheetTabs(QWidget *owner) : QWidget(owner)
     RenameEdit->setAlignment(Qt::AlignCenter);
     RenameEdit->hide();
     connect(RenameEdit, &QLineEdit::editingFinished, this, [this] { RenameDone(); });
+    qApp->installEventFilter(this); // after edit mode's key preview, so it runs first
     Realign();
 }
 
@@ -603,6 +604,18 @@ void TSheetTabs::paintEvent(QPaintEvent *)
 }
 
 void TSheetTabs::resizeEvent(QResizeEvent *) { DoResize(); }
+
+// A name being typed keeps its keys: the key preview of edit mode and of the run
+// sheet would otherwise take them and move or delete the marked instruments.
+bool TSheetTabs::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched != RenameEdit || !RenameEdit)
+        return false;
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+        return false;
+    static_cast<QObject *>(RenameEdit)->event(e); // past every other filter
+    return true;
+}
 
 void TSheetTabs::DoResize()
 {

@@ -14,6 +14,7 @@
 #include "uPoReader.h"
 #include "uRibbonButton.h"
 #include "uShellHooks.h"
+#include "uSheetTabs.h"
 #include "uTabBar.h"
 
 #include <QAbstractButton>
@@ -90,6 +91,8 @@ TEST_F(LangUpdate, EnglishFromTheMenuRenewsEveryTextAndIsWrittenToTheSettings)
     EXPECT_EQ(MainForm->MemoHelpCons->toPlainText(), en["ulangstrings.shelpcons"]);
     EXPECT_EQ(FormAboutItem->OKCaption, en["ulangstrings.sschliessen"]);
     EXPECT_EQ(FormGlobalSettingsItem->CloseCaption, en["ulangstrings.sabbrechen"]);
+    EXPECT_EQ(SheetTabs->ItemRename->text(), en["usheettabs.srename"]);
+    EXPECT_EQ(SheetTabs->GetCaption(0), "Blatt 1") << "a sheet's name is no text of the program";
 
     QFile settings(folder.File("pelmora.settings"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "a choice from the menu is saved at once";

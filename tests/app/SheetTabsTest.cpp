@@ -6,6 +6,7 @@
 #include "ExprFixture.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
+#include "uEditMode.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uRunSheet.h"
@@ -153,10 +154,21 @@ TEST_F(SheetTabsTest, ClicksSelectAndRenameInPlaceAndTheMenuOpensOnlyOnTheEditPa
     EXPECT_EQ(SheetTabs->GetCaption(0), "Übersicht");
     EXPECT_EQ(SheetTabs->GetCaption(2), "-");
 
-    // A press on a tab ends a renaming under way.
+    // A press on a tab ends a renaming under way. While a name is typed, the keys
+    // are the edit's, also with an instrument marked.
+    SheetTabs->SelectTab(0);
+    Hooks().CreateInstrument("TPMButton");
+    TEditPanel::MarkElement(ActiveSheet->ElementList.front());
+    ASSERT_EQ(TEditPanel::QtyMarked(), 1);
     SheetTabs->RightClickedTab = Tab(1);
     SheetTabs->ItemRename->trigger();
-    RenameEdit->setText(QStringLiteral("Kessel"));
+    RenameEdit->setText(QStringLiteral("Kesselx"));
+    QTest::keyClick(RenameEdit, Qt::Key_Backspace);
+    QTest::keyClick(RenameEdit, Qt::Key_Home);
+    QTest::keyClick(RenameEdit, Qt::Key_Delete);
+    QTest::keyClicks(RenameEdit, QStringLiteral("K"));
+    EXPECT_EQ(RenameEdit->text(), QStringLiteral("Kessel"));
+    EXPECT_EQ(ActiveSheet->ElementList.size(), 1u) << "the marked instrument stays";
     QTest::mousePress(Tab(0), Qt::LeftButton, {}, Tab(0)->rect().center());
     EXPECT_FALSE(RenameEdit->isVisibleTo(SheetTabs));
     EXPECT_EQ(SheetTabs->GetCaption(1), "Kessel");
