@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <algorithm>
 
-namespace {
-
 struct ChannelTableTest : TShellTest
 {
     template <class T> static T *Make(const std::string &source)
@@ -49,8 +47,6 @@ struct ChannelTableTest : TShellTest
         return v;
     }
 };
-
-} // namespace
 
 TEST_F(ChannelTableTest, ListsEachChannelOnceInOrderAndMarksItsUsers)
 {

@@ -15,8 +15,6 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
 struct EmbeddedFormTest : ::testing::Test
 {
     void SetUp() override
@@ -59,8 +57,6 @@ struct EmbeddedFormTest : ::testing::Test
     QLineEdit *edit = nullptr;
     std::unique_ptr<TEmbeddedModalFormItem> item;
 };
-
-} // namespace
 
 TEST_F(EmbeddedFormTest, EndingEventsGiveTheirResultAndCloseTheOverlay)
 {

@@ -25,8 +25,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
-
 struct FileCommands : TShellTest
 {
     std::vector<QString> errors;
@@ -71,8 +69,6 @@ struct FileCommands : TShellTest
 
     static std::string Std(const QString &s) { return s.toStdString(); }
 };
-
-} // namespace
 
 TEST_F(FileCommands, SaveAsNewAndOpenBringTheProjectBack)
 {

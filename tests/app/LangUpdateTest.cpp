@@ -25,8 +25,6 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
-namespace {
-
 struct LangUpdate : TShellTest
 {
     static QHash<QString, QString> Texts(const char *code)
@@ -75,8 +73,6 @@ struct LangUpdate : TShellTest
         EXPECT_GT(checked, 50);
     }
 };
-
-} // namespace
 
 TEST_F(LangUpdate, EnglishFromTheMenuRenewsEveryTextAndIsWrittenToTheSettings)
 {

@@ -234,7 +234,6 @@ TEST_F(Sheets, RunAndEditModeColourTheRunSheetAndTabsAndSwitchEverySheet)
     TSheet::SetTabBackColor = nullptr;
 }
 
-namespace {
 // The properties panel on a main window, with the background listing built.
 class BackgroundListing : public SheetFixture {
 protected:
@@ -258,7 +257,6 @@ protected:
     }
     QWidget *Panel = nullptr;
 };
-} // namespace
 
 TEST_F(BackgroundListing, SizeRowFollowsTheModeAndStoresTypedSizes)
 {

@@ -35,8 +35,6 @@
 #include <functional>
 #include <thread>
 
-namespace {
-
 struct ShellTest : ::testing::Test
 {
     void SetUp() override
@@ -70,6 +68,8 @@ struct ShellTest : ::testing::Test
         });
     }
 };
+
+namespace {
 
 // An instrument that notes where and how its deferred action ran.
 class TProbeElement : public TPMElement

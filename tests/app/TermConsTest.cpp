@@ -238,8 +238,6 @@ TEST(TerminalGrid, AFloodFromAnotherThreadIsBoundedAndLightsTheReceiveLoss)
     ResetCommHooks();
 }
 
-namespace {
-
 struct TermConsPages : TShellTest
 {
     TUdpPeer peer;
@@ -253,8 +251,6 @@ struct TermConsPages : TShellTest
     }
     QStringList ReceivedFrames() const { return GridColumn(Term->Sheet()->CommandRecvList, 0); }
 };
-
-} // namespace
 
 TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
 {

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
-
 struct TabBarTest : ::testing::Test
 {
     void SetUp() override
@@ -33,6 +31,8 @@ struct TabBarTest : ::testing::Test
     TTabBar *bar = nullptr;
     std::vector<int> changes;
 };
+
+namespace {
 
 void EnterWidget(QWidget *w)
 {

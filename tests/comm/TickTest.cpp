@@ -14,6 +14,9 @@ namespace {
 
 constexpr int64_t Wrap = int64_t{1} << 32;
 
+
+} // namespace
+
 // A clock that moves only when the timer sleeps (or a test says so), so the
 // timer's arithmetic is checked without depending on wall time.
 class FakeClock
@@ -103,7 +106,6 @@ private:
     std::vector<int64_t> FCalls;
 };
 
-} // namespace
 
 TEST(TickCounter, WrapsIntoSixtyFourBits)
 {

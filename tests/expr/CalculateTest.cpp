@@ -4,8 +4,6 @@
 
 #include <memory>
 
-namespace {
-
 class TFakeInstrument : public TPMElementCore {
 public:
     TFakeInstrument(int mode, const std::string &source)
@@ -36,6 +34,8 @@ public:
     int Resets = 0;
 };
 
+namespace {
+
 std::vector<int> Receivers(const TTerminal &hub, const TPMElementCore *e)
 {
     std::vector<int> channels;
@@ -55,6 +55,8 @@ std::vector<int> Senders(const TTerminal &hub, const TPMElementCore *e)
                 channels.push_back(c);
     return channels;
 }
+
+} // namespace
 
 class Compiler : public ::testing::Test {
 protected:
@@ -90,8 +92,6 @@ protected:
     std::vector<std::unique_ptr<TFakeLUT>> LUTs;
     std::vector<TPMElementCore *> Elements;
 };
-
-} // namespace
 
 TEST_F(Compiler, ModesGiveResultsAndRegistrations)
 {

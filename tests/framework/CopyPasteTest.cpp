@@ -47,6 +47,8 @@ void PutOnClipboard(const QString &format, const QByteArray &data)
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
+} // namespace
+
 class CopyPasteTest : public SheetFixture {
 protected:
     void SetUp() override
@@ -79,8 +81,6 @@ protected:
 
     TCopyPaste Clip;
 };
-
-} // namespace
 
 TEST_F(CopyPasteTest, PastingTwiceGivesTwoCopiesAtTheOrigin)
 {

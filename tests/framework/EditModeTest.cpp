@@ -9,8 +9,6 @@
 #include <QMouseEvent>
 #include <QTest>
 
-namespace {
-
 // An instrument with a position row, enough to see the editor follow the marks.
 class TBlock : public TPMElement {
 public:
@@ -125,8 +123,6 @@ protected:
     QList<TPMElement *> Copied;
     int Menus = 0;
 };
-
-} // namespace
 
 TEST_F(EditModeTest, ProxyShowsTheInstrumentAtItsBoundsAboveIt)
 {

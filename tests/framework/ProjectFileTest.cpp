@@ -44,6 +44,8 @@ public:
 
 std::map<int, std::string> TabCaptions;
 
+} // namespace
+
 class ProjectFile : public SheetFixture {
 protected:
     void SetUp() override
@@ -120,6 +122,8 @@ protected:
 
     QTemporaryDir Dir;
 };
+
+namespace {
 
 const char *EmptyProjectHead = "PMGENERAL\nversion \"V1.1\"\n";
 

@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,8 +58,6 @@ protected:
     std::string Lang;
     std::vector<std::string> Applied;
 };
-
-} // namespace
 
 TEST_F(SettingsFile, WritesTheSevenKeysInOrder)
 {
