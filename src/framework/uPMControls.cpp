@@ -5,10 +5,13 @@
 #include "uPMButton.h"
 #include "uPMClock.h"
 #include "uPMInOut.h"
+#include "uPMMultiLED.h"
 #include "uPMNumericDisp.h"
 #include "uPMNumericOut.h"
+#include "uPMRemoteLabel.h"
 #include "uPMStringSend.h"
 #include "uPMSwitch.h"
+#include "uPMled.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
@@ -254,18 +257,24 @@ const std::vector<TElementClass> &ElementClasses()
     static const std::vector<TElementClass> classes = {
         {"TPMNumericDisp", [] { return TPMNumericDisp::ElemCreate(); }, &TPMNumericDisp::BuildListing,
          &TPMNumericDisp::BuildLoadSet},
-        {"TPMButton", [] { return TPMButton::ElemCreate(); }, &TPMButton::BuildListing,
-         &TPMButton::BuildLoadSet},
-        {"TPMInOut", [] { return TPMInOut::ElemCreate(); }, &TPMInOut::BuildListing,
-         &TPMInOut::BuildLoadSet},
+        {"TPMRemoteLabel", [] { return TPMRemoteLabel::ElemCreate(); }, &TPMRemoteLabel::BuildListing,
+         &TPMRemoteLabel::BuildLoadSet},
         {"TPMStringSend", [] { return TPMStringSend::ElemCreate(); }, &TPMStringSend::BuildListing,
          &TPMStringSend::BuildLoadSet},
-        {"TPMNumericOut", [] { return TPMNumericOut::ElemCreate(); }, &TPMNumericOut::BuildListing,
-         &TPMNumericOut::BuildLoadSet},
+        {"TPMButton", [] { return TPMButton::ElemCreate(); }, &TPMButton::BuildListing,
+         &TPMButton::BuildLoadSet},
+        {"TPMled", [] { return TPMled::ElemCreate(); }, &TPMled::BuildListing,
+         &TPMled::BuildLoadSet},
         {"TPMSwitch", [] { return TPMSwitch::ElemCreate(); }, &TPMSwitch::BuildListing,
          &TPMSwitch::BuildLoadSet},
+        {"TPMInOut", [] { return TPMInOut::ElemCreate(); }, &TPMInOut::BuildListing,
+         &TPMInOut::BuildLoadSet},
+        {"TPMNumericOut", [] { return TPMNumericOut::ElemCreate(); }, &TPMNumericOut::BuildListing,
+         &TPMNumericOut::BuildLoadSet},
         {"TPMClock", [] { return TPMClock::ElemCreate(); }, &TPMClock::BuildListing,
          &TPMClock::BuildLoadSet},
+        {"TPMMultiLED", [] { return TPMMultiLED::ElemCreate(); }, &TPMMultiLED::BuildListing,
+         &TPMMultiLED::BuildLoadSet},
     };
     return classes;
 }
@@ -417,6 +426,20 @@ int SendToOutput(const TPMElementCore &output, const std::string &payload)
         return AnimNotCompiled;
     const std::string frame = "#" + std::to_string(output.OutChannel) + payload + ";";
     return Terminal->Send(output.OutChannel, frame) ? AnimSent : AnimNotSent;
+}
+
+void GetControlFont(const QWidget *w, TFont &f)
+{
+    f.Font = w->font();
+    f.Color = TextColor(w);
+}
+
+void SetControlFont(QWidget *w, const TFont &f)
+{
+    QFont copy = w->font();
+    CopyFont(copy, f.Font);
+    w->setFont(copy);
+    SetTextColor(w, f.Color);
 }
 
 void SetHiddenElementsVisible(bool visible)

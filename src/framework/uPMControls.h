@@ -16,6 +16,7 @@
 #include <vector>
 
 class TEEListing;
+struct TFont;
 class TFLSet;
 class TEEEIntPaar;
 class TShape;
@@ -192,3 +193,28 @@ int SendToOutput(const TPMElementCore &output, const std::string &payload);
 
 // Shows (run page) or hides the instruments that are hidden in run mode or disabled.
 void SetHiddenElementsVisible(bool visible);
+
+// The tolerance below which a value does not reach the next colour or picture.
+inline constexpr double ValueTolerance = 0.000001;
+
+// The colour or picture a value chooses among count + 1 (0..count): the value
+// rounded up with the tolerance, so 0.0000005 still chooses 0; values beyond
+// count and values that are no number choose count.
+inline int ValueIndex(double v, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (v - ValueTolerance < i)
+            return i;
+    return count;
+}
+
+// The font of a label or button as the font rows and keys see it: family,
+// size, style and the colour of its text.
+void GetControlFont(const QWidget *w, TFont &f);
+void SetControlFont(QWidget *w, const TFont &f);
+
+// Whether a value counts as set (lights, blinks, sounds).
+inline bool ValueIsSet(double v)
+{
+    return v > ValueTolerance;
+}

@@ -161,16 +161,12 @@ void TPMButton::SetMode(int &v)
 
 void TPMButton::GetFont(TFont &f)
 {
-    f.Font = Button->font();
-    f.Color = TextColor(Button);
+    GetControlFont(Button, f);
 }
 
 void TPMButton::SetFont(TFont &f)
 {
-    QFont copy = Button->font();
-    CopyFont(copy, f.Font);
-    Button->setFont(copy);
-    SetTextColor(Button, f.Color);
+    SetControlFont(Button, f);
     UpdateEditComp(this);
 }
 

@@ -144,18 +144,13 @@ void TPMNumericDisp::SetShowSource(bool &b)
 
 void TPMNumericDisp::GetFont(TFont &f)
 {
-    f.Font = ValueLabel->font();
-    f.Color = TextColor(ValueLabel);
+    GetControlFont(ValueLabel, f);
 }
 
 void TPMNumericDisp::SetFont(TFont &f)
 {
-    for (QLabel *label : {ValueLabel, NameLabel}) {
-        QFont copy = label->font();
-        CopyFont(copy, f.Font);
-        label->setFont(copy);
-        SetTextColor(label, f.Color);
-    }
+    for (QLabel *label : {ValueLabel, NameLabel})
+        SetControlFont(label, f);
     PanelResize(this);
     UpdateEditComp(this);
 }

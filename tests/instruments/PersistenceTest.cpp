@@ -1,6 +1,7 @@
 // Save sets, copies, property listings and the add menu of the instruments.
 
 #include "InstrumentFixture.h"
+#include "ListingFixture.h"
 #include "SaveSetHelpers.h"
 #include "uFileLoader.h"
 #include "uPMButton.h"
@@ -124,28 +125,6 @@ TEST_F(Persistence, AddMenuCreatesByClassName)
     }
     EXPECT_EQ(TPMElement::CreateByClassName("TPMNothing"), nullptr);
 }
-
-class Listings : public InstrumentTest {
-protected:
-    void SetUp() override
-    {
-        InstrumentTest::SetUp();
-        Panel = new QWidget(RunSheet.get());
-        Panel->setGeometry(400, 0, EEPanelWidth, 600);
-        TPropertyEditor::EEInit(Panel);
-        TPMElement::BuildAllLoadSets();
-        TPMElement::BuildAllListings();
-    }
-    void TearDown() override
-    {
-        TPropertyEditor::EEDone();
-        TPMNumericDisp::Listing = nullptr;
-        TPMButton::Listing = nullptr;
-        TPMInOut::Listing = nullptr;
-        InstrumentTest::TearDown();
-    }
-    QWidget *Panel = nullptr;
-};
 
 TEST_F(Listings, EachClassHasItsRows)
 {

@@ -1,0 +1,125 @@
+#include "uPMRemoteLabel.h"
+
+#include "uPropertyEditor.h"
+#include "uSheet.h"
+
+#include <QLabel>
+
+namespace upmremotelabel {
+const TResString srlbltitel("upmremotelabel.srlbltitel", "Fernanzeige");
+const TResString srlbldescr("upmremotelabel.srlbldescr",
+    "Zeigt Zeichenfolge (\"S\") an, die über den in Signaleingang definierten Kanal eingeht.\r\n"
+    "Bsp: Mit Eingang \"#5\" erscheint die Anzeige \"Eins\" beim Befehl \"#5SEins;\"");
+} // namespace upmremotelabel
+
+TEEListing *TPMRemoteLabel::Listing = nullptr;
+TFLSet *TPMRemoteLabel::LoadSet = nullptr;
+
+TPMRemoteLabel::TPMRemoteLabel(QWidget *owner) : TPMElement(owner)
+{
+    PMFileLoadSet = LoadSet;
+    ElementType = TypeCode;
+    SetTypeName("PMRemoteLabel");
+    IOMode = IOModeText;
+    resize(200, 40);
+    TextLabel = CreatePlainLabel(this, Qt::AlignCenter);
+    TextLabel->setWordWrap(true);
+    QFont font = TextLabel->font();
+    font.setPointSize(12);
+    TextLabel->setFont(font);
+    TextLabel->setGeometry(8, 8, 184, 24);
+    TextLabel->setText(QString::fromUtf8(EmptyText));
+    StoreValue(0);
+    StoreStrValue(EmptyText);
+    CyclicRefresh = true;
+    UpdateEditComp(this);
+}
+
+TPMRemoteLabel *TPMRemoteLabel::ElemCreate()
+{
+    auto *label = new TPMRemoteLabel(ActiveSheet->Surface());
+    label->show();
+    return label;
+}
+
+void TPMRemoteLabel::Refresh()
+{
+    TPMElement::Refresh();
+    if (!IsValueNumeric())
+        TextLabel->setText(QString::fromStdString(GetStrValue()));
+}
+
+void TPMRemoteLabel::Reset()
+{
+    StoreStrValue(InitText);
+    Refresh();
+}
+
+void TPMRemoteLabel::LayoutLabel()
+{
+    if (!TextLabel)
+        return;
+    const int f = FrameWidth();
+    TextLabel->setGeometry(f, f, width() - 2 * f, height() - 2 * f);
+}
+
+void TPMRemoteLabel::SetInitText(std::string &s)
+{
+    InitText = s;
+    TextLabel->setText(QString::fromStdString(s));
+    UpdateEditComp(this);
+}
+
+void TPMRemoteLabel::GetFont(TFont &f)
+{
+    GetControlFont(TextLabel, f);
+}
+
+void TPMRemoteLabel::SetFont(TFont &f)
+{
+    SetControlFont(TextLabel, f);
+    UpdateEditComp(this);
+}
+
+void TPMRemoteLabel::BuildListing()
+{
+    using C = TPMRemoteLabel;
+    TEEListing::Begin(Listing);
+    TEEETitelActive::Add(upmremotelabel::srlbltitel, &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    TEEEZeichenfeld::Add(upmcontrols::spmname, &C::GetDenom, &C::SetDenom);
+    TEEEEingang::Add(&C::GetSource, &C::SetSource);
+    TEEELinie::Add();
+    AddGeometryRows();
+    TEEELinie::Add();
+    TEEEZeichenfeld::Add(upmcontrols::spminitval, &C::GetInitText, &C::SetInitText);
+    TEEELinie::Add();
+    TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
+    TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
+    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
+    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(100, upmremotelabel::srlbldescr);
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMRemoteLabel::BuildLoadSet()
+{
+    using C = TPMRemoteLabel;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMREMOTELABEL", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.String("source", &C::GetSource, &C::SetSource);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.String("initVal", &C::GetInitText, &C::SetInitText);
+    b.Font("font", &C::GetFont, &C::SetFont);
+    b.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
+    b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
+    b.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
+}

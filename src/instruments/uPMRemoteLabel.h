@@ -1,0 +1,52 @@
+#pragma once
+// `TPMRemoteLabel`: shows the text that arrives on one channel ("#5SEins;"
+// shows Eins), wrapped within the instrument; numbers on the channel change
+// nothing. It only displays; it never sends.
+
+#include "uFileLoader.h"
+#include "uPMControls.h"
+
+#include <string>
+
+class QLabel;
+
+namespace upmremotelabel {
+extern const TResString srlbltitel, srlbldescr;
+} // namespace upmremotelabel
+
+class TPMRemoteLabel : public TPMElement {
+    Q_OBJECT
+public:
+    static constexpr int TypeCode = 5;
+    // Shown by a new label until a text arrives.
+    static constexpr const char *EmptyText = "leer";
+
+    explicit TPMRemoteLabel(QWidget *owner);
+    // A new label on the active sheet.
+    static TPMRemoteLabel *ElemCreate();
+
+    // GUI thread: shows the last text stored.
+    void Refresh() override;
+    // The value reset shows the initial text again.
+    void Reset() override;
+    void PanelResize(QObject *) override { LayoutLabel(); }
+    TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
+    TEEListing *GetListing() override { return Listing; }
+
+    static void BuildListing();
+    static void BuildLoadSet();
+    static TEEListing *Listing;
+    static TFLSet *LoadSet;
+
+    void LayoutLabel();
+    void GetInitText(std::string &s) { s = InitText; }
+    // Shows the text at once; the stored text stays until a text or the reset.
+    void SetInitText(std::string &s);
+    void GetFont(TFont &f);
+    void SetFont(TFont &f);
+
+    QLabel *TextLabel = nullptr;
+
+private:
+    std::string InitText = EmptyText;
+};
