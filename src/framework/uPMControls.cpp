@@ -2,6 +2,7 @@
 
 #include "uEditMode.h"
 #include "uFileLoader.h"
+#include "uPMBlinkLED.h"
 #include "uPMButton.h"
 #include "uPMClock.h"
 #include "uPMInOut.h"
@@ -265,6 +266,8 @@ const std::vector<TElementClass> &ElementClasses()
          &TPMButton::BuildLoadSet},
         {"TPMled", [] { return TPMled::ElemCreate(); }, &TPMled::BuildListing,
          &TPMled::BuildLoadSet},
+        {"TPMBlinkLED", [] { return TPMBlinkLED::ElemCreate(); }, &TPMBlinkLED::BuildListing,
+         &TPMBlinkLED::BuildLoadSet},
         {"TPMSwitch", [] { return TPMSwitch::ElemCreate(); }, &TPMSwitch::BuildListing,
          &TPMSwitch::BuildLoadSet},
         {"TPMInOut", [] { return TPMInOut::ElemCreate(); }, &TPMInOut::BuildListing,

@@ -95,6 +95,11 @@ public:
     TFLSet *PMFileLoadSet = nullptr;
 
     TShape *Frame() const { return FFrame; }
+    // The area within the frame line, where the instruments put their captions.
+    QRect InsideFrame() const
+    {
+        return QRect(FFrameWidth, FFrameWidth, width() - 2 * FFrameWidth, height() - 2 * FFrameWidth);
+    }
     TColor FrameColor() const { return FFrameColor; }
     int FrameWidth() const { return FFrameWidth; }
     TSheet *Sheet() const;

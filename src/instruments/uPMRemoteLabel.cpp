@@ -57,10 +57,8 @@ void TPMRemoteLabel::Reset()
 
 void TPMRemoteLabel::LayoutLabel()
 {
-    if (!TextLabel)
-        return;
-    const int f = FrameWidth();
-    TextLabel->setGeometry(f, f, width() - 2 * f, height() - 2 * f);
+    if (TextLabel)
+        TextLabel->setGeometry(InsideFrame());
 }
 
 void TPMRemoteLabel::SetInitText(std::string &s)

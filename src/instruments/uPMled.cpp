@@ -93,10 +93,8 @@ void TPMled::UpdateCaption()
 
 void TPMled::PanelResize(QObject *)
 {
-    if (!NameLabel)
-        return;
-    const int f = FrameWidth();
-    NameLabel->setGeometry(f, f, width() - 2 * f, height() - 2 * f);
+    if (NameLabel)
+        NameLabel->setGeometry(InsideFrame());
 }
 
 void TPMled::ShowColorEntries()
