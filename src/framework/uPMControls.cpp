@@ -2,6 +2,7 @@
 
 #include "uEditMode.h"
 #include "uFileLoader.h"
+#include "uPMBargraph.h"
 #include "uPMBlinkLED.h"
 #include "uPMButton.h"
 #include "uPMClock.h"
@@ -276,6 +277,8 @@ const std::vector<TElementClass> &ElementClasses()
          &TPMNumericOut::BuildLoadSet},
         {"TPMClock", [] { return TPMClock::ElemCreate(); }, &TPMClock::BuildListing,
          &TPMClock::BuildLoadSet},
+        {"TPMBargraph", [] { return TPMBargraph::ElemCreate(); }, &TPMBargraph::BuildListing,
+         &TPMBargraph::BuildLoadSet},
         {"TPMMultiLED", [] { return TPMMultiLED::ElemCreate(); }, &TPMMultiLED::BuildListing,
          &TPMMultiLED::BuildLoadSet},
     };

@@ -1,5 +1,13 @@
 #include "uPMBargraph.h"
 
+#include "uConvert.h"
+#include "uEditMode.h"
+#include "uPropertyEditor.h"
+#include "uSendAnim.h"
+#include "uShape.h"
+#include "uSheet.h"
+
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -241,4 +249,479 @@ void TBargraph::mouseReleaseEvent(QMouseEvent *event)
     SetPosition(p);
     if (OnRelease)
         OnRelease(Position);
+}
+
+namespace upmbargraph {
+const TResString sbartitel("upmbargraph.sbartitel", "Balkenanzeige");
+const TResString sbarscalemarks("upmbargraph.sbarscalemarks", "Skalenbeschriftung");
+const TResString sbarscalelimits("upmbargraph.sbarscalelimits", "Skalenbereich");
+const TResString sbarsteps("upmbargraph.sbarsteps", "Anzahl Stufen");
+const TResString sbarstepclear("upmbargraph.sbarstepclear", "Stufenabstand");
+const TResString sbarframeclear("upmbargraph.sbarframeclear", "Randabstand");
+const TResString sbarlighteffect("upmbargraph.sbarlighteffect", "Leuchteffekt");
+const TResString sbarlightcol("upmbargraph.sbarlightcol", "Leuchtfarbe");
+const TResString sbardarkcol("upmbargraph.sbardarkcol", "Schattenfarbe");
+const TResString sbarbackgnd("upmbargraph.sbarbackgnd", "Balkenhintergrund");
+const TResString sbardescr("upmbargraph.sbardescr",
+    "Die Balkenanzeige kann als Anzeigeinstrument oder zur Ausgabe verwendet werden (entsprechend Modus "
+    "einstellen). Bei Verwendung als Ausgabe wird der Wert bei Loslassen der Maustaste gesendet.\n"
+    "Dieses Instrument verarbeitet und sendet als Zahlenwert (\"F\") formatierte Werte. ");
+} // namespace upmbargraph
+
+TEEListing *TPMBargraph::Listing = nullptr;
+TFLSet *TPMBargraph::LoadSet = nullptr;
+QPointer<TEEEintrag> TPMBargraph::InputRow;
+QPointer<TEEEintrag> TPMBargraph::OutputRow;
+
+TPMBargraph::TPMBargraph(QWidget *owner) : TPMAnimElement(owner)
+{
+    ElementType = TypeCode;
+    SetTypeName("PMBarGraph");
+    IOMode = IOModeInput;
+    PMFileLoadSet = LoadSet;
+    Graph = new TBargraph(this);
+    Graph->ScaleBckGndColor = 0x707070;
+    Graph->LightColor = 0x0080FF;
+    Graph->DarkColor = 0xE9E9E9;
+    Graph->move(0, 0);
+    Graph->StoredPosition = [this] { return ValueToPos(GetValue()); };
+    Graph->OnRelease = [this](double p) { SendValue(p); };
+    NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
+    NameLabel->setText(QStringLiteral("name"));
+    NameLabel->hide();
+    MinLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
+    MinLabel->hide();
+    MaxLabel = CreatePlainLabel(this, Qt::AlignRight | Qt::AlignVCenter);
+    MaxLabel->hide();
+    OutElement = new TPMElement(this);
+    OutElement->Attached = true;
+    OutElement->CyclicRefresh = false;
+    OutElement->IOMode = IOModeOutput;
+    OutElement->SetTypeName("PMBarGraphOut");
+    resize(50, 100);
+    Frame()->SetBrushColor(0xA6A6A6);
+    CyclicRefresh = true;
+    ShowAnim = true;
+    UpdateNameLabel();
+    UpdateEditComp(this);
+}
+
+TPMBargraph::~TPMBargraph()
+{
+    delete OutElement;
+    OutElement = nullptr;
+    delete Graph;
+    Graph = nullptr;
+}
+
+TPMBargraph *TPMBargraph::ElemCreate()
+{
+    auto *bar = new TPMBargraph(ActiveSheet->Surface());
+    bar->show();
+    return bar;
+}
+
+void TPMBargraph::SetValue(double x)
+{
+    if (Graph->Mode == TBargraph::ModeOut)
+        return;
+    TPMAnimElement::SetValue(x);
+}
+
+void TPMBargraph::Refresh()
+{
+    TPMAnimElement::Refresh();
+    if (IsValueNumeric())
+        Graph->SetPosition(ValueToPos(GetValue()));
+}
+
+// The reset shows 0 even on a bar that never had a value.
+void TPMBargraph::Reset()
+{
+    StoreValue(0);
+    SetValueIsNumeric(true);
+    Refresh();
+}
+
+void TPMBargraph::PanelResize(QObject *)
+{
+    if (!Graph)
+        return;
+    const int f = FrameWidth(), w = width(), h = height();
+    const int top = HeaderHeight == 0 ? f : f + HeaderHeight + 5;
+    NameLabel->setGeometry(f + 6, f + 3, std::max(0, w - 2 * f - 6), NameLabel->height());
+    const int gw = Graph->Vertical ? w - 2 * f - MarkWidth : w - 2 * f;
+    const int gh = Graph->Vertical ? h - top - f : h - top - f - LabelRowHeight;
+    Graph->setGeometry(f, top, std::max(0, gw), std::max(0, gh));
+    PlaceScaleLabels();
+}
+
+void TPMBargraph::ShowCompileState()
+{
+    if (Attached)
+        return;
+    const TPMElement &out = *OutElement;
+    TColor c = CompileColorNeutral;
+    switch (Disabled ? -1 : int(Graph->Mode)) {
+    case TBargraph::ModeIn:
+        c = CompileStateColor(false, SourceOK, SourceEmpty);
+        break;
+    case TBargraph::ModeOut:
+        c = CompileStateColor(false, out.SourceOK, out.SourceEmpty);
+        break;
+    case TBargraph::ModeInOut:
+        if (SourceEmpty && out.SourceEmpty)
+            c = CompileColorNeutral;
+        else if ((!SourceEmpty && !SourceOK) || (!out.SourceEmpty && !out.SourceOK))
+            c = CompileColorFailed;
+        else
+            c = CompileColorOK;
+        break;
+    default:
+        break;
+    }
+    Frame()->SetPenColor(c);
+}
+
+void TPMBargraph::SendValue(double p)
+{
+    const double v = PosToValue(p);
+    StoreValue(v);
+    PlayAnim(SendToOutput(*OutElement, "F" + FloatToStrDecSep(v)));
+}
+
+void TPMBargraph::UpdateNameLabel()
+{
+    if (!ShowName && !ShowSource) {
+        HeaderHeight = 0;
+        NameLabel->hide();
+    } else {
+        std::string caption = ShowName ? GetDenomText() : std::string();
+        if (ShowSource)
+            caption += " =" + GetSourceText();
+        NameLabel->setText(QString::fromStdString(caption));
+        HeaderHeight = GetTextHeight(NameLabel->font());
+        NameLabel->resize(NameLabel->width(), HeaderHeight);
+        NameLabel->show();
+    }
+    PlaceScaleLabels();
+    PanelResize(this);
+}
+
+namespace {
+
+// The scale end's text and a label just large enough for it.
+void SetScaleLabel(QLabel *label, double value, const std::string &unit)
+{
+    const QString text = QString::fromStdString(FloatToStr(value) + unit);
+    label->setText(text);
+    label->resize(GetTextWidth(text, label->font()), GetTextHeight(label->font()));
+}
+
+} // namespace
+
+void TPMBargraph::PlaceScaleLabels()
+{
+    const std::string unit = ShowUnit ? UnitText : std::string();
+    SetScaleLabel(MinLabel, MinScale, unit);
+    SetScaleLabel(MaxLabel, MaxScale, unit);
+    LabelColumnWidth = std::max(MinLabel->width(), MaxLabel->width()) + 6;
+    LabelTextHeight = MinLabel->height();
+    if (!ShowMarks) {
+        LabelRowHeight = 0;
+        MarkWidth = 0;
+        MinLabel->hide();
+        MaxLabel->hide();
+        return;
+    }
+    MarkWidth = LabelColumnWidth;
+    LabelRowHeight = LabelTextHeight;
+    MinLabel->show();
+    const int f = FrameWidth(), w = width(), h = height();
+    bool maxFits;
+    if (Graph->Vertical) {
+        const int left = f + Graph->width() + 2;
+        MinLabel->move(left, h - f - Graph->ClearanceY - MinLabel->height() + 4);
+        MaxLabel->move(left, Graph->y() + Graph->ClearanceY - 4);
+        maxFits = Graph->height() - 2 * Graph->ClearanceY - 2 * MaxLabel->height() - 2 >= 0;
+    } else {
+        const int top = Graph->y() + Graph->height();
+        MinLabel->move(f + Graph->ClearanceX, top);
+        MaxLabel->move(w - f - Graph->ClearanceX - MaxLabel->width(), top);
+        maxFits = w - 2 * Graph->ClearanceX - 2 * f - MinLabel->width() - MaxLabel->width() - 4 >= 0;
+    }
+    MaxLabel->setVisible(maxFits);
+}
+
+void TPMBargraph::SizeChanged()
+{
+    UpdateEditComp(this);
+    TEditPanel::RefreshMarks();
+    TPropertyEditor::Refresh();
+}
+
+void TPMBargraph::GraphChanged()
+{
+    Graph->update();
+    UpdateEditComp(this);
+}
+
+// The caption line comes and goes with the instrument's height.
+void TPMBargraph::SetCaptionFlag(bool &flag, bool b)
+{
+    if (flag == b)
+        return;
+    const bool before = ShowName || ShowSource;
+    flag = b;
+    const bool after = ShowName || ShowSource;
+    if (before != after) {
+        const int line = GetTextHeight(NameLabel->font());
+        int h = height() + (after ? line : -line);
+        SetSizeY(h);
+    }
+    UpdateNameLabel();
+    SizeChanged();
+}
+
+void TPMBargraph::SetShowName(bool &b) { SetCaptionFlag(ShowName, b); }
+
+void TPMBargraph::SetShowSource(bool &b) { SetCaptionFlag(ShowSource, b); }
+
+// The labels take their room beside a vertical bar and below a horizontal one.
+void TPMBargraph::SetShowMarks(bool &b)
+{
+    if (b == ShowMarks)
+        return;
+    ShowMarks = b;
+    PlaceScaleLabels();
+    const int sign = b ? 1 : -1;
+    if (Graph->Vertical) {
+        int w = width() + sign * LabelColumnWidth;
+        SetSizeX(w);
+    } else {
+        int h = height() + sign * LabelTextHeight;
+        SetSizeY(h);
+    }
+    UpdateNameLabel();
+    SizeChanged();
+}
+
+// The bar turns by a quarter and the instrument around it.
+void TPMBargraph::SetOrientation(int &v)
+{
+    const bool vert = v == 1;
+    if (vert == Graph->Vertical)
+        return;
+    const int f = FrameWidth(), gw = Graph->width(), gh = Graph->height();
+    int w = vert ? MarkWidth + gh + 2 * f : gh + 2 * f;
+    int h = vert ? gw + HeaderHeight + 2 * f : LabelRowHeight + gw + HeaderHeight + 2 * f;
+    Graph->Vertical = vert;
+    SetSizeX(w);
+    SetSizeY(h);
+    UpdateNameLabel();
+    PanelResize(this);
+    Graph->update();
+    SizeChanged();
+}
+
+void TPMBargraph::SetUnit(std::string &s)
+{
+    UnitText = CutToChars(s, MaxUnitLength);
+    UpdateNameLabel();
+    UpdateEditComp(this);
+}
+
+void TPMBargraph::SetShowUnit(bool &b)
+{
+    ShowUnit = b;
+    UpdateNameLabel();
+    UpdateEditComp(this);
+}
+
+void TPMBargraph::SetMinScale(double &v)
+{
+    MinScale = v;
+    PlaceScaleLabels();
+    PanelResize(this);
+    GraphChanged();
+}
+
+void TPMBargraph::SetMaxScale(double &v)
+{
+    MaxScale = v;
+    PlaceScaleLabels();
+    PanelResize(this);
+    GraphChanged();
+}
+
+void TPMBargraph::GetOutSource(std::string &s) { s = OutElement->GetSourceText(); }
+
+void TPMBargraph::SetOutSource(std::string &s)
+{
+    OutElement->StoreSource(s);
+    SourceChanged();
+    UpdateEditComp(this);
+}
+
+void TPMBargraph::ShowRowsByMode(int mode)
+{
+    if (InputRow)
+        InputRow->setVisible(mode != TBargraph::ModeOut);
+    if (OutputRow)
+        OutputRow->setVisible(mode != TBargraph::ModeIn);
+    TPropertyEditor::Arrange();
+}
+
+void TPMBargraph::GetMode(int &v)
+{
+    v = Graph->Mode;
+    ShowRowsByMode(v);
+}
+
+void TPMBargraph::SetMode(int &v)
+{
+    Clamp(v, TBargraph::ModeIn, TBargraph::ModeInOut);
+    Graph->Mode = v;
+    ShowRowsByMode(v);
+}
+
+// The segment arithmetic divides by the count, so fewer than one is made one.
+void TPMBargraph::SetStepQty(int &v)
+{
+    v = std::max(1, v);
+    Graph->StepQty = v;
+    GraphChanged();
+}
+
+void TPMBargraph::SetStepClearance(int &v)
+{
+    Graph->StepClearance = v;
+    GraphChanged();
+}
+
+void TPMBargraph::SetClearanceX(int &v)
+{
+    Graph->ClearanceX = v;
+    GraphChanged();
+}
+
+void TPMBargraph::SetClearanceY(int &v)
+{
+    Graph->ClearanceY = v;
+    GraphChanged();
+}
+
+void TPMBargraph::SetEffectA(bool &b)
+{
+    Graph->EffectA = b;
+    GraphChanged();
+}
+
+void TPMBargraph::SetEffectB(bool &b)
+{
+    Graph->EffectB = b;
+    GraphChanged();
+}
+
+void TPMBargraph::SetScaleBckGndColor(TColor &c)
+{
+    Graph->ScaleBckGndColor = c;
+    GraphChanged();
+}
+
+void TPMBargraph::SetLightColor(TColor &c)
+{
+    Graph->LightColor = c;
+    GraphChanged();
+}
+
+void TPMBargraph::SetDarkColor(TColor &c)
+{
+    Graph->DarkColor = c;
+    GraphChanged();
+}
+
+void TPMBargraph::BuildListing()
+{
+    using C = TPMBargraph;
+    using namespace upmbargraph;
+    TEEListing::Begin(Listing);
+    TEEETitelActive::Add(sbartitel, &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
+                             &C::GetShowName, &C::SetShowName);
+    InputRow = TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
+    OutputRow = TEEEAusgang::Add(&C::GetOutSource, &C::SetOutSource);
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmunit, upmcontrols::spmshow, &C::GetUnit, &C::SetUnit,
+                             &C::GetShowUnit, &C::SetShowUnit);
+    TEEELinie::Add();
+    TEEEAuswahlbox::Add(upmcontrols::spmmodus, {upmcontrols::spmin, upmcontrols::spmout, upmcontrols::spminout},
+                        &C::GetMode, &C::SetMode);
+    TEEEAuswahlbox::Add(upmcontrols::spmorient, {upmcontrols::spmhorz, upmcontrols::spmvert},
+                        &C::GetOrientation, &C::SetOrientation);
+    TEEELinie::Add();
+    AddGeometryRows();
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(sbarscalemarks, upmcontrols::spmshow, &C::GetShowMarks, &C::SetShowMarks);
+    TEEELinie::Add();
+    TEEERealPaar::Add(sbarscalelimits, QStringLiteral("Min"), QStringLiteral("Max"), &C::GetMinScale,
+                      &C::SetMinScale, &C::GetMaxScale, &C::SetMaxScale);
+    TEEELinie::Add();
+    TEEEIntFeld::Add(sbarsteps, &C::GetStepQty, &C::SetStepQty);
+    TEEEIntFeld::Add(sbarstepclear, &C::GetStepClearance, &C::SetStepClearance);
+    TEEEIntPaar::Add(sbarframeclear, QStringLiteral("X="), QStringLiteral("Y="), &C::GetClearanceX,
+                     &C::SetClearanceX, &C::GetClearanceY, &C::SetClearanceY);
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(upmcontrols::spmanimation, upmcontrols::spmshow, &C::GetShowAnim, &C::SetShowAnim);
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(sbarlighteffect, sbarlightcol, &C::GetEffectA, &C::SetEffectA);
+    TEEEAuswahlFeld::Add(sbarlighteffect, sbardarkcol, &C::GetEffectB, &C::SetEffectB);
+    TEEELinie::Add();
+    TEEEFarbe::Add(sbarlightcol, &C::GetLightColor, &C::SetLightColor);
+    TEEEFarbe::Add(sbardarkcol, &C::GetDarkColor, &C::SetDarkColor);
+    TEEEFarbe::Add(sbarbackgnd, &C::GetScaleBckGndColor, &C::SetScaleBckGndColor);
+    TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
+    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
+    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(140, sbardescr);
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMBargraph::BuildLoadSet()
+{
+    using C = TPMBargraph;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMBarGraph", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.String("inSource", &C::GetSource, &C::SetSource);
+    b.String("outSource", &C::GetOutSource, &C::SetOutSource);
+    b.String("unit", &C::GetUnit, &C::SetUnit);
+    b.Bool("showName", &C::GetShowName, &C::SetShowName);
+    b.Bool("showSource", &C::GetShowSource, &C::SetShowSource);
+    b.Bool("showUnit", &C::GetShowUnit, &C::SetShowUnit);
+    b.Enum("mode", {"in", "out", "inOut"}, &C::GetMode, &C::SetMode);
+    b.Enum("orientation", {"horz", "vert"}, &C::GetOrientation, &C::SetOrientation);
+    b.Bool("showMarks", &C::GetShowMarks, &C::SetShowMarks);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.Real("minScale", &C::GetMinScale, &C::SetMinScale);
+    b.Real("maxScale", &C::GetMaxScale, &C::SetMaxScale);
+    b.Integer("stepQty", &C::GetStepQty, &C::SetStepQty);
+    b.Integer("stepClearance", &C::GetStepClearance, &C::SetStepClearance);
+    b.IntXY("clearance", &C::GetClearanceX, &C::SetClearanceX, &C::GetClearanceY, &C::SetClearanceY);
+    b.Bool("effectA", &C::GetEffectA, &C::SetEffectA);
+    b.Bool("effectB", &C::GetEffectB, &C::SetEffectB);
+    b.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
+    b.Color("scaleBckGndColor", &C::GetScaleBckGndColor, &C::SetScaleBckGndColor);
+    b.Color("lightColor", &C::GetLightColor, &C::SetLightColor);
+    b.Color("darkColor", &C::GetDarkColor, &C::SetDarkColor);
+    b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
+    b.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
+    b.Bool("showAnim", &C::GetShowAnim, &C::SetShowAnim);
 }
