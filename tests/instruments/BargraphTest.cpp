@@ -62,6 +62,8 @@ TEST_F(Bargraph, NewBarDefaultsAndLayout)
     EXPECT_EQ(b->OutElement->IOMode, IOModeOutput);
     EXPECT_TRUE(b->OutElement->Attached);
     EXPECT_FALSE(b->NameLabel->isVisible());
+    b->Reset(); // empties even a bar that never had a value
+    EXPECT_EQ(LitOf(b), 0);
 
     // Turning the bar by a quarter turns the instrument around it.
     int horz = 0;
