@@ -55,8 +55,9 @@ TEST_F(AnalogScale, TicksStandWhereTheDivisionsFall)
 {
     TAnalogDisp *h = NewScale(188, 40);
     EXPECT_EQ(h->MainTicks(), (std::vector<int>{23, 58, 93, 128, 164}));
-    EXPECT_EQ(std::vector<int>(h->FineTicks().begin(), h->FineTicks().begin() + 4), (std::vector<int>{30, 37, 44, 51}));
-    EXPECT_EQ(h->FineTicks().size(), 16u);
+    const std::vector<int> fine = h->FineTicks();
+    ASSERT_EQ(fine.size(), 16u);
+    EXPECT_EQ(std::vector<int>(fine.begin(), fine.begin() + 4), (std::vector<int>{30, 37, 44, 51}));
 
     TAnalogDisp *v = NewScale(40, 200);
     v->Vertical = true;
@@ -96,7 +97,11 @@ TEST_F(AnalogScale, NeedleStandsAtItsClampedPosition)
     for (const TCase &c : cases) {
         SCOPED_TRACE(std::to_string(c.pos) + (c.vertical ? " vertical" : ""));
         TAnalogDisp *scale = c.vertical ? NewScale(40, 200) : NewScale(188, 40);
-        scale->Vertical = c.vertical;
+        if (c.vertical) {
+            scale->Vertical = true;
+            scale->ScaleStart = 25;
+            scale->ScaleEnd = 175;
+        }
         scale->SetNeedlePos(c.pos);
         EXPECT_GE(scale->NeedlePos(), 0);
         EXPECT_LE(scale->NeedlePos(), 1);
@@ -155,12 +160,14 @@ TEST_F(AnalogScale, DraggingTheKnobSendsOnlyOnAnInsideRelease)
         EXPECT_FALSE(scale->Dragging);
         EXPECT_DOUBLE_EQ(scale->SliderPos(), c.knob);
         ASSERT_EQ(Host.Sent.size(), c.sent.size());
-        if (!c.sent.empty())
+        if (!c.sent.empty()) {
             EXPECT_DOUBLE_EQ(Host.Sent[0], c.sent[0]);
+        }
         const bool shows = c.mode != 0 && c.button == Qt::LeftButton;
         EXPECT_EQ(Host.Shown.has_value(), shows);
-        if (shows)
+        if (shows) {
             EXPECT_DOUBLE_EQ(*Host.Shown, c.knob * 100);
+        }
         delete scale;
     }
 }
