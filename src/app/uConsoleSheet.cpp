@@ -30,14 +30,6 @@ const TColor MemoBackColor = 0x474747;
 const TColor MemoFontColor = 0xECFFFF;
 const TColor FrameColor = 0x6C6C6C;
 
-// The header's date and time in the program's default formats (long time "hh:nn.ss").
-QString HeaderLine()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return QStringLiteral("--- ") + now.toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
-           now.toString(QStringLiteral("hh:mm.ss")) + QStringLiteral(" ---");
-}
-
 // The project's general settings read and write the console through this; a loaded
 // value ticks the ribbon's check box as a click would.
 class TConsSettingsLink : public TConsoleSettings
@@ -282,7 +274,7 @@ void TCons::OpenRecord()
     FRecord.setFileName(name);
     const auto mode = RecAppend ? QIODevice::Append : QIODevice::Truncate;
     QByteArray head = RecAppend ? QByteArray("\n") : QByteArray();
-    head += HeaderLine().toUtf8() + '\n';
+    head += TFileHandling::RecordHeaderLine().toUtf8() + '\n';
     if (!FRecord.open(QIODevice::WriteOnly | mode) || FRecord.write(head) != head.size()) {
         FRecord.close();
         Trace("File open error");

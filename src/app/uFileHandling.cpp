@@ -13,6 +13,7 @@
 #include "uSheetTabs.h"
 #include "uTabBar.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -200,6 +201,24 @@ std::string TFileHandling::MakeAbsolute(const std::string &Name)
     if (Name.empty() || !ExtractPath(Name).empty())
         return Name;
     return ProjectPath + Name;
+}
+
+std::string TFileHandling::ProjectFilePath(const std::string &Name)
+{
+    const QString N = QString::fromStdString(Name);
+    if (Name.empty() || QDir::isAbsolutePath(N))
+        return Name;
+    const QString Clean = QDir::cleanPath(N);
+    if (Clean == QStringLiteral("..") || Clean.startsWith(QStringLiteral("../")))
+        return std::string();
+    return ProjectPath + Clean.toStdString();
+}
+
+QString TFileHandling::RecordHeaderLine()
+{
+    const QDateTime Now = QDateTime::currentDateTime();
+    return QStringLiteral("--- ") + Now.toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
+           Now.toString(QStringLiteral("hh:mm.ss")) + QStringLiteral(" ---");
 }
 
 // The extension goes, a point in a folder name stays.

@@ -172,6 +172,13 @@ QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align)
     return label;
 }
 
+void ShowFileNameIn(QLabel *label, const QString &name)
+{
+    label->setText(name);
+    const bool tooLong = GetTextWidth(name, label->font()) > label->width();
+    label->setAlignment((tooLong ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
 QString LiteralCaption(const std::string &text)
 {
     return QString::fromStdString(text).replace(QLatin1Char('&'), QLatin1String("&&"));

@@ -44,6 +44,9 @@ inline constexpr int MaxStreamText = 256;
 // A label that shows its text as typed or received: never as markup, so a
 // device cannot change what the panel shows by sending tags.
 QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align);
+// Shows a file name in a label; a name too long for it is right-aligned, so
+// the end of a long path stays visible.
+void ShowFileNameIn(QLabel *label, const QString &name);
 // A button caption that shows text as typed: "&" marks no shortcut key.
 QString LiteralCaption(const std::string &text);
 // The colour a control's text is drawn in.

@@ -6,6 +6,7 @@
 #include "uPMBlinkLED.h"
 #include "uPMButton.h"
 #include "uPMClock.h"
+#include "uPMLUT.h"
 #include "uPMInOut.h"
 #include "uPMMultiLED.h"
 #include "uPMNumericDisp.h"
@@ -281,6 +282,7 @@ const std::vector<TElementClass> &ElementClasses()
          &TPMBargraph::BuildLoadSet},
         {"TPMMultiLED", [] { return TPMMultiLED::ElemCreate(); }, &TPMMultiLED::BuildListing,
          &TPMMultiLED::BuildLoadSet},
+        {"TPMLUT", [] { return TPMLUT::ElemCreate(); }, &TPMLUT::BuildListing, &TPMLUT::BuildLoadSet},
     };
     return classes;
 }

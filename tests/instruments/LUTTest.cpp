@@ -1,0 +1,242 @@
+// The look-up table: reading and checking its file, the function it becomes
+// in formulas, and its save set and listing.
+
+#include "InstrumentFixture.h"
+#include "SaveSetHelpers.h"
+#include "uFileLoader.h"
+#include "uPMLUT.h"
+#include "uPMNumericDisp.h"
+#include "uPropertyEditor.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+
+using TLutPoints = std::vector<double>;
+
+class LookUpTable : public InstrumentTest {
+protected:
+    void SetUp() override
+    {
+        InstrumentTest::SetUp();
+        TPMElement::BuildAllLoadSets();
+        OldProjectPath = ProjectPath;
+        ProjectPath = Dir.path().toStdString() + "/";
+    }
+    void TearDown() override
+    {
+        ProjectPath = OldProjectPath;
+        InstrumentTest::TearDown();
+    }
+    void WriteTable(const std::string &name, const std::string &text)
+    {
+        std::ofstream(Dir.path().toStdString() + "/" + name, std::ios::binary) << text;
+    }
+    // A table named name on file in the project folder.
+    TPMLUT *NewTable(const std::string &name, const std::string &text, bool interpolate = false)
+    {
+        WriteTable(name + ".txt", text);
+        TPMLUT *t = TPMLUT::ElemCreate();
+        std::string denom = name, file = name + ".txt";
+        t->SetDenom(denom);
+        t->SetFileName(file);
+        t->SetInterpolate(interpolate);
+        return t;
+    }
+    // What a display computing formula shows after x arrives on channel 3.
+    double Computed(const std::string &formula, double x)
+    {
+        TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
+        std::string f = formula;
+        d->SetSource(f);
+        CompileAll();
+        EXPECT_TRUE(d->SourceOK) << formula;
+        Receive("#3F" + FloatToStr(x) + ";");
+        const double result = d->GetValue();
+        delete d;
+        return result;
+    }
+
+    QTemporaryDir Dir;
+    std::string OldProjectPath;
+};
+
+TEST_F(LookUpTable, NewTableDefaults)
+{
+    TPMLUT *t = TPMLUT::ElemCreate();
+    EXPECT_EQ(t->ElementType, 18);
+    EXPECT_EQ(t->GetTypeName(), "PMLUT");
+    EXPECT_EQ(t->IOMode, IOModeNone);
+    EXPECT_EQ(t->size(), QSize(160, 40));
+    EXPECT_EQ(t->FrameWidth(), 4);
+    EXPECT_EQ(t->GetDenomText(), "LUT");
+    EXPECT_EQ(t->NameLabel->text(), "LUT");
+    EXPECT_FALSE(t->Icon->pixmap().isNull());
+    EXPECT_FALSE(t->CyclicRefresh);
+    EXPECT_FALSE(t->LUTLoaded);
+}
+
+// Reading stops at the first empty line; a line without a second column or
+// with a text that is no number fails the whole table.
+TEST_F(LookUpTable, FileIsReadAndCheckedLineByLine)
+{
+    struct TCase {
+        std::string name, text;
+        bool loaded;
+        std::string error;
+        TLutPoints x, y;
+    };
+    const TCase cases[] = {
+        {"t.txt", "0 1,5\n10 3,0\n20 7\n", true, "Anforderungen erfüllt.", {0, 10, 20}, {1.5, 3, 7}},
+        {"t.txt", "-1.5e1\t2\r\n0 -3E-1\r\n", true, "Anforderungen erfüllt.", {-15, 0}, {2, -0.3}},
+        {"t.txt", "1 1\n2 2\n\n3 x\n", true, "Anforderungen erfüllt.", {1, 2}, {1, 2}},
+        {"t.txt", "1 1\n5\n7 7\n", false, "Fehler beim Laden der Datei", {}, {}},
+        {"t.txt", "1 1\n2 zwei\n", false, "Fehler beim Laden der Datei", {}, {}},
+        {"t.txt", "", false, "Fehler beim Laden der Datei", {}, {}},
+        {"t.txt", "\n1 1\n", false, "Fehler beim Laden der Datei", {}, {}},
+        {"t.txt", "1 1\n3 3\n2 2\n", false, "Fehler: Indexwerte müssen aufsteigend sein.", {1, 3, 2}, {1, 3, 2}},
+        {"t.txt", "1 1\n1 2\n", false, "Fehler: Indexwerte müssen aufsteigend sein.", {1, 1}, {1, 2}},
+        {"missing.txt", "", false, "Fehler beim Öffnen der Datei.", {}, {}},
+        {"OUTSIDE", "", false, "Fehler beim Öffnen der Datei.", {}, {}},
+        {"  \t", "", false, "Keine Datei angegeben!", {}, {}},
+    };
+    // A table one folder up, which a relative name may not reach.
+    const std::string outside = "../" + QFileInfo(Dir.path()).fileName().toStdString() + ".txt";
+    std::ofstream(Dir.path().toStdString() + "/" + outside) << "1 1\n";
+    TPMLUT *t = TPMLUT::ElemCreate();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name + ": " + c.text);
+        WriteTable("t.txt", c.text);
+        std::string name = c.name == "OUTSIDE" ? outside : c.name;
+        t->SetFileName(name);
+        t->ErrorText = "stale";
+        EXPECT_EQ(t->PrepareLUT(), c.loaded);
+        EXPECT_EQ(t->LUTLoaded, c.loaded);
+        EXPECT_EQ(t->ErrorText, c.error);
+        EXPECT_EQ(t->XValues, c.x);
+        EXPECT_EQ(t->YValues, c.y);
+    }
+    std::remove((Dir.path().toStdString() + "/" + outside).c_str());
+}
+
+TEST_F(LookUpTable, FormulasCallTheTableByNameStepwiseOrInterpolated)
+{
+    struct TCase {
+        std::string table;
+        bool interpolate;
+        double x, y;
+    };
+    const std::string t1 = "0 0\n10 100\n20 400\n", t2 = "100 1\n200 2\n300 3\n", t3 = "0 0\n9 90\n9,5 1000\n10 0\n";
+    const TCase cases[] = {
+        {t1, false, 15, 100}, {t1, false, 20, 400}, {t1, false, 25, 400}, {t1, false, -5, 0},
+        {t1, true, 15, 250},  {t1, true, 5, 50},    {t1, true, 30, 400},  {t1, true, -5, 0},
+        {t2, false, 250, 2},  {t2, true, 250, 2.5}, {t2, false, 50, 1},   {t2, true, 200, 2},
+        {t3, true, 8, 80},    {t3, false, 9.7, 1000}, {t3, true, 9.75, 500},
+        {"5 42\n", false, -100, 42}, {"5 42\n", true, 1e9, 42},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.table + " at " + std::to_string(c.x));
+        TPMLUT *t = NewTable("Kennlinie", c.table, c.interpolate);
+        EXPECT_DOUBLE_EQ(Computed("kennlinie(#3)", c.x), c.y);
+        EXPECT_DOUBLE_EQ(Computed("KENNLINIE(#3)*2", c.x), 2 * c.y);
+        delete t;
+    }
+}
+
+// The grid index only shortens the search: on an unevenly spaced table every
+// x gets the largest point at or below it, as a plain search would find it.
+TEST_F(LookUpTable, IndexedSearchFindsWhatAPlainSearchFinds)
+{
+    const TLutPoints xs = {-3, -2.9, 0, 0.001, 1, 7, 7.5, 8, 40, 41, 41.5, 100};
+    std::string text;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        text += FloatToStr(xs[i]) + " " + std::to_string(i) + "\n";
+    TPMLUT *t = NewTable("uneven", text);
+    ASSERT_TRUE(t->PrepareLUT());
+    for (double x = -5; x <= 105; x += 0.0625) {
+        int expected = 0;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            if (xs[i] <= x)
+                expected = int(i);
+        ASSERT_EQ(t->SegmentIndex(x), expected) << x;
+        for (double atPoint : xs)
+            ASSERT_EQ(t->SegmentIndex(atPoint), std::find(xs.begin(), xs.end(), atPoint) - xs.begin());
+    }
+    EXPECT_TRUE(std::isnan(t->LookUp(NAN)));
+}
+
+TEST_F(LookUpTable, OnlyALoadedTableIsCallableAndItsFrameTellsWhy)
+{
+    struct TCase {
+        std::string text;
+        bool disabled;
+        bool callable;
+        TColor frame;
+    };
+    const TCase cases[] = {
+        {"1 10\n2 20\n", false, true, CompileColorOK},
+        {"2 10\n1 20\n", false, false, CompileColorFailed},
+        {"1 10\n2 20\n", true, false, CompileColorNeutral},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        TPMLUT *t = NewTable("Gain2", c.text);
+        bool disabled = c.disabled;
+        t->SetDisabled(disabled);
+        TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
+        std::string f = "gain2(#3)";
+        d->SetSource(f);
+        CompileAll();
+        EXPECT_EQ(d->SourceOK, c.callable);
+        t->ShowCompileState();
+        EXPECT_EQ(t->Frame()->PenColor(), c.frame);
+        delete d;
+        delete t;
+    }
+}
+
+TEST_F(LookUpTable, SaveSetRoundTripKeepsEveryValue)
+{
+    TPMLUT *t = NewTable("Kurve", "1 1\n");
+    bool off = false, on = true;
+    t->SetShowDenom(off);
+    t->SetInterpolate(on);
+    t->SetHideInRun(on);
+    EXPECT_EQ(SavedText(t).substr(0, 6), "PMLUT\n");
+    EXPECT_EQ(SavedKeys(t), (std::vector<std::string>{"disabled", "denom", "showDenom", "position", "size",
+                                                      "filename", "interpolate", "hideInRun"}));
+    EXPECT_NE(SavedText(t).find("\nfilename \"Kurve.txt\"\n"), std::string::npos);
+    ExpectCopiesKeepEverySavedValue(t);
+    auto *loaded = static_cast<TPMLUT *>(LoadedCopy(t));
+    EXPECT_TRUE(loaded->NameLabel->text().isEmpty());
+    EXPECT_EQ(loaded->FileLabel->text(), "Kurve.txt");
+    EXPECT_TRUE(loaded->Interpolate);
+}
+
+TEST_F(LookUpTable, ListingOpensAValueViewerThatReloadsTheFile)
+{
+    QWidget panel(RunSheet.get());
+    panel.setGeometry(400, 0, EEPanelWidth, 600);
+    TPropertyEditor::EEInit(&panel);
+    TPMLUT::BuildListing();
+    ASSERT_EQ(TPMLUT::Listing->Entries.size(), 16u);
+    auto *opener = dynamic_cast<TEEESubLister *>(TPMLUT::Listing->Entries[8]);
+    ASSERT_NE(opener, nullptr);
+    ASSERT_NE(opener->SubListing, nullptr);
+    ASSERT_EQ(opener->SubListing->Entries.size(), 1u);
+    auto *viewer = dynamic_cast<TEEEArrayViewer *>(opener->SubListing->Entries[0]);
+    ASSERT_NE(viewer, nullptr);
+
+    TPMLUT *t = NewTable("Kurve", "1 10\n2 20\n");
+    std::string caption;
+    t->ReloadForView(caption);
+    EXPECT_EQ(caption, "Wertetabelle: Anforderungen erfüllt.");
+    EXPECT_EQ(t->XValues, (TLutPoints{1, 2}));
+    EXPECT_FALSE(t->LUTLoaded); // viewing is no compile
+    TPMLUT::BuildListing(); // a rebuild keeps the viewer it made
+    EXPECT_EQ(dynamic_cast<TEEESubLister *>(TPMLUT::Listing->Entries[8])->SubListing, opener->SubListing);
+    TPropertyEditor::EEDone();
+    EXPECT_EQ(TPMLUT::Listing, nullptr);
+}
