@@ -232,6 +232,8 @@ public:
 
     static int CurrentIndex;
     void SetSubIndex();
+    // A class may tint a row of its listing to set it apart.
+    void SetRowColor(TColor c);
 
 protected:
     // The row the next Add works on: the one at the rebuild position, or a new one.
@@ -239,7 +241,6 @@ protected:
     static R *Obtain();
     static QObject *Target() { return TPropertyEditor::CurrentElement.data(); }
 
-    void SetRowColor(TColor c);
     QLabel *NewLabel(QRect bounds, const QString &text);
     QLineEdit *NewEdit(QRect bounds, const QString &text, std::function<void()> onDone);
     QCheckBox *NewCheck(QRect bounds, const QString &text, std::function<void()> onChange);

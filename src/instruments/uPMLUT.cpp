@@ -306,10 +306,16 @@ void TPMLUT::BuildListing()
     TEEEDateiOeffnen::Add(upmlut::slutfile, &C::GetFileName, &C::SetFileName);
     TEEESubLister *viewer = TEEESubLister::Add(upmlut::slutwerte);
     if (!viewer->SubListing) {
+        // A new page takes the rows made after it; the rows after the
+        // opener belong to the main listing again.
+        TEEListing *main = TPropertyEditor::LastListing;
+        const int top = TPropertyEditor::NextEntryTop;
         viewer->SubListing = new TEESubListing(Listing, Listing);
         TEESubListing::BeginBuild(viewer->SubListing);
         TEEEArrayViewer::Add(&C::ReloadForView, &C::GetXValues, &C::GetYValues);
         TEESubListing::EndBuild(viewer->SubListing);
+        TPropertyEditor::LastListing = main;
+        TPropertyEditor::NextEntryTop = top;
     }
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(upmlut::slutzwischenwert, upmlut::slutinterpolier, &C::GetInterpolate,
