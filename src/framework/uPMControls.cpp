@@ -6,6 +6,7 @@
 #include "uPMBlinkLED.h"
 #include "uPMButton.h"
 #include "uPMClock.h"
+#include "uPMFileRec.h"
 #include "uPMLUT.h"
 #include "uPMInOut.h"
 #include "uPMMultiLED.h"
@@ -283,6 +284,8 @@ const std::vector<TElementClass> &ElementClasses()
         {"TPMMultiLED", [] { return TPMMultiLED::ElemCreate(); }, &TPMMultiLED::BuildListing,
          &TPMMultiLED::BuildLoadSet},
         {"TPMLUT", [] { return TPMLUT::ElemCreate(); }, &TPMLUT::BuildListing, &TPMLUT::BuildLoadSet},
+        {"TPMFileRec", [] { return TPMFileRec::ElemCreate(); }, &TPMFileRec::BuildListing,
+         &TPMFileRec::BuildLoadSet},
     };
     return classes;
 }

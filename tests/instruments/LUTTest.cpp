@@ -1,7 +1,7 @@
 // The look-up table: reading and checking its file, the function it becomes
 // in formulas, and its save set and listing.
 
-#include "InstrumentFixture.h"
+#include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
 #include "uFileLoader.h"
 #include "uPMLUT.h"
@@ -16,23 +16,11 @@
 
 using TLutPoints = std::vector<double>;
 
-class LookUpTable : public InstrumentTest {
+class LookUpTable : public ProjectFolderTest {
 protected:
-    void SetUp() override
-    {
-        InstrumentTest::SetUp();
-        TPMElement::BuildAllLoadSets();
-        OldProjectPath = ProjectPath;
-        ProjectPath = Dir.path().toStdString() + "/";
-    }
-    void TearDown() override
-    {
-        ProjectPath = OldProjectPath;
-        InstrumentTest::TearDown();
-    }
     void WriteTable(const std::string &name, const std::string &text)
     {
-        std::ofstream(Dir.path().toStdString() + "/" + name, std::ios::binary) << text;
+        std::ofstream(InFolder(name), std::ios::binary) << text;
     }
     // A table named name on file in the project folder.
     TPMLUT *NewTable(const std::string &name, const std::string &text, bool interpolate = false)
@@ -59,8 +47,6 @@ protected:
         return result;
     }
 
-    QTemporaryDir Dir;
-    std::string OldProjectPath;
 };
 
 TEST_F(LookUpTable, NewTableDefaults)
@@ -104,7 +90,7 @@ TEST_F(LookUpTable, FileIsReadAndCheckedLineByLine)
     };
     // A table one folder up, which a relative name may not reach.
     const std::string outside = "../" + QFileInfo(Dir.path()).fileName().toStdString() + ".txt";
-    std::ofstream(Dir.path().toStdString() + "/" + outside) << "1 1\n";
+    std::ofstream(InFolder(outside)) << "1 1\n";
     TPMLUT *t = TPMLUT::ElemCreate();
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name + ": " + c.text);
@@ -118,7 +104,7 @@ TEST_F(LookUpTable, FileIsReadAndCheckedLineByLine)
         EXPECT_EQ(t->XValues, c.x);
         EXPECT_EQ(t->YValues, c.y);
     }
-    std::remove((Dir.path().toStdString() + "/" + outside).c_str());
+    std::remove(InFolder(outside).c_str());
 }
 
 TEST_F(LookUpTable, FormulasCallTheTableByNameStepwiseOrInterpolated)

@@ -116,7 +116,7 @@ TEST_F(Persistence, ReadBackAndCopiesKeepEverySavedValue)
 TEST_F(Persistence, AddMenuCreatesByClassName)
 {
     for (const char *name : {"TPMNumericDisp", "TPMButton", "TPMInOut", "TPMStringSend", "TPMNumericOut",
-                             "TPMSwitch", "TPMClock", "TPMLUT"}) {
+                             "TPMSwitch", "TPMClock", "TPMLUT", "TPMFileRec"}) {
         TPMElement *e = TPMElement::CreateByClassName(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_EQ("T" + e->GetTypeName(), name);

@@ -1,0 +1,440 @@
+#include "uPMFileRec.h"
+
+#include "uCommHooks.h"
+#include "uConvert.h"
+#include "uEditMode.h"
+#include "uFileHandling.h"
+#include "uPropertyEditor.h"
+#include "uShape.h"
+#include "uSheet.h"
+#include "uTrace.h"
+#include "uVirtualTickCount64.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <algorithm>
+#include <cstdio>
+
+namespace upmfilerec {
+const TResString srecdenom("upmfilerec.srecdenom", "Rekorder");
+const TResString srectitel("upmfilerec.srectitel", "Dateirekorder");
+const TResString srecchqty("upmfilerec.srecchqty", "Anzahl Kanäle");
+const TResString srecinputs("upmfilerec.srecinputs", "Eingang Spalte");
+const TResString srecfilename("upmfilerec.srecfilename", "Dateiname");
+const TResString srecnummerier("upmfilerec.srecnummerier", "Nummerierung");
+const TResString srecaufzeich("upmfilerec.srecaufzeich", "Aufzeichnen");
+const TResString sreczeitstemp("upmfilerec.sreczeitstemp", "Zeitstempel");
+const TResString srecfiletype("upmfilerec.srecfiletype", "Dateiformat");
+const TResString sreccsv("upmfilerec.sreccsv", "csv-kompatibel");
+const TResString sreconrun("upmfilerec.sreconrun", "Beim Ausführen");
+const TResString srechide("upmfilerec.srechide", "ausblenden");
+const TResString srecdescr("upmfilerec.srecdescr",
+    "Schreibt eingehende Werte in Datei. Es werden sowohl numerische Werte (F) als auch Zeichenketten (S) "
+    "verarbeitet. Optional können die Werte durchnummeriert werden und/oder mit einem Zeitstempel (in "
+    "Sekunden) versehen werden. Nach dem Öffnen des Projekts und nach \"Werte zurücksetzen\" wird die Datei "
+    "überschrieben. Ansonsten werden bei mehrmaligem Verbinden die Werte jeweils angehängt.\r"
+    "Die Option \"csv-kompatibel\" ermöglicht eine Spaltentrennung beim Öffnen der Datei mit "
+    "Tabellenkalkulationen.");
+} // namespace upmfilerec
+
+namespace {
+
+constexpr int RecLineHeight = 20;
+constexpr int RowGrowth = 10;
+constexpr int MaxQueuedRows = 100;
+const char *const DefaultRecordFile = "record.dat";
+
+QLabel *CreateRecLine(QWidget *parent, int left, int top)
+{
+    QLabel *label = CreatePlainLabel(parent, Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(left, top, parent->width() - 3, RecLineHeight);
+    return label;
+}
+
+// A received text as one field of a line: a line break would split the
+// record, so it becomes a blank; in a csv file a text holding the separator
+// or a quote is quoted, so the columns stay apart.
+std::string RecordField(std::string text, bool csv)
+{
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (!csv || text.find_first_of(";\"") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// Seconds with two decimals, in the program's own number format.
+std::string SecondsText(std::int64_t ms)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2f", double(ms) / 1000.0);
+    return ToSystemDecSep(text);
+}
+
+} // namespace
+
+TEEListing *TPMFileRec::Listing = nullptr;
+TFLSet *TPMFileRec::LoadSet = nullptr;
+std::array<QPointer<QWidget>, TPMFileRec::MaxColumns + 1> TPMFileRec::ColumnRows;
+
+TPMFileRec::TPMFileRec(QWidget *owner)
+    : TPMElement(owner), KombiBuffer(RowGrowth, MaxQueuedRows, 2)
+{
+    ElementType = 10;
+    SetTypeName("PMFileRec");
+    IOMode = IOModeMixed;
+    PMFileLoadSet = LoadSet;
+    resize(160, 40);
+    int frameWidth = 4;
+    SetFrameWidth(frameWidth);
+    TColor grey = DefaultFrameColor;
+    SetFrameColor(grey);
+    Frame()->SetBrushColor(grey);
+    NameLabel = CreateRecLine(this, 28, 0);
+    FileLabel = CreateRecLine(this, 3, 20);
+    IconImage = new QLabel(this);
+    IconImage->setGeometry(0, 0, 24, 20);
+    IconImage->setPixmap(QPixmap(QStringLiteral(":/instruments/filerec")));
+    KombiBuffer.OnFull = [](TBufferBase &) { CommHooks.Notify->SetRecvLoss(); };
+    ColumnElem[1] = this;
+    for (int i = 2; i <= MaxColumns; ++i) {
+        auto *column = new TPMElement(this);
+        column->Attached = true;
+        column->CyclicRefresh = false;
+        column->IOMode = IOModeMixed;
+        column->SetTypeName("PMFileRecCH" + std::to_string(i));
+        column->RegisterDeps = true;
+        ColumnElem[i] = column;
+    }
+    ApplyChannelQty();
+    PanelResize(this);
+    std::string file = DefaultRecordFile;
+    SetFileName(file);
+    StoreDenom(upmfilerec::srecdenom.Text().toStdString());
+    UpdateCaption();
+    UpdateEditComp(this);
+    StartStop = true;
+    CyclicRefresh = true;
+    HideInRun = false;
+}
+
+TPMFileRec::~TPMFileRec()
+{
+    if (FileOpen)
+        FlushRows();
+    for (int i = 2; i <= MaxColumns; ++i)
+        delete ColumnElem[i];
+}
+
+TPMFileRec *TPMFileRec::ElemCreate()
+{
+    auto *recorder = new TPMFileRec(ActiveSheet->Surface());
+    recorder->show();
+    return recorder;
+}
+
+void TPMFileRec::SetValue(double x)
+{
+    TPMElement::SetValue(x);
+    RecordRow();
+}
+
+void TPMFileRec::SetStrValue(const std::string &s)
+{
+    TPMElement::SetStrValue(s);
+    RecordRow();
+}
+
+// The row's width is the buffer's, read under its lock, so a column count
+// changed meanwhile on the GUI thread never mixes two widths in one row.
+void TPMFileRec::RecordRow()
+{
+    if (!SourceOK)
+        return;
+    KombiBuffer.BeginRow();
+    KombiBuffer.SetNumber(0, double(TickCounter.GetTickCount64() - StartTick.load()));
+    const int columns = std::min(KombiBuffer.Columns() - 1, MaxColumns);
+    for (int i = 1; i <= columns; ++i) {
+        const TPMElement *column = ColumnElem[i];
+        // The compile's verdict, not the formula text an edit may be changing.
+        if (column->SourceEmpty)
+            KombiBuffer.SetText(i, std::string());
+        else if (column->IsValueNumeric())
+            KombiBuffer.SetNumber(i, column->GetValue());
+        else
+            KombiBuffer.SetText(i, column->GetStrValue());
+    }
+    KombiBuffer.EndRow();
+}
+
+std::string TPMFileRec::RowLine(char sep)
+{
+    ++RowCounter;
+    std::string line;
+    if (Ordinal)
+        line += std::to_string(RowCounter) + sep;
+    if (Timestamp)
+        line += SecondsText(std::int64_t(KombiBuffer.GetNumber(0))) + sep;
+    for (int i = 1; i < KombiBuffer.Columns(); ++i) {
+        line += KombiBuffer.IsNumber(i) ? FloatToStr(KombiBuffer.GetNumber(i))
+                                        : RecordField(KombiBuffer.GetText(i), CsvFile);
+        line += sep;
+    }
+    if (!line.empty())
+        line.pop_back();
+    return line;
+}
+
+void TPMFileRec::FlushRows()
+{
+    TPMElement::Refresh();
+    if (!FileOpen || !KombiBuffer.StartRead())
+        return;
+    const char sep = CsvFile ? ';' : ' ';
+    std::string text;
+    while (KombiBuffer.Next())
+        text += RowLine(sep) + '\n';
+    RecordFile << text;
+    RecordFile.flush(); // a crash later loses no row written now
+}
+
+std::string TPMFileRec::RecordPath() const
+{
+    if (FileName.empty())
+        return ProjectPath + DefaultRecordFile;
+    return TFileHandling::ProjectFilePath(FileName);
+}
+
+bool TPMFileRec::OpenRecordFile()
+{
+    const std::string path = RecordPath();
+    TraceValue("Filename:", path);
+    if (path.empty())
+        return false;
+    if (FileCreated) {
+        RecordFile.open(path, std::ios::binary | std::ios::app);
+        StartTick = TickCounter.GetTickCount64() - PausedTime;
+    } else {
+        RecordFile.open(path, std::ios::binary | std::ios::trunc);
+        if (!RecordFile)
+            return false;
+        FileCreated = true;
+        RowCounter = 0;
+        PausedTime = 0;
+        StartTick = TickCounter.GetTickCount64();
+        if (CsvFile)
+            RecordFile << "sep=;\n";
+    }
+    RecordFile << TFileHandling::RecordHeaderLine().toStdString() << '\n';
+    RecordFile.flush();
+    return bool(RecordFile);
+}
+
+void TPMFileRec::StreamStart()
+{
+    Trace("Filerec:StreamStart");
+    if (RecordFile.is_open())
+        RecordFile.close();
+    RecordFile.clear();
+    KombiBuffer.Clear();
+    FileOpen = OpenRecordFile();
+    Trace(FileOpen ? "File opened" : "File open error");
+    if (!FileOpen && RecordFile.is_open())
+        RecordFile.close();
+}
+
+void TPMFileRec::StreamStop()
+{
+    Trace("Filerec:StreamStop");
+    FlushRows();
+    PausedTime = TickCounter.GetTickCount64() - StartTick.load();
+    FileOpen = false;
+    if (RecordFile.is_open())
+        RecordFile.close();
+    Trace(RecordFile ? "File closed" : "File close error");
+    RecordFile.clear();
+}
+
+void TPMFileRec::UpdateCaption()
+{
+    const bool n = ShowDenom && !GetDenomText().empty();
+    const bool s = ShowSource && !GetSourceText().empty();
+    std::string line;
+    if (n)
+        line = GetDenomText();
+    if (s)
+        line += "=" + GetSourceText();
+    NameLabel->setText(QString::fromStdString(line));
+}
+
+void TPMFileRec::PanelResize(QObject *)
+{
+    for (QLabel *label : {NameLabel, FileLabel})
+        if (label)
+            label->resize(width() - 3, label->height());
+}
+
+void TPMFileRec::ShowCompileState()
+{
+    if (Attached)
+        return;
+    bool allEmpty = true, othersOK = true;
+    for (int i = 1; i <= ChannelQty; ++i) {
+        const bool empty = ColumnElem[i]->GetSourceText().empty();
+        allEmpty = allEmpty && empty;
+        if (i > 1)
+            othersOK = othersOK && (empty || ColumnElem[i]->SourceOK);
+    }
+    TColor c = CompileColorFailed;
+    if (Disabled || allEmpty)
+        c = CompileColorNeutral;
+    else if (SourceOK && othersOK)
+        c = CompileColorOK;
+    Frame()->SetPenColor(c);
+}
+
+void TPMFileRec::ApplyChannelQty()
+{
+    // A new row width empties the queue; rows queued during a run go to the file first.
+    if (FileOpen)
+        FlushRows();
+    for (int i = 2; i <= MaxColumns; ++i)
+        ColumnElem[i]->RegisterDeps = i <= ChannelQty;
+    KombiBuffer.SetColumns(ChannelQty + 1);
+}
+
+void TPMFileRec::ShowColumnEntries()
+{
+    for (int i = 2; i <= MaxColumns; ++i)
+        if (ColumnRows[i])
+            ColumnRows[i]->setVisible(i <= ChannelQty);
+    if (LoadSet)
+        LoadSet->EnableIndexed("source", ChannelQty);
+    if (Listing)
+        TPropertyEditor::Arrange();
+}
+
+void TPMFileRec::GetChannelQty(int &v)
+{
+    v = ChannelQty;
+    ShowColumnEntries();
+}
+
+void TPMFileRec::SetChannelQty(int &v)
+{
+    v = std::clamp(v, 1, MaxColumns);
+    if (v == ChannelQty)
+        return;
+    ChannelQty = v;
+    ApplyChannelQty();
+    ShowColumnEntries();
+}
+
+void TPMFileRec::GetColumnSource(int i, std::string &s)
+{
+    s = i >= 2 && i <= MaxColumns ? ColumnElem[i]->GetSourceText() : std::string();
+}
+
+void TPMFileRec::SetColumnSource(int i, std::string &s)
+{
+    if (i >= 2 && i <= MaxColumns)
+        ColumnElem[i]->StoreSource(s);
+}
+
+void TPMFileRec::GetRowSource(std::string &s)
+{
+    GetColumnSource(TEEEintrag::CurrentIndex, s);
+}
+
+void TPMFileRec::SetRowSource(std::string &s)
+{
+    SetColumnSource(TEEEintrag::CurrentIndex, s);
+}
+
+void TPMFileRec::SetFileName(std::string &s)
+{
+    FileName = s;
+    ShowFileNameIn(FileLabel, QString::fromStdString(FileName));
+    UpdateEditComp(this);
+}
+
+void TPMFileRec::SetShowSource(bool &b)
+{
+    ShowSource = b;
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMFileRec::SetShowDenom(bool &b)
+{
+    ShowDenom = b;
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMFileRec::BuildListing()
+{
+    using C = TPMFileRec;
+    TEEListing::Begin(Listing);
+    TEEETitelActive::Add(upmfilerec::srectitel, &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
+                             &C::GetShowDenom, &C::SetShowDenom);
+    TEEELinie::Add();
+    TEEEIntFeld::Add(upmfilerec::srecchqty, &C::GetChannelQty, &C::SetChannelQty);
+    TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
+    for (int i = 2; i <= MaxColumns; ++i) {
+        TEEEEingang *row = TEEEEingang::Add(&C::GetRowSource, &C::SetRowSource);
+        row->CaptionLabel->setText(upmfilerec::srecinputs.Text() + u' ' + QString::number(i));
+        row->Indexed = true;
+        row->SubIndex = i;
+        row->hide();
+        ColumnRows[i] = row;
+    }
+    TEEELinie::Add();
+    AddGeometryRows();
+    TEEELinie::Add();
+    TEEEDateiauswahl::Add(upmfilerec::srecfilename, &C::GetFileName, &C::SetFileName);
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(upmfilerec::srecnummerier, upmfilerec::srecaufzeich, &C::GetOrdinal, &C::SetOrdinal);
+    TEEEAuswahlFeld::Add(upmfilerec::sreczeitstemp, upmfilerec::srecaufzeich, &C::GetTimestamp,
+                         &C::SetTimestamp);
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(upmfilerec::srecfiletype, upmfilerec::sreccsv, &C::GetCsvFile, &C::SetCsvFile);
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(upmfilerec::sreconrun, upmfilerec::srechide, &C::GetHideInRun, &C::SetHideInRun);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(260, upmfilerec::srecdescr);
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMFileRec::BuildLoadSet()
+{
+    using C = TPMFileRec;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMFILEREC", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.Integer("channelQty", &C::GetChannelQty, &C::SetChannelQty);
+    b.String("source", &C::GetSource, &C::SetSource);
+    for (int i = 2; i <= MaxColumns; ++i) {
+        b.String("source" + std::to_string(i), &C::GetColumnSource, &C::SetColumnSource);
+        b.Indexed("source", i, false);
+    }
+    b.Bool("showDenom", &C::GetShowDenom, &C::SetShowDenom);
+    b.Bool("showSource", &C::GetShowSource, &C::SetShowSource);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.String("file", &C::GetFileName, &C::SetFileName);
+    b.Bool("ordinal", &C::GetOrdinal, &C::SetOrdinal);
+    b.Bool("timestamp", &C::GetTimestamp, &C::SetTimestamp);
+    b.Bool("csvfile", &C::GetCsvFile, &C::SetCsvFile);
+    b.Bool("hideInRun", &C::GetHideInRun, &C::SetHideInRun);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// `TPMFileRec`: the file recorder. Each value event of its first column
+// records one row holding the current value of every column in use; the
+// receiving thread only queues the row, and the GUI thread writes the queued
+// rows to a text file at the display refresh and at run stop.
+
+#include "uBuffer.h"
+#include "uFileLoader.h"
+#include "uPMControls.h"
+
+#include <QPointer>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+class QLabel;
+
+namespace upmfilerec {
+extern const TResString srecdenom, srectitel, srecchqty, srecinputs, srecfilename, srecnummerier;
+extern const TResString srecaufzeich, sreczeitstemp, srecfiletype, sreccsv, sreconrun, srechide, srecdescr;
+} // namespace upmfilerec
+
+class TPMFileRec : public TPMElement {
+    Q_OBJECT
+public:
+    static constexpr int MaxColumns = 10;
+
+    explicit TPMFileRec(QWidget *owner);
+    ~TPMFileRec() override;
+    // A new recorder on the active sheet.
+    static TPMFileRec *ElemCreate();
+
+    // Receive threads, under the hub's receive lock: store, then queue a row.
+    void SetValue(double x) override;
+    void SetStrValue(const std::string &s) override;
+    void Refresh() override { FlushRows(); }
+    // The next run start creates the file anew; the shown value stays.
+    void Reset() override { FileCreated = false; }
+    void StreamStart() override;
+    void StreamStop() override;
+    void UpdateCaption() override;
+    void SourceChanged() override { UpdateCaption(); }
+    void PanelResize(QObject *sender) override;
+    void ShowCompileState() override;
+    TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
+    TEEListing *GetListing() override { return Listing; }
+
+    void RecordRow();
+    void FlushRows();
+
+    static void BuildListing();
+    static void BuildLoadSet();
+    static TEEListing *Listing;
+    static TFLSet *LoadSet;
+
+    void GetChannelQty(int &v);
+    void SetChannelQty(int &v);
+    // Column i (2..10) of the save set.
+    void GetColumnSource(int i, std::string &s);
+    void SetColumnSource(int i, std::string &s);
+    // The same for the listing's row of the column being edited.
+    void GetRowSource(std::string &s);
+    void SetRowSource(std::string &s);
+    void GetFileName(std::string &s) { s = FileName; }
+    void SetFileName(std::string &s);
+    void GetShowSource(bool &b) { b = ShowSource; }
+    void SetShowSource(bool &b);
+    void GetShowDenom(bool &b) { b = ShowDenom; }
+    void SetShowDenom(bool &b);
+    void GetOrdinal(bool &b) { b = Ordinal; }
+    void SetOrdinal(bool &b) { Ordinal = b; }
+    void GetTimestamp(bool &b) { b = Timestamp; }
+    void SetTimestamp(bool &b) { Timestamp = b; }
+    void GetCsvFile(bool &b) { b = CsvFile; }
+    void SetCsvFile(bool &b) { CsvFile = b; }
+    void GetHideInRun(bool &b) { b = HideInRun; }
+    void SetHideInRun(bool &b) { HideInRun = b; }
+
+    // The file the next run start opens.
+    std::string RecordPath() const;
+
+    QLabel *NameLabel = nullptr;
+    QLabel *FileLabel = nullptr;
+    QLabel *IconImage = nullptr;
+    // Column 1 is the recorder itself.
+    std::array<TPMElement *, MaxColumns + 1> ColumnElem{};
+    int ChannelQty = 1;
+    std::string FileName;
+    bool ShowSource = true;
+    bool ShowDenom = true;
+    bool FileOpen = false;
+    bool FileCreated = false;
+    std::int64_t RowCounter = 0;
+    std::int64_t PausedTime = 0;
+    bool CsvFile = false;
+    bool Ordinal = true;
+    bool Timestamp = false;
+
+private:
+    void ApplyChannelQty();
+    void ShowColumnEntries();
+    bool OpenRecordFile();
+    std::string RowLine(char sep);
+
+    std::ofstream RecordFile;
+    TKombiArrayExtendBuffer KombiBuffer;
+    // Read by the receiving thread for each row.
+    std::atomic<std::int64_t> StartTick{0};
+    // The listing's rows of columns 2..10; cleared when the listing frees them.
+    static std::array<QPointer<QWidget>, MaxColumns + 1> ColumnRows;
+};

@@ -1,0 +1,219 @@
+// The file recorder: the rows it writes over runs, its file name, its save set.
+
+#include "ProjectFolderFixture.h"
+#include "SaveSetHelpers.h"
+#include "uFileLoader.h"
+#include "uPMFileRec.h"
+#include "uPropertyEditor.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+using TRecLines = std::vector<std::string>;
+
+class FileRecorder : public ProjectFolderTest {
+protected:
+    TPMFileRec *NewRecorder(const TRecLines &sources)
+    {
+        TPMFileRec *r = TPMFileRec::ElemCreate();
+        int qty = int(sources.size());
+        r->SetChannelQty(qty);
+        std::string first = sources[0];
+        r->SetSource(first);
+        for (int i = 2; i <= qty; ++i) {
+            std::string s = sources[std::size_t(i - 1)];
+            r->SetColumnSource(i, s);
+        }
+        return r;
+    }
+    // One run: compile, connect, start, the frames, a display refresh, stop.
+    void RecordRun(const TRecLines &frames)
+    {
+        CompileAll();
+        Connect();
+        TPMElement::StartAll();
+        for (const std::string &f : frames)
+            Receive(f);
+        TPMElement::RefreshAll();
+        TPMElement::StopAll();
+        EndRun();
+    }
+    // The file's lines, each header line as "HEADER" once its form is checked.
+    TRecLines Recorded(const std::string &name = "record.dat")
+    {
+        std::ifstream in(InFolder(name), std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        EXPECT_EQ(all.str().find('\r'), std::string::npos);
+        TRecLines lines;
+        std::string line;
+        static const std::regex header(R"(--- \d\d\.\d\d\.\d{4} \d\d:\d\d\.\d\d ---)");
+        while (std::getline(all, line))
+            lines.push_back(std::regex_match(line, header) ? "HEADER" : line);
+        return lines;
+    }
+
+};
+
+TEST_F(FileRecorder, NewRecorderDefaults)
+{
+    TPMFileRec *r = TPMFileRec::ElemCreate();
+    EXPECT_EQ(r->ElementType, 10);
+    EXPECT_EQ(r->GetTypeName(), "PMFileRec");
+    EXPECT_EQ(r->IOMode, IOModeMixed);
+    EXPECT_EQ(r->size(), QSize(160, 40));
+    EXPECT_TRUE(r->StartStop);
+    EXPECT_TRUE(r->CyclicRefresh);
+    EXPECT_EQ(r->FileName, "record.dat");
+    EXPECT_EQ(r->FileLabel->text(), "record.dat");
+    EXPECT_EQ(r->NameLabel->text(), "Rekorder");
+    EXPECT_FALSE(r->IconImage->pixmap().isNull());
+    EXPECT_EQ(r->ColumnElem[1], r);
+    EXPECT_EQ(r->ColumnElem[2]->GetTypeName(), "PMFileRecCH2");
+    EXPECT_EQ(r->ColumnElem[10]->GetTypeName(), "PMFileRecCH10");
+    EXPECT_TRUE(r->ColumnElem[2]->Attached);
+    EXPECT_FALSE(r->ColumnElem[2]->RegisterDeps); // one column in use
+    std::string source = "#3";
+    r->SetSource(source);
+    EXPECT_EQ(r->NameLabel->text(), "Rekorder=#3");
+    bool off = false;
+    r->SetShowDenom(off);
+    EXPECT_EQ(r->NameLabel->text(), "=#3");
+    r->SetShowSource(off);
+    EXPECT_EQ(r->NameLabel->text(), "");
+}
+
+// Runs append with numbering going on; a value reset makes the next run start
+// the file afresh.
+TEST_F(FileRecorder, RunsAppendUntilAValueResetEmptiesTheFile)
+{
+    TPMFileRec *r = NewRecorder({"#3"});
+    RecordRun({"#3F12,5;", "#3F13;"});
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 12.5", "2 13"}));
+    RecordRun({"#3F-1E-7;"});
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 12.5", "2 13", "HEADER", "3 -1E-07"}));
+    r->Reset();
+    RecordRun({"#3F7;", "#3Stext;"});
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 7", "2 text"}));
+    EXPECT_FALSE(r->FileOpen);
+}
+
+TEST_F(FileRecorder, LineFormsFollowTheOptions)
+{
+    struct TCase {
+        bool ordinal, timestamp, csv;
+        TRecLines sources, frames, lines; // "T" in a line stands for the time stamp
+    };
+    const TCase cases[] = {
+        {false, false, false, {"#3"}, {"#3F1,25;", "#3F2;"}, {"HEADER", "1.25", "2"}},
+        {true, false, false, {"#3", "", "#5"}, {"#5F7;", "#3F1;"}, {"HEADER", "1 1  7"}},
+        {true, true, true, {"#3", "#4"}, {"#4Sabc;", "#3F12,5;"}, {"sep=;", "HEADER", "1;T;12.5;abc"}},
+        {false, false, true, {"#3", "#4"}, {"#4Sx\"y;", "#3F1;", "#4Sa\rb;", "#3F2;"},
+         {"sep=;", "HEADER", "1;\"x\"\"y\"", "2;a b"}},
+        {true, false, false, {"#3+", "#4"}, {"#4F1;", "#3F1;"}, {"HEADER"}},
+        {true, false, false, {"#3*2", "#4*2"}, {"#4F3;", "#3F2;"}, {"HEADER", "1 4 6"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.sources[0] + " " + c.frames[0]);
+        TPMFileRec *r = NewRecorder(c.sources);
+        bool ordinal = c.ordinal, timestamp = c.timestamp, csv = c.csv;
+        r->SetOrdinal(ordinal);
+        r->SetTimestamp(timestamp);
+        r->SetCsvFile(csv);
+        RecordRun(c.frames);
+        TRecLines lines = Recorded();
+        for (std::string &line : lines)
+            line = std::regex_replace(line, std::regex(R"(^1;\d+\.\d\d;)"), "1;T;");
+        EXPECT_EQ(lines, c.lines);
+        delete r;
+    }
+}
+
+// A bare name lies in the project folder; a file that cannot be opened
+// records nothing and leaves the recorder closed.
+TEST_F(FileRecorder, FileNamesResolveInTheProjectFolder)
+{
+    QDir(Dir.path()).mkdir("sub");
+    struct TCase {
+        std::string name, path;
+        bool opens;
+    };
+    const TCase cases[] = {
+        {"rec.txt", "rec.txt", true},
+        {"sub/rec.txt", "sub/rec.txt", true},
+        {"", "record.dat", true},
+        {"missing/rec.txt", "missing/rec.txt", false},
+        {"../rec.txt", "", false},
+        {"sub/../../rec.txt", "", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPMFileRec *r = NewRecorder({"#3"});
+        std::string name = c.name;
+        r->SetFileName(name);
+        EXPECT_EQ(r->RecordPath(), c.path.empty() ? "" : ProjectPath + c.path);
+        CompileAll();
+        TPMElement::StartAll();
+        EXPECT_EQ(r->FileOpen, c.opens);
+        Receive("#3F5;");
+        TPMElement::StopAll();
+        if (c.opens) {
+            EXPECT_EQ(Recorded(c.path), (TRecLines{"HEADER", "1 5"}));
+        }
+        delete r;
+    }
+}
+
+TEST_F(FileRecorder, SaveSetHoldsTheColumnsInUse)
+{
+    TPMFileRec *r = NewRecorder({"#1", "#2", "#3 * 2"});
+    std::string file = "out.csv";
+    r->SetFileName(file);
+    bool on = true, off = false;
+    r->SetCsvFile(on);
+    r->SetOrdinal(off);
+    EXPECT_EQ(SavedText(r).substr(0, 10), "PMFILEREC\n");
+    EXPECT_EQ(SavedKeys(r), (TRecLines{"disabled", "denom", "channelQty", "source", "source2", "source3",
+                                       "showDenom", "showSource", "position", "size", "file", "ordinal",
+                                       "timestamp", "csvfile", "hideInRun"}));
+    EXPECT_NE(SavedText(r).find("\nsource3 \"#3 * 2\"\n"), std::string::npos);
+    ExpectCopiesKeepEverySavedValue(r);
+    auto *loaded = static_cast<TPMFileRec *>(LoadedCopy(r));
+    EXPECT_EQ(loaded->ChannelQty, 3);
+    EXPECT_TRUE(loaded->ColumnElem[3]->RegisterDeps);
+    EXPECT_FALSE(loaded->ColumnElem[4]->RegisterDeps);
+    int qty = 15;
+    r->SetChannelQty(qty);
+    EXPECT_EQ(r->ChannelQty, 10);
+    qty = 0;
+    r->SetChannelQty(qty);
+    EXPECT_EQ(r->ChannelQty, 1);
+    EXPECT_EQ(SavedKeys(r).size(), 13u);
+}
+
+TEST_F(FileRecorder, ListingShowsTheColumnRowsInUse)
+{
+    QWidget panel(RunSheet.get());
+    panel.setGeometry(400, 0, EEPanelWidth, 600);
+    TPropertyEditor::EEInit(&panel);
+    TPMFileRec::BuildListing();
+    ASSERT_EQ(TPMFileRec::Listing->Entries.size(), 30u);
+    auto *column3 = dynamic_cast<TEEEEingang *>(TPMFileRec::Listing->Entries[7]);
+    ASSERT_NE(column3, nullptr);
+    EXPECT_EQ(column3->CaptionLabel->text(), "Eingang Spalte 3");
+    TPMFileRec *r = NewRecorder({"#1", "#2", "#3"});
+    int qty = 0;
+    r->GetChannelQty(qty);
+    EXPECT_FALSE(TPMFileRec::Listing->Entries[6]->isHidden());
+    EXPECT_FALSE(column3->isHidden());
+    EXPECT_TRUE(TPMFileRec::Listing->Entries[8]->isHidden());
+    // The row edits the column it stands for.
+    TPropertyEditor::CurrentElement = r;
+    column3->Update(r);
+    EXPECT_EQ(column3->Edit->text(), "#3");
+    TPropertyEditor::EEDone();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// An instrument test whose project folder is a fresh temporary folder, for
+// instruments that read or write files named relative to it.
+
+#include "InstrumentFixture.h"
+#include "uFileLoader.h"
+
+#include <QTemporaryDir>
+#include <string>
+
+class ProjectFolderTest : public InstrumentTest {
+protected:
+    void SetUp() override
+    {
+        InstrumentTest::SetUp();
+        TPMElement::BuildAllLoadSets();
+        OldProjectPath = ProjectPath;
+        ProjectPath = Dir.path().toStdString() + "/";
+    }
+    void TearDown() override
+    {
+        ProjectPath = OldProjectPath;
+        InstrumentTest::TearDown();
+    }
+    std::string InFolder(const std::string &name) const { return Dir.path().toStdString() + "/" + name; }
+
+    QTemporaryDir Dir;
+    std::string OldProjectPath;
+};
