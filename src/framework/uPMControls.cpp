@@ -2,6 +2,7 @@
 
 #include "uEditMode.h"
 #include "uFileLoader.h"
+#include "uPMAnalogDisp.h"
 #include "uPMBargraph.h"
 #include "uPMBlinkLED.h"
 #include "uPMButton.h"
@@ -286,6 +287,8 @@ const std::vector<TElementClass> &ElementClasses()
         {"TPMLUT", [] { return TPMLUT::ElemCreate(); }, &TPMLUT::BuildListing, &TPMLUT::BuildLoadSet},
         {"TPMFileRec", [] { return TPMFileRec::ElemCreate(); }, &TPMFileRec::BuildListing,
          &TPMFileRec::BuildLoadSet},
+        {"TPMAnalogDisp", [] { return TPMAnalogDisp::ElemCreate(); }, &TPMAnalogDisp::BuildListing,
+         &TPMAnalogDisp::BuildLoadSet},
     };
     return classes;
 }
@@ -451,6 +454,21 @@ void SetControlFont(QWidget *w, const TFont &f)
     CopyFont(copy, f.Font);
     w->setFont(copy);
     SetTextColor(w, f.Color);
+}
+
+TColor InOutCompileColor(bool disabled, int mode, const TPMElementCore &in, const TPMElementCore &out)
+{
+    if (disabled)
+        return CompileColorNeutral;
+    if (mode == 0)
+        return CompileStateColor(false, in.SourceOK, in.SourceEmpty);
+    if (mode == 1)
+        return CompileStateColor(false, out.SourceOK, out.SourceEmpty);
+    if (in.SourceEmpty && out.SourceEmpty)
+        return CompileColorNeutral;
+    if ((!in.SourceEmpty && !in.SourceOK) || (!out.SourceEmpty && !out.SourceOK))
+        return CompileColorFailed;
+    return CompileColorOK;
 }
 
 void SetHiddenElementsVisible(bool visible)

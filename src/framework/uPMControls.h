@@ -196,6 +196,11 @@ extern const TResString spmsendanim, spmbmpdarstellung, spmdecimal, spmfixeddeci
 // Returns the outcome (TSendAnimKind) without showing it. Any thread.
 int SendToOutput(const TPMElementCore &output, const std::string &payload);
 
+// The frame colour of an instrument with an input formula and an output
+// sub-element, by its mode (0 input, 1 output, 2 both): in mode 2 a failed
+// formula on either side shows as failed, two empty ones as neutral.
+TColor InOutCompileColor(bool disabled, int mode, const TPMElementCore &in, const TPMElementCore &out);
+
 // Shows (run page) or hides the instruments that are hidden in run mode or disabled.
 void SetHiddenElementsVisible(bool visible);
 

@@ -1,5 +1,12 @@
 #include "uPMAnalogDisp.h"
 
+#include "uConvert.h"
+#include "uEditMode.h"
+#include "uPropertyEditor.h"
+#include "uShape.h"
+#include "uSheet.h"
+
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -224,4 +231,661 @@ void TAnalogDisp::mouseReleaseEvent(QMouseEvent *event)
             owner->SendValue(FSliderPos);
     }
     ShowKnobValue();
+}
+
+namespace upmanalogdisp {
+const TResString sanatitel("upmanalogdisp.sanatitel", "Analoganzeige/-schieber");
+const TResString sananumval("upmanalogdisp.sananumval", "Numerischen Wert");
+const TResString sanashowmarks("upmanalogdisp.sanashowmarks", "Skalenbeschriftung");
+const TResString sanadecimal("upmanalogdisp.sanadecimal", "Nachkommastellen");
+const TResString sanafixeddecim("upmanalogdisp.sanafixeddecim", "Feste Kommastellen");
+const TResString sanalimits("upmanalogdisp.sanalimits", "Skalenbereich");
+const TResString sanaspacing("upmanalogdisp.sanaspacing", "Teilung");
+const TResString sanasubspacing("upmanalogdisp.sanasubspacing", "Feinteilung");
+const TResString sanastaerke("upmanalogdisp.sanastaerke", "Skalenstärke");
+const TResString sanafein("upmanalogdisp.sanafein", "Fein");
+const TResString sanaslidersteps("upmanalogdisp.sanaslidersteps", "Schritte Schieber");
+const TResString sanazeigercol("upmanalogdisp.sanazeigercol", "Zeigerfarbe");
+const TResString sanaskalencol("upmanalogdisp.sanaskalencol", "Skalenfarbe");
+const TResString sanascalebackcol("upmanalogdisp.sanascalebackcol", "Skalenhintergrund");
+const TResString sanadescr("upmanalogdisp.sanadescr",
+    "Zeigt Zahlenwert, der sich aus der in Eingang definierten Berechnungsvorschrift bestimmt, auf einer "
+    "Analogskala an (Modus Eingang). Alternativ kann das Instrument als Schieberegler konfiguriert werden "
+    "(Modus Augang) oder beides gemischt (Modus Ein- und Ausgang). Eingangswerte müssen als Zahlenwert "
+    "(\"F\") formatiert sein. \n"
+    "Bsp: Eingang \"#5\" führt mit Befehl \"#5F12;\" zur Darstellung des Wertes \"12\" auf der Skala.");
+} // namespace upmanalogdisp
+
+namespace {
+
+QLabel *CreateLineLabel(QWidget *parent, Qt::Alignment align, const QString &text)
+{
+    QLabel *label = CreatePlainLabel(parent, align | Qt::AlignVCenter);
+    label->setGeometry(8, 8, parent->width() - 16, parent->height() - 16);
+    label->setText(text);
+    label->hide();
+    return label;
+}
+
+// A scale label is exactly as large as its text.
+void SetLabelText(QLabel *label, const std::string &text)
+{
+    const QString t = QString::fromStdString(text);
+    label->setText(t);
+    label->resize(GetTextWidth(t, label->font()), GetTextHeight(label->font()));
+}
+
+} // namespace
+
+TEEListing *TPMAnalogDisp::Listing = nullptr;
+TFLSet *TPMAnalogDisp::LoadSet = nullptr;
+QPointer<TEEEintrag> TPMAnalogDisp::NameRow, TPMAnalogDisp::OutNameRow, TPMAnalogDisp::InputRow,
+    TPMAnalogDisp::OutputRow, TPMAnalogDisp::SlideStepsRow;
+
+TPMAnalogDisp::TPMAnalogDisp(QWidget *owner) : TPMAnimElement(owner)
+{
+    ElementType = TypeCode;
+    SetTypeName("PMAnalogDisp");
+    IOMode = IOModeInput;
+    PMFileLoadSet = LoadSet;
+    resize(200, 40);
+    Frame()->SetBrushColor(0xF0F0F0);
+    OutElement = new TPMElement(this);
+    OutElement->Attached = true;
+    OutElement->CyclicRefresh = false;
+    OutElement->IOMode = IOModeOutput;
+    OutElement->SetTypeName("PMAnalogOut");
+    Graph = new TAnalogDisp(this);
+    Graph->SetNeedlePos(0);
+    NameLabel = CreateLineLabel(this, Qt::AlignLeft, QString());
+    OutNameLabel = CreateLineLabel(this, Qt::AlignLeft, QString());
+    ValueLabel = CreateLineLabel(this, Qt::AlignRight, QStringLiteral("0"));
+    OutValueLabel = CreateLineLabel(this, Qt::AlignRight, QStringLiteral("0"));
+    ScaleLabels.push_back(CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignTop));
+    ScaleLabels[0]->hide();
+    StoreValue(0);
+    SetValueIsNumeric(true);
+    UpdateEditComp(this);
+    CyclicRefresh = true;
+    CreateScaleLabels();
+    UpdateLabels();
+    PanelResize(this);
+}
+
+TPMAnalogDisp::~TPMAnalogDisp()
+{
+    delete OutElement;
+}
+
+TPMAnalogDisp *TPMAnalogDisp::ElemCreate()
+{
+    auto *display = new TPMAnalogDisp(ActiveSheet->Surface());
+    display->show();
+    return display;
+}
+
+void TPMAnalogDisp::Refresh()
+{
+    TPMElement::Refresh();
+    if (IsValueNumeric())
+        Graph->SetNeedlePos(ValueToPos(GetValue()));
+    if (ShowNumeric)
+        UpdateValueText();
+}
+
+// The display has no initial value: the value reset always goes to 0.
+void TPMAnalogDisp::Reset()
+{
+    StoreValue(0);
+    SetValueIsNumeric(true);
+    Refresh();
+}
+
+void TPMAnalogDisp::UpdateCaption()
+{
+    UpdateLabels();
+    PanelResize(this);
+}
+
+std::string TPMAnalogDisp::NumberText(double v) const
+{
+    return FormatDecimals(FloatToStr(v), Decimal, FixedDecimal);
+}
+
+std::string TPMAnalogDisp::WithUnit(const std::string &number) const
+{
+    return ShowUnit ? number + UnitText : number;
+}
+
+void TPMAnalogDisp::UpdateValueText()
+{
+    if (ShowNumeric && Graph->Mode != TAnalogDisp::ModeOut)
+        ValueLabel->setText(QString::fromStdString(WithUnit(NumberText(GetValue()))));
+}
+
+void TPMAnalogDisp::UpdateOutValueText()
+{
+    if (ShowNumeric && Graph->Mode != TAnalogDisp::ModeIn)
+        ShowKnobValue(OutElement->GetValue());
+}
+
+void TPMAnalogDisp::ShowKnobValue(double value)
+{
+    if (ShowNumeric)
+        OutValueLabel->setText(QString::fromStdString(WithUnit(NumberText(value))));
+}
+
+// The unit follows the number when numbers are shown, the name otherwise.
+std::string TPMAnalogDisp::UnitCaption() const
+{
+    return ShowUnit && !UnitText.empty() && !ShowNumeric ? " in " + UnitText : std::string();
+}
+
+void TPMAnalogDisp::UpdateNameCaptions()
+{
+    if (Graph->Mode != TAnalogDisp::ModeOut) {
+        std::string s = ShowName ? GetDenomText() : std::string();
+        s += UnitCaption();
+        if (ShowSource)
+            s += "=" + GetSourceText();
+        if (ShowNumeric && (ShowName || ShowSource))
+            s += "=";
+        NameLabel->setText(QString::fromStdString(s));
+    }
+    if (Graph->Mode != TAnalogDisp::ModeIn) {
+        std::string s = ShowOutName ? OutElement->GetDenomText() : std::string();
+        s += UnitCaption();
+        if (ShowOutSource)
+            s += "->" + OutElement->GetSourceText();
+        if (ShowNumeric && (ShowOutName || ShowOutSource))
+            s += "=";
+        OutNameLabel->setText(QString::fromStdString(s));
+    }
+}
+
+void TPMAnalogDisp::UpdateLabels()
+{
+    UpdateValueText();
+    UpdateOutValueText();
+    UpdateNameCaptions();
+    const int h = GetTextHeight(NameLabel->font());
+    const int mode = Graph->Mode;
+    const bool a = ShowName || ShowUnit || ShowSource || ShowNumeric;
+    const bool b = ShowOutName || ShowUnit || ShowOutSource || ShowNumeric;
+    const bool c = ShowOutName || ShowOutSource || ShowNumeric;
+    const bool nameShown = mode != TAnalogDisp::ModeOut && a;
+    const bool outNameShown = (mode == TAnalogDisp::ModeOut && b) || (mode == TAnalogDisp::ModeInOut && c);
+    NameLabel->setVisible(nameShown);
+    OutNameLabel->setVisible(outNameShown);
+    ValueLabel->setVisible(mode != TAnalogDisp::ModeOut && ShowNumeric);
+    OutValueLabel->setVisible(mode != TAnalogDisp::ModeIn && ShowNumeric);
+    NameLabel->resize(NameLabel->width(), nameShown ? h : 0);
+    OutNameLabel->resize(OutNameLabel->width(), outNameShown ? h : 0);
+    ValueLabel->resize(ValueLabel->width(), h);
+    OutValueLabel->resize(OutValueLabel->width(), h);
+    HeaderHeight = NameLabel->height() + OutNameLabel->height();
+    LabelRowHeight = ScaleLabeling ? GetTextHeight(ScaleLabels[0]->font()) : 0;
+}
+
+void TPMAnalogDisp::PanelResize(QObject *)
+{
+    if (!Graph || ScaleLabels.empty())
+        return;
+    const int f = FrameWidth(), w = width(), h = height();
+    const int nameMax = std::max(0, w - 2 * f - 5);
+    auto placeLine = [&](QLabel *name, QLabel *value, int top) {
+        name->setGeometry(f + 5, top, std::min(nameMax, GetTextWidth(name->text(), name->font())), name->height());
+        const int left = name->x() + name->width();
+        value->setGeometry(left, top, std::max(0, w - left - 5 - f), value->height());
+    };
+    placeLine(NameLabel, ValueLabel, f + 3);
+    placeLine(OutNameLabel, OutValueLabel, NameLabel->y() + NameLabel->height());
+    const int top = HeaderHeight == 0 ? f : f + HeaderHeight + 5;
+    if (!Graph->Vertical) {
+        const int gw = std::max(0, w - 2 * f);
+        Graph->setGeometry(f, top, gw, Graph->height());
+        Graph->ScaleStart = gw / 8;
+        Graph->ScaleEnd = 7 * gw / 8;
+        LabelHorizontalScale();
+        MeasureMarkWidth();
+        Graph->resize(gw, std::max(0, h - top - f - (LabelRowHeight >= 1 ? LabelRowHeight : 0)));
+        LabelRowTop = Graph->y() + Graph->height();
+        for (QLabel *label : ScaleLabels)
+            label->move(label->x(), LabelRowTop);
+    } else {
+        const int gh = std::max(0, h - top - f);
+        Graph->setGeometry(f, top, Graph->width(), gh);
+        Graph->ScaleStart = gh / 8;
+        Graph->ScaleEnd = 7 * gh / 8;
+        LabelVerticalScale();
+        MeasureMarkWidth();
+        Graph->resize(std::max(0, w - 2 * f - (ScaleLabeling ? MarkWidth + 5 : 0)), gh);
+        LabelColumnLeft = f + Graph->width() + 2;
+        for (QLabel *label : ScaleLabels)
+            label->move(LabelColumnLeft, label->y());
+    }
+    Graph->update();
+}
+
+void TPMAnalogDisp::CreateScaleLabels()
+{
+    for (std::size_t i = 1; i < ScaleLabels.size(); ++i)
+        delete ScaleLabels[i];
+    ScaleLabels.resize(1);
+    ScaleLabels[0]->setFont(NameLabel->font());
+    SetTextColor(ScaleLabels[0], TextColor(NameLabel));
+    const int count = std::max(1, Graph->Spacing + 1);
+    for (int i = 1; i < count; ++i) {
+        QLabel *label = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignTop);
+        label->setFont(NameLabel->font());
+        SetTextColor(label, TextColor(NameLabel));
+        label->move(0, LabelRowTop);
+        label->hide();
+        ScaleLabels.push_back(label);
+    }
+}
+
+// Once a label besides the first is shown, the one at the scale end is shown
+// in place of the last that fitted, so both ends of the range are named.
+void TPMAnalogDisp::ShowEndLabel(int last, int lastShown, int pos, int size)
+{
+    if (lastShown == 0 || lastShown == last)
+        return;
+    ScaleLabels[std::size_t(lastShown)]->hide();
+    QLabel *end = ScaleLabels[std::size_t(last)];
+    if (Graph->Vertical)
+        end->move(end->x(), pos - size / 2);
+    else
+        end->move(pos - size / 2, end->y());
+    end->setVisible(ScaleLabeling);
+}
+
+// Labels that would crowd the one before them are left out.
+void TPMAnalogDisp::LabelHorizontalScale()
+{
+    if (Graph->Vertical || ScaleLabels.empty())
+        return;
+    for (QLabel *label : ScaleLabels)
+        label->hide();
+    const int x0 = FrameWidth() + Graph->ScaleStart, span = Graph->ScaleEnd - Graph->ScaleStart;
+    const int last = int(ScaleLabels.size()) - 1;
+    SetLabelText(ScaleLabels[0], NumberText(MinScale));
+    ScaleLabels[0]->move(x0 - ScaleLabels[0]->width() / 2, ScaleLabels[0]->y());
+    ScaleLabels[0]->setVisible(ScaleLabeling);
+    double v = MinScale;
+    const double step = (MaxScale - MinScale) / Graph->Spacing;
+    int xL = x0, wL = ScaleLabels[0]->width(), lastShown = 0, x = x0, w = wL;
+    std::string text;
+    for (int i = 1; i <= last; ++i) {
+        v += step;
+        x = x0 + (i * span) / Graph->Spacing;
+        text = NumberText(v);
+        w = GetTextWidth(QString::fromStdString(text), ScaleLabels[std::size_t(i)]->font());
+        if ((wL + w + 10) / 2 < x - xL) {
+            SetLabelText(ScaleLabels[std::size_t(i)], text);
+            ScaleLabels[std::size_t(i)]->move(x - w / 2, ScaleLabels[std::size_t(i)]->y());
+            ScaleLabels[std::size_t(i)]->setVisible(ScaleLabeling);
+            lastShown = i, xL = x, wL = w;
+        }
+    }
+    if (lastShown != 0 && lastShown != last)
+        SetLabelText(ScaleLabels[std::size_t(last)], text);
+    ShowEndLabel(last, lastShown, x, w);
+}
+
+void TPMAnalogDisp::LabelVerticalScale()
+{
+    if (!Graph->Vertical || ScaleLabels.empty())
+        return;
+    for (QLabel *label : ScaleLabels)
+        label->hide();
+    const int y0 = Graph->y() + Graph->ScaleEnd, span = Graph->ScaleEnd - Graph->ScaleStart;
+    const int h = GetTextHeight(ScaleLabels[0]->font());
+    const int last = int(ScaleLabels.size()) - 1;
+    SetLabelText(ScaleLabels[0], NumberText(MinScale));
+    ScaleLabels[0]->move(ScaleLabels[0]->x(), y0 - h / 2);
+    ScaleLabels[0]->setVisible(ScaleLabeling);
+    double v = MinScale;
+    const double step = (MaxScale - MinScale) / Graph->Spacing;
+    int yL = y0, lastShown = 0, y = y0;
+    std::string text;
+    for (int i = 1; i <= last; ++i) {
+        v += step;
+        y = y0 - (i * span) / Graph->Spacing;
+        text = NumberText(v);
+        if (yL - y > h) {
+            SetLabelText(ScaleLabels[std::size_t(i)], text);
+            ScaleLabels[std::size_t(i)]->move(ScaleLabels[std::size_t(i)]->x(), y - h / 2);
+            ScaleLabels[std::size_t(i)]->setVisible(ScaleLabeling);
+            lastShown = i, yL = y;
+        }
+    }
+    if (lastShown != 0 && lastShown != last)
+        SetLabelText(ScaleLabels[std::size_t(last)], text);
+    ShowEndLabel(last, lastShown, y, h);
+}
+
+void TPMAnalogDisp::MeasureMarkWidth()
+{
+    MarkWidth = ScaleLabels[0]->width();
+    for (QLabel *label : ScaleLabels)
+        if (label->isVisibleTo(this))
+            MarkWidth = std::max(MarkWidth, label->width());
+}
+
+void TPMAnalogDisp::RememberGraphSize()
+{
+    SollGraphWidth = Graph->width();
+    SollGraphHeight = Graph->height();
+}
+
+void TPMAnalogDisp::ResizeKeepingPlace(int w, int h)
+{
+    SetSizeX(w);
+    SetSizeY(h);
+}
+
+// A caption line or the label row that comes or goes changes the
+// instrument's size, never the scale's.
+void TPMAnalogDisp::KeepGraphSize()
+{
+    if (ProjectLoading)
+        return;
+    for (int pass = 0; pass < 2 && Graph->size() != QSize(SollGraphWidth, SollGraphHeight); ++pass)
+        ResizeKeepingPlace(SollGraphWidth + width() - Graph->width(), SollGraphHeight + height() - Graph->height());
+    UpdateEditComp(this);
+    TEditPanel::RefreshMarks();
+}
+
+void TPMAnalogDisp::SetLayoutOption(bool &field, bool value)
+{
+    field = value;
+    ApplyLayoutChange(false);
+}
+
+void TPMAnalogDisp::ApplyLayoutChange(bool newScaleLabels)
+{
+    RememberGraphSize();
+    if (newScaleLabels)
+        CreateScaleLabels();
+    UpdateLabels();
+    PanelResize(this);
+    KeepGraphSize();
+    UpdateEditComp(this);
+}
+
+void TPMAnalogDisp::GetMode(int &v)
+{
+    v = Graph->Mode;
+    ShowModeRows();
+}
+
+void TPMAnalogDisp::SetMode(int &v)
+{
+    Graph->Mode = std::clamp(v, 0, 2);
+    Graph->update();
+    ApplyLayoutChange(false);
+    ShowModeRows();
+}
+
+// Only for the instrument being edited: saving or loading another one reads
+// and writes its mode too.
+void TPMAnalogDisp::ShowModeRows()
+{
+    if (!InputRow || !OutputRow || TPropertyEditor::CurrentElement != this)
+        return;
+    const int mode = Graph->Mode;
+    InputRow->setVisible(mode != TAnalogDisp::ModeOut);
+    OutputRow->setVisible(mode != TAnalogDisp::ModeIn);
+    if (NameRow)
+        NameRow->setVisible(!InputRow->isHidden());
+    if (OutNameRow)
+        OutNameRow->setVisible(!OutputRow->isHidden());
+    if (SlideStepsRow)
+        SlideStepsRow->setEnabled(!OutputRow->isHidden());
+    TPropertyEditor::Arrange();
+}
+
+// The scale turns by a quarter: what was its width becomes its height.
+void TPMAnalogDisp::SetOrientation(int &v)
+{
+    SollGraphWidth = Graph->height();
+    SollGraphHeight = Graph->width();
+    const bool vertical = v == 1;
+    if (vertical == Graph->Vertical)
+        return;
+    Graph->Vertical = vertical;
+    const int f = FrameWidth();
+    if (!ProjectLoading) {
+        if (vertical)
+            ResizeKeepingPlace(MarkWidth + SollGraphWidth + 2 * f, SollGraphHeight + HeaderHeight + 2 * f);
+        else
+            ResizeKeepingPlace(SollGraphWidth + 2 * f, LabelRowHeight + SollGraphHeight + HeaderHeight + 2 * f);
+    }
+    UpdateLabels();
+    PanelResize(this);
+    KeepGraphSize();
+    UpdateEditComp(this);
+    TEditPanel::RefreshMarks();
+    TPropertyEditor::Refresh();
+}
+
+void TPMAnalogDisp::SetScaleLabeling(bool &b)
+{
+    ScaleLabeling = b;
+    ApplyLayoutChange(true);
+}
+
+void TPMAnalogDisp::SetOutDenom(std::string &s)
+{
+    OutElement->StoreDenom(s);
+    UpdateCaption();
+}
+
+void TPMAnalogDisp::SetOutSource(std::string &s)
+{
+    OutElement->StoreSource(s);
+    SourceChanged();
+}
+
+void TPMAnalogDisp::SetUnit(std::string &s)
+{
+    UnitText = CutToChars(s, MaxUnitLength);
+    UpdateLabels();
+    PanelResize(this);
+    UpdateEditComp(this);
+}
+
+void TPMAnalogDisp::SetDecimal(int &v)
+{
+    Clamp(v, 0, MaxDecimal);
+    Decimal = v;
+    UpdateLabels();
+    PanelResize(this);
+    UpdateEditComp(this);
+}
+
+void TPMAnalogDisp::SetFixedDecimal(bool &b)
+{
+    FixedDecimal = b;
+    UpdateLabels();
+    PanelResize(this);
+    UpdateEditComp(this);
+}
+
+// The needle follows the new range at the next refresh.
+void TPMAnalogDisp::SetScaleLimit(double &field, double value)
+{
+    field = value;
+    PanelResize(this);
+    SetValue(GetValue());
+    RepaintGraph();
+    UpdateEditComp(this);
+}
+
+// A negative number of divisions would leave the scale without labels.
+void TPMAnalogDisp::SetSpacing(int &v)
+{
+    v = std::max(0, v);
+    Graph->Spacing = v;
+    CreateScaleLabels();
+    PanelResize(this);
+    UpdateEditComp(this);
+}
+
+void TPMAnalogDisp::SetSubspacing(int &v)
+{
+    Graph->Subspacing = v;
+    RepaintGraph();
+    UpdateEditComp(this);
+}
+
+void TPMAnalogDisp::SetThickness(double &x)
+{
+    Graph->Thickness = x;
+    RepaintGraph();
+    UpdateEditComp(this);
+}
+
+void TPMAnalogDisp::SetSubThickness(double &x)
+{
+    Graph->SubThickness = x;
+    RepaintGraph();
+    UpdateEditComp(this);
+}
+
+void TPMAnalogDisp::SetGraphColor(TColor &field, TColor value)
+{
+    field = value;
+    RepaintGraph();
+    UpdateEditComp(this);
+}
+
+void TPMAnalogDisp::RepaintGraph()
+{
+    Graph->update();
+}
+
+void TPMAnalogDisp::GetFont(TFont &f)
+{
+    GetControlFont(NameLabel, f);
+}
+
+void TPMAnalogDisp::SetFont(TFont &f)
+{
+    for (QLabel *label : {NameLabel, OutNameLabel, ValueLabel, OutValueLabel})
+        SetControlFont(label, f);
+    CreateScaleLabels();
+    UpdateLabels();
+    PanelResize(this);
+    PanelResize(this);
+    UpdateEditComp(this);
+}
+
+void TPMAnalogDisp::SendValue(double p)
+{
+    const double v = PosToValue(p);
+    OutElement->StoreValue(v);
+    PlayAnim(SendToOutput(*OutElement, "F" + ToSettingsDecSep(NumberText(v))));
+}
+
+void TPMAnalogDisp::ShowCompileState()
+{
+    if (!Attached)
+        Frame()->SetPenColor(InOutCompileColor(Disabled, Graph->Mode, *this, *OutElement));
+}
+
+void TPMAnalogDisp::BuildListing()
+{
+    using C = TPMAnalogDisp;
+    namespace a = upmanalogdisp;
+    namespace c = upmcontrols;
+    TEEListing::Begin(Listing);
+    TEEETitelActive::Add(a::sanatitel, &C::GetDisabled, &C::SetDisabled);
+    TEEELinie::Add();
+    NameRow = TEEEZeichenUAuswahl::Add(c::spmname, c::spmshow, &C::GetDenom, &C::SetDenom, &C::GetShowName,
+                                       &C::SetShowName);
+    OutNameRow = TEEEZeichenUAuswahl::Add(c::spmnameout, c::spmshow, &C::GetOutDenom, &C::SetOutDenom,
+                                          &C::GetShowOutName, &C::SetShowOutName);
+    InputRow = TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
+    OutputRow = TEEEAusgangUAuswahl::Add(&C::GetOutSource, &C::SetOutSource, &C::GetShowOutSource,
+                                         &C::SetShowOutSource);
+    TEEEZeichenUAuswahl::Add(c::spmunit, c::spmshow, &C::GetUnit, &C::SetUnit, &C::GetShowUnit, &C::SetShowUnit);
+    TEEELinie::Add();
+    TEEEAuswahlbox::Add(c::spmmodus, {c::spmin, c::spmout, c::spminout}, &C::GetMode, &C::SetMode);
+    TEEEAuswahlbox::Add(c::spmorient, {c::spmhorz, c::spmvert}, &C::GetOrientation, &C::SetOrientation);
+    TEEELinie::Add();
+    TEEEAuswahlFeld::Add(a::sananumval, c::spmshow, &C::GetShowNumeric, &C::SetShowNumeric);
+    TEEEAuswahlFeld::Add(a::sanashowmarks, c::spmshow, &C::GetScaleLabeling, &C::SetScaleLabeling);
+    TEEEIntFeld::Add(a::sanadecimal, &C::GetDecimal, &C::SetDecimal);
+    TEEEAuswahlFeld::Add(a::sanafixeddecim, QString(), &C::GetFixedDecimal, &C::SetFixedDecimal);
+    TEEELinie::Add();
+    AddGeometryRows();
+    TEEELinie::Add();
+    TEEERealPaar::Add(a::sanalimits, QStringLiteral("Min"), QStringLiteral("Max"), &C::GetMinScale,
+                      &C::SetMinScale, &C::GetMaxScale, &C::SetMaxScale);
+    TEEELinie::Add();
+    TEEEIntDoppel::Add(a::sanaspacing, a::sanasubspacing, &C::GetSpacing, &C::SetSpacing, &C::GetSubspacing,
+                       &C::SetSubspacing);
+    TEEERealDoppel::Add(a::sanastaerke, a::sanafein, &C::GetThickness, &C::SetThickness, &C::GetSubThickness,
+                        &C::SetSubThickness);
+    TEEELinie::Add();
+    SlideStepsRow = TEEEIntFeld::Add(a::sanaslidersteps, &C::GetSlideSteps, &C::SetSlideSteps);
+    TEEEAuswahlFeld::Add(c::spmanimation, c::spmshow, &C::GetShowAnim, &C::SetShowAnim);
+    TEEELinie::Add();
+    TEEEFont::Add(c::spmfont, &C::GetFont, &C::SetFont);
+    TEEEFarbe::Add(a::sanazeigercol, &C::GetNeedleColor, &C::SetNeedleColor);
+    TEEEFarbe::Add(a::sanaskalencol, &C::GetScaleColor, &C::SetScaleColor);
+    TEEEFarbe::Add(c::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
+    TEEEFarbe::Add(a::sanascalebackcol, &C::GetScaleBckGndColor, &C::SetScaleBckGndColor);
+    TEEEFarbe::Add(c::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
+    TEEEIntFeld::Add(c::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(200, a::sanadescr);
+    TEEELinie::Add();
+    Listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
+void TPMAnalogDisp::BuildLoadSet()
+{
+    using C = TPMAnalogDisp;
+    if (LoadSet)
+        return;
+    LoadSet = TFLSet::Create<TPMElement>("PMANALOGDISP", [] { return ElemCreate(); });
+    TFLBuilder<TPMElement, C> b(*LoadSet);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.String("outDenom", &C::GetOutDenom, &C::SetOutDenom);
+    b.String("source", &C::GetSource, &C::SetSource);
+    b.String("outSource", &C::GetOutSource, &C::SetOutSource);
+    b.String("unit", &C::GetUnit, &C::SetUnit);
+    b.Bool("showName", &C::GetShowName, &C::SetShowName);
+    b.Bool("showOutName", &C::GetShowOutName, &C::SetShowOutName);
+    b.Bool("showSource", &C::GetShowSource, &C::SetShowSource);
+    b.Bool("showOutSource", &C::GetShowOutSource, &C::SetShowOutSource);
+    b.Bool("showUnit", &C::GetShowUnit, &C::SetShowUnit);
+    b.Enum("mode", {"in", "out", "inOut"}, &C::GetMode, &C::SetMode);
+    b.Enum("orientation", {"horz", "vert"}, &C::GetOrientation, &C::SetOrientation);
+    b.Bool("showNumeric", &C::GetShowNumeric, &C::SetShowNumeric);
+    b.Bool("scaleLabeling", &C::GetScaleLabeling, &C::SetScaleLabeling);
+    b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
+    b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
+    b.Integer("decimal", &C::GetDecimal, &C::SetDecimal);
+    b.Bool("fixedDecimal", &C::GetFixedDecimal, &C::SetFixedDecimal);
+    b.Real("minScale", &C::GetMinScale, &C::SetMinScale);
+    b.Real("maxScale", &C::GetMaxScale, &C::SetMaxScale);
+    b.Integer("spacing", &C::GetSpacing, &C::SetSpacing);
+    b.Integer("subspacing", &C::GetSubspacing, &C::SetSubspacing);
+    b.Real("thickness", &C::GetThickness, &C::SetThickness);
+    b.Real("subThickness", &C::GetSubThickness, &C::SetSubThickness);
+    b.Integer("slideSpacing", &C::GetSlideSteps, &C::SetSlideSteps);
+    b.Font("font", &C::GetFont, &C::SetFont);
+    b.Color("bckGndColor", &C::GetBckGndColor, &C::SetBckGndColor);
+    b.Color("scaleBckGndColor", &C::GetScaleBckGndColor, &C::SetScaleBckGndColor);
+    b.Color("needleColor", &C::GetNeedleColor, &C::SetNeedleColor);
+    b.Color("scaleColor", &C::GetScaleColor, &C::SetScaleColor);
+    b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
+    b.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);
+    b.Bool("showAnim", &C::GetShowAnim, &C::SetShowAnim);
 }

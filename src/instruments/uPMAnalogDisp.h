@@ -1,16 +1,22 @@
 #pragma once
-// `TAnalogDisp`: the drawn linear scale of the analog display, horizontal or
-// vertical, with main and fine ticks, a needle at a position 0..1 and a slider
-// knob dragged with the left mouse button. It knows no values: its owner
-// (`TAnalogDispOwner`, its parent) converts between values and positions.
+// The analog display: `TPMAnalogDisp`, a linear scale on a sheet that shows
+// its formula's value with a needle, or is a slider that sends its value on
+// release, or both; and `TAnalogDisp`, its drawn scale with main and fine
+// ticks, the needle and the slider knob, which knows positions 0..1 only.
 
+#include "uFileLoader.h"
 #include "uGraphicTools.h"
+#include "uPMControls.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+#include <string>
 #include <vector>
 
+class QLabel;
 class QPainter;
+class TEEEintrag;
 
 // What the scale asks of the instrument it sits in.
 class TAnalogDispOwner {
@@ -90,4 +96,153 @@ private:
     double FNeedlePos = 0;
     double FSliderPos = 0;
     QImage FBitmap;
+};
+
+namespace upmanalogdisp {
+extern const TResString sanatitel, sananumval, sanashowmarks, sanadecimal, sanafixeddecim, sanalimits;
+extern const TResString sanaspacing, sanasubspacing, sanastaerke, sanafein, sanaslidersteps, sanazeigercol;
+extern const TResString sanaskalencol, sanascalebackcol, sanadescr;
+} // namespace upmanalogdisp
+
+class TPMAnalogDisp : public TPMAnimElement, public TAnalogDispOwner {
+    Q_OBJECT
+public:
+    static constexpr int TypeCode = 1;
+    static constexpr int MaxDecimal = 20;
+    static constexpr int MaxUnitLength = 10;
+
+    explicit TPMAnalogDisp(QWidget *owner);
+    ~TPMAnalogDisp() override;
+    // A new analog display on the active sheet.
+    static TPMAnalogDisp *ElemCreate();
+
+    void Refresh() override;
+    void Reset() override;
+    void UpdateCaption() override;
+    void SourceChanged() override { UpdateCaption(); }
+    void PanelResize(QObject *sender) override;
+    void ShowCompileState() override;
+    TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
+    TEEListing *GetListing() override { return Listing; }
+
+    static void BuildListing();
+    static void BuildLoadSet();
+    static TEEListing *Listing;
+    static TFLSet *LoadSet;
+
+    double PosToValue(double p) const override { return p * (MaxScale - MinScale) + MinScale; }
+    double ValueToPos(double v) const override { return (v - MinScale) / (MaxScale - MinScale); }
+    // The slider was released at position p: the value is kept as the last
+    // one produced and sent as a number frame.
+    void SendValue(double p) override;
+    double LastSentValue() const override { return OutElement->GetValue(); }
+    void ShowKnobValue(double value) override;
+
+    // A value as every number text of the instrument shows it.
+    std::string NumberText(double v) const;
+
+    void GetMode(int &v);
+    void SetMode(int &v);
+    void GetOrientation(int &v) { v = Graph->Vertical ? 1 : 0; }
+    void SetOrientation(int &v);
+    void GetOutDenom(std::string &s) { s = OutElement->GetDenomText(); }
+    void SetOutDenom(std::string &s);
+    void GetOutSource(std::string &s) { s = OutElement->GetSourceText(); }
+    void SetOutSource(std::string &s);
+    void GetUnit(std::string &s) { s = UnitText; }
+    void SetUnit(std::string &s);
+    void GetShowName(bool &b) { b = ShowName; }
+    void SetShowName(bool &b) { SetLayoutOption(ShowName, b); }
+    void GetShowOutName(bool &b) { b = ShowOutName; }
+    void SetShowOutName(bool &b) { SetLayoutOption(ShowOutName, b); }
+    void GetShowSource(bool &b) { b = ShowSource; }
+    void SetShowSource(bool &b) { SetLayoutOption(ShowSource, b); }
+    void GetShowOutSource(bool &b) { b = ShowOutSource; }
+    void SetShowOutSource(bool &b) { SetLayoutOption(ShowOutSource, b); }
+    void GetShowUnit(bool &b) { b = ShowUnit; }
+    void SetShowUnit(bool &b) { SetLayoutOption(ShowUnit, b); }
+    void GetShowNumeric(bool &b) { b = ShowNumeric; }
+    void SetShowNumeric(bool &b) { SetLayoutOption(ShowNumeric, b); }
+    void GetScaleLabeling(bool &b) { b = ScaleLabeling; }
+    void SetScaleLabeling(bool &b);
+    void GetDecimal(int &v) { v = Decimal; }
+    void SetDecimal(int &v);
+    void GetFixedDecimal(bool &b) { b = FixedDecimal; }
+    void SetFixedDecimal(bool &b);
+    void GetMinScale(double &x) { x = MinScale; }
+    void SetMinScale(double &x) { SetScaleLimit(MinScale, x); }
+    void GetMaxScale(double &x) { x = MaxScale; }
+    void SetMaxScale(double &x) { SetScaleLimit(MaxScale, x); }
+    void GetSpacing(int &v) { v = Graph->Spacing; }
+    void SetSpacing(int &v);
+    void GetSubspacing(int &v) { v = Graph->Subspacing; }
+    void SetSubspacing(int &v);
+    void GetThickness(double &x) { x = Graph->Thickness; }
+    void SetThickness(double &x);
+    void GetSubThickness(double &x) { x = Graph->SubThickness; }
+    void SetSubThickness(double &x);
+    void GetSlideSteps(int &v) { v = Graph->SlideSteps; }
+    void SetSlideSteps(int &v) { Graph->SlideSteps = v; }
+    void GetScaleBckGndColor(TColor &c) { c = Graph->ScaleBckGndColor; }
+    void SetScaleBckGndColor(TColor &c) { SetGraphColor(Graph->ScaleBckGndColor, c); }
+    void GetScaleColor(TColor &c) { c = Graph->ScaleColor; }
+    void SetScaleColor(TColor &c) { SetGraphColor(Graph->ScaleColor, c); }
+    void GetNeedleColor(TColor &c) { c = Graph->NeedleColor; }
+    void SetNeedleColor(TColor &c) { SetGraphColor(Graph->NeedleColor, c); }
+    void GetFont(TFont &f);
+    void SetFont(TFont &f);
+
+    TAnalogDisp *Graph = nullptr;
+    TPMElement *OutElement = nullptr;
+    QLabel *NameLabel = nullptr;
+    QLabel *OutNameLabel = nullptr;
+    QLabel *ValueLabel = nullptr;
+    QLabel *OutValueLabel = nullptr;
+    std::vector<QLabel *> ScaleLabels;
+    int HeaderHeight = 0;
+    int LabelRowTop = 0;
+    int LabelColumnLeft = 0;
+    int MarkWidth = 0;
+    int LabelRowHeight = 0;
+
+private:
+    void UpdateLabels();
+    void UpdateNameCaptions();
+    void UpdateValueText();
+    void UpdateOutValueText();
+    std::string WithUnit(const std::string &number) const;
+    std::string UnitCaption() const;
+    void CreateScaleLabels();
+    void LabelHorizontalScale();
+    void LabelVerticalScale();
+    void ShowEndLabel(int last, int lastShown, int pos, int size);
+    void MeasureMarkWidth();
+    void RememberGraphSize();
+    void KeepGraphSize();
+    void ResizeKeepingPlace(int w, int h);
+    void SetLayoutOption(bool &field, bool value);
+    // Shows the change in captions or labels by resizing the instrument around the scale.
+    void ApplyLayoutChange(bool newScaleLabels);
+    void SetScaleLimit(double &field, double value);
+    void SetGraphColor(TColor &field, TColor value);
+    void RepaintGraph();
+    void ShowModeRows();
+
+    // Rows the mode shows and hides; cleared when the listing frees its rows.
+    static QPointer<TEEEintrag> NameRow, OutNameRow, InputRow, OutputRow, SlideStepsRow;
+
+    double MinScale = 0;
+    double MaxScale = 100;
+    std::string UnitText;
+    bool ShowName = false;
+    bool ShowUnit = false;
+    bool ShowSource = false;
+    bool ScaleLabeling = false;
+    bool ShowNumeric = false;
+    bool ShowOutName = false;
+    bool ShowOutSource = false;
+    int Decimal = 2;
+    bool FixedDecimal = false;
+    int SollGraphWidth = 0;
+    int SollGraphHeight = 0;
 };

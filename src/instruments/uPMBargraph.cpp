@@ -358,29 +358,8 @@ void TPMBargraph::PanelResize(QObject *)
 
 void TPMBargraph::ShowCompileState()
 {
-    if (Attached)
-        return;
-    const TPMElement &out = *OutElement;
-    TColor c = CompileColorNeutral;
-    switch (Disabled ? -1 : int(Graph->Mode)) {
-    case TBargraph::ModeIn:
-        c = CompileStateColor(false, SourceOK, SourceEmpty);
-        break;
-    case TBargraph::ModeOut:
-        c = CompileStateColor(false, out.SourceOK, out.SourceEmpty);
-        break;
-    case TBargraph::ModeInOut:
-        if (SourceEmpty && out.SourceEmpty)
-            c = CompileColorNeutral;
-        else if ((!SourceEmpty && !SourceOK) || (!out.SourceEmpty && !out.SourceOK))
-            c = CompileColorFailed;
-        else
-            c = CompileColorOK;
-        break;
-    default:
-        break;
-    }
-    Frame()->SetPenColor(c);
+    if (!Attached)
+        Frame()->SetPenColor(InOutCompileColor(Disabled, Graph->Mode, *this, *OutElement));
 }
 
 void TPMBargraph::SendValue(double p)

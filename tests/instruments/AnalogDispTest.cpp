@@ -1,0 +1,287 @@
+#include "InstrumentFixture.h"
+#include "SaveSetHelpers.h"
+#include "uPMAnalogDisp.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+using AnalogDisp = InstrumentTest;
+
+namespace {
+
+TPMAnalogDisp *NewAnalogDisp(const std::string &source)
+{
+    TPMAnalogDisp *d = TPMAnalogDisp::ElemCreate();
+    std::string src = source;
+    d->SetSource(src);
+    return d;
+}
+
+// The texts of the scale labels that are shown, left to right or bottom to top.
+std::vector<std::string> VisibleMarks(const TPMAnalogDisp *d)
+{
+    std::vector<std::string> marks;
+    for (QLabel *label : d->ScaleLabels)
+        if (label->isVisibleTo(d))
+            marks.push_back(label->text().toStdString());
+    return marks;
+}
+
+// A left-button press and release on the scale at a fraction of its span.
+void ReleaseKnobAt(TPMAnalogDisp *d, double fraction)
+{
+    TAnalogDisp *g = d->Graph;
+    const QPointF at(g->ScaleStart + fraction * (g->ScaleEnd - g->ScaleStart), g->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, g->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(g, &event);
+    }
+}
+
+} // namespace
+
+TEST_F(AnalogDisp, NewDisplayDefaultsAndScaleLayout)
+{
+    TPMAnalogDisp *d = NewAnalogDisp("");
+    EXPECT_EQ(d->ElementType, 1);
+    EXPECT_EQ(d->GetTypeName(), "PMAnalogDisp");
+    EXPECT_EQ(d->IOMode, IOModeInput);
+    EXPECT_EQ(d->size(), QSize(200, 40));
+    EXPECT_EQ(d->Frame()->BrushColor(), 0xF0F0F0u);
+    EXPECT_EQ(d->OutElement->GetTypeName(), "PMAnalogOut");
+    EXPECT_EQ(d->OutElement->IOMode, IOModeOutput);
+    EXPECT_TRUE(d->OutElement->Attached);
+    EXPECT_EQ(d->Graph->geometry(), QRect(6, 6, 188, 28));
+    EXPECT_EQ(d->Graph->ScaleStart, 23);
+    EXPECT_EQ(d->Graph->ScaleEnd, 164);
+    EXPECT_EQ(d->ScaleLabels.size(), 5u);
+    EXPECT_TRUE(VisibleMarks(d).empty());
+    TPMElement::BuildRefreshList();
+    EXPECT_EQ(TPMElement::RefreshList, std::vector<TPMElement *>{d});
+}
+
+// Marks are centred under their ticks; those that would crowd the one before
+// are left out, while the ends of the range stay.
+TEST_F(AnalogDisp, ScaleMarksReadTheRangeAndLeaveOutWhatWouldOverlap)
+{
+    struct TCase {
+        double min, max;
+        int spacing, decimal;
+        bool fixed;
+        int width;
+        std::vector<std::string> marks;
+    };
+    const TCase cases[] = {
+        {0, 100, 4, 2, false, 200, {"0", "25", "50", "75", "100"}},
+        {0, 100, 4, 2, true, 300, {"0.00", "25.00", "50.00", "75.00", "100.00"}},
+        {-1, 1, 4, 1, false, 200, {"-1", "-0.5", "0", "0.5", "1"}},
+        {0, 1, 3, 2, false, 300, {"0", "0.33", "0.66", "1"}},
+        {0, 100, 4, 2, false, 60, {"0", "100"}},
+        {0, 100, 0, 2, false, 200, {"0"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.spacing) + " " + std::to_string(c.width) + (c.fixed ? " fixed" : ""));
+        TPMAnalogDisp *d = NewAnalogDisp("");
+        double min = c.min, max = c.max;
+        int spacing = c.spacing, decimal = c.decimal, width = c.width;
+        bool fixed = c.fixed, on = true;
+        d->SetMinScale(min);
+        d->SetMaxScale(max);
+        d->SetSpacing(spacing);
+        d->SetDecimal(decimal);
+        d->SetFixedDecimal(fixed);
+        d->SetSizeX(width);
+        d->SetScaleLabeling(on);
+        EXPECT_EQ(VisibleMarks(d), c.marks);
+        // The first and the last mark stand centred under the end ticks, in the row under the scale.
+        QLabel *first = d->ScaleLabels.front(), *last = d->ScaleLabels.back();
+        EXPECT_EQ(first->x() + first->width() / 2, 6 + d->Graph->ScaleStart);
+        EXPECT_EQ(first->y(), d->Graph->y() + d->Graph->height());
+        if (c.marks.size() > 1) {
+            EXPECT_EQ(last->x() + last->width() / 2, 6 + d->Graph->ScaleEnd);
+        }
+        delete d;
+    }
+}
+
+TEST_F(AnalogDisp, NeedleFollowsTheReceivedValue)
+{
+    struct TCase {
+        std::string frame;
+        int pixel;
+    };
+    // Scale 0..100 from x = 23 to 164 of the scale control.
+    const TCase cases[] = {
+        {"#3F25;", 58}, {"#3F150;", 164}, {"#3F-7;", 23}, {"#3F50;", 93}, {"#3SText;", 23},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.frame);
+        TPMAnalogDisp *d = NewAnalogDisp("#3");
+        CompileAll();
+        Receive(c.frame);
+        d->Refresh();
+        EXPECT_EQ(d->Graph->NeedlePixel(), c.pixel);
+        delete d;
+    }
+}
+
+TEST_F(AnalogDisp, CaptionLinesAndNumberTexts)
+{
+    TPMAnalogDisp *d = NewAnalogDisp("#3");
+    std::string name = "Druck", unit = "bar";
+    bool on = true;
+    d->SetDenom(name);
+    d->SetUnit(unit);
+    d->SetShowName(on);
+    d->SetShowUnit(on);
+    d->SetShowSource(on);
+    EXPECT_EQ(d->NameLabel->text(), "Druck in bar=#3");
+    EXPECT_TRUE(d->NameLabel->isVisibleTo(d));
+    EXPECT_FALSE(d->OutNameLabel->isVisibleTo(d));
+
+    // With numbers shown the unit follows the number, cut to two decimals.
+    unit = "°C";
+    int decimal = 2;
+    d->SetUnit(unit);
+    d->SetDecimal(decimal);
+    d->SetFixedDecimal(on);
+    d->SetShowNumeric(on);
+    d->StoreValue(23.456);
+    d->Refresh();
+    EXPECT_EQ(d->ValueLabel->text(), "23.45°C");
+    EXPECT_EQ(d->NameLabel->text(), "Druck=#3=");
+
+    // The output line of a slider.
+    int mode = TAnalogDisp::ModeInOut;
+    std::string outName = "Soll", outSource = "#5";
+    d->SetMode(mode);
+    d->SetOutDenom(outName);
+    d->SetOutSource(outSource);
+    d->SetShowOutName(on);
+    d->SetShowOutSource(on);
+    EXPECT_EQ(d->OutNameLabel->text(), "Soll->#5=");
+    EXPECT_TRUE(d->OutValueLabel->isVisibleTo(d));
+    EXPECT_EQ(d->OutNameLabel->y(), d->NameLabel->y() + d->NameLabel->height());
+}
+
+// The slider sends once, on release, the number text of its value with the
+// settings' separator.
+TEST_F(AnalogDisp, ReleasedSliderSendsItsValue)
+{
+    struct TCase {
+        double max;
+        int decimal;
+        char sep;
+        double at;
+        bool connected;
+        std::vector<std::string> frames;
+        TColor anim;
+        double stored;
+    };
+    const TCase cases[] = {
+        {100, 2, '.', 0.537, true, {"#5F55;"}, Sent, 55},
+        {100, 2, '.', 0.537, false, {}, NotSent, 55},
+        {1, 2, ',', 0.55, true, {"#5F0,55;"}, Sent, 0.55},
+        {1, 1, '.', 0.55, true, {"#5F0.5;"}, Sent, 0.55},
+        {100, 2, '.', 1.4, true, {"#5F100;"}, Sent, 100},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + " " + c.sep);
+        TSettingsSepGuard sep(c.sep);
+        TPMAnalogDisp *d = NewAnalogDisp("");
+        int mode = TAnalogDisp::ModeOut, decimal = c.decimal;
+        double max = c.max;
+        std::string out = "#5";
+        d->SetMode(mode);
+        d->SetMaxScale(max);
+        d->SetDecimal(decimal);
+        d->SetOutSource(out);
+        CompileAll();
+        TFakePort *port = c.connected ? Connect() : nullptr;
+        ReleaseKnobAt(d, c.at);
+        if (port) {
+            EXPECT_EQ(DrainedFrames(port, c.frames.size()), c.frames);
+        }
+        EXPECT_EQ(AnimColors(d), std::vector<TColor>{c.anim});
+        EXPECT_DOUBLE_EQ(d->OutElement->GetValue(), c.stored);
+        EndRun();
+        delete d;
+    }
+}
+
+TEST_F(AnalogDisp, CaptionsAndOrientationResizeAroundTheScale)
+{
+    TPMAnalogDisp *d = NewAnalogDisp("");
+    bool on = true;
+    d->SetShowNumeric(on);
+    EXPECT_EQ(d->size(), QSize(200, 40 + GetTextHeight(d->NameLabel->font()) + 5));
+    EXPECT_EQ(d->Graph->size(), QSize(188, 28));
+
+    TPMAnalogDisp *v = NewAnalogDisp("");
+    int vertical = 1;
+    v->SetOrientation(vertical);
+    EXPECT_EQ(v->size(), QSize(40, 200));
+    EXPECT_EQ(v->Graph->size(), QSize(28, 188));
+    EXPECT_EQ(v->Graph->ScaleStart, 23);
+    EXPECT_EQ(v->Graph->ScaleEnd, 164);
+}
+
+TEST_F(AnalogDisp, SaveSetKeepsEveryValue)
+{
+    TPMElement::BuildAllLoadSets();
+    TPMAnalogDisp *d = NewAnalogDisp("#3*2");
+    EXPECT_EQ(SavedText(d).substr(0, 13), "PMANALOGDISP\n");
+    EXPECT_EQ(SavedKeys(d),
+              (std::vector<std::string>{"disabled", "denom", "outDenom", "source", "outSource", "unit", "showName",
+                                        "showOutName", "showSource", "showOutSource", "showUnit", "mode",
+                                        "orientation", "showNumeric", "scaleLabeling", "position", "size",
+                                        "decimal", "fixedDecimal", "minScale", "maxScale", "spacing",
+                                        "subspacing", "thickness", "subThickness", "slideSpacing", "font",
+                                        "bckGndColor", "scaleBckGndColor", "needleColor", "scaleColor",
+                                        "frameColor", "framewidth", "showAnim"}));
+    std::string name = "Druck", outName = "Soll", out = "#5", unit = "bar";
+    bool on = true, off = false;
+    int mode = 2, vertical = 1, decimal = 30, spacing = 5, subspacing = 2, steps = 50;
+    double min = -10, max = 10.5, thick = 4, subThick = 1;
+    TColor back = 0x123456, scaleBack = 0x00FFFF, needle = 0x00FF00, scale = 0x808080;
+    d->SetDenom(name);
+    d->SetOutDenom(outName);
+    d->SetOutSource(out);
+    d->SetUnit(unit);
+    for (auto set : {&TPMAnalogDisp::SetShowName, &TPMAnalogDisp::SetShowOutSource, &TPMAnalogDisp::SetShowNumeric,
+                     &TPMAnalogDisp::SetScaleLabeling, &TPMAnalogDisp::SetFixedDecimal})
+        (d->*set)(on);
+    d->SetMode(mode);
+    d->SetOrientation(vertical);
+    d->SetDecimal(decimal);
+    EXPECT_EQ(decimal, 20);
+    d->SetMinScale(min);
+    d->SetMaxScale(max);
+    d->SetSpacing(spacing);
+    d->SetSubspacing(subspacing);
+    d->SetThickness(thick);
+    d->SetSubThickness(subThick);
+    d->SetSlideSteps(steps);
+    d->SetShowAnim(off);
+    d->SetBckGndColor(back);
+    d->SetScaleBckGndColor(scaleBack);
+    d->SetNeedleColor(needle);
+    d->SetScaleColor(scale);
+    TFont font;
+    d->GetFont(font);
+    font.Font.setPointSize(14);
+    d->SetFont(font);
+    EXPECT_EQ(d->ScaleLabels.back()->font().pointSize(), 14);
+    ExpectCopiesKeepEverySavedValue(d);
+    auto *loaded = static_cast<TPMAnalogDisp *>(LoadedCopy(d));
+    EXPECT_EQ(loaded->size(), d->size());
+    EXPECT_EQ(loaded->Graph->size(), d->Graph->size());
+    EXPECT_TRUE(loaded->Graph->Vertical);
+    EXPECT_EQ(loaded->ScaleLabels.size(), 6u);
+
+    decimal = -1;
+    d->SetDecimal(decimal);
+    EXPECT_EQ(decimal, 0);
+}
