@@ -487,6 +487,7 @@ QMenu *TMainForm::CategoryMenu(TRibbonButton *button, const char *menuName,
     for (auto [name, className] : items) {
         QAction *a = menu->addAction(Text(name));
         a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(TPMElement::KnowsClass(className)); // instruments still missing stay grey
         connect(a, &QAction::triggered, this, [className] {
             if (Hooks().CreateInstrument)
                 Hooks().CreateInstrument(className);

@@ -306,6 +306,14 @@ void TPMElement::BuildAllLoadSets()
         c.BuildLoadSet();
 }
 
+bool TPMElement::KnowsClass(const std::string &className)
+{
+    for (const TElementClass &c : ElementClasses())
+        if (className == c.Name)
+            return true;
+    return false;
+}
+
 TPMElement *TPMElement::CreateByClassName(const std::string &className)
 {
     for (const TElementClass &c : ElementClasses())

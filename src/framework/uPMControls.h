@@ -120,6 +120,8 @@ public:
     // A new instrument of the named class ("TPMButton") on the active sheet,
     // as the edit page's add menu asks for it; null for an unknown class.
     static TPMElement *CreateByClassName(const std::string &className);
+    // The class is one this program can create.
+    static bool KnowsClass(const std::string &className);
 
     static void CreateRefreshList();
     static void BuildRefreshList();

@@ -403,3 +403,17 @@ TEST_F(ShellTest, EveryControlCarriesItsComponentName)
     EXPECT_EQ(MainForm->ButtonValReset->Caption(), QStringLiteral("Werte löschen"));
     EXPECT_EQ(MainForm->EditSimulateSend->text(), QStringLiteral("#25STest;"));
 }
+
+TEST_F(ShellTest, AddMenuEntriesCreateTheirInstrumentAndMissingOnesAreGrey)
+{
+    QAction *display = MainForm->findChild<QAction *>(QStringLiteral("MenuItem_PMNumeric"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->isEnabled());
+    display->trigger();
+    EXPECT_EQ(TSheet::ElementCountAll(), 1);
+    for (QAction *a : MainForm->findChildren<QAction *>())
+        if (a->objectName().startsWith(QStringLiteral("MenuItem_PM")) && !a->isEnabled()) {
+            a->trigger();
+            EXPECT_EQ(TSheet::ElementCountAll(), 1) << a->objectName().toStdString();
+        }
+}
