@@ -172,6 +172,13 @@ QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align)
     return label;
 }
 
+QLabel *CreateTextLine(QWidget *parent, int left, int top)
+{
+    QLabel *label = CreatePlainLabel(parent, Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(left, top, parent->width() - 3, 20);
+    return label;
+}
+
 void ShowFileNameIn(QLabel *label, const QString &name)
 {
     label->setText(name);

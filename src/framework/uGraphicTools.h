@@ -44,6 +44,9 @@ inline constexpr int MaxStreamText = 256;
 // A label that shows its text as typed or received: never as markup, so a
 // device cannot change what the panel shows by sending tags.
 QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align);
+// One left-aligned plain text line of an instrument, 20 pixels high, from
+// (left, top) to 3 pixels before the parent's right edge.
+QLabel *CreateTextLine(QWidget *parent, int left, int top);
 // Shows a file name in a label; a name too long for it is right-aligned, so
 // the end of a long path stays visible.
 void ShowFileNameIn(QLabel *label, const QString &name);

@@ -210,6 +210,15 @@ void TPMElement::SetDisabled(bool &b) { Disabled = b; }
 
 void TPMElement::GetFrameWidth(int &v) { v = FFrameWidth; }
 
+void TPMElement::UseGreyFrame()
+{
+    int width = 4;
+    SetFrameWidth(width);
+    TColor grey = DefaultFrameColor;
+    SetFrameColor(grey);
+    Frame()->SetBrushColor(grey);
+}
+
 void TPMElement::SetFrameWidth(int &v)
 {
     FFrameWidth = v;

@@ -79,6 +79,8 @@ public:
     void SetDisabled(bool &b);
     void GetFrameWidth(int &v);
     void SetFrameWidth(int &v);
+    // The 4-pixel grey frame, filled grey, of instruments that only show lines of text.
+    void UseGreyFrame();
 
     // The copy every class makes the same way: every saved property copied
     // from this instrument onto copy, which then goes to the top-left corner.

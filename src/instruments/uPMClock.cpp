@@ -64,11 +64,7 @@ TPMClock::TPMClock(QWidget *owner) : TPMAnimElement(owner)
     FormulaElement->IOMode = IOModeInput;
     FormulaElement->SetTypeName("PMClockFormelCh");
     resize(160, 60);
-    int frameWidth = 4;
-    SetFrameWidth(frameWidth);
-    TColor grey = DefaultFrameColor;
-    SetFrameColor(grey);
-    Frame()->SetBrushColor(grey);
+    UseGreyFrame();
     const int w = width();
     DenomLabel = CreateLine(this, QRect(28, 0, w - 3, LineHeight), Qt::AlignLeft);
     ValueLabel = CreateLine(this, QRect(w - 53, 20, 50, LineHeight), Qt::AlignRight);

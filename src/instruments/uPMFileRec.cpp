@@ -39,17 +39,9 @@ const TResString srecdescr("upmfilerec.srecdescr",
 
 namespace {
 
-constexpr int RecLineHeight = 20;
 constexpr int RowGrowth = 10;
 constexpr int MaxQueuedRows = 100;
 const char *const DefaultRecordFile = "record.dat";
-
-QLabel *CreateRecLine(QWidget *parent, int left, int top)
-{
-    QLabel *label = CreatePlainLabel(parent, Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(left, top, parent->width() - 3, RecLineHeight);
-    return label;
-}
 
 // A received text as one field of a line: a line break would split the
 // record, so it becomes a blank; in a csv file a text holding the separator
@@ -88,13 +80,9 @@ TPMFileRec::TPMFileRec(QWidget *owner)
     IOMode = IOModeMixed;
     PMFileLoadSet = LoadSet;
     resize(160, 40);
-    int frameWidth = 4;
-    SetFrameWidth(frameWidth);
-    TColor grey = DefaultFrameColor;
-    SetFrameColor(grey);
-    Frame()->SetBrushColor(grey);
-    NameLabel = CreateRecLine(this, 28, 0);
-    FileLabel = CreateRecLine(this, 3, 20);
+    UseGreyFrame();
+    NameLabel = CreateTextLine(this, 28, 0);
+    FileLabel = CreateTextLine(this, 3, 20);
     IconImage = new QLabel(this);
     IconImage->setGeometry(0, 0, 24, 20);
     IconImage->setPixmap(QPixmap(QStringLiteral(":/instruments/filerec")));

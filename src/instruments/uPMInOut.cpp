@@ -37,13 +37,6 @@ namespace {
 
 constexpr int LineHeight = 20;
 
-QLabel *CreateLine(QWidget *parent, int left, int top)
-{
-    QLabel *label = CreatePlainLabel(parent, Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(left, top, parent->width() - 3, LineHeight);
-    return label;
-}
-
 } // namespace
 
 TEEListing *TPMInOut::Listing = nullptr;
@@ -61,14 +54,10 @@ TPMInOut::TPMInOut(QWidget *owner) : TPMElement(owner)
     OutElem->IOMode = IOModeOutput;
     OutElem->SetTypeName("PMInOutLineOut");
     resize(160, 60);
-    int frameWidth = 4;
-    SetFrameWidth(frameWidth);
-    TColor grey = DefaultFrameColor;
-    SetFrameColor(grey);
-    Frame()->SetBrushColor(grey);
-    NameLabel = CreateLine(this, 3, 0);
-    InLabel = CreateLine(this, 28, 20);
-    OutLabel = CreateLine(this, 28, 40);
+    UseGreyFrame();
+    NameLabel = CreateTextLine(this, 3, 0);
+    InLabel = CreateTextLine(this, 28, 20);
+    OutLabel = CreateTextLine(this, 28, 40);
     IconImage = new QLabel(this);
     IconImage->setGeometry(6, 27, 20, 28);
     IconImage->setPixmap(QPixmap(QStringLiteral(":/instruments/forward")));

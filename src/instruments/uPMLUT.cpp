@@ -42,17 +42,9 @@ const TResString slutdescr("upmlut.slutdescr",
 
 namespace {
 
-constexpr int LineHeight = 20;
 constexpr double NodeTolerance = 0.000001;
 constexpr double PointTolerance = 0.00000001;
 constexpr TColor LUTRowColor = 0xA5F5FA;
-
-QLabel *CreateLutLine(QWidget *parent, int left, int top)
-{
-    QLabel *label = CreatePlainLabel(parent, Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(left, top, parent->width() - 3, LineHeight);
-    return label;
-}
 
 // One table line: "X" + a blank or TAB + "Y"; false when it is none.
 bool ParseLutLine(const std::string &line, double &x, double &y)
@@ -89,13 +81,9 @@ TPMLUT::TPMLUT(QWidget *owner) : TPMElement(owner), FDynaDef([this](double x) { 
     IOMode = IOModeNone;
     PMFileLoadSet = LoadSet;
     resize(160, 40);
-    int frameWidth = 4;
-    SetFrameWidth(frameWidth);
-    TColor grey = DefaultFrameColor;
-    SetFrameColor(grey);
-    Frame()->SetBrushColor(grey);
-    NameLabel = CreateLutLine(this, 28, 0);
-    FileLabel = CreateLutLine(this, 3, 20);
+    UseGreyFrame();
+    NameLabel = CreateTextLine(this, 28, 0);
+    FileLabel = CreateTextLine(this, 3, 20);
     Icon = new QLabel(this);
     Icon->setGeometry(0, 0, 24, 20);
     Icon->setPixmap(QPixmap(QStringLiteral(":/instruments/PMLUT2")));
