@@ -26,6 +26,12 @@ double ClampPos(double p)
     return std::isnan(p) ? 0.0 : std::clamp(p, 0.0, 1.0);
 }
 
+// A pen width the scale can draw; NaN draws as the thinnest.
+double ClampThickness(double x)
+{
+    return std::isnan(x) ? 0.0 : std::clamp(x, 0.0, TPMAnalogDisp::MaxThickness);
+}
+
 void SetPen(QPainter &p, TColor c, double width)
 {
     QPen pen(ToQColor(c));
@@ -726,7 +732,7 @@ void TPMAnalogDisp::SetScaleLimit(double &field, double value)
 // A negative number of divisions would leave the scale without labels.
 void TPMAnalogDisp::SetSpacing(int &v)
 {
-    v = std::max(0, v);
+    Clamp(v, 0, MaxSpacing);
     Graph->Spacing = v;
     CreateScaleLabels();
     PanelResize(this);
@@ -735,6 +741,7 @@ void TPMAnalogDisp::SetSpacing(int &v)
 
 void TPMAnalogDisp::SetSubspacing(int &v)
 {
+    Clamp(v, 0, MaxSpacing);
     Graph->Subspacing = v;
     RepaintGraph();
     UpdateEditComp(this);
@@ -742,14 +749,14 @@ void TPMAnalogDisp::SetSubspacing(int &v)
 
 void TPMAnalogDisp::SetThickness(double &x)
 {
-    Graph->Thickness = x;
+    Graph->Thickness = x = ClampThickness(x);
     RepaintGraph();
     UpdateEditComp(this);
 }
 
 void TPMAnalogDisp::SetSubThickness(double &x)
 {
-    Graph->SubThickness = x;
+    Graph->SubThickness = x = ClampThickness(x);
     RepaintGraph();
     UpdateEditComp(this);
 }

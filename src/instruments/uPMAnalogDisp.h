@@ -110,6 +110,10 @@ public:
     static constexpr int TypeCode = 1;
     static constexpr int MaxDecimal = 20;
     static constexpr int MaxUnitLength = 10;
+    // Beyond these the ticks and labels no longer fit any scale, and a paint
+    // would take seconds or exhaust memory.
+    static constexpr int MaxSpacing = 100;
+    static constexpr double MaxThickness = 50;
 
     explicit TPMAnalogDisp(QWidget *owner);
     ~TPMAnalogDisp() override;

@@ -567,26 +567,30 @@ void TPMBargraph::SetMode(int &v)
 // The segment arithmetic divides by the count, so fewer than one is made one.
 void TPMBargraph::SetStepQty(int &v)
 {
-    v = std::max(1, v);
+    Clamp(v, 1, MaxStepQty);
     Graph->StepQty = v;
     GraphChanged();
 }
 
 void TPMBargraph::SetStepClearance(int &v)
 {
-    Graph->StepClearance = v;
-    GraphChanged();
+    SetGraphClearance(Graph->StepClearance, v);
 }
 
 void TPMBargraph::SetClearanceX(int &v)
 {
-    Graph->ClearanceX = v;
-    GraphChanged();
+    SetGraphClearance(Graph->ClearanceX, v);
 }
 
 void TPMBargraph::SetClearanceY(int &v)
 {
-    Graph->ClearanceY = v;
+    SetGraphClearance(Graph->ClearanceY, v);
+}
+
+void TPMBargraph::SetGraphClearance(int &field, int &v)
+{
+    Clamp(v, 0, MaxClearance);
+    field = v;
     GraphChanged();
 }
 

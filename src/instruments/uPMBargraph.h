@@ -86,6 +86,9 @@ class TPMBargraph : public TPMAnimElement {
 public:
     static constexpr int TypeCode = 13;
     static constexpr int MaxUnitLength = 10;
+    // Beyond these no segment fits any bar, and a paint would take seconds.
+    static constexpr int MaxStepQty = 1000;
+    static constexpr int MaxClearance = 1000;
 
     explicit TPMBargraph(QWidget *owner);
     ~TPMBargraph() override;
@@ -174,6 +177,7 @@ private:
     // The caption line or the scale labels changed the instrument's size.
     void SizeChanged();
     void SetCaptionFlag(bool &flag, bool b);
+    void SetGraphClearance(int &field, int &v);
 
     static QPointer<TEEEintrag> InputRow, OutputRow; // cleared when the listing frees its rows
 

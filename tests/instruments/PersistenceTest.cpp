@@ -4,6 +4,8 @@
 #include "ListingFixture.h"
 #include "SaveSetHelpers.h"
 #include "uFileLoader.h"
+#include "uPMAnalogDisp.h"
+#include "uPMBargraph.h"
 #include "uPMButton.h"
 #include "uPMClock.h"
 #include "uPMInOut.h"
@@ -111,6 +113,46 @@ TEST_F(Persistence, ReadBackAndCopiesKeepEverySavedValue)
     auto *loadedForwarder = static_cast<TPMInOut *>(LoadedCopy(f));
     EXPECT_EQ(loadedForwarder->height(), 40);
     EXPECT_EQ(loadedForwarder->OutLabel->text(), "#5");
+}
+
+// A project file can carry any number: drawing settings that would make a paint
+// run for seconds or exhaust memory are clamped as they are read.
+TEST_F(Persistence, HugeDrawingSettingsFromAProjectAreClamped)
+{
+    const std::string project = "PMANALOGDISP\n"
+                                "spacing 2000000\n"
+                                "subspacing 100000000\n"
+                                "thickness 100000000\n"
+                                "subThickness 100000000\n"
+                                "PMBarGraph\n"
+                                "stepQty 1000000000\n"
+                                "stepClearance 10000000\n"
+                                "clearance x=-10000000 y=10000000\n";
+    const std::size_t before = ActiveSheet->ElementList.size();
+    TFLLines lines;
+    lines.SetText(project);
+    ProjectLoading = true;
+    TFileLoad::LoadLines(lines, nullptr);
+    ProjectLoading = false;
+    TPMAnalogDisp *display = nullptr;
+    TPMBargraph *bar = nullptr;
+    for (std::size_t i = before; i < ActiveSheet->ElementList.size(); ++i) {
+        display = display ? display : dynamic_cast<TPMAnalogDisp *>(ActiveSheet->ElementList[i]);
+        bar = bar ? bar : dynamic_cast<TPMBargraph *>(ActiveSheet->ElementList[i]);
+    }
+    ASSERT_TRUE(display && bar);
+    EXPECT_EQ(display->Graph->Spacing, 100);
+    EXPECT_EQ(display->ScaleLabels.size(), 101u);
+    EXPECT_EQ(display->Graph->Subspacing, 100);
+    EXPECT_EQ(display->Graph->Thickness, 50);
+    EXPECT_EQ(display->Graph->SubThickness, 50);
+    EXPECT_EQ(bar->Graph->StepQty, 1000);
+    EXPECT_EQ(bar->Graph->StepClearance, 1000);
+    EXPECT_EQ(bar->Graph->ClearanceX, 0);
+    EXPECT_EQ(bar->Graph->ClearanceY, 1000);
+    // Both paint at these settings.
+    EXPECT_FALSE(display->grab().isNull());
+    EXPECT_FALSE(bar->grab().isNull());
 }
 
 TEST_F(Persistence, AddMenuCreatesByClassName)
