@@ -686,12 +686,14 @@ void TPMAnalogDisp::SetOutDenom(std::string &s)
 {
     OutElement->StoreDenom(s);
     UpdateCaption();
+    UpdateEditComp(this);
 }
 
 void TPMAnalogDisp::SetOutSource(std::string &s)
 {
     OutElement->StoreSource(s);
     SourceChanged();
+    UpdateEditComp(this);
 }
 
 void TPMAnalogDisp::SetUnit(std::string &s)

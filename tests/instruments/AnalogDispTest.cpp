@@ -1,5 +1,6 @@
 #include "InstrumentFixture.h"
 #include "SaveSetHelpers.h"
+#include "uEditMode.h"
 #include "uPMAnalogDisp.h"
 
 #include <QApplication>
@@ -284,4 +285,28 @@ TEST_F(AnalogDisp, SaveSetKeepsEveryValue)
     decimal = -1;
     d->SetDecimal(decimal);
     EXPECT_EQ(decimal, 0);
+}
+
+// The output's name and channel show in the output caption line; the edit page's
+// picture of the instrument follows at once.
+TEST_F(AnalogDisp, EditPictureFollowsTheOutputCaption)
+{
+    TEditPanel::InitEditMode(RunSheet.get());
+    TSheet::SwitchToEditMode();
+    TPMAnalogDisp *d = NewAnalogDisp("");
+    int mode = TAnalogDisp::ModeOut;
+    bool on = true;
+    d->SetMode(mode);
+    d->SetShowOutName(on);
+    d->SetShowOutSource(on);
+    const TEditComp *proxy = TEditComp::For(d);
+    ASSERT_NE(proxy, nullptr);
+    std::string name = "Soll", out = "#5";
+    d->SetOutDenom(name);
+    EXPECT_EQ(d->OutNameLabel->text().toStdString(), "Soll->");
+    EXPECT_EQ(proxy->Picture().toImage(), d->grab().toImage());
+    d->SetOutSource(out);
+    EXPECT_EQ(d->OutNameLabel->text().toStdString(), "Soll->#5");
+    EXPECT_EQ(proxy->Picture().toImage(), d->grab().toImage());
+    TEditPanel::DoneEditMode();
 }
