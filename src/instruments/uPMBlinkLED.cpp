@@ -134,6 +134,12 @@ void TPMBlinkLED::SetLightColor(TColor &c)
     UpdateEditComp(this);
 }
 
+void TPMBlinkLED::StoreLightColor(TColor &c)
+{
+    LightColor = c;
+    UpdateEditComp(this);
+}
+
 void TPMBlinkLED::SetOnTime(double &x)
 {
     x = std::clamp(x, MinOnTime, MaxOnTime);
@@ -212,7 +218,7 @@ void TPMBlinkLED::BuildLoadSet()
     b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
     b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
     b.Color("ledOffColor", &C::GetNightColor, &C::SetNightColor);
-    b.Color("ledColor", &C::GetLightColor, &C::SetLightColor);
+    b.Color("ledColor", &C::GetLightColor, &C::StoreLightColor);
     b.Real("onTime", &C::GetOnTime, &C::SetOnTime);
     b.Font("font", &C::GetFont, &C::SetFont);
     b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);

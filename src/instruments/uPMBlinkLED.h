@@ -59,7 +59,10 @@ public:
     void GetNightColor(TColor &c) { c = NightColor; }
     void SetNightColor(TColor &c);
     void GetLightColor(TColor &c) { c = LightColor; }
+    // The editor's choice of a light colour also chooses the matching night colour.
     void SetLightColor(TColor &c);
+    // Reading and copying keep the night colour that was saved beside it.
+    void StoreLightColor(TColor &c);
     void GetOnTime(double &x) { x = OnTime; }
     void SetOnTime(double &x);
     void GetShowDenom(bool &b) { b = ShowDenom; }

@@ -144,6 +144,27 @@ TEST_F(BlinkLed, ReadBackAndCopyKeepEverySavedValue)
     EXPECT_EQ(loaded->NameLabel->text(), "<i>Puls</i>=#9");
 }
 
+// Choosing a light colour in the editor brings its night colour along; reading
+// a saved LED or copying one keeps the night colour that was saved beside it.
+TEST_F(BlinkLed, ReadingAndCopyingKeepTheSavedNightColour)
+{
+    TPMElement::BuildAllLoadSets();
+    TPMBlinkLED *led = TPMBlinkLED::ElemCreate();
+    TColor light = 0x0000FF, night = 0x123456;
+    led->SetLightColor(light);
+    led->SetNightColor(night);
+    for (TPMElement *e : {LoadedCopy(led), led->Duplicate()}) {
+        auto *copy = dynamic_cast<TPMBlinkLED *>(e);
+        ASSERT_NE(copy, nullptr);
+        TColor c = 0;
+        copy->GetNightColor(c);
+        EXPECT_EQ(c, 0x123456u);
+        copy->GetLightColor(c);
+        EXPECT_EQ(c, 0x0000FFu);
+        EXPECT_EQ(copy->ShownColor(), 0x123456u);
+    }
+}
+
 using BlinkLedListing = Listings;
 
 TEST_F(BlinkLedListing, RowsReadTheBlinkLed)
