@@ -7,11 +7,13 @@
 #include "uSheet.h"
 #include "uTrace.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 namespace upmlut {
 const TResString slutdenom("upmlut.slutdenom", "LUT");
@@ -56,6 +58,26 @@ bool ParseLutLine(const std::string &line, double &x, double &y)
     x = StrToRealCheck(std::string_view(line).substr(0, gap), okX);
     y = StrToRealCheck(std::string_view(line).substr(gap + 1), okY);
     return okX && okY;
+}
+
+// The file's text, or the text that says why there is none. It is read in
+// pieces and given up beyond MaxFileBytes, so even a device without end is
+// never read whole; a pipe would hold the opening until a writer comes.
+const TResString *ReadTableText(const std::string &path, std::string &data)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    if (!path.empty() && info.exists() && !info.isFile())
+        return &upmlut::slutfehlerladen;
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in)
+        return &upmlut::slutfehleroeffnen;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        data.append(piece, std::size_t(in.gcount()));
+        if (std::int64_t(data.size()) > TPMLUT::MaxFileBytes)
+            return &upmlut::slutfehlerladen;
+    }
+    return in.bad() ? &upmlut::slutfehlerladen : nullptr;
 }
 
 // Blanks and control characters at either end go.
@@ -140,17 +162,17 @@ bool TPMLUT::LoadLutFile()
         ErrorText = upmlut::slutkeinedatei.Text().toStdString();
         return false;
     }
-    const std::string path = TFileHandling::ProjectFilePath(FileName);
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
-        ErrorText = upmlut::slutfehleroeffnen.Text().toStdString();
+    std::string data;
+    if (const TResString *error = ReadTableText(TFileHandling::ProjectFilePath(FileName), data)) {
+        ErrorText = error->Text().toStdString();
         return false;
     }
+    std::istringstream text(std::move(data));
     std::vector<double> xs, ys;
     xs.reserve(1000);
     ys.reserve(1000);
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(text, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back(); // a table written with CR LF line ends
         if (line.empty())

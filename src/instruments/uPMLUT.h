@@ -9,6 +9,7 @@
 #include "uPMControls.h"
 #include "uPropertyEditor.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ extern const TResString slutzwischenwert, slutinterpolier, slutonrun, sluthide, 
 class TPMLUT : public TPMElement, public TLUTSource {
     Q_OBJECT
 public:
+    // A table file larger than this is refused unread.
+    static constexpr std::int64_t MaxFileBytes = 4 * 1024 * 1024;
+
     explicit TPMLUT(QWidget *owner);
     // A new table on the active sheet.
     static TPMLUT *ElemCreate();

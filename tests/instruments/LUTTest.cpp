@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <fstream>
+#include <sys/stat.h>
 
 using TLutPoints = std::vector<double>;
 
@@ -105,6 +106,43 @@ TEST_F(LookUpTable, FileIsReadAndCheckedLineByLine)
         EXPECT_EQ(t->YValues, c.y);
     }
     std::remove(InFolder(outside).c_str());
+}
+
+// A file larger than any table is refused without being read whole, so a name
+// such as /dev/zero cannot exhaust memory; a pipe, whose opening would wait for
+// a writer, is refused unopened.
+TEST_F(LookUpTable, FilesLargerThanATableAndPipesAreRefused)
+{
+    // Lines of 16 bytes, ascending, up to the limit exactly.
+    std::string atLimit;
+    char line[32];
+    for (int i = 0; std::int64_t(atLimit.size()) < TPMLUT::MaxFileBytes; ++i) {
+        std::snprintf(line, sizeof line, "%07d %07d\n", i, i);
+        atLimit += line;
+    }
+    ASSERT_EQ(std::int64_t(atLimit.size()), TPMLUT::MaxFileBytes);
+    struct TCase {
+        std::string name, text;
+        bool loaded;
+        std::string error;
+    };
+    const TCase cases[] = {
+        {"t.txt", atLimit, true, "Anforderungen erfüllt."},
+        {"t.txt", atLimit + "9999999 1\n", false, "Fehler beim Laden der Datei"},
+        {"/dev/zero", "", false, "Fehler beim Laden der Datei"},
+        {"pipe", "", false, "Fehler beim Laden der Datei"},
+        {"t.txt", "0 0\n1 1\n", true, "Anforderungen erfüllt."},
+    };
+    ASSERT_EQ(mkfifo(InFolder("pipe").c_str(), 0600), 0);
+    TPMLUT *t = TPMLUT::ElemCreate();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name + " " + std::to_string(c.text.size()));
+        WriteTable("t.txt", c.text);
+        std::string name = c.name;
+        t->SetFileName(name);
+        EXPECT_EQ(t->PrepareLUT(), c.loaded);
+        EXPECT_EQ(t->ErrorText, c.error);
+    }
 }
 
 TEST_F(LookUpTable, FormulasCallTheTableByNameStepwiseOrInterpolated)
