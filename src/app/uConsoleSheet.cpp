@@ -69,19 +69,27 @@ TConsSettingsLink SettingsLink;
 
 // Where the next piece starts: the earliest line end at or after p, either the two
 // characters backslash and "n" or a carriage return or line feed. Returns the
-// position and the length of the line end, or -1.
-std::pair<qsizetype, int> NextLineEnd(const QString &text, qsizetype p)
+// position and the length of the line end; npos when there is none. Both are ASCII,
+// so the cut never splits a character, whatever encoding the device uses.
+std::pair<std::size_t, std::size_t> NextLineEnd(std::string_view text, std::size_t p)
 {
-    const qsizetype marker = text.indexOf(QStringLiteral("\\n"), p);
-    qsizetype control = -1;
-    for (qsizetype i = p; i < text.size() && (marker < 0 || i < marker); ++i)
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            control = i;
-            break;
-        }
-    if (control >= 0)
+    const std::size_t marker = text.find("\\n", p);
+    const std::size_t control = text.find_first_of("\r\n", p);
+    if (control < marker)
         return {control, 1};
     return {marker, 2};
+}
+
+// A piece as the memo shows it. The memo's document would start a paragraph at
+// U+2029 and a frame at U+FDD0 or U+FDD1, lines no line end counts, so a device
+// could grow the memo without bound; they show as replacement characters.
+QString MemoText(std::string_view piece)
+{
+    QString text = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
+    for (QChar &c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
+            c = QChar::ReplacementCharacter;
+    return text;
 }
 
 } // namespace
@@ -151,35 +159,36 @@ void TCons::Flush()
         FRecord.flush();
 }
 
-// The type letter goes; a number's text shows exactly as received.
+// The type letter goes; a number's text shows exactly as received. The pieces stay
+// bytes as they arrived, for the record file; only the memo decodes them.
 void TCons::ProcessText(const std::string &bytes)
 {
-    const QString text = QString::fromUtf8(bytes);
-    if (text.isEmpty() || !QStringLiteral("FSfs").contains(text[0]))
+    if (bytes.empty() || std::string_view("FSfs").find(bytes[0]) == std::string_view::npos)
         return;
-    qsizetype p = 1;
+    const std::string_view text(bytes);
+    std::size_t p = 1;
     while (p < text.size()) {
         const auto [end, length] = NextLineEnd(text, p);
-        if (end < 0) {
-            ShowText(text.mid(p));
+        if (end == std::string_view::npos) {
+            ShowText(text.substr(p));
             return;
         }
-        ShowText(text.mid(p, end - p));
+        ShowText(text.substr(p, end - p));
         NewLine();
         p = end + length;
     }
 }
 
-void TCons::ShowText(const QString &piece)
+void TCons::ShowText(std::string_view piece)
 {
-    if (piece.isEmpty())
+    if (piece.empty())
         return;
     if (RecActive)
         WriteRecord(piece);
     if (Active) {
         QTextCursor c(FSheet->Memo1->document());
         c.movePosition(QTextCursor::End);
-        c.insertText(piece);
+        c.insertText(MemoText(piece));
     }
 }
 
@@ -302,9 +311,9 @@ void TCons::Write(const QByteArray &bytes)
         FRecord.write(bytes);
 }
 
-void TCons::WriteRecord(const QString &piece)
+void TCons::WriteRecord(std::string_view piece)
 {
-    Write(piece.toUtf8());
+    Write(QByteArray(piece.data(), qsizetype(piece.size())));
 }
 
 void TCons::WriteLineEnd()

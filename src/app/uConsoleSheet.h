@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <atomic>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -59,7 +60,7 @@ public:
     bool IsActive() const override { return Active; }
     bool IsRecording() const override { return RecActive; }
     void ProcessText(const std::string &text);
-    void ShowText(const QString &piece);
+    void ShowText(std::string_view piece);
     void NewLine();
     void ClearView();
     void SetActive(bool state);
@@ -71,7 +72,7 @@ public:
     void ChooseFont();
     void OpenRecord();
     void CloseRecord();
-    void WriteRecord(const QString &piece);
+    void WriteRecord(std::string_view piece);
     void WriteLineEnd();
     // The record file's full name as the next opening uses it.
     QString RecordFileName() const;

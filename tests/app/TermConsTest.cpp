@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -373,6 +374,39 @@ TEST_F(TermConsPages, ConsoleShowsChannelZeroLineByLineAndRecordsEachRun)
     EXPECT_TRUE(Cons->RecActive);
     Terminal->ParseMessage("#0SFuenf;", nullptr, true);
     ASSERT_TRUE(WaitFor([] { return MemoLines(Cons->Sheet()->Memo1).back().endsWith(u"Fuenf"); }));
+}
+
+// The record file gets the bytes as they arrived, whatever their encoding; only
+// the memo decodes them.
+TEST_F(TermConsPages, TheRecordFileKeepsTheBytesAsTheyArrived)
+{
+    MainForm->CheckBoxConsActive->setChecked(true);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    Cons->RecFile.clear();
+    HubConnect();
+    ASSERT_TRUE(Cons->RecOpen);
+    Cons->ProcessText("S\xE4\\n\xC3\xA4 x\xFF");
+    HubDisconnect();
+    QFile f(folder.File("record.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.endsWith(" ---\n\xE4\n\xC3\xA4 x\xFF")) << bytes.toHex().toStdString();
+    const QStringList lines = MemoLines(Cons->Sheet()->Memo1);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral(" \uFFFD"));
+    EXPECT_EQ(lines[1], QStringLiteral("\u00E4 x\uFFFD"));
+}
+
+// The memo's document would start a paragraph at U+2029 and a frame at U+FDD0 and
+// U+FDD1; they show as replacement characters, so the memo keeps its 201 lines.
+TEST_F(TermConsPages, ParagraphAndFrameMarksInADeviceTextAddNoMemoLines)
+{
+    Cons->SetActive(true);
+    for (int i = 0; i < 300; ++i)
+        Cons->ProcessText("Sa\u2029b\uFDD0c\uFDD1d\\n");
+    EXPECT_EQ(Cons->Sheet()->Memo1->document()->blockCount(), TCons::MemoLines);
+    const QStringList lines = MemoLines(Cons->Sheet()->Memo1);
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("a\uFFFDb\uFFFDc\uFFFDd"));
 }
 
 TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)
