@@ -1,5 +1,6 @@
 #include "uConsoleSheet.h"
 
+#include "uFileConsent.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uHubLink.h"
@@ -29,6 +30,7 @@ namespace {
 const TColor MemoBackColor = 0x474747;
 const TColor MemoFontColor = 0xECFFFF;
 const TColor FrameColor = 0x6C6C6C;
+const TColor RecFailedColor = 0x0000FF;
 
 // The project's general settings read and write the console through this; a loaded
 // value ticks the ribbon's check box as a click would.
@@ -155,8 +157,8 @@ void TCons::Flush()
     if (TextBuffer.StartRead())
         while (TextBuffer.Read(text))
             ProcessText(text);
-    if (RecOpen)
-        FRecord.flush();
+    if (RecOpen && !FRecord.flush() && !RecFailed)
+        ShowRecFailed(true);
 }
 
 // The type letter goes; a number's text shows exactly as received. The pieces stay
@@ -238,6 +240,8 @@ void TCons::SetRecActive(bool state)
         OpenRecord();
     if (!state && RecOpen)
         CloseRecord();
+    if (!state)
+        RecFailed = false;
     UpdateStatus();
 }
 
@@ -252,6 +256,7 @@ void TCons::Stop()
 {
     if (RecActive)
         CloseRecord();
+    RecFailed = false;
     UpdateStatus();
 }
 
@@ -260,7 +265,13 @@ void TCons::UpdateStatus()
     if (FRibbon.StatusFrame)
         FRibbon.StatusFrame->SetPenColor(PageStatusColor(Active));
     if (FRibbon.RecStatusFrame)
-        FRibbon.RecStatusFrame->SetPenColor(PageStatusColor(RecActive));
+        FRibbon.RecStatusFrame->SetPenColor(RecActive && RecFailed ? RecFailedColor : PageStatusColor(RecActive));
+}
+
+void TCons::ShowRecFailed(bool failed)
+{
+    RecFailed = failed;
+    UpdateStatus();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -273,7 +284,7 @@ QString TCons::RecordFileName() const
 }
 
 // A file that cannot be opened or written is no reason to stop a run: recording stays
-// on and the texts go only to the memo.
+// on, the texts go only to the memo and the record status frame shows the failure.
 void TCons::OpenRecord()
 {
     if (RecOpen)
@@ -284,14 +295,17 @@ void TCons::OpenRecord()
     const auto mode = RecAppend ? QIODevice::Append : QIODevice::Truncate;
     QByteArray head = RecAppend ? QByteArray("\n") : QByteArray();
     head += TFileHandling::RecordHeaderLine().toUtf8() + '\n';
-    if (!FRecord.open(QIODevice::WriteOnly | mode) || FRecord.write(head) != head.size()) {
+    if ((!RecAppend && !TFileConsent::MayEmpty(name.toStdString())) ||
+        !FRecord.open(QIODevice::WriteOnly | mode) || FRecord.write(head) != head.size()) {
         FRecord.close();
         Trace("File open error");
+        ShowRecFailed(true);
         return;
     }
     RecOpen = true;
     RecAppend = true;
     Trace("File opened");
+    ShowRecFailed(false);
 }
 
 void TCons::CloseRecord()
@@ -307,8 +321,8 @@ void TCons::CloseRecord()
 
 void TCons::Write(const QByteArray &bytes)
 {
-    if (RecOpen)
-        FRecord.write(bytes);
+    if (RecOpen && FRecord.write(bytes) != bytes.size() && !RecFailed)
+        ShowRecFailed(true);
 }
 
 void TCons::WriteRecord(std::string_view piece)
@@ -334,6 +348,7 @@ void TCons::ChooseRecordFile()
     QString name;
     if (!TPropertyEditor::Dialogs().ChooseFile(d, name))
         return;
+    TFileConsent::Approve(name.toStdString());
     RecFile = TFileHandling::MakeRelative(name.toStdString());
     RecAppend = false;
 }

@@ -92,9 +92,13 @@ public:
     TStringExtendBuffer TextBuffer{32, 64};
     bool RecOpen = false;
     bool RecAppend = false;
+    // The record file could not be opened or written while recording was on; the
+    // record status frame shows it until recording stops or the file opens.
+    bool RecFailed = false;
 
 private:
     void SetFontColor(TColor color);
+    void ShowRecFailed(bool failed);
     void Write(const QByteArray &bytes);
 
     TConsoleSheet *FSheet;

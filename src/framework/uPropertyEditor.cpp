@@ -93,6 +93,11 @@ public:
     {
         QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
     }
+    bool Confirm(const QString &text) override
+    {
+        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), text,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    }
 };
 
 TQtDialogs QtDialogs;

@@ -118,6 +118,8 @@ public:
     virtual bool ChooseFont(TFont &font) = 0;
     virtual bool ChooseFile(TEEFileDialog &dialog, QString &fileName) = 0;
     virtual void Message(const QString &text) = 0;
+    // A question with the answers yes and no; true for yes.
+    virtual bool Confirm(const QString &text) = 0;
 };
 
 // The editor's class operations and its one state; never instantiated itself.

@@ -3,6 +3,7 @@
 #include "uPropertyEditor.h"
 
 #include "uConvert.h"
+#include "uFileConsent.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uRibbonButton.h"
@@ -865,6 +866,8 @@ void TEEEFileRow::RunDialog()
     QString name;
     if (!TPropertyEditor::Dialogs().ChooseFile(dialog, name))
         return;
+    if (dialog.Kind == TEEFileDialog::Save)
+        TFileConsent::Approve(name.toStdString());
     FileName = QString::fromStdString(TFileHandling::MakeRelative(name.toStdString()));
     Edit->setText(FileName);
     SetSubIndex();

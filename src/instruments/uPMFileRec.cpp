@@ -3,6 +3,7 @@
 #include "uCommHooks.h"
 #include "uConvert.h"
 #include "uEditMode.h"
+#include "uFileConsent.h"
 #include "uFileHandling.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
@@ -10,6 +11,7 @@
 #include "uTrace.h"
 #include "uVirtualTickCount64.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPixmap>
 #include <algorithm>
@@ -42,6 +44,7 @@ namespace {
 constexpr int RowGrowth = 10;
 constexpr int MaxQueuedRows = 100;
 const char *const DefaultRecordFile = "record.dat";
+constexpr TColor FailedTextColor = 0x0000FF;
 
 // A received text as one field of a line: a line break would split the
 // record, so it becomes a blank; in a csv file a text holding the separator
@@ -137,10 +140,12 @@ void TPMFileRec::SetStrValue(const std::string &s)
 }
 
 // The row's width is the buffer's, read under its lock, so a column count
-// changed meanwhile on the GUI thread never mixes two widths in one row.
+// changed meanwhile on the GUI thread never mixes two widths in one row. Rows
+// for a file that is not open would only be discarded at the next run start;
+// queued, they would fill the buffer and report a receive loss that is none.
 void TPMFileRec::RecordRow()
 {
-    if (!SourceOK)
+    if (!SourceOK || !FileOpen)
         return;
     KombiBuffer.BeginRow();
     KombiBuffer.SetNumber(0, double(TickCounter.GetTickCount64() - StartTick.load()));
@@ -187,6 +192,17 @@ void TPMFileRec::FlushRows()
         text += RowLine(sep) + '\n';
     RecordFile << text;
     RecordFile.flush(); // a crash later loses no row written now
+    if (!RecordFile) {
+        FileOpen = false;
+        RecordFile.close();
+        ShowFileFailed(true);
+    }
+}
+
+QString TPMFileRec::ShownFileName() const
+{
+    const QString name = QString::fromStdString(FileName);
+    return QDir::isAbsolutePath(name) ? QDir::cleanPath(name) : name;
 }
 
 std::string TPMFileRec::RecordPath() const
@@ -206,6 +222,8 @@ bool TPMFileRec::OpenRecordFile()
         RecordFile.open(path, std::ios::binary | std::ios::app);
         StartTick = TickCounter.GetTickCount64() - PausedTime;
     } else {
+        if (!TFileConsent::MayEmpty(path))
+            return false;
         RecordFile.open(path, std::ios::binary | std::ios::trunc);
         if (!RecordFile)
             return false;
@@ -232,6 +250,14 @@ void TPMFileRec::StreamStart()
     Trace(FileOpen ? "File opened" : "File open error");
     if (!FileOpen && RecordFile.is_open())
         RecordFile.close();
+    ShowFileFailed(!FileOpen);
+}
+
+void TPMFileRec::ShowFileFailed(bool failed)
+{
+    FileFailed = failed;
+    SetTextColor(FileLabel, failed ? FailedTextColor : TextColor(NameLabel));
+    UpdateEditComp(this);
 }
 
 void TPMFileRec::StreamStop()
@@ -342,10 +368,13 @@ void TPMFileRec::SetRowSource(std::string &s)
     SetColumnSource(TEEEintrag::CurrentIndex, s);
 }
 
+// A failure shown for the file named before does not hold for the new one.
 void TPMFileRec::SetFileName(std::string &s)
 {
     FileName = s;
-    ShowFileNameIn(FileLabel, QString::fromStdString(FileName));
+    ShowFileNameIn(FileLabel, ShownFileName());
+    if (FileFailed)
+        ShowFileFailed(false);
     UpdateEditComp(this);
 }
 

@@ -80,6 +80,9 @@ public:
 
     // The file the next run start opens.
     std::string RecordPath() const;
+    // The file name as the caption shows it: a name in the project folder as
+    // given, any other with its full path, so the user sees where it writes.
+    QString ShownFileName() const;
 
     QLabel *NameLabel = nullptr;
     QLabel *FileLabel = nullptr;
@@ -90,7 +93,11 @@ public:
     std::string FileName;
     bool ShowSource = true;
     bool ShowDenom = true;
-    bool FileOpen = false;
+    // Read by the receiving thread: rows are queued only for an open file.
+    std::atomic<bool> FileOpen{false};
+    // The last run start could not open the file, or a write failed; the
+    // caption shows it until a run start opens the file again.
+    bool FileFailed = false;
     bool FileCreated = false;
     std::int64_t RowCounter = 0;
     std::int64_t PausedTime = 0;
@@ -102,6 +109,7 @@ private:
     void ApplyChannelQty();
     void ShowColumnEntries();
     bool OpenRecordFile();
+    void ShowFileFailed(bool failed);
     std::string RowLine(char sep);
 
     std::ofstream RecordFile;

@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 #include "UdpPeer.h"
 #include "uConsoleSheet.h"
+#include "uFileConsent.h"
 #include "uGlobalSettingsForm.h"
 #include "uHubLink.h"
 #include "uInit.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -73,12 +75,15 @@ QString ReadFile(const QString &name)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
 }
 
-// Answers the file dialog with a name and the other dialogs with a cancel.
+// Answers the file dialog with a name, a question with confirm, and the other
+// dialogs with a cancel.
 class TFileAnswer : public TEEDialogs
 {
 public:
     QString name;
     TEEFileDialog asked;
+    bool confirm = false;
+    QStringList questions;
     bool ChooseColor(TColor &) override { return false; }
     bool ChooseFont(TFont &) override { return false; }
     bool ChooseFile(TEEFileDialog &d, QString &fileName) override
@@ -88,6 +93,11 @@ public:
         return true;
     }
     void Message(const QString &) override {}
+    bool Confirm(const QString &text) override
+    {
+        questions << text;
+        return confirm;
+    }
 };
 
 } // namespace
@@ -365,15 +375,19 @@ TEST_F(TermConsPages, ConsoleShowsChannelZeroLineByLineAndRecordsEachRun)
     EXPECT_TRUE(MemoLines(Cons->Sheet()->Memo1).back().endsWith(u"Vier"));
     HubDisconnect();
 
-    // A file that cannot be opened leaves the run and the memo going, silently.
+    // A file that cannot be opened leaves the run and the memo going; the record
+    // status frame shows the failure instead of "recording", until the run ends.
     Cons->RecFile = folder.File("missing/log.txt").toStdString();
     MainForm->CheckBoxConsRec->setChecked(true);
     HubConnect();
     ASSERT_TRUE(HubConnected());
     EXPECT_FALSE(Cons->RecOpen);
     EXPECT_TRUE(Cons->RecActive);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
     Terminal->ParseMessage("#0SFuenf;", nullptr, true);
     ASSERT_TRUE(WaitFor([] { return MemoLines(Cons->Sheet()->Memo1).back().endsWith(u"Fuenf"); }));
+    HubDisconnect();
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x00FFFFu);
 }
 
 // The record file gets the bytes as they arrived, whatever their encoding; only
@@ -407,6 +421,51 @@ TEST_F(TermConsPages, ParagraphAndFrameMarksInADeviceTextAddNoMemoLines)
     EXPECT_EQ(Cons->Sheet()->Memo1->document()->blockCount(), TCons::MemoLines);
     const QStringList lines = MemoLines(Cons->Sheet()->Memo1);
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("a\uFFFDb\uFFFDc\uFFFDd"));
+}
+
+// The project or the settings can name any file as the record file: one outside the
+// project folder is emptied only when the user says yes; one the user picked in the
+// record-file dialog, which asks before replacing, needs no further question.
+TEST_F(TermConsPages, ARecordFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirmed)
+{
+    TFileAnswer dialogs;
+    TPropertyEditor::SetDialogs(&dialogs);
+    TFileConsent::Clear();
+    QTemporaryDir other;
+    const QString kept = other.filePath(QStringLiteral("kept.txt"));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep\n");
+    }
+    Cons->RecFile = kept.toStdString();
+    MainForm->CheckBoxConsRec->setChecked(true);
+    HubConnect();
+    EXPECT_FALSE(Cons->RecOpen);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].contains(kept));
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+    HubDisconnect();
+    EXPECT_EQ(ReadFile(kept), QStringLiteral("keep\n"));
+
+    dialogs.name = kept;
+    Call(Hooks().ConsChooseRecordFile);
+    HubConnect();
+    EXPECT_TRUE(Cons->RecOpen);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x00FF00u);
+    HubDisconnect();
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(ReadFile(kept).count(u'\n'), 1) << "only the header";
+
+    // A file that takes no more bytes shows as failed as soon as they are written.
+    dialogs.confirm = true;
+    Cons->RecFile = "/dev/full";
+    HubConnect();
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x00FF00u);
+    Cons->ProcessText("SVoll\\n");
+    Cons->Flush();
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+    HubDisconnect();
 }
 
 TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)

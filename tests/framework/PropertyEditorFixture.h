@@ -172,6 +172,11 @@ public:
         return Take(Files, fileName);
     }
     void Message(const QString &text) override { Messages << text; }
+    bool Confirm(const QString &text) override
+    {
+        Questions << text;
+        return false;
+    }
 
     std::deque<TColor> Colors;
     std::deque<TFont> Fonts;
@@ -180,6 +185,7 @@ public:
     std::vector<TEEFileDialog *> Opened;
     QStringList OpenedIn;
     QStringList Messages;
+    QStringList Questions;
 
 private:
     template <typename T>

@@ -2,18 +2,46 @@
 
 #include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
+#include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uPMFileRec.h"
 #include "uPropertyEditor.h"
+#include "uRibbonButton.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <deque>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 using TRecLines = std::vector<std::string>;
+
+// Answers the file dialog with the queued names and every question with Answer.
+class TRecorderDialogs : public TEEDialogs {
+public:
+    bool ChooseColor(TColor &) override { return false; }
+    bool ChooseFont(TFont &) override { return false; }
+    bool ChooseFile(TEEFileDialog &, QString &fileName) override
+    {
+        if (Files.empty())
+            return false;
+        fileName = Files.front();
+        Files.pop_front();
+        return true;
+    }
+    void Message(const QString &) override {}
+    bool Confirm(const QString &text) override
+    {
+        Questions << text;
+        return Answer;
+    }
+    std::deque<QString> Files;
+    QStringList Questions;
+    bool Answer = false;
+};
 
 class FileRecorder : public ProjectFolderTest {
 protected:
@@ -42,10 +70,11 @@ protected:
         TPMElement::StopAll();
         EndRun();
     }
-    // The file's lines, each header line as "HEADER" once its form is checked.
+    // The file's lines, each header line as "HEADER" once its form is checked; a
+    // name without a folder lies in the project folder.
     TRecLines Recorded(const std::string &name = "record.dat")
     {
-        std::ifstream in(InFolder(name), std::ios::binary);
+        std::ifstream in(name.front() == '/' ? name : InFolder(name), std::ios::binary);
         std::stringstream all;
         all << in.rdbuf();
         EXPECT_EQ(all.str().find('\r'), std::string::npos);
@@ -158,7 +187,7 @@ TEST_F(FileRecorder, FileNamesResolveInTheProjectFolder)
         EXPECT_EQ(r->RecordPath(), c.path.empty() ? "" : ProjectPath + c.path);
         CompileAll();
         TPMElement::StartAll();
-        EXPECT_EQ(r->FileOpen, c.opens);
+        EXPECT_EQ(r->FileOpen.load(), c.opens);
         Receive("#3F5;");
         TPMElement::StopAll();
         if (c.opens) {
@@ -166,6 +195,118 @@ TEST_F(FileRecorder, FileNamesResolveInTheProjectFolder)
         }
         delete r;
     }
+}
+
+// A project file can name any file the user may write: one outside the project
+// folder is emptied only when the user says yes, once; the caption shows its
+// full path.
+TEST_F(FileRecorder, AFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirmed)
+{
+    QTemporaryDir other;
+    QDir(other.path()).mkdir("sub");
+    const std::string kept = other.path().toStdString() + "/kept.txt";
+    std::ofstream(kept) << "keep\n";
+    TRecorderDialogs dialogs;
+    TPropertyEditor::SetDialogs(&dialogs);
+    TFileConsent::Clear();
+    TPMFileRec *r = NewRecorder({"#3"});
+    std::string name = other.path().toStdString() + "/sub/../kept.txt";
+    r->SetFileName(name);
+    EXPECT_EQ(r->FileLabel->text().toStdString(), kept);
+    CompileAll();
+
+    TPMElement::StartAll();
+    EXPECT_FALSE(r->FileOpen);
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_TRUE(dialogs.Questions[0].contains(QString::fromStdString(kept))) << dialogs.Questions[0].toStdString();
+    TPMElement::StopAll();
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
+
+    dialogs.Answer = true;
+    TPMElement::StartAll();
+    EXPECT_TRUE(r->FileOpen);
+    Receive("#3F5;");
+    TPMElement::StopAll();
+    r->Reset();
+    TPMElement::StartAll(); // emptied again, without a second question
+    Receive("#3F6;");
+    TPMElement::StopAll();
+    EXPECT_EQ(dialogs.Questions.size(), 2);
+    EXPECT_EQ(Recorded(kept), (TRecLines{"HEADER", "1 6"}));
+
+    // A name in the project folder and a file not there yet are no question.
+    for (std::string inside : {std::string("rec.txt"), other.path().toStdString() + "/new.txt"}) {
+        std::ofstream(InFolder("rec.txt")) << "old\n";
+        r->SetFileName(inside);
+        r->Reset();
+        TPMElement::StartAll();
+        EXPECT_TRUE(r->FileOpen) << inside;
+        TPMElement::StopAll();
+    }
+    EXPECT_EQ(dialogs.Questions.size(), 2);
+    TPropertyEditor::SetDialogs(nullptr);
+}
+
+// What the user picks in the program's own save dialog, which asks before
+// replacing a file, is written without a further question.
+TEST_F(FileRecorder, ANamePickedInTheSaveDialogNeedsNoQuestion)
+{
+    QTemporaryDir other;
+    const QString picked = other.path() + "/picked.txt";
+    std::ofstream(picked.toStdString()) << "old\n";
+    TRecorderDialogs dialogs;
+    dialogs.Files = {picked};
+    QWidget panel(RunSheet.get());
+    panel.setGeometry(400, 0, EEPanelWidth, 600);
+    TPropertyEditor::EEInit(&panel);
+    TPropertyEditor::SetDialogs(&dialogs);
+    TFileConsent::Clear();
+    TPMFileRec::BuildListing();
+    TPMFileRec *r = NewRecorder({"#3"});
+    TPropertyEditor::Show(TPMFileRec::Listing, r);
+    auto *row = dynamic_cast<TEEEDateiauswahl *>(TPMFileRec::Listing->Entries[19]);
+    ASSERT_NE(row, nullptr);
+    row->Button->Click();
+    EXPECT_EQ(r->FileName, picked.toStdString());
+    CompileAll();
+    TPMElement::StartAll();
+    EXPECT_TRUE(r->FileOpen);
+    TPMElement::StopAll();
+    EXPECT_TRUE(dialogs.Questions.isEmpty()) << dialogs.Questions.join(u'|').toStdString();
+    TPropertyEditor::SetDialogs(nullptr);
+    TPropertyEditor::EEDone();
+}
+
+// A file that cannot be opened shows on the recorder, in the file's caption,
+// until a run start opens one; rows that cannot be written are no receive loss.
+TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorder)
+{
+    TPMFileRec *r = NewRecorder({"#3"});
+    const TColor normal = TextColor(r->FileLabel);
+    std::string name = "missing/rec.txt";
+    r->SetFileName(name);
+    CompileAll();
+    Connect();
+    TPMElement::StartAll();
+    EXPECT_FALSE(r->FileOpen);
+    EXPECT_TRUE(r->FileFailed);
+    EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
+    for (int i = 0; i < 250; ++i)
+        Receive("#3F" + std::to_string(i) + ";");
+    TPMElement::RefreshAll();
+    EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0);
+    TPMElement::StopAll();
+    EndRun();
+    EXPECT_TRUE(r->FileFailed) << "still shown after the run";
+
+    name = "rec.txt";
+    r->SetFileName(name);
+    EXPECT_FALSE(r->FileFailed) << "a new name starts afresh";
+    EXPECT_EQ(TextColor(r->FileLabel), normal);
+    RecordRun({"#3F1;"});
+    EXPECT_FALSE(r->FileFailed);
+    EXPECT_EQ(Recorded("rec.txt"), (TRecLines{"HEADER", "1 1"}));
 }
 
 TEST_F(FileRecorder, SaveSetHoldsTheColumnsInUse)

@@ -8,14 +8,22 @@
 
 #include <QStringList>
 
-// Answers no dialog and keeps every message, so a test sees any complaint.
+// Answers no dialog and keeps every message, so a test sees any complaint;
+// questions are kept too and answered with ConfirmAnswer.
 class TRecordingDialogs : public TEEDialogs {
 public:
     bool ChooseColor(TColor &) override { return false; }
     bool ChooseFont(TFont &) override { return false; }
     bool ChooseFile(TEEFileDialog &, QString &) override { return false; }
     void Message(const QString &text) override { Messages << text; }
+    bool Confirm(const QString &text) override
+    {
+        Questions << text;
+        return ConfirmAnswer;
+    }
     QStringList Messages;
+    QStringList Questions;
+    bool ConfirmAnswer = false;
 };
 
 class Listings : public InstrumentTest {

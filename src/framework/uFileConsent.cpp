@@ -1,0 +1,63 @@
+#include "uFileConsent.h"
+
+#include "uFileLoader.h"
+#include "uPropertyEditor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <set>
+
+namespace ufileconsent {
+const TResString sfileconsentask("ufileconsent.sfileconsentask",
+    "Die Datei\n%1\nliegt außerhalb des Projektordners und würde überschrieben. Überschreiben?");
+} // namespace ufileconsent
+
+namespace {
+
+std::set<QString> &Approved()
+{
+    static std::set<QString> files;
+    return files;
+}
+
+// One spelling per file for the approvals, also for a file not made yet.
+QString FullName(const std::string &Path)
+{
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(Path)).absoluteFilePath());
+}
+
+// Links are followed, so a name in the folder that points out of it is outside.
+bool InProjectFolder(const QFileInfo &File)
+{
+    const QString Folder = ProjectPath.empty() ? QDir::currentPath() : QString::fromStdString(ProjectPath);
+    QString Canonical = QFileInfo(Folder).canonicalFilePath();
+    if (Canonical.isEmpty())
+        return false;
+    if (!Canonical.endsWith(u'/'))
+        Canonical += u'/';
+    return File.canonicalFilePath().startsWith(Canonical);
+}
+
+} // namespace
+
+void TFileConsent::Approve(const std::string &Path)
+{
+    if (!Path.empty())
+        Approved().insert(FullName(Path));
+}
+
+bool TFileConsent::MayEmpty(const std::string &Path)
+{
+    const QFileInfo File(QString::fromStdString(Path));
+    if (Path.empty() || !File.exists() || InProjectFolder(File) || Approved().count(FullName(Path)))
+        return true;
+    if (!TPropertyEditor::Dialogs().Confirm(ufileconsent::sfileconsentask.Text().arg(FullName(Path))))
+        return false;
+    Approve(Path);
+    return true;
+}
+
+void TFileConsent::Clear()
+{
+    Approved().clear();
+}
