@@ -9,7 +9,6 @@
 #include "uRibbonButton.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <deque>
@@ -45,6 +44,12 @@ public:
 
 class FileRecorder : public ProjectFolderTest {
 protected:
+    // A test that answered the dialogs leaves none behind, also when it fails.
+    void TearDown() override
+    {
+        TPropertyEditor::SetDialogs(nullptr);
+        ProjectFolderTest::TearDown();
+    }
     TPMFileRec *NewRecorder(const TRecLines &sources)
     {
         TPMFileRec *r = TPMFileRec::ElemCreate();
@@ -245,7 +250,6 @@ TEST_F(FileRecorder, AFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirmed)
         TPMElement::StopAll();
     }
     EXPECT_EQ(dialogs.Questions.size(), 2);
-    TPropertyEditor::SetDialogs(nullptr);
 }
 
 // What the user picks in the program's own save dialog, which asks before
@@ -274,7 +278,6 @@ TEST_F(FileRecorder, ANamePickedInTheSaveDialogNeedsNoQuestion)
     EXPECT_TRUE(r->FileOpen);
     TPMElement::StopAll();
     EXPECT_TRUE(dialogs.Questions.isEmpty()) << dialogs.Questions.join(u'|').toStdString();
-    TPropertyEditor::SetDialogs(nullptr);
     TPropertyEditor::EEDone();
 }
 
