@@ -13,10 +13,8 @@
 #include "uSheetTabs.h"
 #include "uTabBar.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 
 namespace ufilehandling {
@@ -182,45 +180,6 @@ void TFileHandling::Save()
     TPropertyEditor::Hide();
 }
 
-std::string TFileHandling::ExtractPath(const std::string &Name)
-{
-    const std::size_t P = Name.find_last_of("/\\");
-    return P == std::string::npos ? std::string() : Name.substr(0, P + 1);
-}
-
-std::string TFileHandling::MakeRelative(const std::string &Name)
-{
-    const std::string Folder = ExtractPath(Name);
-    if (!Folder.empty() && Folder == ProjectPath)
-        return Name.substr(Folder.size());
-    return Name;
-}
-
-std::string TFileHandling::MakeAbsolute(const std::string &Name)
-{
-    if (Name.empty() || !ExtractPath(Name).empty())
-        return Name;
-    return ProjectPath + Name;
-}
-
-std::string TFileHandling::ProjectFilePath(const std::string &Name)
-{
-    const QString N = QString::fromStdString(Name);
-    if (Name.empty() || QDir::isAbsolutePath(N))
-        return Name;
-    const QString Clean = QDir::cleanPath(N);
-    if (Clean == QStringLiteral("..") || Clean.startsWith(QStringLiteral("../")))
-        return std::string();
-    return ProjectPath + Clean.toStdString();
-}
-
-QString TFileHandling::RecordHeaderLine()
-{
-    const QDateTime Now = QDateTime::currentDateTime();
-    return QStringLiteral("--- ") + Now.toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
-           Now.toString(QStringLiteral("hh:mm.ss")) + QStringLiteral(" ---");
-}
-
 // The extension goes, a point in a folder name stays.
 QString TFileHandling::CaptionText(bool Named)
 {
@@ -234,10 +193,3 @@ QString TFileHandling::CaptionText(bool Named)
     return Stem.left(MaxCaptionChars) + QStringLiteral(" - ") + AppTitle;
 }
 
-QString TFileHandling::ShownFileName(const std::string &Name)
-{
-    const QString N = QString::fromStdString(Name);
-    if (Name.empty() || ExtractPath(Name).empty())
-        return N;
-    return QFileInfo(N).absoluteFilePath();
-}

@@ -1,7 +1,9 @@
 #pragma once
-// The project file commands (new, open, save as, save) with their dialogs,
-// the conversion of file names between their stored (relative to the project
-// folder) and full forms, and the window title that names the open project.
+// The project file commands (new, open, save as, save) with their dialogs and
+// the window title that names the open project; the conversion of file names
+// between their stored and full forms comes with the project-file helpers.
+
+#include "uProjectFiles.h"
 
 #include <QString>
 #include <functional>
@@ -10,7 +12,7 @@
 class QFileDialog;
 class QWidget;
 
-class TFileHandling {
+class TFileHandling : public TProjectFiles {
 public:
     // The dialogs belong to Owner and start in the current folder.
     explicit TFileHandling(QWidget *Owner);
@@ -34,24 +36,6 @@ public:
     // "Pelmora", or the project's name without extension, at most 32
     // characters, + " - Pelmora".
     static QString CaptionText(bool Named);
-
-    // Name without its folder when that folder is the project folder.
-    static std::string MakeRelative(const std::string &Name);
-    // Empty for an empty name; a name with a folder part stays; a bare name
-    // lies in the project folder.
-    static std::string MakeAbsolute(const std::string &Name);
-    // The file a name stored in a project stands for: a full path stays, a
-    // relative one lies in the project folder. A relative name that climbs
-    // out of the project folder is refused: empty then.
-    static std::string ProjectFilePath(const std::string &Name);
-    // The folder part of Name with its final separator, or empty.
-    static std::string ExtractPath(const std::string &Name);
-    // The line a record file gets at each run start: "--- " + date + " " +
-    // time + " ---", in the program's default formats (long time "hh:nn.ss").
-    static QString RecordHeaderLine();
-    // A file name as a field shows it: a bare name as it is (it lies in the
-    // project folder), any other with its full path.
-    static QString ShownFileName(const std::string &Name);
 
     // Tells the user that a command failed; a message box unless replaced.
     static std::function<void(const QString &)> ShowError;

@@ -19,6 +19,7 @@
 #include "uEditMode.h"
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
+#include "uPMClassList.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
 #include "uPortLoadSets.h"
@@ -294,6 +295,7 @@ void InitFileHandling()
 void CreateMainForm()
 {
     InitMemFunctions();
+    RegisterInstrumentClasses(); // the add menus ask which classes exist
     MainForm = new TMainForm();
     FirstInit();
 }

@@ -677,6 +677,13 @@ void CreateSheetTabs(QWidget *runSheet)
         if (SheetTabs)
             SheetTabs->SetCaption(index, text);
     };
+    TSheet::AppendTab = [] {
+        if (!SheetTabs)
+            return false;
+        SheetTabs->AddTab();
+        SheetTabs->SelectTab(int(SheetTabs->TabList.size()) - 1);
+        return true;
+    };
     Hooks().SetSheetEditingAllowed = [](bool allowed) {
         if (SheetTabs)
             SheetTabs->EditingAllowed = allowed;

@@ -1,8 +1,8 @@
 #include "uGlobalSettings.h"
 
 #include "uConvert.h"
-#include "uFileHandling.h"
 #include "uFileLoader.h"
+#include "uProjectFiles.h"
 #include "uSettingLoader.h"
 
 std::function<std::string()> TGlobalSettings::GetLang;
@@ -57,12 +57,12 @@ void TGlobalSettings::SetProjectPath(std::string &S)
         OnProjectPath(S);
 }
 
-void TGlobalSettings::GetLastProjectFile(std::string &S) { S = TFileHandling::MakeRelative(LastProjectFile); }
+void TGlobalSettings::GetLastProjectFile(std::string &S) { S = TProjectFiles::MakeRelative(LastProjectFile); }
 
 void TGlobalSettings::SetLastProjectFile(std::string &S)
 {
     if (!S.empty())
-        LastProjectFile = TFileHandling::MakeAbsolute(S);
+        LastProjectFile = TProjectFiles::MakeAbsolute(S);
 }
 
 void TGlobalSettings::SetDecimalChoice(int &V)

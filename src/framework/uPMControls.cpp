@@ -2,21 +2,6 @@
 
 #include "uEditMode.h"
 #include "uFileLoader.h"
-#include "uPMAnalogDisp.h"
-#include "uPMBargraph.h"
-#include "uPMBlinkLED.h"
-#include "uPMButton.h"
-#include "uPMClock.h"
-#include "uPMFileRec.h"
-#include "uPMLUT.h"
-#include "uPMInOut.h"
-#include "uPMMultiLED.h"
-#include "uPMNumericDisp.h"
-#include "uPMNumericOut.h"
-#include "uPMRemoteLabel.h"
-#include "uPMStringSend.h"
-#include "uPMSwitch.h"
-#include "uPMled.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
@@ -257,51 +242,18 @@ TEEEIntPaar *TPMElement::AddGeometryRows()
                      &TPMElement::GetSizeY, &TPMElement::SetSizeY);
 }
 
-// The classes in the order their listings and save sets are built; the
-// project reader takes the first set whose name begins a header line.
 namespace {
-struct TElementClass {
-    const char *Name;
-    std::function<TPMElement *()> Create;
-    std::function<void()> BuildListing, BuildLoadSet;
-};
-
-const std::vector<TElementClass> &ElementClasses()
+std::vector<TElementClass> &ElementClasses()
 {
-    static const std::vector<TElementClass> classes = {
-        {"TPMNumericDisp", [] { return TPMNumericDisp::ElemCreate(); }, &TPMNumericDisp::BuildListing,
-         &TPMNumericDisp::BuildLoadSet},
-        {"TPMRemoteLabel", [] { return TPMRemoteLabel::ElemCreate(); }, &TPMRemoteLabel::BuildListing,
-         &TPMRemoteLabel::BuildLoadSet},
-        {"TPMStringSend", [] { return TPMStringSend::ElemCreate(); }, &TPMStringSend::BuildListing,
-         &TPMStringSend::BuildLoadSet},
-        {"TPMButton", [] { return TPMButton::ElemCreate(); }, &TPMButton::BuildListing,
-         &TPMButton::BuildLoadSet},
-        {"TPMled", [] { return TPMled::ElemCreate(); }, &TPMled::BuildListing,
-         &TPMled::BuildLoadSet},
-        {"TPMBlinkLED", [] { return TPMBlinkLED::ElemCreate(); }, &TPMBlinkLED::BuildListing,
-         &TPMBlinkLED::BuildLoadSet},
-        {"TPMSwitch", [] { return TPMSwitch::ElemCreate(); }, &TPMSwitch::BuildListing,
-         &TPMSwitch::BuildLoadSet},
-        {"TPMInOut", [] { return TPMInOut::ElemCreate(); }, &TPMInOut::BuildListing,
-         &TPMInOut::BuildLoadSet},
-        {"TPMNumericOut", [] { return TPMNumericOut::ElemCreate(); }, &TPMNumericOut::BuildListing,
-         &TPMNumericOut::BuildLoadSet},
-        {"TPMClock", [] { return TPMClock::ElemCreate(); }, &TPMClock::BuildListing,
-         &TPMClock::BuildLoadSet},
-        {"TPMBargraph", [] { return TPMBargraph::ElemCreate(); }, &TPMBargraph::BuildListing,
-         &TPMBargraph::BuildLoadSet},
-        {"TPMMultiLED", [] { return TPMMultiLED::ElemCreate(); }, &TPMMultiLED::BuildListing,
-         &TPMMultiLED::BuildLoadSet},
-        {"TPMLUT", [] { return TPMLUT::ElemCreate(); }, &TPMLUT::BuildListing, &TPMLUT::BuildLoadSet},
-        {"TPMFileRec", [] { return TPMFileRec::ElemCreate(); }, &TPMFileRec::BuildListing,
-         &TPMFileRec::BuildLoadSet},
-        {"TPMAnalogDisp", [] { return TPMAnalogDisp::ElemCreate(); }, &TPMAnalogDisp::BuildListing,
-         &TPMAnalogDisp::BuildLoadSet},
-    };
+    static std::vector<TElementClass> classes;
     return classes;
 }
 } // namespace
+
+void TPMElement::RegisterClasses(std::vector<TElementClass> classes)
+{
+    ElementClasses() = std::move(classes);
+}
 
 void TPMElement::BuildAllListings()
 {

@@ -32,6 +32,22 @@ public:
     int Param;
 };
 
+// One instrument class as the framework reaches it: its name ("TPMButton"), a
+// new instance on the active sheet, and the builders of its property listing
+// and save set.
+struct TElementClass {
+    const char *Name;
+    std::function<TPMElement *()> Create;
+    std::function<void()> BuildListing, BuildLoadSet;
+};
+
+// The entry of class T; every instrument class has these three statics.
+template <class T>
+TElementClass ElementClass(const char *name)
+{
+    return {name, [] { return T::ElemCreate(); }, &T::BuildListing, &T::BuildLoadSet};
+}
+
 class TPMElement : public QWidget, public TPMElementCore {
     Q_OBJECT
 public:
@@ -115,8 +131,12 @@ public:
     // Re-syncs an instrument's edit-mode proxy; set by edit mode.
     static std::function<void(TPMElement *)> SyncEditComp;
 
-    // Each instrument class's property listing (start-up and every language
-    // change) and save set (start-up), in one fixed order.
+    // The instrument classes the program knows, in the order their listings
+    // and save sets are built: the project reader takes the first set whose
+    // name begins a header line. Set at start-up by the instruments' layer.
+    static void RegisterClasses(std::vector<TElementClass> classes);
+    // Each registered class's property listing (start-up and every language
+    // change) and save set (start-up), in the registered order.
     static void BuildAllListings();
     static void BuildAllLoadSets();
     // A new instrument of the named class ("TPMButton") on the active sheet,

@@ -4,8 +4,8 @@
 
 #include "uConvert.h"
 #include "uFileConsent.h"
-#include "uFileHandling.h"
 #include "uFileLoader.h"
+#include "uProjectFiles.h"
 #include "uRibbonButton.h"
 #include "uShape.h"
 
@@ -868,7 +868,7 @@ void TEEEFileRow::RunDialog()
         return;
     if (dialog.Kind == TEEFileDialog::Save)
         TFileConsent::Approve(name.toStdString());
-    FileName = QString::fromStdString(TFileHandling::MakeRelative(name.toStdString()));
+    FileName = QString::fromStdString(TProjectFiles::MakeRelative(name.toStdString()));
     Edit->setText(FileName);
     SetSubIndex();
     WriteText(SetName, Target(), FileName);

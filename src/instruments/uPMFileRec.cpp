@@ -4,7 +4,7 @@
 #include "uConvert.h"
 #include "uEditMode.h"
 #include "uFileConsent.h"
-#include "uFileHandling.h"
+#include "uProjectFiles.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
 #include "uSheet.h"
@@ -209,7 +209,7 @@ std::string TPMFileRec::RecordPath() const
 {
     if (FileName.empty())
         return ProjectPath + DefaultRecordFile;
-    return TFileHandling::ProjectFilePath(FileName);
+    return TProjectFiles::ProjectFilePath(FileName);
 }
 
 bool TPMFileRec::OpenRecordFile()
@@ -234,7 +234,7 @@ bool TPMFileRec::OpenRecordFile()
         if (CsvFile)
             RecordFile << "sep=;\n";
     }
-    RecordFile << TFileHandling::RecordHeaderLine().toStdString() << '\n';
+    RecordFile << TProjectFiles::RecordHeaderLine().toStdString() << '\n';
     RecordFile.flush();
     return bool(RecordFile);
 }

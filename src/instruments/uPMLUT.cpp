@@ -2,7 +2,7 @@
 
 #include "uConvert.h"
 #include "uEditMode.h"
-#include "uFileHandling.h"
+#include "uProjectFiles.h"
 #include "uShape.h"
 #include "uSheet.h"
 #include "uTrace.h"
@@ -163,7 +163,7 @@ bool TPMLUT::LoadLutFile()
         return false;
     }
     std::string data;
-    if (const TResString *error = ReadTableText(TFileHandling::ProjectFilePath(FileName), data)) {
+    if (const TResString *error = ReadTableText(TProjectFiles::ProjectFilePath(FileName), data)) {
         ErrorText = error->Text().toStdString();
         return false;
     }

@@ -4,7 +4,6 @@
 #include "uPMControls.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
-#include "uSheetTabs.h"
 #include "uTrace.h"
 
 #include <QChildEvent>
@@ -17,6 +16,7 @@ QPointer<TSheet> ActiveSheet;
 bool FirstSheetPending = false;
 std::function<void(TColor)> TSheet::SetTabBackColor;
 std::function<void(TSheet *, bool)> TSheet::SetSheetEditMode;
+std::function<bool()> TSheet::AppendTab;
 
 namespace {
 
@@ -291,10 +291,7 @@ TSheet *TSheet::LoadFactory()
         FirstSheetPending = false;
         return ActiveSheet;
     }
-    if (SheetTabs) {
-        SheetTabs->AddTab(); // its new-tab event creates the sheet
-        SheetTabs->SelectTab(int(SheetTabs->TabList.size()) - 1);
-    } else {
+    if (!AppendTab || !AppendTab()) {
         SheetNew(); // without the strip, as when sets are read with no window
         SheetChange(int(SheetList.size()) - 1);
     }

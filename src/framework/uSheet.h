@@ -54,6 +54,9 @@ public:
     // name; set by the tab strip.
     static std::function<std::string(int)> GetTabCaption;
     static std::function<void(int, const std::string &)> SetTabCaption;
+    // Appends a tab to the strip and selects it; the strip's new-tab event
+    // creates the sheet. False when there is no strip. Set by the tab strip.
+    static std::function<bool()> AppendTab;
 
 private:
     QWidget *FSurface;

@@ -1,0 +1,54 @@
+#include "uProjectFiles.h"
+
+#include "uFileLoader.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+std::string TProjectFiles::ExtractPath(const std::string &Name)
+{
+    const std::size_t P = Name.find_last_of("/\\");
+    return P == std::string::npos ? std::string() : Name.substr(0, P + 1);
+}
+
+std::string TProjectFiles::MakeRelative(const std::string &Name)
+{
+    const std::string Folder = ExtractPath(Name);
+    if (!Folder.empty() && Folder == ProjectPath)
+        return Name.substr(Folder.size());
+    return Name;
+}
+
+std::string TProjectFiles::MakeAbsolute(const std::string &Name)
+{
+    if (Name.empty() || !ExtractPath(Name).empty())
+        return Name;
+    return ProjectPath + Name;
+}
+
+std::string TProjectFiles::ProjectFilePath(const std::string &Name)
+{
+    const QString N = QString::fromStdString(Name);
+    if (Name.empty() || QDir::isAbsolutePath(N))
+        return Name;
+    const QString Clean = QDir::cleanPath(N);
+    if (Clean == QStringLiteral("..") || Clean.startsWith(QStringLiteral("../")))
+        return std::string();
+    return ProjectPath + Clean.toStdString();
+}
+
+QString TProjectFiles::RecordHeaderLine()
+{
+    const QDateTime Now = QDateTime::currentDateTime();
+    return QStringLiteral("--- ") + Now.toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
+           Now.toString(QStringLiteral("hh:mm.ss")) + QStringLiteral(" ---");
+}
+
+QString TProjectFiles::ShownFileName(const std::string &Name)
+{
+    const QString N = QString::fromStdString(Name);
+    if (Name.empty() || ExtractPath(Name).empty())
+        return N;
+    return QFileInfo(N).absoluteFilePath();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// File names as a project stores them: relative to the project folder when the
+// file lies in it, full otherwise; and the header line of a record file.
+
+#include <QString>
+#include <string>
+
+class TProjectFiles {
+public:
+    // Name without its folder when that folder is the project folder.
+    static std::string MakeRelative(const std::string &Name);
+    // Empty for an empty name; a name with a folder part stays; a bare name
+    // lies in the project folder.
+    static std::string MakeAbsolute(const std::string &Name);
+    // The file a name stored in a project stands for: a full path stays, a
+    // relative one lies in the project folder. A relative name that climbs
+    // out of the project folder is refused: empty then.
+    static std::string ProjectFilePath(const std::string &Name);
+    // The folder part of Name with its final separator, or empty.
+    static std::string ExtractPath(const std::string &Name);
+    // The line a record file gets at each run start: "--- " + date + " " +
+    // time + " ---", in the program's default formats (long time "hh:nn.ss").
+    static QString RecordHeaderLine();
+    // A file name as a field shows it: a bare name as it is (it lies in the
+    // project folder), any other with its full path.
+    static QString ShownFileName(const std::string &Name);
+};
