@@ -204,6 +204,24 @@ void TPMElement::UseGreyFrame()
     Frame()->SetBrushColor(grey);
 }
 
+void TPMElement::SetShowFlag(bool &flag, bool b)
+{
+    flag = b;
+    UpdateCaption();
+    UpdateEditComp(this);
+}
+
+void TPMElement::SetFontOf(QWidget *w, const TFont &f)
+{
+    SetControlFont(w, f);
+    UpdateEditComp(this);
+}
+
+QWidget *TPMElement::ActiveSurface()
+{
+    return ActiveSheet->Surface();
+}
+
 void TPMElement::SetFrameWidth(int &v)
 {
     FFrameWidth = v;
@@ -233,6 +251,13 @@ TPMElement *TPMElement::DuplicateInto(TPMElement *copy)
     return copy;
 }
 
+void TPMElement::BeginListing(TEEListing *&slot, const QString &title)
+{
+    TEEListing::Begin(slot);
+    TEEETitelActive::Add(title, &TPMElement::GetDisabled, &TPMElement::SetDisabled);
+    TEEELinie::Add();
+}
+
 TEEEIntPaar *TPMElement::AddGeometryRows()
 {
     TEEEIntPaar::Add(upmcontrols::spmpos, QStringLiteral("X ="), QStringLiteral("Y ="),
@@ -240,6 +265,12 @@ TEEEIntPaar *TPMElement::AddGeometryRows()
     return TEEEIntPaar::Add(upmcontrols::spmsize, upmcontrols::spmwidth,
                      upmcontrols::spmheight, &TPMElement::GetSizeX, &TPMElement::SetSizeX,
                      &TPMElement::GetSizeY, &TPMElement::SetSizeY);
+}
+
+void TPMElement::AddFrameRows()
+{
+    TEEEFarbe::Add(upmcontrols::spmframecol, &TPMElement::GetFrameColor, &TPMElement::SetFrameColor);
+    TEEEIntFeld::Add(upmcontrols::spmframewidth, &TPMElement::GetFrameWidth, &TPMElement::SetFrameWidth);
 }
 
 namespace {

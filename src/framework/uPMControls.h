@@ -97,12 +97,33 @@ public:
     void SetFrameWidth(int &v);
     // The 4-pixel grey frame, filled grey, of instruments that only show lines of text.
     void UseGreyFrame();
+    // Sets one of the flags that choose what the caption shows, then renews
+    // the caption and the edit-mode proxy.
+    void SetShowFlag(bool &flag, bool b);
+    // The font row's setter of instruments whose text is that of one widget.
+    void SetFontOf(QWidget *w, const TFont &f);
+
+    // What every class's ElemCreate does: a new T on the active sheet, shown.
+    template <class T>
+    static T *CreateOnActiveSheet()
+    {
+        auto *e = new T(ActiveSurface());
+        e->show();
+        return e;
+    }
+    // The widget of the active sheet that instruments are placed on.
+    static QWidget *ActiveSurface();
 
     // The copy every class makes the same way: every saved property copied
     // from this instrument onto copy, which then goes to the top-left corner.
     TPMElement *DuplicateInto(TPMElement *copy);
+    // Starts a class's listing (see TEEListing::Begin) with the rows every
+    // one opens with: its title, whose box is the active flag, and a line.
+    static void BeginListing(TEEListing *&slot, const QString &title);
     // The position and size rows every listing has; returns the size row.
     static TEEEIntPaar *AddGeometryRows();
+    // The frame colour and frame width rows.
+    static void AddFrameRows();
 
     // Re-syncs the edit-mode proxy after a property changed.
     void UpdateEditComp(QObject *sender = nullptr);

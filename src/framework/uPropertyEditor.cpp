@@ -428,6 +428,15 @@ TEEListing *TEEListing::Begin(TEEListing *&slot)
     return slot;
 }
 
+void TEEListing::Finish(TEEListing *listing, int descrHeight, const QString &descr)
+{
+    TEEELinie::Add();
+    TEEEBeschreibung::Add(descrHeight, descr);
+    TEEELinie::Add();
+    listing->Area->hide();
+    TPropertyEditor::Arrange();
+}
+
 void TEEListing::Reuse(TEEListing *listing)
 {
     EntryIndex = 0;

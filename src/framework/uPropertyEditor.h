@@ -193,6 +193,9 @@ public:
     // or a new one is made and kept there. Freeing the listings (EEDone) empties
     // every such slot, so a class never reuses a freed listing.
     static TEEListing *Begin(TEEListing *&slot);
+    // Ends a class's listing as every one ends: its description between two
+    // lines. The listing stays hidden until an element shows it.
+    static void Finish(TEEListing *listing, int descrHeight, const QString &descr);
     static TEEEintrag *NextEntry();
     static void Arrange(TEEListing *listing);
     static void EnableEntries(TEEListing *listing, bool enabled);

@@ -142,11 +142,7 @@ void TSheetBckgnd::BuildListing()
                                  &TSheetBckgnd::GetShownWidth, &TSheetBckgnd::SetPicWidth,
                                  &TSheetBckgnd::GetShownHeight, &TSheetBckgnd::SetPicHeight);
     TEEEBildDatei::Add(sbgpicfile, &TSheetBckgnd::GetPicFile, &TSheetBckgnd::SetPicFile);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(80, sbgdescr);
-    TEEELinie::Add();
-    BckgndListing->Area->hide();
-    TPropertyEditor::Arrange();
+    TEEListing::Finish(BckgndListing, 80, sbgdescr);
 }
 
 void TSheetBckgnd::RepaintSheet()

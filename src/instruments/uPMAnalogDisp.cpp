@@ -4,7 +4,6 @@
 #include "uEditMode.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -321,13 +320,6 @@ TPMAnalogDisp::TPMAnalogDisp(QWidget *owner) : TPMAnimElement(owner)
 TPMAnalogDisp::~TPMAnalogDisp()
 {
     delete OutElement;
-}
-
-TPMAnalogDisp *TPMAnalogDisp::ElemCreate()
-{
-    auto *display = new TPMAnalogDisp(ActiveSheet->Surface());
-    display->show();
-    return display;
 }
 
 void TPMAnalogDisp::Refresh()
@@ -775,10 +767,7 @@ void TPMAnalogDisp::RepaintGraph()
     Graph->update();
 }
 
-void TPMAnalogDisp::GetFont(TFont &f)
-{
-    GetControlFont(NameLabel, f);
-}
+void TPMAnalogDisp::GetFont(TFont &f) { GetControlFont(NameLabel, f); }
 
 void TPMAnalogDisp::SetFont(TFont &f)
 {
@@ -809,9 +798,7 @@ void TPMAnalogDisp::BuildListing()
     using C = TPMAnalogDisp;
     namespace a = upmanalogdisp;
     namespace c = upmcontrols;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(a::sanatitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, a::sanatitel);
     NameRow = TEEEZeichenUAuswahl::Add(c::spmname, c::spmshow, &C::GetDenom, &C::SetDenom, &C::GetShowName,
                                        &C::SetShowName);
     OutNameRow = TEEEZeichenUAuswahl::Add(c::spmnameout, c::spmshow, &C::GetOutDenom, &C::SetOutDenom,
@@ -847,13 +834,8 @@ void TPMAnalogDisp::BuildListing()
     TEEEFarbe::Add(a::sanaskalencol, &C::GetScaleColor, &C::SetScaleColor);
     TEEEFarbe::Add(c::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
     TEEEFarbe::Add(a::sanascalebackcol, &C::GetScaleBckGndColor, &C::SetScaleBckGndColor);
-    TEEEFarbe::Add(c::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(c::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(200, a::sanadescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 200, a::sanadescr);
 }
 
 void TPMAnalogDisp::BuildLoadSet()

@@ -118,7 +118,7 @@ public:
     explicit TPMAnalogDisp(QWidget *owner);
     ~TPMAnalogDisp() override;
     // A new analog display on the active sheet.
-    static TPMAnalogDisp *ElemCreate();
+    static TPMAnalogDisp *ElemCreate() { return CreateOnActiveSheet<TPMAnalogDisp>(); }
 
     void Refresh() override;
     void Reset() override;

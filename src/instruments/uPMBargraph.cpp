@@ -5,7 +5,6 @@
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
-#include "uSheet.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -312,13 +311,6 @@ TPMBargraph::~TPMBargraph()
     OutElement = nullptr;
     delete Graph;
     Graph = nullptr;
-}
-
-TPMBargraph *TPMBargraph::ElemCreate()
-{
-    auto *bar = new TPMBargraph(ActiveSheet->Surface());
-    bar->show();
-    return bar;
 }
 
 void TPMBargraph::SetValue(double x)
@@ -628,9 +620,7 @@ void TPMBargraph::BuildListing()
 {
     using C = TPMBargraph;
     using namespace upmbargraph;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(sbartitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, sbartitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowName, &C::SetShowName);
     InputRow = TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -664,13 +654,8 @@ void TPMBargraph::BuildListing()
     TEEEFarbe::Add(sbardarkcol, &C::GetDarkColor, &C::SetDarkColor);
     TEEEFarbe::Add(sbarbackgnd, &C::GetScaleBckGndColor, &C::SetScaleBckGndColor);
     TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(140, sbardescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 140, sbardescr);
 }
 
 void TPMBargraph::BuildLoadSet()

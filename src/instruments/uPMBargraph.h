@@ -93,7 +93,7 @@ public:
     explicit TPMBargraph(QWidget *owner);
     ~TPMBargraph() override;
     // A new bar graph on the active sheet.
-    static TPMBargraph *ElemCreate();
+    static TPMBargraph *ElemCreate() { return CreateOnActiveSheet<TPMBargraph>(); }
 
     // Receive threads: arriving numbers are dropped in output mode, so only the user moves the bar.
     void SetValue(double x) override;

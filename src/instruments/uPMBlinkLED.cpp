@@ -3,7 +3,6 @@
 #include "uPMled.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 #include "uTerminal.h"
 
 #include <QLabel>
@@ -43,13 +42,6 @@ TPMBlinkLED::TPMBlinkLED(QWidget *owner) : TPMElement(owner)
     CyclicRefresh = false;
     PanelResize(this);
     UpdateEditComp(this);
-}
-
-TPMBlinkLED *TPMBlinkLED::ElemCreate()
-{
-    auto *led = new TPMBlinkLED(ActiveSheet->Surface());
-    led->show();
-    return led;
 }
 
 // A value that is no number asks for no blink, like 0.
@@ -149,37 +141,13 @@ void TPMBlinkLED::SetOnTime(double &x)
     BlinkTimer->setInterval(int(std::nearbyint(OnTime * 1000)));
 }
 
-void TPMBlinkLED::SetShowDenom(bool &b)
-{
-    ShowDenom = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMBlinkLED::SetShowSource(bool &b)
-{
-    ShowSource = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMBlinkLED::GetFont(TFont &f)
-{
-    GetControlFont(NameLabel, f);
-}
-
-void TPMBlinkLED::SetFont(TFont &f)
-{
-    SetControlFont(NameLabel, f);
-    UpdateEditComp(this);
-}
+void TPMBlinkLED::GetFont(TFont &f) { GetControlFont(NameLabel, f); }
+void TPMBlinkLED::SetFont(TFont &f) { SetFontOf(NameLabel, f); }
 
 void TPMBlinkLED::BuildListing()
 {
     using C = TPMBlinkLED;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmblinkled::sbledtitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmblinkled::sbledtitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowDenom, &C::SetShowDenom);
     TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -194,13 +162,8 @@ void TPMBlinkLED::BuildListing()
     TEEERealFeld::Add(upmblinkled::sbledeindauer, &C::GetOnTime, &C::SetOnTime);
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(180, upmblinkled::sbleddescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 180, upmblinkled::sbleddescr);
 }
 
 void TPMBlinkLED::BuildLoadSet()

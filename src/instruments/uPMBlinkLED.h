@@ -30,7 +30,7 @@ public:
 
     explicit TPMBlinkLED(QWidget *owner);
     // A new blinking LED on the active sheet.
-    static TPMBlinkLED *ElemCreate();
+    static TPMBlinkLED *ElemCreate() { return CreateOnActiveSheet<TPMBlinkLED>(); }
 
     // Receive threads: a number above 0 during a run asks the GUI thread for
     // a blink, or is remembered while one is under way.
@@ -66,9 +66,9 @@ public:
     void GetOnTime(double &x) { x = OnTime; }
     void SetOnTime(double &x);
     void GetShowDenom(bool &b) { b = ShowDenom; }
-    void SetShowDenom(bool &b);
+    void SetShowDenom(bool &b) { SetShowFlag(ShowDenom, b); }
     void GetShowSource(bool &b) { b = ShowSource; }
-    void SetShowSource(bool &b);
+    void SetShowSource(bool &b) { SetShowFlag(ShowSource, b); }
     void GetFont(TFont &f);
     void SetFont(TFont &f);
 

@@ -3,7 +3,6 @@
 #include "uConvert.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -51,13 +50,6 @@ TPMButton::TPMButton(QWidget *owner) : TPMAnimElement(owner)
     CyclicRefresh = false;
     Mode = ModeStandard;
     ShowAnim = true;
-}
-
-TPMButton *TPMButton::ElemCreate()
-{
-    auto *button = new TPMButton(ActiveSheet->Surface());
-    button->show();
-    return button;
 }
 
 void TPMButton::UpdateCaption()
@@ -133,20 +125,6 @@ void TPMButton::ShowModeEntries()
     TPropertyEditor::Arrange();
 }
 
-void TPMButton::SetShowDenom(bool &b)
-{
-    ShowDenom = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMButton::SetShowSource(bool &b)
-{
-    ShowSource = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
 void TPMButton::GetMode(int &v)
 {
     v = Mode;
@@ -159,23 +137,13 @@ void TPMButton::SetMode(int &v)
     ShowModeEntries();
 }
 
-void TPMButton::GetFont(TFont &f)
-{
-    GetControlFont(Button, f);
-}
-
-void TPMButton::SetFont(TFont &f)
-{
-    SetControlFont(Button, f);
-    UpdateEditComp(this);
-}
+void TPMButton::GetFont(TFont &f) { GetControlFont(Button, f); }
+void TPMButton::SetFont(TFont &f) { SetFontOf(Button, f); }
 
 void TPMButton::BuildListing()
 {
     using C = TPMButton;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmbutton::sbuttitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmbutton::sbuttitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom,
                              &C::SetDenom, &C::GetShowDenom, &C::SetShowDenom);
     TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -195,13 +163,8 @@ void TPMButton::BuildListing()
                          &C::SetShowAnim);
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(140, upmbutton::sbutdescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 140, upmbutton::sbutdescr);
 }
 
 void TPMButton::BuildLoadSet()

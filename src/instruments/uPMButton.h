@@ -25,7 +25,7 @@ public:
 
     explicit TPMButton(QWidget *owner);
     // A new button on the active sheet.
-    static TPMButton *ElemCreate();
+    static TPMButton *ElemCreate() { return CreateOnActiveSheet<TPMButton>(); }
 
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
@@ -47,9 +47,9 @@ public:
     void ShowModeEntries();
 
     void GetShowDenom(bool &b) { b = ShowDenom; }
-    void SetShowDenom(bool &b);
+    void SetShowDenom(bool &b) { SetShowFlag(ShowDenom, b); }
     void GetShowSource(bool &b) { b = ShowSource; }
-    void SetShowSource(bool &b);
+    void SetShowSource(bool &b) { SetShowFlag(ShowSource, b); }
     void GetMode(int &v);
     void SetMode(int &v);
     void GetFreeText(std::string &s) { s = FreeText; }

@@ -5,7 +5,6 @@
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
-#include "uSheet.h"
 #include "uTerminal.h"
 
 #include <QCheckBox>
@@ -93,13 +92,6 @@ TPMClock::TPMClock(QWidget *owner) : TPMAnimElement(owner)
 TPMClock::~TPMClock()
 {
     delete FormulaElement;
-}
-
-TPMClock *TPMClock::ElemCreate()
-{
-    auto *clock = new TPMClock(ActiveSheet->Surface());
-    clock->show();
-    return clock;
 }
 
 // A clock whose output or formula did not compile stays silent for the run.
@@ -304,9 +296,7 @@ void TPMClock::SetFixedDecimal(bool &b)
 void TPMClock::BuildListing()
 {
     using C = TPMClock;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmclock::sclktitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmclock::sclktitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowDenom, &C::SetShowDenom);
     auto *formula = TEEEEingangUAuswahl::Add(&C::GetFormula, &C::SetFormula, &C::GetShowInSource,
@@ -329,11 +319,7 @@ void TPMClock::BuildListing()
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(upmclock::sclkonrun, upmclock::sclkhide, &C::GetHideInRun, &C::SetHideInRun);
     TEEEAuswahlFeld::Add(upmcontrols::spmanimation, upmcontrols::spmshow, &C::GetShowAnim, &C::SetShowAnim);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(180, upmclock::sclkdescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    TEEListing::Finish(Listing, 180, upmclock::sclkdescr);
 }
 
 void TPMClock::BuildLoadSet()

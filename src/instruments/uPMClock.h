@@ -28,7 +28,7 @@ public:
     explicit TPMClock(QWidget *owner);
     ~TPMClock() override;
     // A new clock sender on the active sheet.
-    static TPMClock *ElemCreate();
+    static TPMClock *ElemCreate() { return CreateOnActiveSheet<TPMClock>(); }
 
     // The value reset leaves the clock alone.
     void Reset() override {}

@@ -7,7 +7,6 @@
 #include "uProjectFiles.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 #include "uTrace.h"
 #include "uVirtualTickCount64.h"
 
@@ -118,13 +117,6 @@ TPMFileRec::~TPMFileRec()
         FlushRows();
     for (int i = 2; i <= MaxColumns; ++i)
         delete ColumnElem[i];
-}
-
-TPMFileRec *TPMFileRec::ElemCreate()
-{
-    auto *recorder = new TPMFileRec(ActiveSheet->Surface());
-    recorder->show();
-    return recorder;
 }
 
 void TPMFileRec::SetValue(double x)
@@ -378,26 +370,10 @@ void TPMFileRec::SetFileName(std::string &s)
     UpdateEditComp(this);
 }
 
-void TPMFileRec::SetShowSource(bool &b)
-{
-    ShowSource = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMFileRec::SetShowDenom(bool &b)
-{
-    ShowDenom = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
 void TPMFileRec::BuildListing()
 {
     using C = TPMFileRec;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmfilerec::srectitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmfilerec::srectitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowDenom, &C::SetShowDenom);
     TEEELinie::Add();
@@ -423,11 +399,7 @@ void TPMFileRec::BuildListing()
     TEEEAuswahlFeld::Add(upmfilerec::srecfiletype, upmfilerec::sreccsv, &C::GetCsvFile, &C::SetCsvFile);
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(upmfilerec::sreconrun, upmfilerec::srechide, &C::GetHideInRun, &C::SetHideInRun);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(260, upmfilerec::srecdescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    TEEListing::Finish(Listing, 260, upmfilerec::srecdescr);
 }
 
 void TPMFileRec::BuildLoadSet()

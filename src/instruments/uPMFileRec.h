@@ -30,7 +30,7 @@ public:
     explicit TPMFileRec(QWidget *owner);
     ~TPMFileRec() override;
     // A new recorder on the active sheet.
-    static TPMFileRec *ElemCreate();
+    static TPMFileRec *ElemCreate() { return CreateOnActiveSheet<TPMFileRec>(); }
 
     // Receive threads, under the hub's receive lock: store, then queue a row.
     void SetValue(double x) override;
@@ -66,9 +66,9 @@ public:
     void GetFileName(std::string &s) { s = FileName; }
     void SetFileName(std::string &s);
     void GetShowSource(bool &b) { b = ShowSource; }
-    void SetShowSource(bool &b);
+    void SetShowSource(bool &b) { SetShowFlag(ShowSource, b); }
     void GetShowDenom(bool &b) { b = ShowDenom; }
-    void SetShowDenom(bool &b);
+    void SetShowDenom(bool &b) { SetShowFlag(ShowDenom, b); }
     void GetOrdinal(bool &b) { b = Ordinal; }
     void SetOrdinal(bool &b) { Ordinal = b; }
     void GetTimestamp(bool &b) { b = Timestamp; }

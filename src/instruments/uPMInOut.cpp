@@ -5,7 +5,6 @@
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
-#include "uSheet.h"
 #include "uTerminal.h"
 
 #include <QLabel>
@@ -70,13 +69,6 @@ TPMInOut::TPMInOut(QWidget *owner) : TPMElement(owner)
     CyclicRefresh = false;
     HideInRun = false;
     ShowAnim = false;
-}
-
-TPMInOut *TPMInOut::ElemCreate()
-{
-    auto *forwarder = new TPMInOut(ActiveSheet->Surface());
-    forwarder->show();
-    return forwarder;
 }
 
 // The animation is only requested here; the GUI thread drops it when the
@@ -164,9 +156,7 @@ void TPMInOut::SetOutSource(std::string &s)
 void TPMInOut::BuildListing()
 {
     using C = TPMInOut;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upminout::siotitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upminout::siotitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom,
                              &C::SetDenom, &C::GetShowDenom, &C::SetShowDenom);
     TEEEEingang::Add(&C::GetSource, &C::SetSource);
@@ -179,11 +169,7 @@ void TPMInOut::BuildListing()
                          &C::SetHideInRun);
     TEEEAuswahlFeld::Add(upmcontrols::spmsendanim, upmcontrols::spmshow, &C::GetShowAnim,
                          &C::SetShowAnim);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(160, upminout::siodescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    TEEListing::Finish(Listing, 160, upminout::siodescr);
 }
 
 void TPMInOut::BuildLoadSet()

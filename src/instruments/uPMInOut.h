@@ -22,7 +22,7 @@ class TPMInOut : public TPMElement {
 public:
     explicit TPMInOut(QWidget *owner);
     // A new forwarder on the active sheet.
-    static TPMInOut *ElemCreate();
+    static TPMInOut *ElemCreate() { return CreateOnActiveSheet<TPMInOut>(); }
 
     // Receive threads, under the hub's receive lock (or the GUI thread for
     // the simulation): store the value and forward it.

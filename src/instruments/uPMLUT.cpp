@@ -4,7 +4,6 @@
 #include "uEditMode.h"
 #include "uProjectFiles.h"
 #include "uShape.h"
-#include "uSheet.h"
 #include "uTrace.h"
 
 #include <QFileInfo>
@@ -113,13 +112,6 @@ TPMLUT::TPMLUT(QWidget *owner) : TPMElement(owner), FDynaDef([this](double x) { 
     CyclicRefresh = false;
     UpdateCaption();
     UpdateEditComp(this);
-}
-
-TPMLUT *TPMLUT::ElemCreate()
-{
-    auto *table = new TPMLUT(ActiveSheet->Surface());
-    table->show();
-    return table;
 }
 
 void TPMLUT::UpdateCaption()
@@ -294,19 +286,10 @@ void TPMLUT::SetFileName(std::string &s)
     TEditPanel::RefreshMarks();
 }
 
-void TPMLUT::SetShowDenom(bool &b)
-{
-    ShowDenom = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
 void TPMLUT::BuildListing()
 {
     using C = TPMLUT;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmlut::sluttitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmlut::sluttitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowDenom, &C::SetShowDenom)
         ->SetRowColor(LUTRowColor);
@@ -332,11 +315,7 @@ void TPMLUT::BuildListing()
                          &C::SetInterpolate);
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(upmlut::slutonrun, upmlut::sluthide, &C::GetHideInRun, &C::SetHideInRun);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(320, upmlut::slutdescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    TEEListing::Finish(Listing, 320, upmlut::slutdescr);
 }
 
 void TPMLUT::BuildLoadSet()

@@ -29,7 +29,7 @@ public:
 
     explicit TPMLUT(QWidget *owner);
     // A new table on the active sheet.
-    static TPMLUT *ElemCreate();
+    static TPMLUT *ElemCreate() { return CreateOnActiveSheet<TPMLUT>(); }
 
     void UpdateCaption() override;
     void PanelResize(QObject *sender) override;
@@ -63,7 +63,7 @@ public:
     void GetFileName(std::string &s) { s = FileName; }
     void SetFileName(std::string &s);
     void GetShowDenom(bool &b) { b = ShowDenom; }
-    void SetShowDenom(bool &b);
+    void SetShowDenom(bool &b) { SetShowFlag(ShowDenom, b); }
     void GetInterpolate(bool &b) { b = Interpolate; }
     void SetInterpolate(bool &b) { Interpolate = b; }
     void GetHideInRun(bool &b) { b = HideInRun; }

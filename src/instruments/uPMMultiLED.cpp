@@ -4,7 +4,6 @@
 #include "uEditMode.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -115,13 +114,6 @@ TPMMultiLED::TPMMultiLED(QWidget *owner) : TPMElement(owner)
     CyclicRefresh = false;
     PanelResize(this);
     UpdateEditComp(this);
-}
-
-TPMMultiLED *TPMMultiLED::ElemCreate()
-{
-    auto *row = new TPMMultiLED(ActiveSheet->Surface());
-    row->show();
-    return row;
 }
 
 void TPMMultiLED::SetValue(double x)
@@ -241,10 +233,7 @@ void TPMMultiLED::SetShowValue(bool &b)
     ShowLineChanged();
 }
 
-void TPMMultiLED::GetFont(TFont &f)
-{
-    GetControlFont(NameLabel, f);
-}
+void TPMMultiLED::GetFont(TFont &f) { GetControlFont(NameLabel, f); }
 
 void TPMMultiLED::SetFont(TFont &f)
 {
@@ -259,9 +248,7 @@ void TPMMultiLED::SetFont(TFont &f)
 void TPMMultiLED::BuildListing()
 {
     using C = TPMMultiLED;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmmultiled::smledtitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmmultiled::smledtitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowDenom, &C::SetShowDenom);
     TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -276,13 +263,8 @@ void TPMMultiLED::BuildListing()
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
     TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(200, upmmultiled::smleddescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 200, upmmultiled::smleddescr);
 }
 
 void TPMMultiLED::BuildLoadSet()

@@ -55,7 +55,7 @@ public:
 
     explicit TPMMultiLED(QWidget *owner);
     // A new LED row on the active sheet.
-    static TPMMultiLED *ElemCreate();
+    static TPMMultiLED *ElemCreate() { return CreateOnActiveSheet<TPMMultiLED>(); }
 
     // Any thread: stores the value and asks the GUI thread to show it.
     void SetValue(double x) override;

@@ -2,7 +2,6 @@
 
 #include "uConvert.h"
 #include "uPropertyEditor.h"
-#include "uSheet.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -49,13 +48,6 @@ TPMNumericDisp::TPMNumericDisp(QWidget *owner) : TPMElement(owner)
     CyclicRefresh = true;
     PanelResize(this);
     UpdateEditComp(this);
-}
-
-TPMNumericDisp *TPMNumericDisp::ElemCreate()
-{
-    auto *display = new TPMNumericDisp(ActiveSheet->Surface());
-    display->show();
-    return display;
 }
 
 void TPMNumericDisp::Refresh()
@@ -128,24 +120,7 @@ void TPMNumericDisp::SetShowUnit(bool &b)
     UpdateEditComp(this);
 }
 
-void TPMNumericDisp::SetShowName(bool &b)
-{
-    ShowName = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMNumericDisp::SetShowSource(bool &b)
-{
-    ShowSource = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMNumericDisp::GetFont(TFont &f)
-{
-    GetControlFont(ValueLabel, f);
-}
+void TPMNumericDisp::GetFont(TFont &f) { GetControlFont(ValueLabel, f); }
 
 void TPMNumericDisp::SetFont(TFont &f)
 {
@@ -158,9 +133,7 @@ void TPMNumericDisp::SetFont(TFont &f)
 void TPMNumericDisp::BuildListing()
 {
     using C = TPMNumericDisp;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmnumericdisp::snumititel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmnumericdisp::snumititel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom,
                              &C::SetDenom, &C::GetShowName, &C::SetShowName);
     TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -175,13 +148,8 @@ void TPMNumericDisp::BuildListing()
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
     TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(140, upmnumericdisp::snumidescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 140, upmnumericdisp::snumidescr);
 }
 
 void TPMNumericDisp::BuildLoadSet()

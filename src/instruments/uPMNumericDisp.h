@@ -24,7 +24,7 @@ public:
 
     explicit TPMNumericDisp(QWidget *owner);
     // A new display on the active sheet.
-    static TPMNumericDisp *ElemCreate();
+    static TPMNumericDisp *ElemCreate() { return CreateOnActiveSheet<TPMNumericDisp>(); }
 
     void Refresh() override;
     void Reset() override;
@@ -48,9 +48,9 @@ public:
     void GetShowUnit(bool &b) { b = ShowUnit; }
     void SetShowUnit(bool &b);
     void GetShowName(bool &b) { b = ShowName; }
-    void SetShowName(bool &b);
+    void SetShowName(bool &b) { SetShowFlag(ShowName, b); }
     void GetShowSource(bool &b) { b = ShowSource; }
-    void SetShowSource(bool &b);
+    void SetShowSource(bool &b) { SetShowFlag(ShowSource, b); }
     // Both labels share one font.
     void GetFont(TFont &f);
     void SetFont(TFont &f);

@@ -4,7 +4,6 @@
 #include "uPMStringSend.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
-#include "uSheet.h"
 #include "uTerminal.h"
 
 #include <QKeyEvent>
@@ -64,13 +63,6 @@ TPMNumericOut::TPMNumericOut(QWidget *owner) : TPMAnimElement(owner)
     UpdateEditComp(this);
     StoreValue(0);
     SetValueIsNumeric(true);
-}
-
-TPMNumericOut *TPMNumericOut::ElemCreate()
-{
-    auto *sender = new TPMNumericOut(ActiveSheet->Surface());
-    sender->show();
-    return sender;
 }
 
 // The field is what the user typed; only the stored value goes back to 0.
@@ -161,41 +153,12 @@ void TPMNumericOut::SetUnit(std::string &s)
     UpdateEditComp(this);
 }
 
-void TPMNumericOut::SetShowName(bool &b)
-{
-    ShowName = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMNumericOut::SetShowSource(bool &b)
-{
-    ShowSource = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMNumericOut::SetShowUnit(bool &b)
-{
-    ShowUnit = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMNumericOut::GetFont(TFont &f)
-{
-    f.Font = Edit->font();
-    f.Color = TextColor(Edit);
-}
+void TPMNumericOut::GetFont(TFont &f) { GetControlFont(Edit, f); }
 
 void TPMNumericOut::SetFont(TFont &f)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit, NameLabel, UnitLabel}) {
-        QFont copy = w->font();
-        CopyFont(copy, f.Font);
-        w->setFont(copy);
-        SetTextColor(w, f.Color);
-    }
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit, NameLabel, UnitLabel})
+        SetControlFont(w, f);
     UpdateCaption();
     UpdateEditComp(this);
 }
@@ -214,9 +177,7 @@ void TPMNumericOut::SetEditText(std::string &s)
 void TPMNumericOut::BuildListing()
 {
     using C = TPMNumericOut;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmnumericout::snumotitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmnumericout::snumotitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowName, &C::SetShowName);
     TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -230,13 +191,8 @@ void TPMNumericOut::BuildListing()
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
     TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(100, upmnumericout::snumodescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 100, upmnumericout::snumodescr);
 }
 
 void TPMNumericOut::BuildLoadSet()

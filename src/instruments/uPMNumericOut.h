@@ -24,7 +24,7 @@ public:
 
     explicit TPMNumericOut(QWidget *owner);
     // A new number sender on the active sheet.
-    static TPMNumericOut *ElemCreate();
+    static TPMNumericOut *ElemCreate() { return CreateOnActiveSheet<TPMNumericOut>(); }
 
     void Reset() override;
     void UpdateCaption() override;
@@ -47,11 +47,11 @@ public:
     void GetUnit(std::string &s) { s = UnitText; }
     void SetUnit(std::string &s);
     void GetShowName(bool &b) { b = ShowName; }
-    void SetShowName(bool &b);
+    void SetShowName(bool &b) { SetShowFlag(ShowName, b); }
     void GetShowSource(bool &b) { b = ShowSource; }
-    void SetShowSource(bool &b);
+    void SetShowSource(bool &b) { SetShowFlag(ShowSource, b); }
     void GetShowUnit(bool &b) { b = ShowUnit; }
-    void SetShowUnit(bool &b);
+    void SetShowUnit(bool &b) { SetShowFlag(ShowUnit, b); }
     void GetIntOnly(bool &b) { b = IntOnly; }
     void SetIntOnly(bool &b) { IntOnly = b; }
     void GetFont(TFont &f);

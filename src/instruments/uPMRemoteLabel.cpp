@@ -1,7 +1,6 @@
 #include "uPMRemoteLabel.h"
 
 #include "uPropertyEditor.h"
-#include "uSheet.h"
 
 #include <QLabel>
 
@@ -35,13 +34,6 @@ TPMRemoteLabel::TPMRemoteLabel(QWidget *owner) : TPMElement(owner)
     UpdateEditComp(this);
 }
 
-TPMRemoteLabel *TPMRemoteLabel::ElemCreate()
-{
-    auto *label = new TPMRemoteLabel(ActiveSheet->Surface());
-    label->show();
-    return label;
-}
-
 void TPMRemoteLabel::Refresh()
 {
     TPMElement::Refresh();
@@ -68,23 +60,13 @@ void TPMRemoteLabel::SetInitText(std::string &s)
     UpdateEditComp(this);
 }
 
-void TPMRemoteLabel::GetFont(TFont &f)
-{
-    GetControlFont(TextLabel, f);
-}
-
-void TPMRemoteLabel::SetFont(TFont &f)
-{
-    SetControlFont(TextLabel, f);
-    UpdateEditComp(this);
-}
+void TPMRemoteLabel::GetFont(TFont &f) { GetControlFont(TextLabel, f); }
+void TPMRemoteLabel::SetFont(TFont &f) { SetFontOf(TextLabel, f); }
 
 void TPMRemoteLabel::BuildListing()
 {
     using C = TPMRemoteLabel;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmremotelabel::srlbltitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmremotelabel::srlbltitel);
     TEEEZeichenfeld::Add(upmcontrols::spmname, &C::GetDenom, &C::SetDenom);
     TEEEEingang::Add(&C::GetSource, &C::SetSource);
     TEEELinie::Add();
@@ -94,13 +76,8 @@ void TPMRemoteLabel::BuildListing()
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
     TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(100, upmremotelabel::srlbldescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 100, upmremotelabel::srlbldescr);
 }
 
 void TPMRemoteLabel::BuildLoadSet()

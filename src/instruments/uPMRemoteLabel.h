@@ -23,7 +23,7 @@ public:
 
     explicit TPMRemoteLabel(QWidget *owner);
     // A new label on the active sheet.
-    static TPMRemoteLabel *ElemCreate();
+    static TPMRemoteLabel *ElemCreate() { return CreateOnActiveSheet<TPMRemoteLabel>(); }
 
     // GUI thread: shows the last text stored.
     void Refresh() override;

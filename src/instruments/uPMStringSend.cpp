@@ -2,7 +2,6 @@
 
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,13 +78,6 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
     CyclicRefresh = false;
 }
 
-TPMStringSend *TPMStringSend::ElemCreate()
-{
-    auto *sender = new TPMStringSend(ActiveSheet->Surface());
-    sender->show();
-    return sender;
-}
-
 // The caption line keeps its height while shown, also when it has nothing to say,
 // so the field does not jump when the name is typed.
 void TPMStringSend::UpdateCaption()
@@ -140,35 +132,6 @@ bool TPMStringSend::eventFilter(QObject *watched, QEvent *event)
     return TPMAnimElement::eventFilter(watched, event);
 }
 
-void TPMStringSend::SetShowName(bool &b)
-{
-    ShowName = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMStringSend::SetShowSource(bool &b)
-{
-    ShowSource = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMStringSend::GetFont(TFont &f)
-{
-    f.Font = Edit->font();
-    f.Color = TextColor(Edit);
-}
-
-void TPMStringSend::SetFont(TFont &f)
-{
-    QFont copy = Edit->font();
-    CopyFont(copy, f.Font);
-    Edit->setFont(copy);
-    SetTextColor(Edit, f.Color);
-    UpdateEditComp(this);
-}
-
 void TPMStringSend::GetEditColor(TColor &c)
 {
     c = FromQColor(Edit->palette().color(QPalette::Base));
@@ -193,12 +156,13 @@ void TPMStringSend::SetEditText(std::string &s)
     UpdateEditComp(this);
 }
 
+void TPMStringSend::GetFont(TFont &f) { GetControlFont(Edit, f); }
+void TPMStringSend::SetFont(TFont &f) { SetFontOf(Edit, f); }
+
 void TPMStringSend::BuildListing()
 {
     using C = TPMStringSend;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmstringsend::sstrotitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmstringsend::sstrotitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowName, &C::SetShowName);
     TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -210,13 +174,8 @@ void TPMStringSend::BuildListing()
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
     TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
     TEEEFarbe::Add(upmstringsend::sstrocoltextback, &C::GetEditColor, &C::SetEditColor);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(120, upmstringsend::sstrodescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 120, upmstringsend::sstrodescr);
 }
 
 void TPMStringSend::BuildLoadSet()

@@ -28,7 +28,7 @@ public:
 
     explicit TPMStringSend(QWidget *owner);
     // A new text sender on the active sheet.
-    static TPMStringSend *ElemCreate();
+    static TPMStringSend *ElemCreate() { return CreateOnActiveSheet<TPMStringSend>(); }
 
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
@@ -45,9 +45,9 @@ public:
     void SendClick();
 
     void GetShowName(bool &b) { b = ShowName; }
-    void SetShowName(bool &b);
+    void SetShowName(bool &b) { SetShowFlag(ShowName, b); }
     void GetShowSource(bool &b) { b = ShowSource; }
-    void SetShowSource(bool &b);
+    void SetShowSource(bool &b) { SetShowFlag(ShowSource, b); }
     void GetFont(TFont &f);
     void SetFont(TFont &f);
     void GetEditColor(TColor &c);

@@ -4,7 +4,6 @@
 #include "uEditMode.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 #include "uSwitch.h"
 
 #include <QLabel>
@@ -57,13 +56,6 @@ TPMSwitch::TPMSwitch(QWidget *owner) : TPMAnimElement(owner)
     PanelResize(this);
     UpdateEditComp(this);
     CyclicRefresh = false;
-}
-
-TPMSwitch *TPMSwitch::ElemCreate()
-{
-    auto *bar = new TPMSwitch(ActiveSheet->Surface());
-    bar->show();
-    return bar;
 }
 
 void TPMSwitch::UpdateCaption()
@@ -209,44 +201,21 @@ void TPMSwitch::SetIsVert(int &v)
     TPropertyEditor::Refresh();
 }
 
-void TPMSwitch::GetFont(TFont &f)
-{
-    f.Font = Switches[0]->font();
-    f.Color = TextColor(Switches[0]);
-}
+void TPMSwitch::GetFont(TFont &f) { GetControlFont(Switches[0], f); }
 
 void TPMSwitch::SetFont(TFont &f)
 {
     for (TSwitch *s : Switches) {
-        QFont copy = s->font();
-        CopyFont(copy, f.Font);
-        s->setFont(copy);
-        SetTextColor(s, f.Color);
+        SetControlFont(s, f);
         s->update();
     }
-    UpdateEditComp(this);
-}
-
-void TPMSwitch::SetShowDenom(bool &b)
-{
-    ShowDenom = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMSwitch::SetShowSource(bool &b)
-{
-    ShowSource = b;
-    UpdateCaption();
     UpdateEditComp(this);
 }
 
 void TPMSwitch::BuildListing()
 {
     using C = TPMSwitch;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmswitch::sswititel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmswitch::sswititel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowDenom, &C::SetShowDenom);
     TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -272,13 +241,8 @@ void TPMSwitch::BuildListing()
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
     TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(194, upmswitch::sswidescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 194, upmswitch::sswidescr);
 }
 
 void TPMSwitch::BuildLoadSet()

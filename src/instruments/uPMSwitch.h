@@ -26,7 +26,7 @@ public:
 
     explicit TPMSwitch(QWidget *owner);
     // A new switch bar on the active sheet.
-    static TPMSwitch *ElemCreate();
+    static TPMSwitch *ElemCreate() { return CreateOnActiveSheet<TPMSwitch>(); }
 
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
@@ -56,9 +56,9 @@ public:
     void GetFont(TFont &f);
     void SetFont(TFont &f);
     void GetShowDenom(bool &b) { b = ShowDenom; }
-    void SetShowDenom(bool &b);
+    void SetShowDenom(bool &b) { SetShowFlag(ShowDenom, b); }
     void GetShowSource(bool &b) { b = ShowSource; }
-    void SetShowSource(bool &b);
+    void SetShowSource(bool &b) { SetShowFlag(ShowSource, b); }
 
     std::array<TSwitch *, MaxSwitches> Switches{};
     QLabel *NameLabel = nullptr;

@@ -3,7 +3,6 @@
 #include "uConvert.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -60,13 +59,6 @@ TPMled::TPMled(QWidget *owner) : TPMElement(owner)
     CyclicRefresh = true;
     PanelResize(this);
     UpdateEditComp(this);
-}
-
-TPMled *TPMled::ElemCreate()
-{
-    auto *led = new TPMled(ActiveSheet->Surface());
-    led->show();
-    return led;
 }
 
 TColor TPMled::ColorOf(double v) const
@@ -144,37 +136,13 @@ void TPMled::SetLedColor(int i, TColor &c)
     UpdateEditComp(this);
 }
 
-void TPMled::SetShowDenom(bool &b)
-{
-    ShowDenom = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMled::SetShowSource(bool &b)
-{
-    ShowSource = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMled::GetFont(TFont &f)
-{
-    GetControlFont(NameLabel, f);
-}
-
-void TPMled::SetFont(TFont &f)
-{
-    SetControlFont(NameLabel, f);
-    UpdateEditComp(this);
-}
+void TPMled::GetFont(TFont &f) { GetControlFont(NameLabel, f); }
+void TPMled::SetFont(TFont &f) { SetFontOf(NameLabel, f); }
 
 void TPMled::BuildListing()
 {
     using C = TPMled;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmled::sledtitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmled::sledtitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowDenom, &C::SetShowDenom);
     TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -195,13 +163,8 @@ void TPMled::BuildListing()
     }
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
-    TEEEFarbe::Add(upmcontrols::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(upmcontrols::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(160, upmled::sleddescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    AddFrameRows();
+    TEEListing::Finish(Listing, 160, upmled::sleddescr);
 }
 
 void TPMled::BuildLoadSet()

@@ -33,7 +33,7 @@ public:
 
     explicit TPMled(QWidget *owner);
     // A new LED on the active sheet.
-    static TPMled *ElemCreate();
+    static TPMled *ElemCreate() { return CreateOnActiveSheet<TPMled>(); }
 
     // GUI thread: the colour that the stored value chooses.
     void Refresh() override;
@@ -60,9 +60,9 @@ public:
     void GetLedColor(int i, TColor &c);
     void SetLedColor(int i, TColor &c);
     void GetShowDenom(bool &b) { b = ShowDenom; }
-    void SetShowDenom(bool &b);
+    void SetShowDenom(bool &b) { SetShowFlag(ShowDenom, b); }
     void GetShowSource(bool &b) { b = ShowSource; }
-    void SetShowSource(bool &b);
+    void SetShowSource(bool &b) { SetShowFlag(ShowSource, b); }
     void GetFont(TFont &f);
     void SetFont(TFont &f);
 
