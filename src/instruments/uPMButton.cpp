@@ -23,10 +23,43 @@ const TResString sbutdescr("upmbutton.sbutdescr",
 
 TEEListing *TPMButton::Listing = nullptr;
 TFLSet *TPMButton::LoadSet = nullptr;
-QPointer<QWidget> TPMButton::FreeTextRow;
-QPointer<QWidget> TPMButton::FreeNumberRow;
-TFLEintrag *TPMButton::FreeTextEntry = nullptr;
-TFLEintrag *TPMButton::FreeNumberEntry = nullptr;
+TModeEntries TPMButton::ModeEntries;
+
+std::string ButtonCaption(const std::string &denom, const std::string &source, bool showDenom,
+                          bool showSource)
+{
+    std::string caption;
+    if (showDenom)
+        caption = denom;
+    if (showDenom && showSource)
+        caption += " ";
+    if (showSource)
+        caption += "=>" + source;
+    return caption;
+}
+
+std::string ClickPayload(int mode, const std::string &freeText, double freeNumber)
+{
+    switch (mode) {
+    case TPMButton::ModeStandard: return "F1";
+    case TPMButton::ModeFreeText: return "S" + freeText;
+    case TPMButton::ModeFreeNumber: return "F" + FloatToStrDecSep(freeNumber);
+    default: return std::string();
+    }
+}
+
+void TModeEntries::Show(bool text, bool number)
+{
+    if (TextRow)
+        TextRow->setVisible(text);
+    if (NumberRow)
+        NumberRow->setVisible(number);
+    if (TextEntry)
+        TextEntry->Enabled = text;
+    if (NumberEntry)
+        NumberEntry->Enabled = number;
+    TPropertyEditor::Arrange();
+}
 
 TPMButton::TPMButton(QWidget *owner) : TPMAnimElement(owner)
 {
@@ -54,14 +87,7 @@ TPMButton::TPMButton(QWidget *owner) : TPMAnimElement(owner)
 
 void TPMButton::UpdateCaption()
 {
-    std::string caption;
-    if (ShowDenom)
-        caption = GetDenomText();
-    if (ShowDenom && ShowSource)
-        caption += " ";
-    if (ShowSource)
-        caption += "=>" + GetSourceText();
-    Button->setText(LiteralCaption(caption));
+    Button->setText(LiteralCaption(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
 }
 
 // The button overlaps the frame line by one pixel on each side.
@@ -78,12 +104,9 @@ void TPMButton::Send(const std::string &payload)
 
 void TPMButton::B1MouseClick()
 {
-    switch (Mode) {
-    case ModeStandard: Send("F1"); break;
-    case ModeFreeText: Send("S" + FreeText); break;
-    case ModeFreeNumber: Send("F" + FloatToStrDecSep(FreeNumber)); break;
-    default: break;
-    }
+    const std::string payload = ClickPayload(Mode, FreeText, FreeNumber);
+    if (!payload.empty())
+        Send(payload);
 }
 
 void TPMButton::B1MouseDown()
@@ -113,16 +136,7 @@ bool TPMButton::eventFilter(QObject *watched, QEvent *event)
 
 void TPMButton::ShowModeEntries()
 {
-    const bool text = Mode == ModeFreeText, number = Mode == ModeFreeNumber;
-    if (FreeTextRow)
-        FreeTextRow->setVisible(text);
-    if (FreeNumberRow)
-        FreeNumberRow->setVisible(number);
-    if (FreeTextEntry)
-        FreeTextEntry->Enabled = text;
-    if (FreeNumberEntry)
-        FreeNumberEntry->Enabled = number;
-    TPropertyEditor::Arrange();
+    ModeEntries.Show(Mode == ModeFreeText, Mode == ModeFreeNumber);
 }
 
 void TPMButton::GetMode(int &v)
@@ -154,10 +168,10 @@ void TPMButton::BuildListing()
                         {upmbutton::sbutstandard, upmbutton::sbutonoff, upmbutton::sbutfreitext,
                          upmbutton::sbutfreizahl},
                         &C::GetMode, &C::SetMode);
-    FreeTextRow = TEEEZeichenfeld::Add(upmbutton::sbutausgabetext, &C::GetFreeText, &C::SetFreeText);
-    FreeTextRow->hide();
-    FreeNumberRow = TEEERealFeld::Add(upmbutton::sbutausgabewert, &C::GetFreeNumber, &C::SetFreeNumber);
-    FreeNumberRow->hide();
+    ModeEntries.TextRow = TEEEZeichenfeld::Add(upmbutton::sbutausgabetext, &C::GetFreeText, &C::SetFreeText);
+    ModeEntries.TextRow->hide();
+    ModeEntries.NumberRow = TEEERealFeld::Add(upmbutton::sbutausgabewert, &C::GetFreeNumber, &C::SetFreeNumber);
+    ModeEntries.NumberRow->hide();
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(upmcontrols::spmanimation, upmcontrols::spmshow, &C::GetShowAnim,
                          &C::SetShowAnim);
@@ -182,9 +196,9 @@ void TPMButton::BuildLoadSet()
     b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
     b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
     b.Enum("mode", {"standard", "doubleNotify", "freeText", "freeNumber"}, &C::GetMode, &C::SetMode);
-    FreeTextEntry = &b.String("freeText", &C::GetFreeText, &C::SetFreeText);
-    FreeNumberEntry = &b.Real("freeNumber", &C::GetFreeNumber, &C::SetFreeNumber);
-    FreeTextEntry->Enabled = FreeNumberEntry->Enabled = false;
+    ModeEntries.TextEntry = &b.String("freeText", &C::GetFreeText, &C::SetFreeText);
+    ModeEntries.NumberEntry = &b.Real("freeNumber", &C::GetFreeNumber, &C::SetFreeNumber);
+    ModeEntries.TextEntry->Enabled = ModeEntries.NumberEntry->Enabled = false;
     b.Font("font", &C::GetFont, &C::SetFont);
     b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
     b.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);

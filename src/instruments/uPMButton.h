@@ -17,6 +17,21 @@ extern const TResString sbuttitel, sbutstandard, sbutonoff, sbutfreitext, sbutfr
 extern const TResString sbutausgabetext, sbutausgabewert, sbutdescr;
 } // namespace upmbutton
 
+// The push button's caption: name, one blank, "=>" and output as chosen.
+std::string ButtonCaption(const std::string &denom, const std::string &source, bool showDenom,
+                          bool showSource);
+// What a click sends in a push button's mode; empty in a mode that sends nothing on a click.
+std::string ClickPayload(int mode, const std::string &freeText, double freeNumber);
+
+// The free-text and free-number rows and keys of a class with sending modes:
+// only the one its mode uses is shown and written.
+struct TModeEntries {
+    QPointer<QWidget> TextRow, NumberRow; // cleared when the listing frees its rows
+    TFLEintrag *TextEntry = nullptr;
+    TFLEintrag *NumberEntry = nullptr;
+    void Show(bool text, bool number);
+};
+
 class TPMButton : public TPMAnimElement {
     Q_OBJECT
 public:
@@ -66,11 +81,7 @@ protected:
 
 private:
     // The rows and keys that only one mode uses.
-    // Cleared when the listing frees its rows.
-    static QPointer<QWidget> FreeTextRow;
-    static QPointer<QWidget> FreeNumberRow;
-    static TFLEintrag *FreeTextEntry;
-    static TFLEintrag *FreeNumberEntry;
+    static TModeEntries ModeEntries;
 
     bool ShowSource = false;
     bool ShowDenom = true;
