@@ -11,6 +11,7 @@
 #include "uPMMultiLED.h"
 #include "uPMNumericDisp.h"
 #include "uPMNumericOut.h"
+#include "uPMPicture.h"
 #include "uPMRemoteLabel.h"
 #include "uPMStringSend.h"
 #include "uPMSwitch.h"
@@ -37,5 +38,6 @@ void RegisterInstrumentClasses()
         ElementClass<TPMLUT>("TPMLUT"),
         ElementClass<TPMFileRec>("TPMFileRec"),
         ElementClass<TPMAnalogDisp>("TPMAnalogDisp"),
+        ElementClass<TPMPicture>("TPMPicture"),
     });
 }

@@ -1,0 +1,360 @@
+// The picture instrument: the picture a value chooses, the view modes, the
+// file names, and its save set; and the face loader it shares with the
+// bitmap controls.
+
+#include "ListingFixture.h"
+#include "PictureFixture.h"
+#include "SaveSetHelpers.h"
+#include "uPMPicture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+
+class PictureInstrument : public PictureFolderTest {
+protected:
+    // A picture instrument reading channel 1 with one picture per colour,
+    // each in a size of its own (20 + 10 i wide, 10 high).
+    TPMPicture *NewPicture(int qty)
+    {
+        TPMPicture *p = TPMPicture::ElemCreate();
+        std::string source = "#1";
+        p->SetSource(source);
+        p->SetPicQty(qty);
+        for (int i = 1; i <= qty; ++i) {
+            std::string file = WritePicture("p" + std::to_string(i) + ".png", 20 + 10 * i, 10);
+            p->SetPicFile(i, file);
+        }
+        return p;
+    }
+    // The picture shown, as the index of its width; 0 when none is shown.
+    static int ShownPicture(TPMPicture *p)
+    {
+        if (p->isHidden())
+            return 0;
+        const TImage *image = p->Images[std::size_t(p->CurrentIndex)];
+        return image->isHidden() || image->IsEmpty() ? -1 : (image->Picture().width() - 20) / 10;
+    }
+};
+
+TEST_F(PictureInstrument, NewPictureDefaults)
+{
+    TPMPicture *p = TPMPicture::ElemCreate();
+    EXPECT_EQ(p->ElementType, 11);
+    EXPECT_EQ(p->GetTypeName(), "PMPicture");
+    EXPECT_EQ(p->IOMode, IOModeInput);
+    EXPECT_EQ(p->size(), QSize(200, 200));
+    EXPECT_EQ(p->InitVal, 1);
+    EXPECT_EQ(p->ImagePanel->geometry(), QRect(6, 6, 188, 188));
+    EXPECT_EQ(TextColor(p->NameLabel), 0x00FF00u);
+    EXPECT_EQ(p->NameLabel->pos(), QPoint(4, 2));
+    EXPECT_FALSE(p->isHidden());
+    TPMElement::BuildRefreshList();
+    EXPECT_EQ(TPMElement::RefreshList, std::vector<TPMElement *>{p});
+}
+
+// The value, rounded up, chooses the picture; 0 and below hide the
+// instrument in run mode, and the next picture shows it again.
+TEST_F(PictureInstrument, ValueChoosesThePictureAndZeroHidesIt)
+{
+    struct TCase {
+        std::string frame;
+        int shown;
+    };
+    const TCase cases[] = {
+        {"#1F0;", 0},   {"#1F-1;", 0},        {"#1F0.3;", 1}, {"#1F1;", 1},  {"#1F1.5;", 2},
+        {"#1F0;", 0},   {"#1F2.0000005;", 2}, {"#1F3;", 3},   {"#1F17;", 3}, {"#1F2;", 2},
+        {"#1F0,5;", 1},
+    };
+    TPMPicture *p = NewPicture(3);
+    CompileAll();
+    ASSERT_TRUE(p->SourceOK);
+    for (const TCase &c : cases) {
+        Receive(c.frame);
+        TPMElement::RefreshAll();
+        EXPECT_EQ(ShownPicture(p), c.shown) << c.frame;
+        EXPECT_EQ(p->HideInRun, c.shown == 0) << c.frame;
+    }
+    // A value that is no number chooses the last picture in use.
+    p->SetValue(NAN);
+    p->Refresh();
+    EXPECT_EQ(ShownPicture(p), 3);
+}
+
+TEST_F(PictureInstrument, InEditModeZeroShowsTheFirstPicture)
+{
+    TPMPicture *p = NewPicture(3);
+    p->SetValue(2);
+    p->Refresh();
+    TPMElement::IsEditMode = [] { return true; };
+    p->SetValue(0);
+    p->Refresh();
+    EXPECT_EQ(ShownPicture(p), 1);
+    EXPECT_TRUE(p->HideInRun) << "hidden again when the run page is shown";
+}
+
+// The initial value chooses the picture at once, also on loading.
+TEST_F(PictureInstrument, InitialValueShowsItsPictureAtOnce)
+{
+    TPMPicture *p = NewPicture(2);
+    double init = 2;
+    p->SetInitVal(init);
+    EXPECT_EQ(ShownPicture(p), 2);
+    auto *copy = static_cast<TPMPicture *>(LoadedCopy(p));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ShownPicture(copy), 2);
+    init = 0;
+    copy->SetInitVal(init);
+    EXPECT_EQ(ShownPicture(copy), 0);
+    init = 1;
+    copy->SetInitVal(init);
+    EXPECT_EQ(ShownPicture(copy), 1);
+    copy->SetValue(2);
+    copy->Refresh();
+    copy->Reset();
+    EXPECT_EQ(ShownPicture(copy), 1) << "a value reset shows the initial value's picture";
+}
+
+// How each view mode fills the instrument and which sizes follow the picture.
+TEST_F(PictureInstrument, ViewModesSizeTheInstrumentFromThePicture)
+{
+    struct TCase {
+        int mode;
+        int picW, picH;
+        QSize instrument;
+        QRect image;
+    };
+    const TCase cases[] = {
+        {TPMPicture::ModeFixWidth, 400, 300, {200, 153}, {0, 0, 188, 141}},
+        {TPMPicture::ModeFixHeight, 300, 400, {153, 200}, {0, 0, 141, 188}},
+        {TPMPicture::ModeOrig, 64, 48, {76, 60}, {0, 0, 64, 48}},
+        {TPMPicture::ModeStretch, 400, 300, {200, 200}, {0, 0, 188, 188}},
+        // Fit covers the panel: the wider picture overhangs it to the right.
+        {TPMPicture::ModeFit, 400, 300, {200, 200}, {0, 0, 251, 188}},
+        {TPMPicture::ModeFit, 300, 400, {200, 200}, {0, 0, 188, 251}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.mode);
+        TPMPicture *p = TPMPicture::ElemCreate();
+        int mode = c.mode;
+        p->SetViewMode(mode);
+        std::string file = WritePicture("v.png", c.picW, c.picH);
+        p->SetPicFile(1, file);
+        EXPECT_EQ(p->size(), c.instrument);
+        EXPECT_EQ(p->Images[1]->geometry(), c.image);
+        delete p;
+    }
+}
+
+// A width typed in fixed-width mode keeps the picture's proportions; a
+// frame width change does the same.
+TEST_F(PictureInstrument, FixedWidthFollowsEveryResize)
+{
+    TPMPicture *p = TPMPicture::ElemCreate();
+    std::string file = WritePicture("w.png", 400, 300);
+    p->SetPicFile(1, file);
+    int w = 412;
+    p->SetSizeX(w);
+    EXPECT_EQ(p->size(), QSize(412, 312));
+    int f = 10;
+    p->SetFrameWidth(f);
+    EXPECT_EQ(p->size(), QSize(412, 314));
+    int orig = TPMPicture::ModeOrig;
+    p->SetViewMode(orig);
+    EXPECT_EQ(p->size(), QSize(420, 320));
+}
+
+// A picture not shown while the instrument was resized fills it once chosen.
+TEST_F(PictureInstrument, AChosenPictureFillsTheResizedInstrument)
+{
+    TPMPicture *p = NewPicture(2);
+    int stretch = TPMPicture::ModeStretch;
+    p->SetViewMode(stretch);
+    int w = 300;
+    p->SetSizeX(w);
+    p->SetValue(2);
+    p->Refresh();
+    EXPECT_EQ(p->ImagePanel->width(), 288);
+    EXPECT_EQ(p->Images[2]->geometry(), QRect(QPoint(0, 0), p->ImagePanel->size()));
+}
+
+// A file that cannot be read leaves its picture empty, without a word.
+TEST_F(PictureInstrument, AMissingFileLeavesThePictureEmpty)
+{
+    TPMPicture *p = NewPicture(1);
+    const QSize before = p->size();
+    std::ofstream(InFolder("bad.png")) << "no picture";
+    for (std::string name : {"missing.png", "bad.png"}) {
+        p->SetPicFile(1, name);
+        EXPECT_TRUE(p->Images[1]->IsEmpty()) << name;
+        EXPECT_EQ(p->size(), before) << "no view-mode resize without a picture";
+        std::string stored;
+        p->GetPicFile(1, stored);
+        EXPECT_EQ(stored, name);
+    }
+}
+
+// Reducing the number of pictures drops the file keys above it from the
+// next save, and a value beyond it chooses the last one in use.
+TEST_F(PictureInstrument, SavesOnlyTheFilesInUse)
+{
+    using TKeys = std::vector<std::string>;
+    TPMPicture *p = NewPicture(3);
+    EXPECT_EQ(SavedText(p).substr(0, 10), "PMPICTURE\n");
+    EXPECT_EQ(SavedKeys(p), (TKeys{"disabled", "denom", "source", "showDenom", "showSource", "viewMode",
+                                   "position", "size", "picQty", "picFile1", "picFile2", "picFile3", "init", "font",
+                                   "frameColor", "framewidth"}));
+    EXPECT_NE(SavedText(p).find("\nviewMode fixWidth\n"), std::string::npos);
+    EXPECT_NE(SavedText(p).find("\npicFile2 \"p2.png\"\n"), std::string::npos) << "stored as given";
+    int qty = 2;
+    p->SetPicQty(qty);
+    EXPECT_EQ(SavedText(p).find("picFile3"), std::string::npos);
+    p->SetValue(3);
+    p->Refresh();
+    EXPECT_EQ(ShownPicture(p), 2);
+    qty = 0;
+    p->SetPicQty(qty);
+    EXPECT_EQ(qty, 1);
+    qty = 11;
+    p->SetPicQty(qty);
+    EXPECT_EQ(qty, 10);
+}
+
+TEST_F(PictureInstrument, ReadBackAndCopiesKeepEverySavedValue)
+{
+    TPMPicture *p = NewPicture(2);
+    int mode = TPMPicture::ModeStretch, x = 30, y = 40, w = 150;
+    bool on = true;
+    std::string name = "Tank";
+    p->SetViewMode(mode);
+    p->SetPosX(x);
+    p->SetPosY(y);
+    p->SetSizeX(w);
+    p->SetDenom(name);
+    p->SetShowDenom(on);
+    p->SetShowSource(on);
+    ExpectCopiesKeepEverySavedValue(p);
+    auto *copy = static_cast<TPMPicture *>(LoadedCopy(p));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Images[2]->Picture().size(), QSize(40, 10)) << "reading a file key loads its picture";
+    EXPECT_EQ(copy->NameLabel->text(), "Tank=#1");
+}
+
+// A name without a folder is looked for in the project folder first, then
+// in the working folder; the name itself is kept as given.
+TEST_F(PictureInstrument, BareNamesAreFoundInTheProjectFolderThenTheWorkingFolder)
+{
+    QTemporaryDir work;
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    QImage(7, 7, QImage::Format_RGB32).save(work.filePath("both.png"));
+    QImage(9, 9, QImage::Format_RGB32).save(work.filePath("work.png"));
+    WritePicture("both.png", 5, 5);
+    WritePicture("sub.png", 6, 6);
+    QDir(work.path()).mkdir("pics");
+    QImage(8, 8, QImage::Format_RGB32).save(work.filePath("pics/sub.png"));
+
+    struct TCase {
+        std::string name;
+        int width; // of the picture read, 0 for none
+    };
+    const TCase cases[] = {
+        {"both.png", 5},                 // the project folder comes first
+        {"work.png", 9},                 // else the working folder
+        {"pics/sub.png", 8},             // a name with a folder stands as it is
+        {InFolder("sub.png"), 6},        // and so does a full one
+        {"nowhere.png", 0},
+    };
+    for (const TCase &c : cases) {
+        QImage picture;
+        EXPECT_EQ(LoadFace(picture, c.name), c.width > 0) << c.name;
+        EXPECT_EQ(picture.width(), c.width) << c.name;
+    }
+    // Without a project folder only the working folder counts.
+    ProjectPath.clear();
+    QImage picture;
+    EXPECT_TRUE(LoadFace(picture, "both.png"));
+    EXPECT_EQ(picture.width(), 7);
+    QDir::setCurrent(oldCurrent);
+}
+
+// Any format the toolkit reads; a file that cannot be read keeps the picture
+// there was; an empty name gives the built-in face.
+TEST_F(PictureInstrument, TheLoaderReadsAnyFormatAndKeepsThePictureOnFailure)
+{
+    for (const char *name : {"a.png", "a.bmp", "a.jpg"}) {
+        WritePicture(name, 12, 8);
+        QImage picture;
+        EXPECT_TRUE(LoadFace(picture, name)) << name;
+        EXPECT_EQ(picture.size(), QSize(12, 8)) << name;
+        EXPECT_FALSE(LoadFace(picture, "missing.png"));
+        EXPECT_EQ(picture.size(), QSize(12, 8)) << name;
+        EXPECT_TRUE(LoadFace(picture, "", "PMBmpButtonUp"));
+        EXPECT_EQ(picture.size(), QSize(86, 28));
+    }
+    struct TFace {
+        const char *name;
+        QSize size;
+    };
+    for (const TFace &f : {TFace{"PMBmpButtonUp", {86, 28}}, {"PMBmpButtonDown", {86, 28}},
+                           {"PMBmpButtonOver", {86, 28}}, {"PMBmpSwitchOff", {43, 76}}, {"PMBmpSwitchOn", {43, 76}},
+                           {"PMBmpSwitchMarked", {43, 76}}, {"PMBmpSliderBar", {60, 219}},
+                           {"PMBmpSliderMarked", {60, 219}}, {"PMBmpSliderHandle", {30, 71}},
+                           {"PMBmpSliderHandleMarked", {30, 71}}})
+        EXPECT_EQ(DefaultFace(f.name).size(), f.size) << f.name;
+    EXPECT_TRUE(DefaultFace("PMNothing").isNull());
+    EXPECT_NE(DefaultFace("PMBmpButtonUp"), DefaultFace("PMBmpButtonDown"));
+}
+
+using PictureListing = Listings;
+
+// The size row's edits follow the view mode; the file rows the pictures in use.
+TEST_F(PictureListing, RowsFollowTheViewModeAndThePictureCount)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("orig.png");
+    QImage(64, 48, QImage::Format_RGB32).save(file);
+    EXPECT_EQ(TPMPicture::Listing->Entries.size(), 30u);
+    TPMPicture *p = TPMPicture::ElemCreate();
+    std::string name = file.toStdString();
+    p->SetPicFile(1, name);
+    ShowListing(p);
+    auto *size = dynamic_cast<TEEEIntPaar *>(TPMPicture::Listing->Entries[8]);
+    ASSERT_NE(size, nullptr);
+    struct TCase {
+        int mode;
+        bool widthEnabled, heightEnabled;
+    };
+    for (const TCase &c : {TCase{TPMPicture::ModeFit, true, true}, {TPMPicture::ModeStretch, true, true},
+                           {TPMPicture::ModeFixWidth, true, false}, {TPMPicture::ModeFixHeight, false, true},
+                           {TPMPicture::ModeOrig, false, false}}) {
+        int mode = c.mode;
+        p->SetViewMode(mode);
+        EXPECT_EQ(size->Edit1->isEnabled(), c.widthEnabled) << c.mode;
+        EXPECT_EQ(size->Edit2->isEnabled(), c.heightEnabled) << c.mode;
+    }
+    EXPECT_EQ(p->size(), QSize(76, 60));
+    EXPECT_EQ(size->Edit1->text(), "76");
+    EXPECT_EQ(size->Edit2->text(), "60");
+
+    auto fileRowShown = [](int i) { return !TPMPicture::Listing->Entries[std::size_t(10 + i)]->isHidden(); };
+    EXPECT_TRUE(fileRowShown(1));
+    EXPECT_FALSE(fileRowShown(2));
+    auto *qtyRow = dynamic_cast<TEEEIntFeld *>(TPMPicture::Listing->Entries[10]);
+    ASSERT_NE(qtyRow, nullptr);
+    qtyRow->Edit->setText("3");
+    emit qtyRow->Edit->editingFinished();
+    for (int i = 1; i <= TPMPicture::MaxPictures; ++i)
+        EXPECT_EQ(fileRowShown(i), i <= 3) << i;
+    auto *row2 = dynamic_cast<TEEEBildDatei *>(TPMPicture::Listing->Entries[12]);
+    ASSERT_NE(row2, nullptr);
+    EXPECT_EQ(row2->CaptionLabel->text(), "Bilddatei (=2)");
+    row2->Edit->setText(QString::fromStdString(name));
+    emit row2->Edit->editingFinished();
+    EXPECT_EQ(p->Images[2]->Picture().size(), QSize(64, 48)) << "the row writes its own picture";
+    EXPECT_TRUE(p->Images[3]->IsEmpty());
+    TPropertyEditor::Hide();
+}
