@@ -3,6 +3,9 @@
 #include "uPMAnalogDisp.h"
 #include "uPMBargraph.h"
 #include "uPMBlinkLED.h"
+#include "uPMBmpButton.h"
+#include "uPMBmpSlider.h"
+#include "uPMBmpSwitch.h"
 #include "uPMButton.h"
 #include "uPMClock.h"
 #include "uPMFileRec.h"
@@ -39,5 +42,8 @@ void RegisterInstrumentClasses()
         ElementClass<TPMFileRec>("TPMFileRec"),
         ElementClass<TPMAnalogDisp>("TPMAnalogDisp"),
         ElementClass<TPMPicture>("TPMPicture"),
+        ElementClass<TPMBmpButton>("TPMBmpButton"),
+        ElementClass<TPMBmpSwitch>("TPMBmpSwitch"),
+        ElementClass<TPMBmpSlider>("TPMBmpSlider"),
     });
 }

@@ -1,0 +1,163 @@
+#include "uPMBmpControl.h"
+
+#include "uBmpFace.h"
+#include "uEditMode.h"
+#include "uPMButton.h"
+#include "uPropertyEditor.h"
+#include "uShape.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <utility>
+
+TPMBmpControl::TPMBmpControl(QWidget *owner) : TPMAnimElement(owner)
+{
+    IOMode = IOModeOutput;
+    CaptionLabel = CreatePlainLabel(this, Qt::AlignCenter);
+    CaptionLabel->setGeometry(6, 6, width() - 12, height() - 12);
+    CaptionLabel->installEventFilter(this);
+    Frame()->SetBrushColor(0x707070);
+    CyclicRefresh = false;
+}
+
+void TPMBmpControl::UpdateCaption()
+{
+    CaptionLabel->setText(QString::fromStdString(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+}
+
+void TPMBmpControl::GetFont(TFont &f)
+{
+    GetControlFont(CaptionLabel, f);
+}
+
+void TPMBmpControl::SetFont(TFont &f)
+{
+    SetFontOf(CaptionLabel, f);
+}
+
+TImage *TPMBmpControl::NewFace(int i, const char *defaultName, bool shown)
+{
+    auto *face = new TImage(this);
+    face->SetPicture(DefaultFace(defaultName));
+    face->setVisible(shown);
+    CaptionLabel->raise();
+    Faces[std::size_t(i)] = face;
+    DefaultFaces[std::size_t(i)] = defaultName;
+    return face;
+}
+
+void TPMBmpControl::LoadImage(int i)
+{
+    TImage *face = Face(i);
+    if (!face)
+        return;
+    QImage picture = face->Picture();
+    if (LoadFace(picture, FileImages[std::size_t(i)], DefaultFaces[std::size_t(i)]))
+        face->SetPicture(picture);
+    FaceLoaded(i);
+}
+
+void TPMBmpControl::FaceLoaded(int i)
+{
+    if (i == 1)
+        PanelResize(this);
+    UpdateImageFlags();
+}
+
+void TPMBmpControl::GetFileImage(int i, std::string &s)
+{
+    if (Face(i))
+        s = FileImages[std::size_t(i)];
+}
+
+void TPMBmpControl::SetFileImage(int i, std::string &s)
+{
+    if (!Face(i))
+        return;
+    FileImages[std::size_t(i)] = s;
+    LoadImage(i);
+    UpdateEditComp(this);
+    if (i == 1)
+        TEditPanel::RefreshMarks();
+}
+
+void TPMBmpControl::FitTo(const QImage &picture, std::initializer_list<QWidget *> layers)
+{
+    const int f = FrameWidth();
+    resize(picture.width() + 2 * f, picture.height() + 2 * f);
+    for (QWidget *w : layers)
+        w->setGeometry(InsideFrame());
+}
+
+bool TPMBmpControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != CaptionLabel)
+        return TPMAnimElement::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *m = static_cast<QMouseEvent *>(event);
+        if (m->button() == Qt::LeftButton)
+            LeftPressed = true;
+        MouseDown(m->button(), m->position());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *m = static_cast<QMouseEvent *>(event);
+        MouseUp(m->button(), m->position());
+        if (m->button() == Qt::LeftButton && std::exchange(LeftPressed, false) &&
+            CaptionLabel->rect().contains(m->position().toPoint()))
+            Click();
+        return true;
+    }
+    case QEvent::MouseMove:
+        MouseMove(static_cast<QMouseEvent *>(event)->position());
+        return true;
+    case QEvent::Enter:
+    case QEvent::Leave:
+        MouseOver = event->type() == QEvent::Enter;
+        UpdateFace();
+        return false;
+    default: return TPMAnimElement::eventFilter(watched, event);
+    }
+}
+
+void TPMBmpControl::BeginBmpListing(TEEListing *&slot, const QString &title)
+{
+    using C = TPMBmpControl;
+    BeginListing(slot, title);
+    TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
+                             &C::GetShowDenom, &C::SetShowDenom);
+    TEEEAusgangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
+    TEEELinie::Add();
+    TEEEIntPaar *size = AddGeometryRows();
+    size->Edit1->setEnabled(false);
+    size->Edit2->setEnabled(false);
+    TEEELinie::Add();
+}
+
+void TPMBmpControl::AddFileRows(std::initializer_list<const TResString *> captions)
+{
+    using C = TPMBmpControl;
+    TEEELinie::Add();
+    TEEESubTitel::Add(upmcontrols::spmbmpdarstellung);
+    int i = 0;
+    for (const TResString *caption : captions) {
+        ++i;
+        TEEEBildDatei::Add(*caption, TEEAccessor<std::string>::Of<C>([i](C *c, std::string &s) { c->GetFileImage(i, s); }),
+                           TEEAccessor<std::string>::Of<C>([i](C *c, std::string &s) { c->SetFileImage(i, s); }));
+    }
+    TEEELinie::Add();
+}
+
+void TPMBmpControl::FinishBmpListing(TEEListing *listing, int descrHeight, const QString &descr)
+{
+    using C = TPMBmpControl;
+    TEEEAuswahlFeld::Add(upmcontrols::spmanimation, upmcontrols::spmshow, &C::GetShowAnim, &C::SetShowAnim);
+    TEEELinie::Add();
+    TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
+    AddFrameRows();
+    TEEListing::Finish(listing, descrHeight, descr);
+}
