@@ -18,11 +18,12 @@ using namespace std::chrono_literals;
 
 // Pure colours that nothing else on the run page shows mark where each
 // instrument lies on the screen ($00BBGGRR in the file).
-const QColor Red(255, 0, 0), Blue(0, 0, 255), Magenta(255, 0, 255), Cyan(0, 255, 255);
+const QColor Red(255, 0, 0), Blue(0, 0, 255), Magenta(255, 0, 255), Cyan(0, 255, 255), Orange(255, 128, 0);
 
 // Two numeric displays alike but for their channel and frame colour, two
 // forwarders (a number formula to #2, a bare channel passing texts to #4) and
-// two buttons (press and release on #5, a click on #6).
+// two buttons (press and release on #5, a click on #6) and a bitmap switch
+// on #8 with its built-in faces.
 std::string ProjectText(int OwnPort, int PeerPort)
 {
     std::ostringstream S;
@@ -69,7 +70,11 @@ std::string ProjectText(int OwnPort, int PeerPort)
          "position x=450 y=90\n"
          "size x=120 y=50\n"
          "mode standard\n"
-         "frameColor $00FFFF00\n";
+         "frameColor $00FFFF00\n"
+         "PMBmpSwitch\n"
+         "source \"#8\"\n"
+         "position x=620 y=10\n"
+         "frameColor $000080FF\n";
     return S.str();
 }
 
@@ -221,6 +226,21 @@ TEST_F(ProjectRun, ButtonsSendTheirFramesWhenClicked)
     EXPECT_EQ(Next(), "#5F0;");
     ASSERT_TRUE(ClickAt(XDisplay(), Standard->center()));
     EXPECT_EQ(Next(), "#6F1;");
+    EXPECT_EQ(Next(300ms), std::nullopt) << "a frame too many";
+}
+
+TEST_F(ProjectRun, BitmapSwitchSendsItsNewPositionWhenClicked)
+{
+    if (!OnPath({"xdotool"}))
+        GTEST_SKIP() << "xdotool is not installed; the click test needs it";
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect());
+    const auto Switch = Place(GrabScreen(), Orange);
+    ASSERT_TRUE(Switch) << "the switch's frame is not on the screen";
+    EXPECT_EQ(Switch->size(), QSize(55, 88)) << "the size of its built-in faces within the frame";
+    ASSERT_TRUE(ClickAt(XDisplay(), Switch->center()));
+    EXPECT_EQ(Next(), "#8F1;");
+    ASSERT_TRUE(ClickAt(XDisplay(), Switch->center()));
+    EXPECT_EQ(Next(), "#8F0;");
     EXPECT_EQ(Next(300ms), std::nullopt) << "a frame too many";
 }
 
