@@ -18,6 +18,8 @@
 #include "uPMRemoteLabel.h"
 #include "uPMStringSend.h"
 #include "uPMSwitch.h"
+#include "uPMTimeChart.h"
+#include "uPMXYChart.h"
 #include "uPMled.h"
 
 // A new class goes at the end: the order is that of the listings' and save
@@ -45,5 +47,7 @@ void RegisterInstrumentClasses()
         ElementClass<TPMBmpButton>("TPMBmpButton"),
         ElementClass<TPMBmpSwitch>("TPMBmpSwitch"),
         ElementClass<TPMBmpSlider>("TPMBmpSlider"),
+        ElementClass<TPMTimeChart>("TPMTimeChart"),
+        ElementClass<TPMXYChart>("TPMXYChart"),
     });
 }

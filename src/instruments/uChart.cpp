@@ -1,0 +1,487 @@
+#include "uChart.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int TickLength = 4;
+constexpr int MarkGap = 2;
+constexpr int TitleDistance = 1;
+constexpr int AxisGap = 4;
+constexpr int Margin = 6;
+// Pixels a press may move and still count as a click.
+constexpr int ClickSlack = 2;
+// A point further out than this is drawn here: its line leaves the plot all the same.
+constexpr double FarPixel = 1e6;
+
+double ClampPixel(double v)
+{
+    return std::clamp(v, -FarPixel, FarPixel);
+}
+
+QColor FontColor(const TFont &f)
+{
+    // The "default colour" of a font is black.
+    return (f.Color & 0xFF000000u) != 0 ? QColor(Qt::black) : ToQColor(f.Color);
+}
+
+bool ShowsTitle(const TChartAxis &a)
+{
+    return a.TitleVisible && !a.Title.empty();
+}
+
+int TextWidth(const std::string &s, const QFont &f)
+{
+    return GetTextWidth(QString::fromStdString(s), f);
+}
+
+// A run of consecutive points in one pixel column.
+struct TColumnRun {
+    long Column = 0;
+    std::size_t First = 0, Low = 0, High = 0, Last = 0;
+    QPointF P[4]; // first, low, high, last
+
+    void Start(long column, std::size_t i, QPointF p)
+    {
+        Column = column;
+        First = Low = High = Last = i;
+        P[0] = P[1] = P[2] = P[3] = p;
+    }
+    void Take(std::size_t i, QPointF p)
+    {
+        if (p.y() < P[1].y())
+            Low = i, P[1] = p;
+        if (p.y() > P[2].y())
+            High = i, P[2] = p;
+        Last = i, P[3] = p;
+    }
+    void Emit(std::vector<QPointF> &out) const
+    {
+        out.push_back(P[0]);
+        const bool lowFirst = Low <= High;
+        const std::size_t a = lowFirst ? Low : High, b = lowFirst ? High : Low;
+        const QPointF pa = lowFirst ? P[1] : P[2], pb = lowFirst ? P[2] : P[1];
+        if (a != First && a != Last)
+            out.push_back(pa);
+        if (b != First && b != Last && b != a)
+            out.push_back(pb);
+        if (Last != First)
+            out.push_back(P[3]);
+    }
+};
+
+} // namespace
+
+void ReduceToColumns(const double *x, const double *y, std::size_t n, const TPixelMap &map,
+                     std::vector<QPointF> &out, std::vector<std::size_t> &pieceEnds)
+{
+    out.clear();
+    pieceEnds.clear();
+    TColumnRun run;
+    bool inRun = false;
+    auto endPiece = [&] {
+        if (inRun)
+            run.Emit(out);
+        inRun = false;
+        if (!out.empty() && (pieceEnds.empty() || pieceEnds.back() != out.size()))
+            pieceEnds.push_back(out.size());
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const double px = ClampPixel(map.AX + map.BX * x[i]), py = ClampPixel(map.AY + map.BY * y[i]);
+        if (!std::isfinite(px) || !std::isfinite(py)) {
+            endPiece();
+            continue;
+        }
+        const long column = std::clamp(long(std::floor(px)), -1L, long(map.Width));
+        if (inRun && column == run.Column) {
+            run.Take(i, QPointF(px, py));
+            continue;
+        }
+        if (inRun)
+            run.Emit(out);
+        run.Start(column, i, QPointF(px, py));
+        inRun = true;
+    }
+    endPiece();
+}
+
+void TChartSeries::Clear()
+{
+    X.clear();
+    Y.clear();
+}
+
+void TChartSeries::DeleteFirst(int n)
+{
+    n = std::clamp(n, 0, Count());
+    X.erase(X.begin(), X.begin() + n);
+    Y.erase(Y.begin(), Y.begin() + n);
+}
+
+TChart::TChart(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    XAxis.Grid = true;
+    YAxes[0].Grid = true;
+    for (int k = 1; k < MaxYAxes; ++k)
+        YAxes[std::size_t(k)].Visible = false;
+}
+
+void TChart::SetExtent(double xMin, double xMax)
+{
+    FExtent = {xMin, xMax, 0, 1};
+    if (!FZoomed)
+        FView = FExtent;
+    update();
+}
+
+void TChart::ZoomFull()
+{
+    FView = FExtent;
+    FZoomed = false;
+    update();
+}
+
+void TChart::ZoomTo(const TChartRange &view)
+{
+    SetView(view);
+}
+
+void TChart::SetView(const TChartRange &view)
+{
+    const bool sound = std::isfinite(view.XMin) && std::isfinite(view.XMax) && std::isfinite(view.YMin) &&
+                       std::isfinite(view.YMax) && view.XMin < view.XMax && view.YMin < view.YMax;
+    if (!sound)
+        return;
+    FView = view;
+    FZoomed = !(FView == FExtent);
+    update();
+}
+
+TChartMarks TChart::YMarks(const TChartAxis &axis) const
+{
+    if (!axis.Marks || !(axis.Scale > 0) || !std::isfinite(axis.Offset))
+        return {};
+    return axis.Marks((FView.YMin - axis.Offset) / axis.Scale, (FView.YMax - axis.Offset) / axis.Scale);
+}
+
+// The Y axes stand side by side outwards from the plot, the first one next
+// to it; each is as wide as its widest mark and its title need.
+TChart::TLayout TChart::Layout() const
+{
+    TLayout l;
+    if (XAxis.Marks)
+        l.XMarks = XAxis.Marks(FView.XMin, FView.XMax);
+    int left = 0, right = 0;
+    for (const TChartAxis &a : YAxes) {
+        if (!a.Visible)
+            continue;
+        TAxisPlace place{&a, YMarks(a)};
+        for (const TChartMark &m : place.Marks)
+            place.MarkWidth = std::max(place.MarkWidth, TextWidth(m.Text, a.MarksFont.Font));
+        place.Width = TickLength + MarkGap + place.MarkWidth + AxisGap;
+        if (ShowsTitle(a))
+            place.Width += GetTextHeight(a.TitleFont.Font) + TitleDistance;
+        int &side = a.Left ? left : right;
+        place.Edge = side; // outward offset from the plot, resolved below
+        side += place.Width;
+        l.YPlaces.push_back(std::move(place));
+    }
+    const int markHeight = GetTextHeight(XAxis.MarksFont.Font);
+    int bottom = XAxis.Visible ? TickLength + MarkGap + markHeight + MarkGap : Margin;
+    if (XAxis.Visible && ShowsTitle(XAxis))
+        bottom += GetTextHeight(XAxis.TitleFont.Font) + TitleDistance;
+    int lastMark = 0;
+    if (!l.XMarks.empty())
+        lastMark = TextWidth(l.XMarks.back().Text, XAxis.MarksFont.Font) / 2;
+    const int top = std::max(Margin, GetTextHeight(YAxes[0].MarksFont.Font) / 2 + 2);
+    const int l0 = left > 0 ? left : Margin, r0 = right > 0 ? right : std::max(Margin, lastMark + 2);
+    l.Plot = QRect(l0, top, std::max(1, width() - l0 - r0), std::max(1, height() - top - bottom));
+    for (TAxisPlace &p : l.YPlaces)
+        p.Edge = p.Axis->Left ? l.Plot.left() - 1 - p.Edge : l.Plot.left() + l.Plot.width() + p.Edge;
+    return l;
+}
+
+QRect TChart::PlotRect()
+{
+    FPlot = Layout().Plot;
+    return FPlot;
+}
+
+TPixelMap TChart::MapOf(const TChartAxis &axis, QSize plot) const
+{
+    TPixelMap m;
+    m.Width = plot.width();
+    m.BX = plot.width() / (FView.XMax - FView.XMin);
+    m.AX = -FView.XMin * m.BX;
+    const double ty = plot.height() / (FView.YMax - FView.YMin);
+    // py = (YMax - (y * Scale + Offset)) * ty
+    m.BY = -axis.Scale * ty;
+    m.AY = (FView.YMax - axis.Offset) * ty;
+    return m;
+}
+
+void TChart::RenderPlot(const TLayout &layout)
+{
+    const QSize size = layout.Plot.size();
+    if (FPlotImage.size() != size)
+        FPlotImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    FPlotImage.fill(ToQColor(BackColor));
+    {
+        QPainter p(&FPlotImage);
+        const TPixelMap xMap = MapOf(XAxis, size);
+        if (XAxis.Visible && XAxis.Grid) {
+            p.setPen(ToQColor(XAxis.GridColor));
+            for (const TChartMark &m : layout.XMarks) {
+                const int x = int(std::floor(xMap.AX + xMap.BX * m.Value));
+                p.drawLine(x, 0, x, size.height() - 1);
+            }
+        }
+        const TChartAxis &y0 = YAxes[0];
+        if (y0.Visible && y0.Grid) {
+            const TPixelMap yMap = MapOf(y0, size);
+            p.setPen(ToQColor(y0.GridColor));
+            for (const TAxisPlace &place : layout.YPlaces)
+                if (place.Axis == &y0)
+                    for (const TChartMark &m : place.Marks) {
+                        const int y = int(std::floor(yMap.AY + yMap.BY * m.Value));
+                        p.drawLine(0, y, size.width() - 1, y);
+                    }
+        }
+    }
+    for (const TChartSeries &s : Series) {
+        if (!s.Active || s.Count() == 0 || s.Axis < 0 || s.Axis >= MaxYAxes)
+            continue;
+        const TPixelMap map = MapOf(YAxes[std::size_t(s.Axis)], size);
+        if (s.LineVisible)
+            RenderSeries(s, map);
+        if (s.PointsVisible)
+            RenderPoints(s, map);
+    }
+}
+
+void TChart::RenderSeries(const TChartSeries &s, const TPixelMap &map)
+{
+    ReduceToColumns(s.X.data(), s.Y.data(), s.X.size(), map, FLine, FPieces);
+    QPainter p(&FPlotImage);
+    p.setPen(QPen(ToQColor(s.Color), std::max(1, s.LineWidth)));
+    std::size_t begin = 0;
+    for (std::size_t end : FPieces) {
+        if (end - begin > 1)
+            p.drawPolyline(FLine.data() + begin, int(end - begin));
+        else
+            p.drawPoint(FLine[begin]);
+        begin = end;
+    }
+}
+
+// Straight into the image: a 2 x 2 point per occupied pixel.
+void TChart::RenderPoints(const TChartSeries &s, const TPixelMap &map)
+{
+    const int w = FPlotImage.width(), h = FPlotImage.height();
+    if (FStamps.size() != std::size_t(w) * std::size_t(h)) {
+        FStamps.assign(std::size_t(w) * std::size_t(h), 0);
+        FStamp = 0;
+    }
+    if (++FStamp == 0) {
+        std::fill(FStamps.begin(), FStamps.end(), 0);
+        FStamp = 1;
+    }
+    const QRgb colour = ToQColor(s.Color).rgba();
+    const std::size_t stride = std::size_t(FPlotImage.bytesPerLine()) / sizeof(QRgb);
+    auto *bits = reinterpret_cast<QRgb *>(FPlotImage.bits());
+    for (std::size_t i = 0; i < s.X.size(); ++i) {
+        const double px = map.AX + map.BX * s.X[i], py = map.AY + map.BY * s.Y[i];
+        if (!(px >= 0 && px < w && py >= 0 && py < h))
+            continue;
+        const int ix = int(px), iy = int(py);
+        std::uint16_t &stamp = FStamps[std::size_t(iy) * std::size_t(w) + std::size_t(ix)];
+        if (stamp == FStamp)
+            continue;
+        stamp = FStamp;
+        for (int y = std::max(0, iy - 1); y <= iy; ++y)
+            for (int x = std::max(0, ix - 1); x <= ix; ++x)
+                bits[std::size_t(y) * stride + std::size_t(x)] = colour;
+    }
+}
+
+void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
+{
+    if (!XAxis.Visible)
+        return;
+    const QRect &plot = layout.Plot;
+    const int base = plot.top() + plot.height();
+    p.setPen(ToQColor(XAxis.Color));
+    p.drawLine(plot.left(), base, plot.left() + plot.width(), base);
+    const TPixelMap map = MapOf(XAxis, plot.size());
+    const QFontMetrics fm(XAxis.MarksFont.Font);
+    p.setFont(XAxis.MarksFont.Font);
+    int lastRight = std::numeric_limits<int>::min();
+    for (const TChartMark &m : layout.XMarks) {
+        const double px = map.AX + map.BX * m.Value;
+        if (px < -0.5 || px > plot.width() + 0.5)
+            continue;
+        const int x = plot.left() + int(std::floor(px));
+        p.setPen(ToQColor(XAxis.Color));
+        p.drawLine(x, base, x, base + TickLength);
+        const QString text = QString::fromStdString(m.Text);
+        const int w = fm.horizontalAdvance(text);
+        const QRect box(x - w / 2, base + TickLength + MarkGap, w, fm.height());
+        if (box.left() <= lastRight + MarkGap) // overlaps its neighbour
+            continue;
+        p.setPen(FontColor(XAxis.MarksFont));
+        p.drawText(box, Qt::AlignCenter, text);
+        lastRight = box.right();
+    }
+    if (ShowsTitle(XAxis)) {
+        const int top = base + TickLength + MarkGap + fm.height() + MarkGap;
+        p.setFont(XAxis.TitleFont.Font);
+        p.setPen(FontColor(XAxis.TitleFont));
+        p.drawText(QRect(plot.left(), top, plot.width(), GetTextHeight(XAxis.TitleFont.Font)), Qt::AlignCenter,
+                   QString::fromStdString(XAxis.Title));
+    }
+}
+
+void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &place) const
+{
+    const TChartAxis &a = *place.Axis;
+    const QRect &plot = layout.Plot;
+    const int dir = a.Left ? -1 : 1; // outwards
+    const int edge = place.Edge;
+    p.setPen(ToQColor(a.Color));
+    p.drawLine(edge, plot.top(), edge, plot.top() + plot.height());
+    const TPixelMap map = MapOf(a, plot.size());
+    const QFontMetrics fm(a.MarksFont.Font);
+    p.setFont(a.MarksFont.Font);
+    int lastTop = std::numeric_limits<int>::max();
+    for (const TChartMark &m : place.Marks) {
+        const double py = map.AY + map.BY * m.Value;
+        if (py < -0.5 || py > plot.height() + 0.5)
+            continue;
+        const int y = plot.top() + int(std::floor(py));
+        p.setPen(ToQColor(a.Color));
+        p.drawLine(edge, y, edge + dir * TickLength, y);
+        const QString text = QString::fromStdString(m.Text);
+        const int w = fm.horizontalAdvance(text);
+        const int x = a.Left ? edge - TickLength - MarkGap - w : edge + TickLength + MarkGap;
+        const QRect box(x, y - fm.height() / 2, w, fm.height());
+        if (box.bottom() >= lastTop) // overlaps its neighbour
+            continue;
+        p.setPen(FontColor(a.MarksFont));
+        p.drawText(box, Qt::AlignVCenter | (a.Left ? Qt::AlignRight : Qt::AlignLeft), text);
+        lastTop = box.top();
+    }
+    if (!ShowsTitle(a))
+        return;
+    const int titleHeight = GetTextHeight(a.TitleFont.Font);
+    const int centre = edge + dir * (TickLength + MarkGap + place.MarkWidth + TitleDistance + titleHeight / 2);
+    p.save();
+    p.setFont(a.TitleFont.Font);
+    p.setPen(FontColor(a.TitleFont));
+    p.translate(centre, plot.top() + plot.height() / 2);
+    p.rotate(-90);
+    p.drawText(QRect(-plot.height() / 2, -titleHeight / 2, plot.height(), titleHeight), Qt::AlignCenter,
+               QString::fromStdString(a.Title));
+    p.restore();
+}
+
+void TChart::Draw(QPainter &p)
+{
+    const TLayout layout = Layout();
+    FPlot = layout.Plot;
+    p.fillRect(rect(), ToQColor(Color));
+    RenderPlot(layout);
+    p.drawImage(layout.Plot.topLeft(), FPlotImage);
+    p.setPen(QColor(Qt::black));
+    p.drawRect(layout.Plot.adjusted(-1, -1, 0, 0));
+    PaintXAxis(p, layout);
+    for (const TAxisPlace &place : layout.YPlaces)
+        PaintYAxis(p, layout, place);
+    if (FDrag == DragZoom) {
+        p.setPen(QPen(Qt::black, ZoomFramePenWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(FDragFrom, FDragTo).normalized());
+    }
+}
+
+void TChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    Draw(p);
+}
+
+QPointF TChart::ToValue(QPointF pixel, const QRect &plot) const
+{
+    const double x = FView.XMin + (pixel.x() - plot.left()) * (FView.XMax - FView.XMin) / plot.width();
+    const double y = FView.YMax - (pixel.y() - plot.top()) * (FView.YMax - FView.YMin) / plot.height();
+    return {x, y};
+}
+
+void TChart::mousePressEvent(QMouseEvent *event)
+{
+    FDragFrom = FDragTo = event->position().toPoint();
+    FDragView = FView;
+    if (event->button() == Qt::LeftButton)
+        FDrag = DragZoom;
+    else if (event->button() == Qt::RightButton)
+        FDrag = event->modifiers() & Qt::ControlModifier ? DragPanX : DragPan;
+}
+
+void TChart::mouseMoveEvent(QMouseEvent *event)
+{
+    FDragTo = event->position().toPoint();
+    if (FDrag == DragZoom) {
+        update();
+        return;
+    }
+    if (FDrag != DragPan && FDrag != DragPanX)
+        return;
+    // The view follows the pointer from where the drag began.
+    const QRect plot = PlotRect();
+    const double dx = (FDragTo.x() - FDragFrom.x()) * (FDragView.XMax - FDragView.XMin) / plot.width();
+    const double dy =
+        FDrag == DragPanX ? 0.0 : (FDragTo.y() - FDragFrom.y()) * (FDragView.YMax - FDragView.YMin) / plot.height();
+    SetView({FDragView.XMin - dx, FDragView.XMax - dx, FDragView.YMin + dy, FDragView.YMax + dy});
+}
+
+void TChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    const TDrag drag = FDrag;
+    FDrag = DragNone;
+    if (drag != DragZoom || event->button() != Qt::LeftButton)
+        return;
+    FDragTo = event->position().toPoint();
+    const QRect frame = QRect(FDragFrom, FDragTo).normalized();
+    if (frame.width() <= ClickSlack || frame.height() <= ClickSlack) {
+        ZoomFull();
+        return;
+    }
+    const QRect plot = PlotRect();
+    const QRect inside = frame.intersected(plot);
+    if (inside.width() <= ClickSlack || inside.height() <= ClickSlack) {
+        update();
+        return;
+    }
+    const QPointF a = ToValue(inside.topLeft(), plot);
+    const QPointF b = ToValue(QPointF(inside.left() + inside.width(), inside.top() + inside.height()), plot);
+    SetView({a.x(), b.x(), b.y(), a.y()});
+}
+
+// Ctrl and the wheel zoom around the pointer: the value under it stays there.
+void TChart::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
+        event->ignore();
+        return;
+    }
+    const double f = event->angleDelta().y() > 0 ? WheelZoomFactor : 1 / WheelZoomFactor;
+    const QPointF at = ToValue(event->position(), PlotRect());
+    SetView({at.x() - (at.x() - FView.XMin) * f, at.x() + (FView.XMax - at.x()) * f,
+             at.y() - (at.y() - FView.YMin) * f, at.y() + (FView.YMax - at.y()) * f});
+    event->accept();
+}

@@ -1,0 +1,163 @@
+#pragma once
+// `TChart`: the plot widget of both chart instruments, painted by itself with
+// QPainter: a plot area with grid and curves, the X axis below it and up to
+// six Y axes on either side, each with its own range, title, colour and
+// fonts. A Y axis maps its values onto the plot's height through a linear
+// transform, so curves of different ranges share one plot. The user zooms by
+// dragging a frame with the left button or with Ctrl and the wheel, pans with
+// the right button (with Ctrl along X only), and a click restores the full
+// view. The widget only shows what its owner put into its axes and series.
+
+#include "uFileLoader.h"
+#include "uFixedIntervalChartSource.h"
+#include "uGraphicTools.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPainter;
+
+// One axis. The X axis runs along the bottom of the plot. A Y axis puts its
+// value v at the plot height t = v * Scale + Offset, where 0 is the bottom
+// and 1 the top of the full view.
+struct TChartAxis {
+    bool Visible = true;
+    bool Left = true; // a Y axis: on the left of the plot, else on the right
+    std::string Title;
+    bool TitleVisible = false;
+    TFont MarksFont, TitleFont;
+    TColor Color = 0x000000; // ticks and axis line
+    bool Grid = false;
+    TColor GridColor = 0x808080;
+    double Scale = 1, Offset = 0;
+    // The marks of a visible range of values; no marks when unset.
+    std::function<TChartMarks(double Min, double Max)> Marks;
+};
+
+// One curve: its points in the order they came, and how they are drawn.
+struct TChartSeries {
+    bool Active = true;
+    TColor Color = 0x000000;
+    int LineWidth = 1;
+    bool LineVisible = true;
+    bool PointsVisible = true;
+    int Axis = 0; // index into TChart::YAxes
+    std::vector<double> X, Y;
+
+    int Count() const { return int(X.size()); }
+    void Add(double x, double y)
+    {
+        X.push_back(x);
+        Y.push_back(y);
+    }
+    void Clear();
+    // The n oldest points go.
+    void DeleteFirst(int n);
+};
+
+// A range of the plot: X in axis values, Y in plot heights.
+struct TChartRange {
+    double XMin = 0, XMax = 1, YMin = 0, YMax = 1;
+    bool operator==(const TChartRange &) const = default;
+};
+
+// Where a point lands in a plot Width pixels wide: px = AX + BX * x,
+// py = AY + BY * y.
+struct TPixelMap {
+    double AX = 0, BX = 1, AY = 0, BY = 1;
+    int Width = 0;
+};
+
+// The pixel polyline of n points: consecutive points that fall into the same
+// pixel column are cut to the first, the lowest, the highest and the last of
+// them, in their order, which cover the same pixels as all of them; the
+// columns left and right of the plot count as one column each. A point that
+// is no number breaks the line: PieceEnds gets the end of each piece in Out.
+void ReduceToColumns(const double *x, const double *y, std::size_t n, const TPixelMap &map,
+                     std::vector<QPointF> &out, std::vector<std::size_t> &pieceEnds);
+
+class TChart : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int MaxYAxes = 6;
+    static constexpr int MaxSeries = 10;
+    static constexpr double WheelZoomFactor = 0.75;
+    static constexpr int ZoomFramePenWidth = 2;
+
+    explicit TChart(QWidget *parent);
+
+    TChartAxis XAxis;
+    std::array<TChartAxis, MaxYAxes> YAxes;
+    std::array<TChartSeries, MaxSeries> Series;
+    TColor Color = 0xF0F0F0;     // around the plot
+    TColor BackColor = 0xFFFFFF; // behind the curves
+
+    // The full view: X from XMin to XMax, Y from 0 to 1. A zoomed or panned
+    // view stays until the user restores the full one.
+    void SetExtent(double XMin, double XMax);
+    const TChartRange &Extent() const { return FExtent; }
+    const TChartRange &View() const { return FView; }
+    // The view is not the full one (zoomed or panned).
+    bool IsZoomed() const { return FZoomed; }
+    void ZoomFull();
+    void ZoomTo(const TChartRange &view);
+
+    // The plot area within the widget, as the last drawing laid it out.
+    QRect PlotRect();
+    // The whole chart at the widget's size.
+    void Draw(QPainter &p);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    struct TAxisPlace {
+        const TChartAxis *Axis;
+        TChartMarks Marks;
+        int MarkWidth = 0; // of the widest mark text
+        int Width = 0;
+        int Edge = 0; // x of its axis line
+    };
+    struct TLayout {
+        QRect Plot;
+        TChartMarks XMarks;
+        std::vector<TAxisPlace> YPlaces;
+    };
+    enum TDrag { DragNone, DragZoom, DragPan, DragPanX };
+
+    TLayout Layout() const;
+    TChartMarks YMarks(const TChartAxis &axis) const;
+    TPixelMap MapOf(const TChartAxis &axis, QSize plot) const;
+    void RenderPlot(const TLayout &layout);
+    void RenderSeries(const TChartSeries &s, const TPixelMap &map);
+    void RenderPoints(const TChartSeries &s, const TPixelMap &map);
+    void PaintXAxis(QPainter &p, const TLayout &layout) const;
+    void PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &place) const;
+    QPointF ToValue(QPointF pixel, const QRect &plot) const;
+    void SetView(const TChartRange &view);
+
+    TChartRange FExtent{0, 20, 0, 1};
+    TChartRange FView{0, 20, 0, 1};
+    bool FZoomed = false;
+    QRect FPlot;
+    QImage FPlotImage;
+    // Pixels already holding a point of the series being drawn: a point is
+    // drawn once per pixel, whatever the number of points.
+    std::vector<std::uint16_t> FStamps;
+    std::uint16_t FStamp = 0;
+    std::vector<QPointF> FLine;
+    std::vector<std::size_t> FPieces;
+    TDrag FDrag = DragNone;
+    QPoint FDragFrom, FDragTo;
+    TChartRange FDragView;
+};

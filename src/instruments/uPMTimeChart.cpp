@@ -1,0 +1,323 @@
+#include "uPMTimeChart.h"
+
+#include "uPropertyEditor.h"
+#include "uSheet.h"
+#include "uTerminal.h"
+#include "uTrace.h"
+
+#include <QLabel>
+#include <cmath>
+
+namespace upmtimechart {
+const TResString smchtitel("upmtimechart.smchtitel", "Zeitdiagramm");
+const TResString smchanzkurven("upmtimechart.smchanzkurven", "Anzahl Kurven");
+const TResString smchin("upmtimechart.smchin", "Eingang Kurve");
+const TResString smchperiode("upmtimechart.smchperiode", "Abtastperiode/Sek");
+const TResString smchscalex("upmtimechart.smchscalex", "Zeitskala X");
+const TResString smchscaley("upmtimechart.smchscaley", "Werteskala Y");
+const TResString smchspacing("upmtimechart.smchspacing", "Skalenteilung");
+const TResString smchzeitx("upmtimechart.smchzeitx", "Zeit X");
+const TResString smchvaly("upmtimechart.smchvaly", "Wert Y");
+const TResString smchtimedate("upmtimechart.smchtimedate", "Uhrzeit und Datum");
+const TResString smchachseinst("upmtimechart.smchachseinst", "Achseneinstellungen");
+const TResString smchsteuerkanal("upmtimechart.smchsteuerkanal", "Steuerkanal");
+const TResString smchcurvebackcol("upmtimechart.smchcurvebackcol", "Kurvenhintergrund");
+const TResString smchdescr("upmtimechart.smchdescr",
+    "Zeichnet Zahlenwerte (\"F\") auf, die sich aus der in Eingang definierten Berechnungsvorschrift "
+    "bestimmen. Die Aufzeichnung erfolgt in Intervallen definiert in \"Abtastperiode\" (in Sekunden) aus dem "
+    "internen Speicher, es ist keine Aktualisierung über den Eingang in gleichem Maße erforderlich. Es sind "
+    "bis zu 10 Kurven mit mit bis zu 6 Y-Achsen möglich.\r\n"
+    "Bsp: Eingang \"#5\" führt mit Befehl \"#5F12,3;\" zur Aufzeichnung von \"12,3\"");
+const TResString smchkurveneinst("upmtimechart.smchkurveneinst", "Einstellungen Kurve");
+const TResString smchkuvenfarbe("upmtimechart.smchkuvenfarbe", "Kurvenfabe");
+const TResString smchkurvenstaerke("upmtimechart.smchkurvenstaerke", "Linienstärke");
+const TResString smchyachse("upmtimechart.smchyachse", "Y-Achse");
+const TResString smchtachseinst("upmtimechart.smchtachseinst", "Einstellungen Zeitachse");
+const TResString smchanzyachsen("upmtimechart.smchanzyachsen", "Anzahl Y-Achsen");
+const TResString smchyachseinst("upmtimechart.smchyachseinst", "Einstellungen Y-Achse ");
+const TResString smchachtitel("upmtimechart.smchachtitel", "Achsentitel");
+const TResString smchdecimal("upmtimechart.smchdecimal", "Nachkommastellen");
+const TResString smchfixeddecim("upmtimechart.smchfixeddecim", "Feste Kommastellen");
+const TResString smchachsfarbe("upmtimechart.smchachsfarbe", "Achsfarbe");
+const TResString smchskalenfont("upmtimechart.smchskalenfont", "Skalenbeschriftung");
+const TResString smchtitelfont("upmtimechart.smchtitelfont", "Titelschriftart");
+const TResString smchanordnung("upmtimechart.smchanordnung", "Anordnung");
+const TResString smchlinks("upmtimechart.smchlinks", "linksseitig");
+const TResString smchsteuerkanaldescr("upmtimechart.smchsteuerkanaldescr",
+    "Über den Steuerkanal kann das Diagramm von der Gegenstelle aus zurückgesetzt werden.\r\n"
+    "Der Befehl 'clear' löscht alle Kurven, behält jedoch die Zeit seit Aufzeichnungsbeginn. Der Befehl "
+    "'Reset' löscht die Kurven und setzt die Zeit auf null zurück.\r\n"
+    "Bsp.: Befehl #7SReset; mit Eingang #7\r\n\r\n"
+    "Die Diagrammgrenzen können mit den Befehlen 'XMin','XMax', 'YMin' und 'YMax' eingestellt werden, die "
+    "Skalenteilung mit 'XSpacing' und 'YSpacing'. Die gewünschten Werte müssen als Zahl (F) an den gleichen "
+    "Eingang geschickt werden bevor der Befehl selbst abgesetzt wird. \r\n"
+    "Die Sequenz #7F200; #7SXMax; mit Eingang #7 setzt die Zeitachse auf den Max-Wert 200.");
+// Date-time patterns of the time axis, one per step of its marks.
+const TResString schformatms("upmtimechart.schformatms", "s\".\"zzz");
+const TResString schformatsec("upmtimechart.schformatsec", "nn\".\"ss");
+const TResString schformatmin("upmtimechart.schformatmin", "hh\":\"nn");
+const TResString schformathour("upmtimechart.schformathour", "dd\".\" hh\":\"00");
+const TResString schformatday("upmtimechart.schformatday", "dd\".\"mm\".\"");
+const TResString schformatweek("upmtimechart.schformatweek", "dd\".\"mm\".\"");
+const TResString schformatmonth("upmtimechart.schformatmonth", "mm\".\"yyyy");
+const TResString schformatyear("upmtimechart.schformatyear", "yyyy");
+} // namespace upmtimechart
+
+namespace {
+
+namespace t = upmtimechart;
+
+const TChartTexts TimeChartTexts{
+    t::smchkurveneinst, t::smchkuvenfarbe, t::smchkurvenstaerke, t::smchyachse, nullptr,
+    t::smchachseinst, t::smchtachseinst, t::smchscalex, t::smchscaley, t::smchspacing, &t::smchzeitx,
+    &t::smchvaly, t::smchanzyachsen,
+    t::smchyachseinst, true,
+    t::smchachtitel, t::smchdecimal, t::smchfixeddecim, t::smchachsfarbe, t::smchskalenfont, t::smchtitelfont,
+    t::smchanordnung, t::smchlinks,
+    t::smchsteuerkanal, t::smchsteuerkanaldescr,
+    t::smchcurvebackcol, t::smchdescr, 200,
+};
+
+constexpr double SecondsPerDay = 86400;
+
+} // namespace
+
+TChartClass TPMTimeChart::ClassData;
+
+TPMTimeChart::TPMTimeChart(QWidget *owner, TTimerClock clock) : TPMChartBase(owner, QueuedRows)
+{
+    ElementType = TypeCode;
+    SetTypeName("PMTimeChart");
+    RegisterDeps = false;
+    PMFileLoadSet = ClassData.LoadSet;
+    CurveElem[1] = this;
+    for (int i = 2; i <= MaxCurves; ++i)
+        CreateCurveInput(i, "PMTimeChrtCH" + std::to_string(i), false);
+    CreateControlInput("PMTimeChCntrlCH");
+    UpdateLanguage();
+    SetXWindow(XMin, XMax);
+    SampleTimer = std::make_unique<TCompareTimer>(std::move(clock));
+    SampleTimer->OnTimer = [this](std::int64_t elapsed) {
+        std::lock_guard lock(SampleLock);
+        if (Sampling)
+            Sample(elapsed);
+    };
+    StartStop = true;
+    CyclicRefresh = true;
+    UpdateEditComp(this);
+    SetValue(0); // the changed flag stays set: every tick refreshes the chart
+    PanelResize(this);
+}
+
+// No sample may run while the chart goes.
+TPMTimeChart::~TPMTimeChart()
+{
+    SampleTimer.reset();
+}
+
+TPMTimeChart *TPMTimeChart::ElemCreate()
+{
+    auto *chart = new TPMTimeChart(ActiveSheet->Surface());
+    chart->show();
+    return chart;
+}
+
+void TPMTimeChart::StreamStart()
+{
+    Trace("StreamStart");
+    SamplePeriod = DutyCycle;
+    SampleDateTime = UseTimeDate;
+    if (UseTimeDate)
+        RestartWindow();
+    {
+        std::lock_guard lock(SampleLock);
+        Sampling = true;
+    }
+    SampleTimer->SetInterval(int(std::lround(DutyCycle * 1000)));
+    SampleTimer->SetEnabled(true);
+}
+
+// Once the lock is taken no sample is under way, and none follows: the
+// formulas may be compiled again.
+void TPMTimeChart::StreamStop()
+{
+    Trace("StreamStop");
+    {
+        std::lock_guard lock(SampleLock);
+        Sampling = false;
+    }
+    SampleTimer->SetEnabled(false);
+}
+
+void TPMTimeChart::Sample(std::int64_t elapsed)
+{
+    SampleTime.fetch_add(SamplePeriod.load());
+    const int curves = RowCurves();
+    std::array<double, MaxCurves + 1> row{};
+    for (int i = 1; i <= curves; ++i) {
+        TPMElement *curve = CurveElem[std::size_t(i)];
+        if (Terminal)
+            Terminal->Recalculate(curve);
+        row[std::size_t(i)] = curve->GetValue();
+    }
+    row[0] = SampleDateTime ? LocalNow() : double(elapsed) * 0.001;
+    RowBuffer.Add(std::span<const double>(row.data(), std::size_t(curves) + 1));
+}
+
+void TPMTimeChart::Refresh()
+{
+    DrainRows();
+    MoveWindow();
+}
+
+// The curves run from left to right; when the time passes the right end the
+// window jumps one width. While the user looks at a zoomed view the jumps
+// are only counted, and made up for once the full view is back.
+void TPMTimeChart::MoveWindow()
+{
+    const double time = SampleTime.load();
+    if (Chart->IsZoomed()) {
+        if (time > WindowMax + PendingShift)
+            PendingShift += XWidth;
+        return;
+    }
+    double shift = PendingShift;
+    PendingShift = 0;
+    if (time > WindowMax + shift)
+        shift += XWidth;
+    if (shift > 0)
+        SetXWindow(WindowMin + shift, WindowMax + shift);
+}
+
+void TPMTimeChart::SetXWindow(double a, double b)
+{
+    WindowMin = a;
+    WindowMax = b;
+    if (UseTimeDate) {
+        Chart->SetExtent(StartTime + std::round(a) / SecondsPerDay, StartTime + std::round(b) / SecondsPerDay);
+        return;
+    }
+    Chart->SetExtent(a, b);
+    XMarkSource.DefaultExtentMin = a;
+    XMarkSource.DefaultExtentMax = b;
+}
+
+// Deferred window jumps belong to the old window and go with it.
+void TPMTimeChart::RestartWindow()
+{
+    StartTime = LocalNow();
+    SampleTime = 0;
+    PendingShift = 0;
+    SetXWindow(XMin, XMax);
+}
+
+void TPMTimeChart::Reset()
+{
+    TPMElement::Reset();
+    SampleTimer->Reset();
+    Refresh();
+    ClearCurves();
+    SampleTime = 0;
+    RestartWindow();
+    UpdateTransforms();
+}
+
+void TPMTimeChart::ResetCommand()
+{
+    SampleTimer->Reset();
+    RestartWindow();
+    Refresh();
+    ClearCurves();
+    Refresh();
+}
+
+void TPMTimeChart::RunCommand(int command, double value)
+{
+    switch (command) {
+    case cmdClear: ClearCurves(); break;
+    case cmdReset: ResetCommand(); break;
+    case cmdXMin: SetXMin(value); break;
+    case cmdXMax: SetXMax(value); break;
+    default: TPMChartBase::RunCommand(command, value); break;
+    }
+}
+
+void TPMTimeChart::XRangeChanged()
+{
+    if (UseTimeDate)
+        RestartWindow();
+    else
+        SetXWindow(XMin, XMax);
+}
+
+void TPMTimeChart::SetDutyCycle(double &x)
+{
+    DutyCycle = std::clamp(x, MinDutyCycle, MaxDutyCycle);
+    x = DutyCycle;
+    UpdateEditComp(this);
+}
+
+void TPMTimeChart::SetUseTimeDate(bool &b)
+{
+    if (b == UseTimeDate)
+        return;
+    UseTimeDate = b;
+    ApplyTimeDate();
+}
+
+void TPMTimeChart::ApplyTimeDate()
+{
+    ClearCurves();
+    SampleTimer->Reset();
+    if (UseTimeDate)
+        Chart->XAxis.Marks = [this](double min, double max) { return DateTimeSource.ValuesInRange(min, max); };
+    else
+        Chart->XAxis.Marks = [this](double min, double max) { return XMarkSource.ValuesInRange(min, max); };
+    RestartWindow();
+    UpdateEditComp(this);
+}
+
+void TPMTimeChart::UpdateLanguage()
+{
+    const TResString *formats[dtsCount] = {&t::schformatms,  &t::schformatsec,  &t::schformatmin,
+                                           &t::schformathour, &t::schformatday, &t::schformatweek,
+                                           &t::schformatmonth, &t::schformatyear};
+    for (int s = 0; s < dtsCount; ++s)
+        DateTimeSource.Formats[std::size_t(s)] = formats[s]->Text().toStdString();
+    Chart->update();
+}
+
+void TPMTimeChart::BuildListing()
+{
+    using C = TPMTimeChart;
+    TOwnRows own;
+    own.BeforeScales = [] {
+        TEEERealFeld::Add(t::smchperiode, &C::GetDutyCycle, &C::SetDutyCycle);
+        TEEELinie::Add();
+    };
+    own.AfterScales = [] {
+        TEEEAuswahlFeld::Add(t::smchtimedate, upmcontrols::spmshow, &C::GetUseTimeDate, &C::SetUseTimeDate);
+        TEEELinie::Add();
+    };
+    BuildChartListing(ClassData, TimeChartTexts, t::smchtitel, t::smchanzkurven,
+                      [](int i) { return t::smchin.Text() + u' ' + QString::number(i); }, own);
+}
+
+void TPMTimeChart::BuildLoadSet()
+{
+    using C = TPMTimeChart;
+    if (ClassData.LoadSet)
+        return;
+    TFLSet &set = *(ClassData.LoadSet = TFLSet::Create<TPMElement>("PMTIMECHART", [] { return ElemCreate(); }));
+    TFLBuilder<TPMElement, C> b(set);
+    b.Bool("disabled", &C::GetDisabled, &C::SetDisabled);
+    b.String("denom", &C::GetDenom, &C::SetDenom);
+    b.Integer("curveQty", &C::GetCurveQty, &C::SetCurveQty);
+    AddCurveKeys(set, "source");
+    AddCaptionKeys(set);
+    b.Real("dutycycle", &C::GetDutyCycle, &C::SetDutyCycle);
+    b.Bool("useTimeDate", &C::GetUseTimeDate, &C::SetUseTimeDate);
+    AddControlAndStyleKeys(set);
+    AddXRangeKeys(set, "scaleTMin", "scaleTMax");
+    AddAxisKeys(set);
+}

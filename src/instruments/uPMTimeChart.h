@@ -1,0 +1,98 @@
+#pragma once
+// `TPMTimeChart`: the time chart. Its own interval-timer thread computes the
+// curve formulas once per sampling period and queues one row per sample; the
+// GUI thread moves the queued rows into the curves at the 400 ms refresh and
+// moves the time window, which jumps one width when the time passes its right
+// end and waits while the user has zoomed. The X axis reads seconds since the
+// start, or local date and time.
+
+#include "uCompareTimer.h"
+#include "uDateTimeIntervalChartSource.h"
+#include "uPMChartBase.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace upmtimechart {
+extern const TResString smchtitel, smchanzkurven, smchin, smchperiode, smchscalex, smchscaley, smchspacing;
+extern const TResString smchzeitx, smchvaly, smchtimedate, smchachseinst, smchsteuerkanal, smchcurvebackcol;
+extern const TResString smchdescr, smchkurveneinst, smchkuvenfarbe, smchkurvenstaerke, smchyachse;
+extern const TResString smchtachseinst, smchanzyachsen, smchyachseinst, smchachtitel, smchdecimal;
+extern const TResString smchfixeddecim, smchachsfarbe, smchskalenfont, smchtitelfont, smchanordnung, smchlinks;
+extern const TResString smchsteuerkanaldescr;
+extern const TResString schformatms, schformatsec, schformatmin, schformathour, schformatday, schformatweek;
+extern const TResString schformatmonth, schformatyear;
+} // namespace upmtimechart
+
+class TPMTimeChart : public TPMChartBase {
+    Q_OBJECT
+public:
+    static constexpr int TypeCode = 3;
+    static constexpr int QueuedRows = 100;
+    static constexpr double MinDutyCycle = 0.01;
+    static constexpr double MaxDutyCycle = 60;
+
+    // Clock is what the sampling thread measures its period with; tests pass their own.
+    explicit TPMTimeChart(QWidget *owner, TTimerClock clock = {});
+    ~TPMTimeChart() override;
+    // A new time chart on the active sheet.
+    static TPMTimeChart *ElemCreate();
+
+    // Drains the queued rows into the curves and moves the window; runs at
+    // every 400 ms tick, as the chart never clears its changed flag.
+    void Refresh() override;
+    void Reset() override;
+    void StreamStart() override;
+    void StreamStop() override;
+    TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
+    void UpdateLanguage() override;
+    void RunCommand(int command, double value) override;
+
+    // One sample, on the sampling thread: every curve's formula computed
+    // under the hub's receive lock and queued as one row at Elapsed ms.
+    void Sample(std::int64_t elapsed);
+    void ResetCommand();
+    void RestartWindow();
+    void SetXWindow(double a, double b);
+
+    void GetDutyCycle(double &x) { x = DutyCycle; }
+    void SetDutyCycle(double &x);
+    void GetUseTimeDate(bool &b) { b = UseTimeDate; }
+    void SetUseTimeDate(bool &b);
+
+    static void BuildListing();
+    static void BuildLoadSet();
+    static TChartClass ClassData;
+
+    double DutyCycle = 0.2;
+    bool UseTimeDate = false;
+    // The sum of the sampling periods since the window last restarted; the
+    // sampling thread advances it, the GUI thread compares and resets it.
+    std::atomic<double> SampleTime{0};
+    double WindowMin = 0, WindowMax = 20;
+    double PendingShift = 0;
+    double StartTime = 0;
+    TDateTimeIntervalChartSource DateTimeSource;
+    // The local date and time; tests pass their own.
+    std::function<double()> LocalNow = LocalDateTimeNow;
+    std::unique_ptr<TCompareTimer> SampleTimer;
+
+protected:
+    TChartClass &Class() const override { return ClassData; }
+    void XRangeChanged() override;
+    void XSpacingChanged(int count) override { DateTimeSource.IntervalCount = count; }
+
+private:
+    void ApplyTimeDate();
+    void MoveWindow();
+
+    // Held through every sample, so a run stop knows that none is under way
+    // once it has taken the lock: a sample never meets a compile.
+    std::mutex SampleLock;
+    bool Sampling = false; // guarded by SampleLock
+    // What a run samples with, fixed at its start.
+    std::atomic<double> SamplePeriod{0.2};
+    std::atomic<bool> SampleDateTime{false};
+};

@@ -1,0 +1,162 @@
+// The axis marks of the charts as functions of their settings and the visible
+// range: evenly spaced marks that follow the zoom, and date-time marks.
+
+#include "uDateTimeIntervalChartSource.h"
+#include "uFixedIntervalChartSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The values of the marks, and the zoom factor the format method was told.
+struct TMarksSeen {
+    std::vector<double> Values;
+    double Zoom = 0;
+};
+
+TMarksSeen MarksOf(TFixedIntervalChartSource s, double min, double max)
+{
+    TMarksSeen seen;
+    s.CustomFormatMethod = [&seen](const TFixedIntervalChartSource &, double, double zoom) {
+        seen.Zoom = zoom;
+        return std::string("m");
+    };
+    for (const TChartMark &m : s.ValuesInRange(min, max))
+        seen.Values.push_back(m.Value);
+    return seen;
+}
+
+TEST(FixedIntervalMarks, FollowTheZoomInStepsOfTenFiveAndTwo)
+{
+    struct TCase {
+        TIntervalMode mode;
+        double extentMin, extentMax, min, max;
+        std::vector<double> values;
+        double zoom;
+    };
+    const TCase cases[] = {
+        {imDecimal, 0, 10, 0, 10, {0, 2, 4, 6, 8, 10}, 1},
+        {imDecimal, 0, 10, 0, 1, {0, 0.2, 0.4, 0.6, 0.8, 1}, 10},
+        {imDecimal, 0, 10, 0, 50, {0, 8, 16, 24, 32, 40, 48}, 0.25},
+        {imDecimal, 0, 10, 3, 7, {3, 4, 5, 6, 7}, 2},
+        {imDecimal, 0, 10, -10, 0, {-10, -8, -6, -4, -2, 0}, 1},
+        {imDecimal, 0, 10, 3.5, 11, {2, 4, 6, 8, 10}, 1}, // the first mark may stand before the view
+        {imDecimal, 100, 200, 150, 160, {150, 152, 154, 156, 158, 160}, 10},
+        {imIntervalHalving, 0, 10, 0, 2.5, {0, 0.5, 1, 1.5, 2, 2.5}, 4},
+        {imIntervalHalving, 0, 10, 0, 40, {0, 8, 16, 24, 32, 40}, 0.25},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
+        TFixedIntervalChartSource s;
+        s.IntervalMode = c.mode;
+        s.DefaultExtentMin = c.extentMin;
+        s.DefaultExtentMax = c.extentMax;
+        const TMarksSeen seen = MarksOf(s, c.min, c.max);
+        ASSERT_EQ(seen.Values.size(), c.values.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_DOUBLE_EQ(seen.Values[i], c.values[i]) << i;
+        EXPECT_DOUBLE_EQ(seen.Zoom, c.zoom);
+    }
+}
+
+TEST(FixedIntervalMarks, EmptyRangesGiveNoneAndExtremeOnesStayBounded)
+{
+    TFixedIntervalChartSource s;
+    s.DefaultExtentMax = 10;
+    EXPECT_TRUE(s.ValuesInRange(7, 3).empty());
+    EXPECT_TRUE(s.ValuesInRange(3, 3).empty());
+    s.DefaultExtentMin = s.DefaultExtentMax = 5;
+    EXPECT_TRUE(s.ValuesInRange(0, 10).empty());
+    // An extent far too small for the view: the adjustment gives up after
+    // its steps, more than 1000 marks would be needed, and one is made.
+    s.DefaultExtentMin = 0;
+    s.DefaultExtentMax = 1e-300;
+    s.IntervalMode = imIntervalHalving;
+    EXPECT_EQ(s.ValuesInRange(0, 1e10).size(), 1u);
+    EXPECT_TRUE(s.ValuesInRange(-INFINITY, 1).empty());
+}
+
+TEST(FixedIntervalMarks, WithoutFormatMethodTheValueIsTheText)
+{
+    TFixedIntervalChartSource s;
+    s.DefaultExtentMax = 10;
+    std::vector<std::string> texts;
+    for (const TChartMark &m : s.ValuesInRange(0, 1))
+        texts.push_back(m.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
+}
+
+// 5 March 2024, 14:07:09.045, a Tuesday.
+double SomeTuesday()
+{
+    TDateTimeParts p;
+    p.Year = 2024, p.Month = 3, p.Day = 5, p.Hour = 14, p.Minute = 7, p.Second = 9, p.MilliSecond = 45;
+    return EncodeDateTime(p);
+}
+
+TEST(DateTimeMarks, DaysCountFromTheLastDayOf1899)
+{
+    EXPECT_DOUBLE_EQ(EncodeDateTime(TDateTimeParts{}), 0);
+    TDateTimeParts unixDay;
+    unixDay.Year = 1970, unixDay.Month = 1, unixDay.Day = 1;
+    EXPECT_DOUBLE_EQ(EncodeDateTime(unixDay), 25569);
+    const TDateTimeParts back = DecodeDateTime(SomeTuesday());
+    EXPECT_EQ(std::tie(back.Year, back.Month, back.Day, back.Hour, back.Minute, back.Second, back.MilliSecond),
+              std::make_tuple(2024, 3, 5, 14, 7, 9, 45));
+    const double now = LocalDateTimeNow();
+    EXPECT_GT(now, 45000); // after 2023
+    EXPECT_LT(now, 80000);
+}
+
+TEST(DateTimeMarks, PatternsOfTheStepsWriteTheirFields)
+{
+    const struct {
+        const char *pattern, *text;
+    } cases[] = {
+        {"s\".\"zzz", "9.045"},        {"nn\".\"ss", "07.09"},     {"hh\":\"nn", "14:07"},
+        {"dd\".\" hh\":\"00", "05. 14:00"}, {"dd\".\"mm\".\"", "05.03."}, {"mm\".\"yyyy", "03.2024"},
+        {"yyyy", "2024"},              {"d/m/yy 'h'h", "5/3/24 h14"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatDateTime(c.pattern, SomeTuesday()), c.text) << c.pattern;
+}
+
+TEST(DateTimeMarks, TheStepGivesAboutTheCountOfIntervals)
+{
+    const double t = SomeTuesday();
+    const struct {
+        double rangeDays;
+        TDateTimeStep step;
+        int multiple;
+    } cases[] = {
+        {0.5 / 86400, dtsMillisecond, 100}, {20.0 / 86400, dtsSecond, 5}, {70.0 / 1440, dtsMinute, 15},
+        {1, dtsHour, 6}, {10, dtsDay, 2}, {35, dtsWeek, 1}, {180, dtsMonth, 1}, {3 * 365.0, dtsMonth, 6},
+        {20 * 365.0, dtsYear, 5},
+    };
+    for (const auto &c : cases) {
+        TDateTimeStep step;
+        int multiple;
+        TDateTimeIntervalChartSource::ChooseStep(t, t + c.rangeDays, 5, step, multiple);
+        EXPECT_EQ(std::make_pair(int(step), multiple), std::make_pair(int(c.step), c.multiple)) << c.rangeDays;
+    }
+}
+
+TEST(DateTimeMarks, MarksStandOnWholeStepsWithTheirStepsFormat)
+{
+    TDateTimeIntervalChartSource s;
+    s.Formats = {"zzz", "nn\".\"ss", "hh\":\"nn", "hh", "dd", "dd\".\"mm", "mm\".\"yyyy", "yyyy"};
+    auto texts = [&](double min, double max) {
+        std::vector<std::string> out;
+        for (const TChartMark &m : s.ValuesInRange(min, max))
+            out.push_back(m.Text);
+        return out;
+    };
+    const double t = SomeTuesday(); // 14:07:09.045
+    EXPECT_EQ(texts(t, t + 20.0 / 86400), (std::vector<std::string>{"07.10", "07.15", "07.20", "07.25"}));
+    // Weeks begin on Mondays; months on their first day.
+    EXPECT_EQ(texts(t, t + 35), (std::vector<std::string>{"11.03", "18.03", "25.03", "01.04", "08.04"}));
+    EXPECT_EQ(texts(t, t + 180), (std::vector<std::string>{"04.2024", "05.2024", "06.2024", "07.2024",
+                                                           "08.2024", "09.2024"}));
+    EXPECT_TRUE(texts(t, t).empty());
+    EXPECT_TRUE(texts(NAN, t).empty());
+}

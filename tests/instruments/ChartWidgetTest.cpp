@@ -1,0 +1,179 @@
+// The plot widget of the charts: the column reduction of long curves, what
+// reaches the screen, and zooming and panning with the mouse.
+
+#include "uChart.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+TEST(ColumnReduction, KeepsFirstLowHighAndLastOfEveryColumnInTheirOrder)
+{
+    // One pixel per unit; pixel y grows downwards, the map leaves y as it is.
+    const TPixelMap map{0, 1, 0, 1, 10};
+    const std::vector<double> x = {0.1, 0.3, 0.5, 0.7, 0.9, 1.5, 2.1, 2.2};
+    const std::vector<double> y = {5, 6, 9, 1, 4, 3, 7, 7};
+    std::vector<QPointF> out;
+    std::vector<std::size_t> pieces;
+    ReduceToColumns(x.data(), y.data(), x.size(), map, out, pieces);
+    const std::vector<QPointF> expected = {{0.1, 5}, {0.5, 9}, {0.7, 1}, {0.9, 4}, {1.5, 3}, {2.1, 7}, {2.2, 7}};
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(pieces, (std::vector<std::size_t>{7}));
+}
+
+// A dense noisy curve: every column's extremes and the values where the
+// line enters and leaves the column survive; far fewer points are drawn.
+TEST(ColumnReduction, ALongCurveKeepsEachColumnsExtremes)
+{
+    const int n = 100000, width = 500;
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; ++i) {
+        x[std::size_t(i)] = i / double(n / width); // column i / 200
+        y[std::size_t(i)] = 300 + 200 * std::sin(i * 0.0003) + (i * 7919 % 101) - 50;
+    }
+    const TPixelMap map{0, 1, 0, 1, width};
+    std::vector<QPointF> out;
+    std::vector<std::size_t> pieces;
+    ReduceToColumns(x.data(), y.data(), x.size(), map, out, pieces);
+    EXPECT_LE(out.size(), std::size_t(4 * width));
+    for (int column = 0; column < width; ++column) {
+        double lo = INFINITY, hi = -INFINITY, kept_lo = INFINITY, kept_hi = -INFINITY;
+        for (int i = column * n / width; i < (column + 1) * n / width; ++i)
+            lo = std::min(lo, y[std::size_t(i)]), hi = std::max(hi, y[std::size_t(i)]);
+        for (const QPointF &p : out)
+            if (int(std::floor(p.x())) == column)
+                kept_lo = std::min(kept_lo, p.y()), kept_hi = std::max(kept_hi, p.y());
+        ASSERT_EQ(kept_lo, lo) << column;
+        ASSERT_EQ(kept_hi, hi) << column;
+    }
+}
+
+TEST(ColumnReduction, PointsBesideThePlotCollapseAndNoNumberBreaksTheLine)
+{
+    const TPixelMap map{0, 1, 0, 1, 10};
+    std::vector<double> x, y;
+    for (int i = 0; i < 1000; ++i)
+        x.push_back(-1000 + i), y.push_back(i % 7);
+    x.insert(x.end(), {2, NAN, 4, 5, 20, 30});
+    y.insert(y.end(), {1, 1, 2, 3, 4, 5});
+    std::vector<QPointF> out;
+    std::vector<std::size_t> pieces;
+    ReduceToColumns(x.data(), y.data(), x.size(), map, out, pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_LE(pieces[0], 5u); // the run left of the plot, and the point at 2
+    EXPECT_EQ(out[pieces[0] - 1], QPointF(2, 1));
+    EXPECT_EQ(std::vector<QPointF>(out.begin() + long(pieces[0]), out.end()),
+              (std::vector<QPointF>{{4, 2}, {5, 3}, {20, 4}, {30, 5}}));
+}
+
+class ChartWidget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Chart = std::make_unique<TChart>(nullptr);
+        Chart->resize(400, 300);
+        Chart->SetExtent(0, 20);
+        Chart->YAxes[0].Scale = 0.1; // 0..10
+        Chart->show();
+    }
+    QImage Shot()
+    {
+        QImage image(Chart->size(), QImage::Format_ARGB32);
+        QPainter p(&image);
+        Chart->Draw(p);
+        return image;
+    }
+    // The widget point where a value of X and of Y axis 1 is drawn.
+    QPoint At(double x, double y)
+    {
+        const QRect plot = Chart->PlotRect();
+        const TChartRange &v = Chart->View();
+        const double t = y * Chart->YAxes[0].Scale + Chart->YAxes[0].Offset;
+        return QPoint(plot.left() + int((x - v.XMin) / (v.XMax - v.XMin) * plot.width()),
+                      plot.top() + int((v.YMax - t) / (v.YMax - v.YMin) * plot.height()));
+    }
+    std::unique_ptr<TChart> Chart;
+};
+
+TEST_F(ChartWidget, CurvesShowInTheirColourWhereTheirAxisPutsThem)
+{
+    const QColor red(255, 0, 0), green(0, 255, 0);
+    TChartSeries &s = Chart->Series[0];
+    s.Color = 0x0000FF;
+    for (int i = 0; i <= 20; ++i)
+        s.Add(i, 5);
+    TChartSeries &t = Chart->Series[1];
+    t.Color = 0x00FF00;
+    t.Axis = 1;
+    t.LineVisible = false;
+    t.Add(10, 150);
+    Chart->YAxes[1].Scale = 0.005; // 0..200
+    QImage image = Shot();
+    EXPECT_EQ(image.pixelColor(At(10, 5)), red);
+    EXPECT_EQ(image.pixelColor(At(15, 5)), red);
+    EXPECT_EQ(image.pixelColor(At(10, 7.5)), green); // 150 of 200 on the second axis
+    EXPECT_NE(image.pixelColor(At(12, 7.5)), green); // a point, no line
+    s.Active = false;
+    image = Shot();
+    EXPECT_NE(image.pixelColor(At(10, 5)), red);
+}
+
+TEST_F(ChartWidget, DraggingAFrameZoomsAndAClickRestoresTheFullView)
+{
+    QTest::mousePress(Chart.get(), Qt::LeftButton, {}, At(5, 8));
+    QTest::mouseMove(Chart.get(), At(10, 2));
+    QTest::mouseRelease(Chart.get(), Qt::LeftButton, {}, At(10, 2));
+    ASSERT_TRUE(Chart->IsZoomed());
+    const TChartRange v = Chart->View();
+    EXPECT_NEAR(v.XMin, 5, 0.1);
+    EXPECT_NEAR(v.XMax, 10, 0.1);
+    EXPECT_NEAR(v.YMin, 0.2, 0.01);
+    EXPECT_NEAR(v.YMax, 0.8, 0.01);
+    // The full view changes underneath; the zoomed view stays.
+    Chart->SetExtent(20, 40);
+    EXPECT_EQ(Chart->View(), v);
+    QTest::mouseClick(Chart.get(), Qt::LeftButton, {}, At(7, 5));
+    EXPECT_FALSE(Chart->IsZoomed());
+    EXPECT_EQ(Chart->View(), (TChartRange{20, 40, 0, 1}));
+}
+
+TEST_F(ChartWidget, CtrlWheelZoomsByAQuarterAroundThePointer)
+{
+    auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+        const QPointF at = At(10, 5);
+        QWheelEvent e(at, Chart->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Chart.get(), &e);
+    };
+    wheel(120, Qt::NoModifier);
+    EXPECT_FALSE(Chart->IsZoomed());
+    wheel(120, Qt::ControlModifier);
+    ASSERT_TRUE(Chart->IsZoomed());
+    EXPECT_NEAR(Chart->View().XMax - Chart->View().XMin, 20 * 0.75, 1e-9);
+    EXPECT_NEAR(Chart->View().YMax - Chart->View().YMin, 0.75, 1e-9);
+    EXPECT_NEAR(Chart->View().XMin, 10 - 10 * 0.75, 0.2);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_NEAR(Chart->View().XMax - Chart->View().XMin, 20, 1e-9);
+}
+
+TEST_F(ChartWidget, RightDragPansAndWithCtrlOnlyAlongX)
+{
+    const QPoint from = At(10, 5), to = At(5, 3);
+    QTest::mousePress(Chart.get(), Qt::RightButton, {}, from);
+    QTest::mouseMove(Chart.get(), to);
+    QTest::mouseRelease(Chart.get(), Qt::RightButton, {}, to);
+    ASSERT_TRUE(Chart->IsZoomed());
+    EXPECT_NEAR(Chart->View().XMin, 5, 0.1); // the plot follows the pointer to the left
+    EXPECT_NEAR(Chart->View().YMin, 0.2, 0.01);
+    Chart->ZoomFull();
+    QTest::mousePress(Chart.get(), Qt::RightButton, Qt::ControlModifier, from);
+    QTest::mouseMove(Chart.get(), to);
+    QTest::mouseRelease(Chart.get(), Qt::RightButton, Qt::ControlModifier, to);
+    EXPECT_NEAR(Chart->View().XMin, 5, 0.1);
+    EXPECT_EQ(Chart->View().YMin, 0);
+    EXPECT_EQ(Chart->View().YMax, 1);
+}

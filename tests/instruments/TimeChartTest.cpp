@@ -1,0 +1,585 @@
+// The time chart: its defaults and setters, the samples its thread takes,
+// the moving window, the control commands, its save set and its listing.
+
+#include "ListingFixture.h"
+#include "uPMTimeChart.h"
+#include "uPropertyEditor.h"
+#include "uRibbonButton.h"
+#include "uShape.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <thread>
+
+class TimeCharts : public Listings {
+protected:
+    TPMTimeChart *NewChart(const std::vector<std::string> &sources = {"#1"})
+    {
+        TPMTimeChart *c = TPMTimeChart::ElemCreate();
+        int qty = int(sources.size());
+        c->SetCurveQty(qty);
+        for (int i = 1; i <= qty; ++i) {
+            std::string s = sources[std::size_t(i - 1)];
+            c->SetCurveSource(i, s);
+        }
+        return c;
+    }
+    // Samples as the sampling thread would, from elapsed time `from` ms in steps of the period.
+    static void SampleUntil(TPMTimeChart *c, int &elapsed, int until)
+    {
+        for (; elapsed <= until; elapsed += int(std::lround(c->DutyCycle * 1000)))
+            c->Sample(elapsed);
+    }
+    static std::vector<std::string> XMarkTexts(TPMTimeChart *c)
+    {
+        std::vector<std::string> texts;
+        const TChartRange &v = c->Chart->View();
+        for (const TChartMark &m : c->Chart->XAxis.Marks(v.XMin, v.XMax))
+            texts.push_back(m.Text);
+        return texts;
+    }
+    static std::vector<std::string> YMarkTexts(TPMTimeChart *c, double min, double max)
+    {
+        std::vector<std::string> texts;
+        for (const TChartMark &m : c->Chart->YAxes[0].Marks(min, max))
+            texts.push_back(m.Text);
+        return texts;
+    }
+};
+
+TEST_F(TimeCharts, ANewChartHasOneCurveOneAxisAndAWindowOfTwentySeconds)
+{
+    TPMTimeChart *c = TPMTimeChart::ElemCreate();
+    EXPECT_EQ(c->ElementType, 3);
+    EXPECT_EQ(c->GetTypeName(), "PMTimeChart");
+    EXPECT_EQ(c->IOMode, IOModeInput);
+    EXPECT_FALSE(c->RegisterDeps);
+    EXPECT_TRUE(c->StartStop);
+    EXPECT_TRUE(c->CyclicRefresh);
+    EXPECT_TRUE(c->IsChanged());
+    EXPECT_EQ(c->size(), QSize(300, 200));
+    EXPECT_EQ(c->Chart->geometry(), QRect(6, 6, 288, 188));
+    EXPECT_FALSE(c->NameLabel->isVisibleTo(c));
+    EXPECT_EQ(c->CurveQty, 1);
+    EXPECT_EQ(c->AxisQty, 1);
+    EXPECT_EQ(std::make_pair(c->YMin[1], c->YMax[1]), std::make_pair(0.0, 10.0));
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
+    EXPECT_EQ(c->DutyCycle, 0.2);
+    EXPECT_EQ(c->Chart->Color, 0xF0F0F0u);
+    EXPECT_EQ(c->Chart->BackColor, 0xFFFFFFu);
+    EXPECT_EQ(c->Chart->Series[0].Color, 0x1C46F0u);
+    EXPECT_EQ(c->Chart->Series[9].Color, 0xFFFF00u);
+    EXPECT_TRUE(c->Chart->Series[0].Active);
+    EXPECT_FALSE(c->Chart->Series[1].Active);
+    EXPECT_EQ(c->CurveElem[1], c);
+    EXPECT_EQ(c->CurveElem[2]->GetTypeName(), "PMTimeChrtCH2");
+    EXPECT_FALSE(c->CurveElem[2]->RegisterDeps);
+    EXPECT_TRUE(c->CurveElem[10]->Attached);
+    EXPECT_EQ(c->ControlElem->GetTypeName(), "PMTimeChCntrlCH");
+    EXPECT_EQ(c->ControlElem->IOMode, IOModeMixed);
+    EXPECT_TRUE(c->ControlElem->RegisterDeps);
+    EXPECT_EQ(XMarkTexts(c), (std::vector<std::string>{"0", "4", "8", "12", "16", "20"}));
+    EXPECT_EQ(YMarkTexts(c, 0, 10), (std::vector<std::string>{"0", "2", "4", "6", "8", "10"}));
+}
+
+TEST_F(TimeCharts, SettersClampAndPushRangesAlong)
+{
+    TPMTimeChart *c = NewChart();
+    int qty = 0;
+    c->SetCurveQty(qty);
+    EXPECT_EQ(c->CurveQty, 1);
+    qty = 11;
+    c->SetCurveQty(qty);
+    EXPECT_EQ(c->CurveQty, 10);
+    EXPECT_TRUE(c->Chart->Series[9].Active);
+    c->Chart->Series[9].Add(1, 1);
+    qty = 3;
+    c->SetCurveQty(qty);
+    EXPECT_FALSE(c->Chart->Series[9].Active);
+    EXPECT_EQ(c->Chart->Series[9].Count(), 1); // stops drawing, keeps its points
+
+    double v = 15;
+    c->SetYMin(1, v);
+    EXPECT_EQ(std::make_pair(c->YMin[1], c->YMax[1]), std::make_pair(15.0, 25.0));
+    v = -5;
+    c->SetYMax(1, v);
+    EXPECT_EQ(std::make_pair(c->YMin[1], c->YMax[1]), std::make_pair(-15.0, -5.0));
+    EXPECT_EQ(std::make_pair(c->YMarkSource[1].DefaultExtentMin, c->YMarkSource[1].DefaultExtentMax),
+              std::make_pair(-15.0, -5.0));
+    EXPECT_DOUBLE_EQ(c->Chart->YAxes[0].Scale * -15 + c->Chart->YAxes[0].Offset, 0); // bottom
+    EXPECT_DOUBLE_EQ(c->Chart->YAxes[0].Scale * -5 + c->Chart->YAxes[0].Offset, 1);  // top
+    v = -5;
+    c->SetXMax(v);
+    EXPECT_EQ(std::make_pair(c->XMin, c->XMax), std::make_pair(-25.0, -5.0));
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{-25, -5, 0, 1}));
+
+    struct TClamp {
+        double in, out;
+    };
+    for (TClamp d : {TClamp{0.005, 0.01}, {100, 60}, {0.5, 0.5}}) {
+        c->SetDutyCycle(d.in);
+        EXPECT_EQ(c->DutyCycle, d.out);
+    }
+    int n = 0;
+    c->SetSpacing(0, n);
+    EXPECT_EQ(c->XMarkSource.IntervalCount, 1);
+    EXPECT_EQ(c->DateTimeSource.IntervalCount, 1);
+    n = 7;
+    c->SetSpacing(3, n); // axis 3 is not in use
+    EXPECT_EQ(c->YMarkSource[3].IntervalCount, 5);
+    n = 60;
+    c->SetCurveStrength(1, n);
+    EXPECT_EQ(c->Chart->Series[0].LineWidth, 50);
+    n = 25;
+    c->SetDecimals(2, n);
+    EXPECT_EQ(c->Decimals[2], 20);
+    std::string unit = "Kilopascal!";
+    c->SetUnit(unit);
+    EXPECT_EQ(c->UnitText, "Kilopascal");
+}
+
+TEST_F(TimeCharts, CaptionShowsNameAndUnit)
+{
+    TPMTimeChart *c = NewChart();
+    std::string name = "Druck", unit = "bar", none;
+    c->SetDenom(name);
+    c->SetUnit(unit);
+    struct TCase {
+        bool showName, showUnit;
+        std::string unit, caption;
+    };
+    const TCase cases[] = {
+        {true, true, "bar", "Druck in bar"}, {true, true, "", "Druck"}, {false, true, "bar", " in bar"},
+    };
+    for (const TCase &k : cases) {
+        bool n = k.showName, u = k.showUnit;
+        std::string text = k.unit;
+        c->SetUnit(text);
+        c->SetShowName(n);
+        c->SetShowUnit(u);
+        EXPECT_EQ(c->NameLabel->text().toStdString(), k.caption);
+        EXPECT_TRUE(c->NameLabel->isVisibleTo(c));
+        EXPECT_EQ(c->Chart->y(), 6 + c->LabelHeight + 5);
+    }
+    bool off = false;
+    c->SetShowName(off);
+    c->SetShowUnit(off);
+    EXPECT_FALSE(c->NameLabel->isVisibleTo(c));
+    EXPECT_EQ(c->Chart->geometry(), QRect(6, 6, 288, 188));
+}
+
+TEST_F(TimeCharts, MarkTextsGainDecimalsWhenZoomedIn)
+{
+    TPMTimeChart *c = NewChart();
+    int decimals = 2;
+    bool fixed = true;
+    c->SetDecimals(1, decimals);
+    c->SetFixDecimals(1, fixed);
+    EXPECT_EQ(c->FormatMark(c->YMarkSource[1], 5, 1), "5.00");
+    EXPECT_EQ(c->FormatMark(c->YMarkSource[1], 5, 10), "5.000");
+    EXPECT_EQ(c->FormatMark(c->YMarkSource[1], 5, 0.25), "5.00");
+    EXPECT_EQ(YMarkTexts(c, 0, 1).front(), "0.000"); // the view of a tenth of the range
+    EXPECT_EQ(c->FormatMark(c->YMarkSource[2], 5, 1), ""); // axis 2 is not in use
+    EXPECT_EQ(c->FormatMark(c->XMarkSource, 1.23456, 1), "1.23456");
+    TFixedIntervalChartSource foreign;
+    EXPECT_EQ(c->FormatMark(foreign, 5, 1), "");
+}
+
+TEST_F(TimeCharts, CompileStateColourWeighsEveryCurveInUse)
+{
+    struct TCase {
+        std::vector<std::string> sources;
+        bool disabled;
+        TColor colour;
+    };
+    const TCase cases[] = {
+        {{"#1", ""}, false, CompileColorOK},
+        {{"#1", "#2+"}, false, CompileColorFailed},
+        {{"", ""}, false, CompileColorNeutral},
+        {{"#1", "#2"}, true, CompileColorNeutral},
+    };
+    TPMElement::CompileState = true;
+    for (const TCase &k : cases) {
+        TPMTimeChart *c = NewChart(k.sources);
+        bool disabled = k.disabled;
+        c->SetDisabled(disabled);
+        CompileAll();
+        TPMElement::ShowCompileStateAll();
+        EXPECT_EQ(c->Frame()->PenColor(), k.colour) << k.sources[0] << "," << k.sources[1];
+        TPMElement::HideCompileStateAll();
+        delete c;
+    }
+}
+
+// Every sample evaluates the formulas on the channel values last received.
+TEST_F(TimeCharts, SamplesComputeEveryCurveFromTheLastValues)
+{
+    TPMTimeChart *c = NewChart({"#1", "#2*2", "#3+"});
+    CompileAll();
+    Receive("#1F5;");
+    Receive("#2F4;");
+    c->Sample(200);
+    Receive("#1F6;");
+    c->Sample(400);
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Series[0].X, (std::vector<double>{0.2, 0.4}));
+    EXPECT_EQ(c->Chart->Series[0].Y, (std::vector<double>{5, 6}));
+    EXPECT_EQ(c->Chart->Series[1].Y, (std::vector<double>{8, 8}));
+    EXPECT_EQ(c->Chart->Series[2].Y, (std::vector<double>{0, 0})); // not compiled: the last value, 0
+    EXPECT_NEAR(c->SampleTime.load(), 0.4, 1e-12);
+}
+
+// The thread samples at its period from run start to run stop; the rows
+// reach the curves at the display refresh.
+TEST_F(TimeCharts, TheSamplingThreadRunsFromRunStartToRunStop)
+{
+    TPMTimeChart *c = NewChart({"#1"});
+    double period = 0.01;
+    c->SetDutyCycle(period);
+    CompileAll();
+    Receive("#1F3;");
+    TPMElement::StartAll();
+    EXPECT_TRUE(PollUntil([&] {
+        c->Refresh();
+        return c->Chart->Series[0].Count() >= 5;
+    }));
+    TPMElement::StopAll();
+    c->Refresh();
+    const int stopped = c->Chart->Series[0].Count();
+    EXPECT_EQ(c->Chart->Series[0].Y.back(), 3);
+    Receive("#1F4;");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // no sample may come
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Series[0].Count(), stopped);
+}
+
+TEST_F(TimeCharts, TheWindowJumpsOneWidthWhenTheTimePassesItsEnd)
+{
+    TPMTimeChart *c = NewChart();
+    int elapsed = 200;
+    SampleUntil(c, elapsed, 19800);
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
+    SampleUntil(c, elapsed, 20200);
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{20, 40, 0, 1}));
+    EXPECT_EQ(std::make_pair(c->XMarkSource.DefaultExtentMin, c->XMarkSource.DefaultExtentMax),
+              std::make_pair(20.0, 40.0));
+    EXPECT_EQ(XMarkTexts(c).front(), "20");
+    // A time far beyond the window: one width per refresh.
+    SampleUntil(c, elapsed, 70000);
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{40, 60, 0, 1}));
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{60, 80, 0, 1}));
+}
+
+TEST_F(TimeCharts, AZoomedViewStaysAndTheWindowCatchesUpAfterwards)
+{
+    TPMTimeChart *c = NewChart();
+    int elapsed = 200;
+    SampleUntil(c, elapsed, 15000);
+    c->Refresh();
+    c->Chart->ZoomTo({5, 10, 0.2, 0.8});
+    while (elapsed <= 50000) {
+        SampleUntil(c, elapsed, elapsed + 400);
+        c->Refresh();
+    }
+    EXPECT_EQ(c->Chart->View(), (TChartRange{5, 10, 0.2, 0.8}));
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
+    c->Chart->ZoomFull();
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{40, 60, 0, 1}));
+}
+
+// A zoom dragged with the mouse holds the window just the same.
+TEST_F(TimeCharts, ZoomingWithTheMouseHoldsTheWindow)
+{
+    TPMTimeChart *c = NewChart();
+    const QRect plot = c->Chart->PlotRect();
+    QTest::mousePress(c->Chart, Qt::LeftButton, {}, plot.topLeft() + QPoint(10, 10));
+    QTest::mouseMove(c->Chart, plot.center());
+    QTest::mouseRelease(c->Chart, Qt::LeftButton, {}, plot.center());
+    ASSERT_TRUE(c->Chart->IsZoomed());
+    int elapsed = 200;
+    SampleUntil(c, elapsed, 21000);
+    c->Refresh();
+    EXPECT_EQ(c->PendingShift, 20);
+    QTest::mouseClick(c->Chart, Qt::LeftButton, {}, plot.center());
+    c->Refresh();
+    EXPECT_EQ(c->Chart->View(), (TChartRange{20, 40, 0, 1}));
+}
+
+TEST_F(TimeCharts, ACurveOverAHundredThousandPointsLosesItsOldestFiveThousand)
+{
+    TPMTimeChart *c = NewChart({"#1", "#2"});
+    for (int i = 0; i < 100001; ++i)
+        c->Chart->Series[0].Add(i, i);
+    for (int i = 0; i < 100000; ++i)
+        c->Chart->Series[1].Add(i, i);
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Series[0].Count(), 95001);
+    EXPECT_EQ(c->Chart->Series[0].X.front(), 5000);
+    EXPECT_EQ(c->Chart->Series[1].Count(), 100000);
+}
+
+TEST_F(TimeCharts, AFullQueueDropsRowsAndRaisesTheReceiveLossWarning)
+{
+    TPMTimeChart *c = NewChart();
+    for (int i = 1; i <= 150; ++i)
+        c->Sample(i * 200);
+    EXPECT_EQ(Hub->Notify.RecvLoss, 51);
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Series[0].Count(), 99);
+}
+
+TEST_F(TimeCharts, ValueResetEmptiesTheCurvesAndRestartsTime)
+{
+    TPMTimeChart *c = NewChart();
+    int elapsed = 200;
+    SampleUntil(c, elapsed, 45000);
+    c->Refresh();
+    c->Refresh();
+    ASSERT_EQ(c->Chart->Extent().XMin, 40);
+    c->Sample(45200);
+    c->Reset();
+    EXPECT_EQ(c->Chart->Series[0].Count(), 0);
+    EXPECT_EQ(c->SampleTime.load(), 0);
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
+    EXPECT_TRUE(c->IsChanged());
+}
+
+TEST_F(TimeCharts, DateTimeModeShowsLocalTimesOnTheAxis)
+{
+    TPMTimeChart *c = NewChart();
+    TDateTimeParts p;
+    p.Year = 2024, p.Month = 3, p.Day = 5, p.Hour = 14, p.Minute = 7, p.Second = 9, p.MilliSecond = 400;
+    double now = EncodeDateTime(p);
+    c->LocalNow = [&now] { return now; };
+    c->Chart->Series[0].Add(1, 1);
+    bool on = true;
+    c->SetUseTimeDate(on);
+    EXPECT_EQ(c->Chart->Series[0].Count(), 0);
+    EXPECT_DOUBLE_EQ(c->Chart->Extent().XMin, now);
+    EXPECT_DOUBLE_EQ(c->Chart->Extent().XMax, now + 20.0 / 86400);
+    EXPECT_EQ(XMarkTexts(c), (std::vector<std::string>{"07.10", "07.15", "07.20", "07.25"}));
+    CompileAll();
+    TPMElement::StartAll();
+    TPMElement::StopAll();
+    c->Sample(200);
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Series[0].X, std::vector<double>{now});
+    // A new time range restarts the window at the time it is set.
+    now += 1;
+    double max = 60;
+    c->SetXMax(max);
+    EXPECT_DOUBLE_EQ(c->Chart->Extent().XMax, now + 60.0 / 86400);
+    bool off = false;
+    c->SetUseTimeDate(off);
+    EXPECT_EQ(XMarkTexts(c).front(), "0");
+}
+
+class TimeChartCommands : public TimeCharts {
+protected:
+    void SetUp() override
+    {
+        TimeCharts::SetUp();
+        Chart = NewChart({"#1"});
+        std::string control = "#7";
+        Chart->SetControlSource(control);
+        CompileAll();
+    }
+    TPMTimeChart *Chart = nullptr;
+};
+
+TEST_F(TimeChartCommands, EveryCommandDoesItsWork)
+{
+    struct TCase {
+        std::vector<std::string> frames;
+        std::function<bool(TPMTimeChart *)> done;
+    };
+    const TCase cases[] = {
+        {{"#7F200;", "#7SXMax;"}, [](TPMTimeChart *c) { return c->XMin == 0 && c->XMax == 200; }},
+        {{"#7F5;", "#7Sxmin;"}, [](TPMTimeChart *c) { return c->XMin == 5 && c->XMax == 20; }},
+        {{"#7F15;", "#7SYMin;"}, [](TPMTimeChart *c) { return c->YMin[1] == 15 && c->YMax[1] == 25; }},
+        {{"#7F-5;", "#7SYMAX;"}, [](TPMTimeChart *c) { return c->YMin[1] == -15 && c->YMax[1] == -5; }},
+        {{"#7F3.9;", "#7Syspacing;"}, [](TPMTimeChart *c) { return c->YMarkSource[1].IntervalCount == 3; }},
+        {{"#7F0.5;", "#7SYSpacing;"}, [](TPMTimeChart *c) { return c->YMarkSource[1].IntervalCount == 1; }},
+        {{"#7F7;", "#7SXSpacingNow;"}, [](TPMTimeChart *c) { return c->XMarkSource.IntervalCount == 7; }},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.frames[1]);
+        delete Chart;
+        Chart = NewChart({"#1"});
+        std::string control = "#7";
+        Chart->SetControlSource(control);
+        CompileAll();
+        for (const std::string &f : k.frames)
+            Receive(f);
+        EXPECT_TRUE(k.done(Chart));
+    }
+}
+
+TEST_F(TimeChartCommands, ClearKeepsTheTimeAndResetStartsItAgain)
+{
+    int elapsed = 200;
+    SampleUntil(Chart, elapsed, 25000);
+    Chart->Refresh();
+    ASSERT_EQ(Chart->Chart->Extent().XMin, 20);
+    Receive("#7SClear;");
+    EXPECT_EQ(Chart->Chart->Series[0].Count(), 0);
+    EXPECT_EQ(Chart->Chart->Extent().XMin, 20);
+    EXPECT_NEAR(Chart->SampleTime.load(), 25, 1e-9);
+    Chart->Sample(25200);
+    Receive("#7SResetting;");
+    EXPECT_EQ(Chart->Chart->Series[0].Count(), 0);
+    EXPECT_EQ(Chart->SampleTime.load(), 0);
+    EXPECT_EQ(Chart->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
+}
+
+TEST_F(TimeChartCommands, OtherTextsAndOtherInputsChangeNothing)
+{
+    Chart->Chart->Series[0].Add(1, 1);
+    for (const char *f : {"#7Sstart;", "#7S;", "#7SX;", "#8SClear;"})
+        Receive(f);
+    EXPECT_EQ(Chart->Chart->Series[0].Count(), 1);
+    std::string formula = "#7+1";
+    Chart->SetControlSource(formula);
+    CompileAll();
+    Receive("#7SClear;");
+    EXPECT_EQ(Chart->Chart->Series[0].Count(), 1);
+}
+
+// A port's thread hands the command over and goes on at once, though the GUI
+// thread does not take it until later; each command keeps the value that
+// came before it.
+TEST_F(TimeChartCommands, ACommandFromAPortThreadIsPostedWithItsValue)
+{
+    std::thread port([this] {
+        for (const char *f : {"#7F200;", "#7SXMax;", "#7F300;", "#7SYMax;"})
+            Receive(f);
+    });
+    port.join();
+    EXPECT_EQ(Chart->XMax, 20);
+    QCoreApplication::sendPostedEvents(Chart);
+    EXPECT_EQ(Chart->XMax, 200);
+    EXPECT_EQ(Chart->YMax[1], 300);
+}
+
+TEST_F(TimeCharts, SaveSetHoldsTheCurvesAndAxesInUse)
+{
+    TPMTimeChart *c = NewChart();
+    using TKeys = std::vector<std::string>;
+    EXPECT_EQ(SavedText(c).substr(0, 12), "PMTIMECHART\n");
+    const TKeys axis1 = {"axis1Titel", "axis1ShowLabel", "axis1Left", "axis1YMin", "axis1YMax", "axis1YSpacing",
+                         "axis1Decimal", "axis1FixDecimal", "axis1color", "axis1ScaleFont", "axis1TitelFont"};
+    TKeys keys = {"disabled", "denom", "curveQty", "source1", "curve1Color", "curve1Strength", "unit",
+                  "position", "size", "showName", "showUnit", "dutycycle", "useTimeDate", "controlSource", "font",
+                  "bckGndColor", "curveBackColor", "frameColor", "framewidth", "xAxisTitle", "showXAchsLabel",
+                  "scaleTMin", "scaleTMax", "spacingX", "axisXDecimal", "axisXFixDecimal", "xAxisColor",
+                  "xAxisLabelFont", "xAxisTitleFont", "axisQty"};
+    keys.insert(keys.end(), axis1.begin(), axis1.end());
+    keys.push_back("curve1axis");
+    EXPECT_EQ(SavedKeys(c), keys);
+    const std::string text = SavedText(c);
+    for (const char *line : {"\ncurveQty 1\n", "\ncurve1Color $001C46F0\n", "\ndutycycle 0,2\n",
+                             "\nscaleTMax 20\n", "\naxis1YMax 10\n", "\naxis1Left true\n", "\naxisXDecimal 20\n",
+                             "\nspacingX 5\n", "\ncurveBackColor $00FFFFFF\n", "\nbckGndColor $00F0F0F0\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+
+    // Curve 2 on axis 3; two axes in use move it to axis 1, and only their keys are written.
+    int three = 3, axes = 3, two = 2;
+    c->SetCurveQty(two);
+    c->SetAxisQty(axes);
+    c->SetCurveAxis(2, three);
+    EXPECT_EQ(c->Chart->Series[1].Axis, 2);
+    c->SetAxisQty(two);
+    EXPECT_EQ(c->Chart->Series[1].Axis, 0);
+    EXPECT_FALSE(c->Chart->YAxes[2].Visible);
+    EXPECT_TRUE(c->Chart->YAxes[1].Visible);
+    const TKeys saved = SavedKeys(c);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), "axis2Titel"), 1);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), "axis3Titel"), 0);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), "source2"), 1);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), "curve2axis"), 1);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), "source3"), 0);
+    EXPECT_EQ(saved.size(), keys.size() + 4 + 11);
+}
+
+TEST_F(TimeCharts, CopiesKeepEverySavedValue)
+{
+    TPMTimeChart *c = NewChart({"#1", "#2*2", "#3"});
+    std::string title = "Zeit", axisTitle = "Druck", control = "#7", name = "Ofen";
+    c->SetDenom(name);
+    c->SetControlSource(control);
+    c->SetAxisTitle(0, title);
+    int axes = 2, axis = 2, decimals = 3, width = 4;
+    bool on = true, off = false;
+    c->SetAxisQty(axes);
+    c->SetAxisTitle(2, axisTitle);
+    c->SetAxisLeft(2, off);
+    c->SetCurveAxis(3, axis);
+    c->SetDecimals(2, decimals);
+    c->SetCurveStrength(2, width);
+    c->SetUseTimeDate(on);
+    c->SetShowName(on);
+    double lo = -3, hi = 40;
+    c->SetYMin(2, lo);
+    c->SetXMax(hi);
+    TColor colour = 0x123456;
+    c->SetCurveColor(3, colour);
+    c->SetCurveBackColor(colour);
+    c->SetBckGndColor(colour);
+    ExpectCopiesKeepEverySavedValue(c);
+    auto *loaded = static_cast<TPMTimeChart *>(LoadedCopy(c));
+    EXPECT_EQ(loaded->CurveQty, 3);
+    EXPECT_EQ(loaded->CurveElem[2]->GetSourceText(), "#2*2");
+    EXPECT_EQ(loaded->Chart->Series[2].Axis, 1);
+    EXPECT_FALSE(loaded->Chart->YAxes[1].Left);
+    EXPECT_TRUE(loaded->UseTimeDate);
+    EXPECT_EQ(loaded->Chart->Color, colour);
+    EXPECT_EQ(loaded->NameLabel->text(), "Ofen");
+}
+
+TEST_F(TimeCharts, ListingShowsTheRowsOfTheCurvesAndAxesInUse)
+{
+    TPMTimeChart *c = NewChart({"#1", "#2", "#3"});
+    ShowListing(c);
+    TChartClass &cls = TPMTimeChart::ClassData;
+    EXPECT_FALSE(cls.CurveRows[3]->isHidden());
+    EXPECT_TRUE(cls.CurveRows[4]->isHidden());
+    EXPECT_EQ(static_cast<TEEEEingColSub *>(cls.CurveRows[2].data())->CaptionLabel->text(), "Eingang Kurve 2");
+    // The third curve's arrow opens the shared curve page on curve 3.
+    auto *third = static_cast<TEEEEingColSub *>(cls.CurveRows[3].data());
+    third->Button->Click();
+    TEESubListing *curves = third->SubListing;
+    ASSERT_EQ(TPropertyEditor::CurrentSubListing, curves);
+    auto *input = dynamic_cast<TEEEEingang *>(curves->Entries[2]);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->Edit->text(), "#3");
+    EXPECT_EQ(static_cast<TEEEIndexTitel *>(curves->Entries[0])->CaptionLabel->text(), "Einstellungen Kurve 3");
+    input->Edit->setText("#9");
+    emit input->Edit->editingFinished();
+    EXPECT_EQ(c->CurveElem[3]->GetSourceText(), "#9");
+    TEESubListing::BackClick();
+
+    // The axis pages: the count shows the rows of the axes in use.
+    EXPECT_TRUE(cls.AxisRows[2]->isHidden());
+    int axes = 3;
+    c->SetAxisQty(axes);
+    EXPECT_FALSE(cls.AxisRows[3]->isHidden());
+    EXPECT_TRUE(cls.AxisRows[4]->isHidden());
+    auto *axis3 = static_cast<TEEESubLister *>(cls.AxisRows[3].data());
+    EXPECT_EQ(axis3->CaptionLabel->text(), "Einstellungen Y-Achse  3");
+    axis3->Button->Click();
+    EXPECT_EQ(TEEEintrag::CurrentIndex, 3);
+    EXPECT_EQ(static_cast<TEEEIndexTitel *>(axis3->SubListing->Entries[0])->CaptionLabel->text(),
+              "Einstellungen Y-Achse  3");
+
+    // Rebuilt after a language change, the listing keeps its pages.
+    TPMElement::BuildAllListings();
+    EXPECT_EQ(TPMTimeChart::ClassData.CurveRows[3].data(), third);
+    ShowListing(c);
+    EXPECT_FALSE(cls.CurveRows[3]->isHidden());
+}
