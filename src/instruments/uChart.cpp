@@ -40,45 +40,91 @@ int TextWidth(const std::string &s, const QFont &f)
     return GetTextWidth(QString::fromStdString(s), f);
 }
 
-// A run of consecutive points in one pixel column.
+// A run of consecutive points in one pixel column. Which point is the
+// lowest or highest changes at random in noisy data: the choice is made
+// without a branch.
 struct TColumnRun {
     long Column = 0;
     std::size_t First = 0, Low = 0, High = 0, Last = 0;
-    QPointF P[4]; // first, low, high, last
+    double FirstX = 0, FirstY = 0, LowX = 0, LowY = 0, HighX = 0, HighY = 0, LastX = 0, LastY = 0;
 
-    void Start(long column, std::size_t i, QPointF p)
+    void Start(long column, std::size_t i, double x, double y)
     {
         Column = column;
         First = Low = High = Last = i;
-        P[0] = P[1] = P[2] = P[3] = p;
+        FirstX = LowX = HighX = LastX = x;
+        FirstY = LowY = HighY = LastY = y;
     }
-    void Take(std::size_t i, QPointF p)
+    void Take(std::size_t i, double x, double y)
     {
-        if (p.y() < P[1].y())
-            Low = i, P[1] = p;
-        if (p.y() > P[2].y())
-            High = i, P[2] = p;
-        Last = i, P[3] = p;
+        const bool low = y < LowY, high = y > HighY;
+        Low = low ? i : Low;
+        LowX = low ? x : LowX;
+        LowY = low ? y : LowY;
+        High = high ? i : High;
+        HighX = high ? x : HighX;
+        HighY = high ? y : HighY;
+        Last = i, LastX = x, LastY = y;
     }
     void Emit(std::vector<QPointF> &out) const
     {
-        out.push_back(P[0]);
+        out.emplace_back(FirstX, FirstY);
         const bool lowFirst = Low <= High;
         const std::size_t a = lowFirst ? Low : High, b = lowFirst ? High : Low;
-        const QPointF pa = lowFirst ? P[1] : P[2], pb = lowFirst ? P[2] : P[1];
+        const QPointF pa = lowFirst ? QPointF(LowX, LowY) : QPointF(HighX, HighY);
+        const QPointF pb = lowFirst ? QPointF(HighX, HighY) : QPointF(LowX, LowY);
         if (a != First && a != Last)
             out.push_back(pa);
         if (b != First && b != Last && b != a)
             out.push_back(pb);
         if (Last != First)
-            out.push_back(P[3]);
+            out.emplace_back(LastX, LastY);
     }
 };
 
-} // namespace
+// Writes 2 x 2 points straight into the plot image, each pixel once per
+// column run: a run stays in one column, so the rows it took are all it
+// needs to remember.
+struct TPointRaster {
+    QRgb *Bits = nullptr;
+    std::size_t Stride = 0;
+    int Width = 0, Height = 0;
+    QRgb Colour = 0;
+    std::uint32_t *RowStamps = nullptr;
+    std::size_t Rows = 0;
+    std::uint32_t Run = 0;
 
-void ReduceToColumns(const double *x, const double *y, std::size_t n, const TPixelMap &map,
-                     std::vector<QPointF> &out, std::vector<std::size_t> &pieceEnds)
+    void NewRun()
+    {
+        if (++Run == 0) {
+            std::fill(RowStamps, RowStamps + Rows, 0);
+            Run = 1;
+        }
+    }
+    void Put(double px, double py)
+    {
+        if (!(px >= 0 && px < Width && py >= 0 && py < Height))
+            return;
+        const int ix = int(px), iy = int(py);
+        if (RowStamps[iy] == Run)
+            return;
+        RowStamps[iy] = Run;
+        QRgb *at = Bits + std::size_t(iy) * Stride + std::size_t(ix);
+        at[0] = Colour;
+        if (ix > 0)
+            at[-1] = Colour;
+        if (iy > 0) {
+            at -= Stride;
+            at[0] = Colour;
+            if (ix > 0)
+                at[-1] = Colour;
+        }
+    }
+};
+
+// One pass over the points: the reduced line, and the points when asked.
+void ReducePoints(const double *x, const double *y, std::size_t n, const TPixelMap &map, std::vector<QPointF> &out,
+                  std::vector<std::size_t> &pieceEnds, TPointRaster *points)
 {
     out.clear();
     pieceEnds.clear();
@@ -91,23 +137,40 @@ void ReduceToColumns(const double *x, const double *y, std::size_t n, const TPix
         if (!out.empty() && (pieceEnds.empty() || pieceEnds.back() != out.size()))
             pieceEnds.push_back(out.size());
     };
+    const long lastColumn = map.Width;
     for (std::size_t i = 0; i < n; ++i) {
-        const double px = ClampPixel(map.AX + map.BX * x[i]), py = ClampPixel(map.AY + map.BY * y[i]);
-        if (!std::isfinite(px) || !std::isfinite(py)) {
-            endPiece();
-            continue;
+        double px = map.AX + map.BX * x[i], py = map.AY + map.BY * y[i];
+        if (!(px > -FarPixel && px < FarPixel && py > -FarPixel && py < FarPixel)) {
+            if (std::isnan(px) || std::isnan(py)) {
+                endPiece();
+                continue;
+            }
+            px = ClampPixel(px), py = ClampPixel(py);
         }
-        const long column = std::clamp(long(std::floor(px)), -1L, long(map.Width));
+        // Truncating a positive number is its floor, without a call.
+        const long column = std::clamp(long(px + FarPixel) - long(FarPixel), -1L, lastColumn);
         if (inRun && column == run.Column) {
-            run.Take(i, QPointF(px, py));
-            continue;
+            run.Take(i, px, py);
+        } else {
+            if (inRun)
+                run.Emit(out);
+            run.Start(column, i, px, py);
+            inRun = true;
+            if (points)
+                points->NewRun();
         }
-        if (inRun)
-            run.Emit(out);
-        run.Start(column, i, QPointF(px, py));
-        inRun = true;
+        if (points)
+            points->Put(px, py);
     }
     endPiece();
+}
+
+} // namespace
+
+void ReduceToColumns(const double *x, const double *y, std::size_t n, const TPixelMap &map,
+                     std::vector<QPointF> &out, std::vector<std::size_t> &pieceEnds)
+{
+    ReducePoints(x, y, n, map, out, pieceEnds, nullptr);
 }
 
 void TChartSeries::Clear()
@@ -257,17 +320,31 @@ void TChart::RenderPlot(const TLayout &layout)
     for (const TChartSeries &s : Series) {
         if (!s.Active || s.Count() == 0 || s.Axis < 0 || s.Axis >= MaxYAxes)
             continue;
-        const TPixelMap map = MapOf(YAxes[std::size_t(s.Axis)], size);
-        if (s.LineVisible)
-            RenderSeries(s, map);
-        if (s.PointsVisible)
-            RenderPoints(s, map);
+        RenderSeries(s, MapOf(YAxes[std::size_t(s.Axis)], size));
     }
 }
 
+// The points go straight into the image while the line is reduced; both
+// have the series' colour, so which comes first does not show.
 void TChart::RenderSeries(const TChartSeries &s, const TPixelMap &map)
 {
-    ReduceToColumns(s.X.data(), s.Y.data(), s.X.size(), map, FLine, FPieces);
+    TPointRaster points;
+    if (s.PointsVisible) {
+        FRowStamps.resize(std::size_t(FPlotImage.height()));
+        points.Bits = reinterpret_cast<QRgb *>(FPlotImage.bits());
+        points.Stride = std::size_t(FPlotImage.bytesPerLine()) / sizeof(QRgb);
+        points.Width = FPlotImage.width();
+        points.Height = FPlotImage.height();
+        points.Colour = ToQColor(s.Color).rgba();
+        points.RowStamps = FRowStamps.data();
+        points.Rows = FRowStamps.size();
+        points.Run = FRowStamp;
+    }
+    ReducePoints(s.X.data(), s.Y.data(), s.X.size(), map, FLine, FPieces, s.PointsVisible ? &points : nullptr);
+    if (s.PointsVisible)
+        FRowStamp = points.Run;
+    if (!s.LineVisible)
+        return;
     QPainter p(&FPlotImage);
     p.setPen(QPen(ToQColor(s.Color), std::max(1, s.LineWidth)));
     std::size_t begin = 0;
@@ -277,36 +354,6 @@ void TChart::RenderSeries(const TChartSeries &s, const TPixelMap &map)
         else
             p.drawPoint(FLine[begin]);
         begin = end;
-    }
-}
-
-// Straight into the image: a 2 x 2 point per occupied pixel.
-void TChart::RenderPoints(const TChartSeries &s, const TPixelMap &map)
-{
-    const int w = FPlotImage.width(), h = FPlotImage.height();
-    if (FStamps.size() != std::size_t(w) * std::size_t(h)) {
-        FStamps.assign(std::size_t(w) * std::size_t(h), 0);
-        FStamp = 0;
-    }
-    if (++FStamp == 0) {
-        std::fill(FStamps.begin(), FStamps.end(), 0);
-        FStamp = 1;
-    }
-    const QRgb colour = ToQColor(s.Color).rgba();
-    const std::size_t stride = std::size_t(FPlotImage.bytesPerLine()) / sizeof(QRgb);
-    auto *bits = reinterpret_cast<QRgb *>(FPlotImage.bits());
-    for (std::size_t i = 0; i < s.X.size(); ++i) {
-        const double px = map.AX + map.BX * s.X[i], py = map.AY + map.BY * s.Y[i];
-        if (!(px >= 0 && px < w && py >= 0 && py < h))
-            continue;
-        const int ix = int(px), iy = int(py);
-        std::uint16_t &stamp = FStamps[std::size_t(iy) * std::size_t(w) + std::size_t(ix)];
-        if (stamp == FStamp)
-            continue;
-        stamp = FStamp;
-        for (int y = std::max(0, iy - 1); y <= iy; ++y)
-            for (int x = std::max(0, ix - 1); x <= ix; ++x)
-                bits[std::size_t(y) * stride + std::size_t(x)] = colour;
     }
 }
 

@@ -140,7 +140,6 @@ private:
     TPixelMap MapOf(const TChartAxis &axis, QSize plot) const;
     void RenderPlot(const TLayout &layout);
     void RenderSeries(const TChartSeries &s, const TPixelMap &map);
-    void RenderPoints(const TChartSeries &s, const TPixelMap &map);
     void PaintXAxis(QPainter &p, const TLayout &layout) const;
     void PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &place) const;
     QPointF ToValue(QPointF pixel, const QRect &plot) const;
@@ -151,10 +150,10 @@ private:
     bool FZoomed = false;
     QRect FPlot;
     QImage FPlotImage;
-    // Pixels already holding a point of the series being drawn: a point is
-    // drawn once per pixel, whatever the number of points.
-    std::vector<std::uint16_t> FStamps;
-    std::uint16_t FStamp = 0;
+    // The rows of the plot that hold a point of the column run being drawn:
+    // a point is drawn once per pixel, whatever the number of points.
+    std::vector<std::uint32_t> FRowStamps;
+    std::uint32_t FRowStamp = 0;
     std::vector<QPointF> FLine;
     std::vector<std::size_t> FPieces;
     TDrag FDrag = DragNone;

@@ -97,11 +97,7 @@ TPMTimeChart::TPMTimeChart(QWidget *owner, TTimerClock clock) : TPMChartBase(own
     UpdateLanguage();
     SetXWindow(XMin, XMax);
     SampleTimer = std::make_unique<TCompareTimer>(std::move(clock));
-    SampleTimer->OnTimer = [this](std::int64_t elapsed) {
-        std::lock_guard lock(SampleLock);
-        if (Sampling)
-            Sample(elapsed);
-    };
+    SampleTimer->OnTimer = [this](std::int64_t elapsed) { TakeSample(elapsed, true); };
     StartStop = true;
     CyclicRefresh = true;
     UpdateEditComp(this);
@@ -129,36 +125,48 @@ void TPMTimeChart::StreamStart()
     SampleDateTime = UseTimeDate;
     if (UseTimeDate)
         RestartWindow();
-    {
-        std::lock_guard lock(SampleLock);
-        Sampling = true;
-    }
+    Sampling = true;
     SampleTimer->SetInterval(int(std::lround(DutyCycle * 1000)));
     SampleTimer->SetEnabled(true);
 }
 
-// Once the lock is taken no sample is under way, and none follows: the
+// A sample under way holds the receive lock and looks at the flag under it:
+// once the lock was taken here, none is under way and none follows, so the
 // formulas may be compiled again.
 void TPMTimeChart::StreamStop()
 {
     Trace("StreamStop");
-    {
-        std::lock_guard lock(SampleLock);
-        Sampling = false;
+    Sampling = false;
+    if (Terminal) {
+        std::lock_guard waitForSample(Terminal->ReceiveLock);
     }
     SampleTimer->SetEnabled(false);
 }
 
 void TPMTimeChart::Sample(std::int64_t elapsed)
 {
-    SampleTime.fetch_add(SamplePeriod.load());
+    TakeSample(elapsed, false);
+}
+
+// The curves of one row are computed under one hold of the receive lock,
+// so they all see the same channel values.
+void TPMTimeChart::TakeSample(std::int64_t elapsed, bool whileRunning)
+{
     const int curves = RowCurves();
     std::array<double, MaxCurves + 1> row{};
-    for (int i = 1; i <= curves; ++i) {
-        TPMElement *curve = CurveElem[std::size_t(i)];
+    {
+        std::unique_lock<std::recursive_mutex> lock;
         if (Terminal)
-            Terminal->Recalculate(curve);
-        row[std::size_t(i)] = curve->GetValue();
+            lock = std::unique_lock(Terminal->ReceiveLock);
+        if (whileRunning && !Sampling)
+            return;
+        SampleTime.fetch_add(SamplePeriod.load());
+        for (int i = 1; i <= curves; ++i) {
+            TPMElement *curve = CurveElem[std::size_t(i)];
+            if (Terminal)
+                Terminal->Recalculate(curve);
+            row[std::size_t(i)] = curve->GetValue();
+        }
     }
     row[0] = SampleDateTime ? LocalNow() : double(elapsed) * 0.001;
     RowBuffer.Add(std::span<const double>(row.data(), std::size_t(curves) + 1));

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace upmtimechart {
 extern const TResString smchtitel, smchanzkurven, smchin, smchperiode, smchscalex, smchscaley, smchspacing;
@@ -50,8 +49,8 @@ public:
     void UpdateLanguage() override;
     void RunCommand(int command, double value) override;
 
-    // One sample, on the sampling thread: every curve's formula computed
-    // under the hub's receive lock and queued as one row at Elapsed ms.
+    // One sample: every curve's formula computed under the hub's receive
+    // lock and queued as one row at Elapsed ms. The sampling thread's calls.
     void Sample(std::int64_t elapsed);
     void ResetCommand();
     void RestartWindow();
@@ -87,11 +86,11 @@ protected:
 private:
     void ApplyTimeDate();
     void MoveWindow();
+    // While running only: the thread's samples stop with the run.
+    void TakeSample(std::int64_t elapsed, bool whileRunning);
 
-    // Held through every sample, so a run stop knows that none is under way
-    // once it has taken the lock: a sample never meets a compile.
-    std::mutex SampleLock;
-    bool Sampling = false; // guarded by SampleLock
+    // From run start to run stop; read by the sampling thread under the hub's receive lock.
+    std::atomic<bool> Sampling{false};
     // What a run samples with, fixed at its start.
     std::atomic<double> SamplePeriod{0.2};
     std::atomic<bool> SampleDateTime{false};

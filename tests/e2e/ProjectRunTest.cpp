@@ -1,16 +1,9 @@
-// The real program started as a user starts it, "pelmora project.pelm
-// -connect", in a fresh working folder, with a UDP peer on 127.0.0.1: frames
-// from the peer reach the instruments and their displays, the forwarders'
-// frames and the buttons' frames reach the peer byte for byte, and closing
-// the window writes the settings file.
+// The real program with a project of displays, forwarders, buttons and a
+// bitmap switch: frames from the peer reach the instruments and their
+// displays, the forwarders', buttons' and switch's frames reach the peer byte
+// for byte, and closing the window writes the settings file.
 
-#include "RealWindow.h"
-#include "UdpPeer.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
+#include "ProgramRun.h"
 
 namespace {
 
@@ -24,143 +17,50 @@ const QColor Red(255, 0, 0), Blue(0, 0, 255), Magenta(255, 0, 255), Cyan(0, 255,
 // forwarders (a number formula to #2, a bare channel passing texts to #4) and
 // two buttons (press and release on #5, a click on #6) and a bitmap switch
 // on #8 with its built-in faces.
-std::string ProjectText(int OwnPort, int PeerPort)
-{
-    std::ostringstream S;
-    S << "PMGENERAL\n"
-         "version \"V1.1\"\n"
-         "showCompileState true\n"
-         "PMUDPPORT\n"
-         "disabled false\n"
-         "ip \"127.0.0.1\"\n"
-      << "port \"" << OwnPort << "\"\n"
-      << "clientIp \"127.0.0.1\"\n"
-      << "clientPort \"" << PeerPort << "\"\n"
-      << "filterActive false\n"
-         "filterBounds x=50 y=999\n"
-         "PMSHEET\n"
-         "name \"Anlage\"\n"
-         "PMNUMERICDISP\n"
-         "source \"#1\"\n"
-         "position x=10 y=10\n"
-         "size x=200 y=40\n"
-         "frameColor $000000FF\n"
-         "PMNUMERICDISP\n"
-         "source \"#7\"\n"
-         "position x=10 y=60\n"
-         "size x=200 y=40\n"
-         "frameColor $00FF0000\n"
-         "PMINOUT\n"
-         "inSource \"#1*2\"\n"
-         "outSource \"#2\"\n"
-         "position x=250 y=10\n"
-         "PMINOUT\n"
-         "inSource \"#3\"\n"
-         "outSource \"#4\"\n"
-         "position x=250 y=90\n"
-         "PMBUTTON\n"
-         "denom \"Pumpe\"\n"
-         "source \"#5\"\n"
-         "position x=450 y=10\n"
-         "size x=120 y=50\n"
-         "mode doubleNotify\n"
-         "frameColor $00FF00FF\n"
-         "PMBUTTON\n"
-         "source \"#6\"\n"
-         "position x=450 y=90\n"
-         "size x=120 y=50\n"
-         "mode standard\n"
-         "frameColor $00FFFF00\n"
-         "PMBmpSwitch\n"
-         "source \"#8\"\n"
-         "position x=620 y=10\n"
-         "frameColor $000080FF\n";
-    return S.str();
-}
-
-std::string ReadFile(const std::filesystem::path &Name)
-{
-    std::ifstream In(Name, std::ios::binary);
-    std::ostringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-void WriteFile(const std::filesystem::path &Name, const std::string &Text)
-{
-    std::ofstream(Name, std::ios::binary) << Text;
-}
-
-class ProjectRun : public ::testing::Test
+class ProjectRun : public ProgramRun
 {
 protected:
-    void SetUp() override
+    std::string ProjectText(int OwnPort, int PeerPort) override
     {
-        if (!OnPath({"Xvfb", "xwininfo"}))
-            GTEST_SKIP() << "Xvfb or xwininfo is not installed (packages xvfb, x11-utils); "
-                            "the real-window tests need them";
-        ASSERT_FALSE(XDisplay().empty()) << "Xvfb did not start";
-        Dir = FreshFolder("pelmora-e2e-project");
-        ASSERT_NE(Peer.Port, 0) << "the peer's socket did not open";
-        OwnPort = TUdpPeer::FreePort();
-        WriteFile(Dir / "project.pelm", ProjectText(OwnPort, Peer.Port));
+        return UdpProjectHead(OwnPort, PeerPort) +
+               "PMSHEET\n"
+               "name \"Anlage\"\n"
+               "PMNUMERICDISP\n"
+               "source \"#1\"\n"
+               "position x=10 y=10\n"
+               "size x=200 y=40\n"
+               "frameColor $000000FF\n"
+               "PMNUMERICDISP\n"
+               "source \"#7\"\n"
+               "position x=10 y=60\n"
+               "size x=200 y=40\n"
+               "frameColor $00FF0000\n"
+               "PMINOUT\n"
+               "inSource \"#1*2\"\n"
+               "outSource \"#2\"\n"
+               "position x=250 y=10\n"
+               "PMINOUT\n"
+               "inSource \"#3\"\n"
+               "outSource \"#4\"\n"
+               "position x=250 y=90\n"
+               "PMBUTTON\n"
+               "denom \"Pumpe\"\n"
+               "source \"#5\"\n"
+               "position x=450 y=10\n"
+               "size x=120 y=50\n"
+               "mode doubleNotify\n"
+               "frameColor $00FF00FF\n"
+               "PMBUTTON\n"
+               "source \"#6\"\n"
+               "position x=450 y=90\n"
+               "size x=120 y=50\n"
+               "mode standard\n"
+               "frameColor $00FFFF00\n"
+               "PMBmpSwitch\n"
+               "source \"#8\"\n"
+               "position x=620 y=10\n"
+               "frameColor $000080FF\n";
     }
-    void TearDown() override
-    {
-        Program.reset();
-        if (!Dir.empty() && !HasFailure()) // a failure leaves the folder for a look
-            std::filesystem::remove_all(Dir);
-    }
-
-    // Starts the program, waits for its window named after the project and
-    // for the run to answer the peer.
-    void StartAndConnect()
-    {
-        Program.emplace(std::vector<std::string>{PELMORA_BIN, "project.pelm", "-connect"}, Dir.string(),
-                        (Dir / "program.log").string());
-        std::optional<TWindow> Shown;
-        const bool Sized = WaitFor([&] {
-            Shown = WindowNamed(XDisplay(), "project - Pelmora");
-            return Shown && Shown->Frame.size() == QSize(974, 509);
-        }, 30s);
-        ASSERT_TRUE(Shown.has_value()) << "no window titled \"project - Pelmora\" appeared; the program "
-                                       << (Program->Running() ? "runs" : "ended") << ", its output is in "
-                                       << Dir / "program.log";
-        ASSERT_TRUE(Sized) << "the window is " << Shown->Frame.width() << " x " << Shown->Frame.height();
-        Window = *Shown;
-        // The port may bind a moment after the window shows: the peer repeats a
-        // frame whose answer it then ignores until the answer comes.
-        bool Answered = false;
-        WaitFor([&] {
-            Peer.SendTo(OwnPort, "#1F0;");
-            Answered = Peer.Receive(200ms) == ProbeAnswer;
-            return Answered;
-        }, 20s);
-        ASSERT_TRUE(Answered) << "the program does not answer on 127.0.0.1:" << OwnPort;
-    }
-
-    // The next datagram from the program that is no late answer to the probe.
-    std::optional<std::string> Next(std::chrono::milliseconds Bound = 5s)
-    {
-        std::optional<std::string> D;
-        do
-            D = Peer.Receive(Bound);
-        while (D == ProbeAnswer);
-        return D;
-    }
-
-    // Where an instrument framed in Colour lies, on the run page of a screenshot.
-    std::optional<QRect> Place(const QImage &Shot, QColor Colour) const
-    {
-        return ColourBox(Shot, Colour, Window.Frame.adjusted(0, 120, 0, 0));
-    }
-
-    const std::string ProbeAnswer = "#2F0;";
-    std::filesystem::path Dir;
-    TUdpPeer Peer;
-    int OwnPort = 0;
-    std::optional<TChild> Program;
-    TWindow Window{};
 };
 
 TEST_F(ProjectRun, ForwardersAnswerThePeerByteForByte)

@@ -1,0 +1,199 @@
+// The charts: a full repaint of a 1000 x 600 plot holding ten curves of
+// 100000 points each, beside a bare loop that only maps the same points to
+// pixels and beside drawing every point's line; and what sampling ten curves
+// every 10 ms costs.
+#include "UCalculate.h"
+#include "UFunctions.h"
+#include "UInterpreter.h"
+#include "UOperatorTable.h"
+#include "uChart.h"
+#include "uConvert.h"
+#include "uMemFunctions.h"
+#include "uPMTimeChart.h"
+#include "uSheet.h"
+#include "uTerminal.h"
+
+#include <QPainter>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+constexpr int Curves = 10;
+constexpr int Points = 100000;
+const QSize PlotSize(1000, 600);
+
+// Ten noisy waves over 20 s, each point 0.2 ms after the last: as a time
+// chart holds them after a long run at its shortest period.
+struct TChartData {
+    TChartData() : Chart(nullptr)
+    {
+        XMarks.DefaultExtentMax = 20;
+        YMarks.DefaultExtentMax = 10;
+        Chart.XAxis.Marks = [this](double min, double max) { return XMarks.ValuesInRange(min, max); };
+        Chart.YAxes[0].Marks = [this](double min, double max) { return YMarks.ValuesInRange(min, max); };
+        Chart.YAxes[0].Scale = 0.1;
+        Chart.SetExtent(0, 20);
+        for (int k = 0; k < Curves; ++k) {
+            TChartSeries &s = Chart.Series[std::size_t(k)];
+            s.Color = 0x102030u * TColor(k + 1);
+            for (int i = 0; i < Points; ++i) {
+                const double x = i * 0.0002;
+                const double noise = ((i * 7919 + k * 104729) % 1000) / 1000.0 - 0.5;
+                s.Add(x, 5 + 4 * std::sin(x * (k + 1) * 0.3 + k) + 0.4 * noise);
+            }
+        }
+        // The widget grows until its plot area is 1000 x 600.
+        Chart.resize(PlotSize + QSize(80, 60));
+        Chart.resize(Chart.size() + PlotSize - Chart.PlotRect().size());
+        Image = QImage(Chart.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    TChart Chart;
+    TFixedIntervalChartSource XMarks, YMarks;
+    QImage Image;
+};
+
+TChartData &Data()
+{
+    static TChartData data;
+    return data;
+}
+
+void CountPoints(benchmark::State &state)
+{
+    state.SetItemsProcessed(state.iterations() * Curves * Points);
+}
+
+void BM_ChartRepaintTenCurvesOf100k(benchmark::State &state)
+{
+    TChartData &d = Data();
+    for (auto _ : state) {
+        QPainter p(&d.Image);
+        d.Chart.Draw(p);
+    }
+    CountPoints(state);
+}
+BENCHMARK(BM_ChartRepaintTenCurvesOf100k)->Unit(benchmark::kMillisecond);
+
+// The least a repaint must do: every point mapped to its pixel once.
+void BM_ChartBareLoopOverThePoints(benchmark::State &state)
+{
+    TChartData &d = Data();
+    const QRect plot = d.Chart.PlotRect();
+    const double bx = plot.width() / 20.0, by = -plot.height() / 10.0, ay = plot.height();
+    for (auto _ : state) {
+        double sum = 0;
+        for (const TChartSeries &s : d.Chart.Series)
+            for (std::size_t i = 0; i < s.X.size(); ++i)
+                sum += std::floor(bx * s.X[i]) + std::floor(ay + by * s.Y[i]);
+        benchmark::DoNotOptimize(sum);
+    }
+    CountPoints(state);
+}
+BENCHMARK(BM_ChartBareLoopOverThePoints)->Unit(benchmark::kMillisecond);
+
+// The same curves drawn point to point, without the column reduction.
+void BM_ChartLinesThroughEveryPoint(benchmark::State &state)
+{
+    TChartData &d = Data();
+    const QRect plot = d.Chart.PlotRect();
+    QImage image(plot.size(), QImage::Format_ARGB32_Premultiplied);
+    const double bx = plot.width() / 20.0, by = -plot.height() / 10.0, ay = plot.height();
+    std::vector<QPointF> line(Points);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        for (const TChartSeries &s : d.Chart.Series) {
+            for (std::size_t i = 0; i < s.X.size(); ++i)
+                line[i] = QPointF(bx * s.X[i], ay + by * s.Y[i]);
+            p.setPen(ToQColor(s.Color));
+            p.drawPolyline(line.data(), int(line.size()));
+        }
+    }
+    CountPoints(state);
+}
+BENCHMARK(BM_ChartLinesThroughEveryPoint)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// The process's processor time over the wall time while Work runs every
+// 400 ms for two seconds per iteration, in per cent of one core.
+template <class F>
+void MeasureCore(benchmark::State &state, F &&work)
+{
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = CpuSeconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        for (int tick = 0; tick < 5; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            work();
+        }
+        const double w = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        cpu += CpuSeconds() - cpu0;
+        wall += w;
+        state.SetIterationTime(w);
+    }
+    state.counters["core%"] = 100 * cpu / wall;
+}
+
+// The bare loop beside the sampling: the chart's kind of interval timer
+// firing every 10 ms with nothing to do.
+void BM_IntervalTimerAloneEvery10ms(benchmark::State &state)
+{
+    TCompareTimer timer;
+    std::atomic<int> calls{0};
+    timer.OnTimer = [&calls](std::int64_t) { ++calls; };
+    timer.SetInterval(10);
+    timer.SetEnabled(true);
+    MeasureCore(state, [] {});
+    timer.SetEnabled(false);
+    state.counters["calls"] = calls.load();
+}
+BENCHMARK(BM_IntervalTimerAloneEvery10ms)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+// Ten formulas computed every 10 ms on the chart's thread and drained every
+// 400 ms; the process does nothing else meanwhile.
+void BM_TimeChartSamplingTenCurvesEvery10ms(benchmark::State &state)
+{
+    InitOperators();
+    InitFunctions();
+    InitMemFunctions();
+    CreateDynaFunctionList();
+    TInterpreter::InitStack();
+    TTerminal hub;
+    Terminal = &hub;
+    QWidget runSheet;
+    TSheet::CreateFirstSheet(&runSheet);
+    TPMTimeChart *chart = TPMTimeChart::ElemCreate();
+    int curves = Curves;
+    chart->SetCurveQty(curves);
+    for (int i = 1; i <= Curves; ++i) {
+        std::string formula = "#1*" + std::to_string(i) + "+sin(#2)";
+        chart->SetCurveSource(i, formula);
+    }
+    double period = 0.01;
+    chart->SetDutyCycle(period);
+    CompileAll();
+    hub.ParseMessage("#1F1,5;", nullptr, true);
+    chart->StreamStart();
+    MeasureCore(state, [chart] { chart->Refresh(); });
+    chart->StreamStop();
+    state.counters["samples"] = chart->Chart->Series[0].Count();
+    while (!SheetList.empty())
+        delete SheetList.back();
+    Terminal = nullptr;
+}
+BENCHMARK(BM_TimeChartSamplingTenCurvesEvery10ms)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+} // namespace

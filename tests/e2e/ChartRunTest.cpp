@@ -1,0 +1,82 @@
+// The real program running a time chart: numbers from the peer become a
+// curve in the chart's plot, and a control command from the peer changes the
+// range that the project then saves.
+
+#include "ProgramRun.h"
+
+// The chart is framed in magenta and draws its curve in pure green, colours
+// nothing else on the run page shows; its control input is #7. A forwarder
+// answers the peer's probe.
+class ChartRun : public ProgramRun
+{
+protected:
+    std::string ProjectText(int OwnPort, int PeerPort) override
+    {
+        return UdpProjectHead(OwnPort, PeerPort) +
+               "PMSHEET\n"
+               "name \"Anlage\"\n"
+               "PMINOUT\n"
+               "inSource \"#1*2\"\n"
+               "outSource \"#2\"\n"
+               "position x=500 y=10\n"
+               "PMTIMECHART\n"
+               "curveQty 1\n"
+               "source1 \"#1\"\n"
+               "curve1Color $0000FF00\n"
+               "curve1Strength 3\n"
+               "position x=10 y=10\n"
+               "size x=400 y=250\n"
+               "dutycycle 0,1\n"
+               "controlSource \"#7\"\n"
+               "frameColor $00FF00FF\n";
+    }
+
+    // The pixels of the curve's colour inside the chart's frame.
+    int CurvePixels(const QImage &Shot, const QRect &Chart) const
+    {
+        int N = 0;
+        for (int Y = Chart.top(); Y <= Chart.bottom(); ++Y)
+            for (int X = Chart.left(); X <= Chart.right(); ++X)
+                N += Shot.pixelColor(X, Y) == CurveColour;
+        return N;
+    }
+
+    const QColor FrameColour{255, 0, 255};
+    const QColor CurveColour{0, 255, 0};
+};
+
+TEST_F(ChartRun, NumbersBecomeACurveAndACommandChangesTheSavedRange)
+{
+    using namespace std::chrono_literals;
+    if (!OnPath({"xdotool"}))
+        GTEST_SKIP() << "xdotool is not installed; saving the project needs a click";
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect());
+    QImage Shot = GrabScreen();
+    const auto Chart = Place(Shot, FrameColour);
+    ASSERT_TRUE(Chart) << "the chart's frame is not on the screen";
+    EXPECT_EQ(CurvePixels(Shot, *Chart), 0);
+
+    // Each sample takes the last value of #1; the 400 ms refresh draws them.
+    const bool Drawn = WaitFor([&] {
+        Peer.SendTo(OwnPort, "#1F5;");
+        Shot = GrabScreen();
+        return CurvePixels(Shot, *Chart) > 20;
+    }, 10s);
+    EXPECT_TRUE(Drawn) << "no curve in the chart's plot";
+
+    Peer.SendTo(OwnPort, "#7F200;#7SXMax;");
+    const QPoint SaveIcon = Window.Frame.topLeft() + QPoint(104, 14);
+    bool Saved = false;
+    WaitFor([&] {
+        ClickAt(XDisplay(), SaveIcon);
+        Saved = WaitFor([&] { return ReadFile(Dir / "project.pelm").find("\nscaleTMax 200\n") != std::string::npos; },
+                        1s);
+        return Saved;
+    }, 10s);
+    EXPECT_TRUE(Saved) << "the saved project holds no time range up to 200:\n" << ReadFile(Dir / "project.pelm");
+    const std::string Text = ReadFile(Dir / "project.pelm");
+    EXPECT_NE(Text.find("\nPMTIMECHART\n"), std::string::npos);
+    EXPECT_NE(Text.find("\nscaleTMin 0\n"), std::string::npos);
+    if (HasFailure())
+        Shot.save(QString::fromStdString((Dir / "screenshot.png").string()));
+}

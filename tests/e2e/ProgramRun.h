@@ -1,0 +1,124 @@
+#pragma once
+// The real program started as a user starts it, "pelmora project.pelm
+// -connect", in a fresh working folder, with a UDP peer on 127.0.0.1. A test
+// gives the project; its port must answer the peer's "#1F0;" with "#2F0;",
+// which tells that the run is up.
+
+#include "RealWindow.h"
+#include "UdpPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+inline std::string ReadFile(const std::filesystem::path &Name)
+{
+    std::ifstream In(Name, std::ios::binary);
+    std::ostringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+inline void WriteFile(const std::filesystem::path &Name, const std::string &Text)
+{
+    std::ofstream(Name, std::ios::binary) << Text;
+}
+
+// The general set and the UDP port of a project that talks to the peer.
+inline std::string UdpProjectHead(int OwnPort, int PeerPort)
+{
+    std::ostringstream S;
+    S << "PMGENERAL\n"
+         "version \"V1.1\"\n"
+         "showCompileState true\n"
+         "PMUDPPORT\n"
+         "disabled false\n"
+         "ip \"127.0.0.1\"\n"
+      << "port \"" << OwnPort << "\"\n"
+      << "clientIp \"127.0.0.1\"\n"
+      << "clientPort \"" << PeerPort << "\"\n"
+      << "filterActive false\n"
+         "filterBounds x=50 y=999\n";
+    return S.str();
+}
+
+class ProgramRun : public ::testing::Test
+{
+protected:
+    // The project file's text.
+    virtual std::string ProjectText(int OwnPort, int PeerPort) = 0;
+
+    void SetUp() override
+    {
+        using namespace std::chrono_literals;
+        if (!OnPath({"Xvfb", "xwininfo"}))
+            GTEST_SKIP() << "Xvfb or xwininfo is not installed (packages xvfb, x11-utils); "
+                            "the real-window tests need them";
+        ASSERT_FALSE(XDisplay().empty()) << "Xvfb did not start";
+        Dir = FreshFolder("pelmora-e2e-project");
+        ASSERT_NE(Peer.Port, 0) << "the peer's socket did not open";
+        OwnPort = TUdpPeer::FreePort();
+        WriteFile(Dir / "project.pelm", ProjectText(OwnPort, Peer.Port));
+    }
+    void TearDown() override
+    {
+        Program.reset();
+        if (!Dir.empty() && !HasFailure()) // a failure leaves the folder for a look
+            std::filesystem::remove_all(Dir);
+    }
+
+    // Starts the program, waits for its window named after the project and
+    // for the run to answer the peer.
+    void StartAndConnect()
+    {
+        using namespace std::chrono_literals;
+        Program.emplace(std::vector<std::string>{PELMORA_BIN, "project.pelm", "-connect"}, Dir.string(),
+                        (Dir / "program.log").string());
+        std::optional<TWindow> Shown;
+        const bool Sized = WaitFor([&] {
+            Shown = WindowNamed(XDisplay(), "project - Pelmora");
+            return Shown && Shown->Frame.size() == QSize(974, 509);
+        }, 30s);
+        ASSERT_TRUE(Shown.has_value()) << "no window titled \"project - Pelmora\" appeared; the program "
+                                       << (Program->Running() ? "runs" : "ended") << ", its output is in "
+                                       << Dir / "program.log";
+        ASSERT_TRUE(Sized) << "the window is " << Shown->Frame.width() << " x " << Shown->Frame.height();
+        Window = *Shown;
+        // The port may bind a moment after the window shows: the peer repeats a
+        // frame whose answer it then ignores until the answer comes.
+        bool Answered = false;
+        WaitFor([&] {
+            Peer.SendTo(OwnPort, "#1F0;");
+            Answered = Peer.Receive(200ms) == ProbeAnswer;
+            return Answered;
+        }, 20s);
+        ASSERT_TRUE(Answered) << "the program does not answer on 127.0.0.1:" << OwnPort;
+    }
+
+    // The next datagram from the program that is no late answer to the probe.
+    std::optional<std::string> Next(std::chrono::milliseconds Bound = std::chrono::seconds(5))
+    {
+        std::optional<std::string> D;
+        do
+            D = Peer.Receive(Bound);
+        while (D == ProbeAnswer);
+        return D;
+    }
+
+    // Where an instrument framed in Colour lies, on the run page of a screenshot.
+    std::optional<QRect> Place(const QImage &Shot, QColor Colour) const
+    {
+        return ColourBox(Shot, Colour, Window.Frame.adjusted(0, 120, 0, 0));
+    }
+
+    const std::string ProbeAnswer = "#2F0;";
+    std::filesystem::path Dir;
+    TUdpPeer Peer;
+    int OwnPort = 0;
+    std::optional<TChild> Program;
+    TWindow Window{};
+};
