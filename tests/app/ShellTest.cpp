@@ -411,6 +411,8 @@ TEST_F(ShellTest, AddMenuEntriesCreateTheirInstrumentAndMissingOnesAreGrey)
     EXPECT_TRUE(display->isEnabled());
     display->trigger();
     EXPECT_EQ(TSheet::ElementCountAll(), 1);
+    for (const char *chart : {"MenuItem_PMTimeChart", "MenuItem_PMXYChart"})
+        EXPECT_TRUE(MainForm->findChild<QAction *>(QString::fromLatin1(chart))->isEnabled()) << chart;
     for (QAction *a : MainForm->findChildren<QAction *>())
         if (a->objectName().startsWith(QStringLiteral("MenuItem_PM")) && !a->isEnabled()) {
             a->trigger();

@@ -158,7 +158,7 @@ TEST_F(Persistence, HugeDrawingSettingsFromAProjectAreClamped)
 TEST_F(Persistence, AddMenuCreatesByClassName)
 {
     for (const char *name : {"TPMNumericDisp", "TPMButton", "TPMInOut", "TPMStringSend", "TPMNumericOut",
-                             "TPMSwitch", "TPMClock", "TPMLUT", "TPMFileRec"}) {
+                             "TPMSwitch", "TPMClock", "TPMLUT", "TPMFileRec", "TPMTimeChart", "TPMXYChart"}) {
         TPMElement *e = TPMElement::CreateByClassName(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_EQ("T" + e->GetTypeName(), name);
