@@ -270,10 +270,9 @@ TChart::TLayout TChart::Layout() const
     return l;
 }
 
-QRect TChart::PlotRect()
+QRect TChart::PlotRect() const
 {
-    FPlot = Layout().Plot;
-    return FPlot;
+    return Layout().Plot;
 }
 
 TPixelMap TChart::MapOf(const TChartAxis &axis, QSize plot) const
@@ -301,8 +300,9 @@ void TChart::RenderPlot(const TLayout &layout)
         if (XAxis.Visible && XAxis.Grid) {
             p.setPen(ToQColor(XAxis.GridColor));
             for (const TChartMark &m : layout.XMarks) {
-                const int x = int(std::floor(xMap.AX + xMap.BX * m.Value));
-                p.drawLine(x, 0, x, size.height() - 1);
+                const double x = xMap.AX + xMap.BX * m.Value;
+                if (x >= 0 && x < size.width())
+                    p.drawLine(int(x), 0, int(x), size.height() - 1);
             }
         }
         const TChartAxis &y0 = YAxes[0];
@@ -312,8 +312,9 @@ void TChart::RenderPlot(const TLayout &layout)
             for (const TAxisPlace &place : layout.YPlaces)
                 if (place.Axis == &y0)
                     for (const TChartMark &m : place.Marks) {
-                        const int y = int(std::floor(yMap.AY + yMap.BY * m.Value));
-                        p.drawLine(0, y, size.width() - 1, y);
+                        const double y = yMap.AY + yMap.BY * m.Value;
+                        if (y >= 0 && y < size.height())
+                            p.drawLine(0, int(y), size.width() - 1, int(y));
                     }
         }
     }
@@ -440,7 +441,6 @@ void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &pl
 void TChart::Draw(QPainter &p)
 {
     const TLayout layout = Layout();
-    FPlot = layout.Plot;
     p.fillRect(rect(), ToQColor(Color));
     RenderPlot(layout);
     p.drawImage(layout.Plot.topLeft(), FPlotImage);

@@ -108,8 +108,8 @@ public:
     void ZoomFull();
     void ZoomTo(const TChartRange &view);
 
-    // The plot area within the widget, as the last drawing laid it out.
-    QRect PlotRect();
+    // The plot area within the widget, as the fonts, titles and marks lay it out.
+    QRect PlotRect() const;
     // The whole chart at the widget's size.
     void Draw(QPainter &p);
 
@@ -148,7 +148,6 @@ private:
     TChartRange FExtent{0, 20, 0, 1};
     TChartRange FView{0, 20, 0, 1};
     bool FZoomed = false;
-    QRect FPlot;
     QImage FPlotImage;
     // The rows of the plot that hold a point of the column run being drawn:
     // a point is drawn once per pixel, whatever the number of points.

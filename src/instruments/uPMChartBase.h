@@ -42,15 +42,15 @@ struct TChartTexts {
 struct TChartClass {
     TEEListing *Listing = nullptr;
     TFLSet *LoadSet = nullptr;
-    std::array<QPointer<TEEEintrag>, 11> CurveRows;
-    std::array<QPointer<TEEEintrag>, 7> AxisRows;
+    std::array<QPointer<TEEEintrag>, TChart::MaxSeries + 1> CurveRows; // by curve number
+    std::array<QPointer<TEEEintrag>, TChart::MaxYAxes + 1> AxisRows;   // by axis number
 };
 
 class TPMChartBase : public TPMElement {
     Q_OBJECT
 public:
-    static constexpr int MaxCurves = 10;
-    static constexpr int MaxAxes = 6;
+    static constexpr int MaxCurves = TChart::MaxSeries;
+    static constexpr int MaxAxes = TChart::MaxYAxes;
     static constexpr int MaxDecimals = 20;
     static constexpr int MaxLineWidth = 50;
     static constexpr int MaxUnitLength = 10;

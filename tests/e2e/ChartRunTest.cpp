@@ -31,11 +31,13 @@ protected:
                "frameColor $00FF00FF\n";
     }
 
-    // The pixels of the curve's colour inside the chart's frame.
+    // The pixels of the curve's colour in the middle third of the chart's
+    // height, where the value 5 of the range 0..10 is drawn; the probe's 0
+    // lies on the bottom edge.
     int CurvePixels(const QImage &Shot, const QRect &Chart) const
     {
         int N = 0;
-        for (int Y = Chart.top(); Y <= Chart.bottom(); ++Y)
+        for (int Y = Chart.top() + Chart.height() / 3; Y <= Chart.bottom() - Chart.height() / 3; ++Y)
             for (int X = Chart.left(); X <= Chart.right(); ++X)
                 N += Shot.pixelColor(X, Y) == CurveColour;
         return N;
