@@ -715,6 +715,10 @@ void TPMChartBase::RunCommand(int command, double value)
 {
     int spacing = SpacingOf(value);
     switch (command) {
+    case cmdClear: ClearCurves(); break;
+    case cmdReset: ResetCommand(); break;
+    case cmdXMin: SetXMin(value); break;
+    case cmdXMax: SetXMax(value); break;
     case cmdYMin: SetYMin(1, value); break;
     case cmdYMax: SetYMax(1, value); break;
     case cmdXSpacing: SetSpacing(0, spacing); break;

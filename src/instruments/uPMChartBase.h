@@ -143,7 +143,9 @@ public:
     // text came. The delivering thread never waits for the GUI thread.
     void ControlCommand();
     // The handler of a command, on the GUI thread.
-    virtual void RunCommand(int command, double value);
+    void RunCommand(int command, double value);
+    // The "reset" command: empty curves, and the X range as configured.
+    virtual void ResetCommand() = 0;
 
     TChart *Chart = nullptr;
     QLabel *NameLabel = nullptr;

@@ -239,17 +239,6 @@ void TPMTimeChart::ResetCommand()
     Refresh();
 }
 
-void TPMTimeChart::RunCommand(int command, double value)
-{
-    switch (command) {
-    case cmdClear: ClearCurves(); break;
-    case cmdReset: ResetCommand(); break;
-    case cmdXMin: SetXMin(value); break;
-    case cmdXMax: SetXMax(value); break;
-    default: TPMChartBase::RunCommand(command, value); break;
-    }
-}
-
 void TPMTimeChart::XRangeChanged()
 {
     if (UseTimeDate)

@@ -47,12 +47,11 @@ public:
     void StreamStop() override;
     TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
     void UpdateLanguage() override;
-    void RunCommand(int command, double value) override;
 
     // One sample: every curve's formula computed under the hub's receive
     // lock and queued as one row at Elapsed ms. The sampling thread's calls.
     void Sample(std::int64_t elapsed);
-    void ResetCommand();
+    void ResetCommand() override;
     void RestartWindow();
     void SetXWindow(double a, double b);
 

@@ -122,17 +122,6 @@ void TPMXYChart::ResetCommand()
     Refresh();
 }
 
-void TPMXYChart::RunCommand(int command, double value)
-{
-    switch (command) {
-    case cmdClear: ClearCurves(); break;
-    case cmdReset: ResetCommand(); break;
-    case cmdXMin: SetXMin(value); break;
-    case cmdXMax: SetXMax(value); break;
-    default: TPMChartBase::RunCommand(command, value); break;
-    }
-}
-
 void TPMXYChart::SetXRange(double a, double b)
 {
     XMin = a;

@@ -31,9 +31,8 @@ public:
     void Refresh() override;
     void Reset() override;
     TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
-    void RunCommand(int command, double value) override;
 
-    void ResetCommand();
+    void ResetCommand() override;
     void SetXRange(double a, double b);
 
     void GetLineVisible(bool &b) { b = Chart->Series[0].LineVisible; }
