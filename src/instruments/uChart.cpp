@@ -210,12 +210,8 @@ void TChart::ZoomFull()
     update();
 }
 
+// A view that is empty or no number is refused.
 void TChart::ZoomTo(const TChartRange &view)
-{
-    SetView(view);
-}
-
-void TChart::SetView(const TChartRange &view)
 {
     const bool sound = std::isfinite(view.XMin) && std::isfinite(view.XMax) && std::isfinite(view.YMin) &&
                        std::isfinite(view.YMax) && view.XMin < view.XMax && view.YMin < view.YMax;
@@ -493,7 +489,7 @@ void TChart::mouseMoveEvent(QMouseEvent *event)
     const double dx = (FDragTo.x() - FDragFrom.x()) * (FDragView.XMax - FDragView.XMin) / plot.width();
     const double dy =
         FDrag == DragPanX ? 0.0 : (FDragTo.y() - FDragFrom.y()) * (FDragView.YMax - FDragView.YMin) / plot.height();
-    SetView({FDragView.XMin - dx, FDragView.XMax - dx, FDragView.YMin + dy, FDragView.YMax + dy});
+    ZoomTo({FDragView.XMin - dx, FDragView.XMax - dx, FDragView.YMin + dy, FDragView.YMax + dy});
 }
 
 void TChart::mouseReleaseEvent(QMouseEvent *event)
@@ -516,7 +512,7 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
     }
     const QPointF a = ToValue(inside.topLeft(), plot);
     const QPointF b = ToValue(QPointF(inside.left() + inside.width(), inside.top() + inside.height()), plot);
-    SetView({a.x(), b.x(), b.y(), a.y()});
+    ZoomTo({a.x(), b.x(), b.y(), a.y()});
 }
 
 // Ctrl and the wheel zoom around the pointer: the value under it stays there.
@@ -528,7 +524,7 @@ void TChart::wheelEvent(QWheelEvent *event)
     }
     const double f = event->angleDelta().y() > 0 ? WheelZoomFactor : 1 / WheelZoomFactor;
     const QPointF at = ToValue(event->position(), PlotRect());
-    SetView({at.x() - (at.x() - FView.XMin) * f, at.x() + (FView.XMax - at.x()) * f,
+    ZoomTo({at.x() - (at.x() - FView.XMin) * f, at.x() + (FView.XMax - at.x()) * f,
              at.y() - (at.y() - FView.YMin) * f, at.y() + (FView.YMax - at.y()) * f});
     event->accept();
 }

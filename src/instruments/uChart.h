@@ -143,7 +143,6 @@ private:
     void PaintXAxis(QPainter &p, const TLayout &layout) const;
     void PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &place) const;
     QPointF ToValue(QPointF pixel, const QRect &plot) const;
-    void SetView(const TChartRange &view);
 
     TChartRange FExtent{0, 20, 0, 1};
     TChartRange FView{0, 20, 0, 1};
