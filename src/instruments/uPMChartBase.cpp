@@ -638,20 +638,6 @@ void TPMChartBase::SetUnit(std::string &s)
     UpdateEditComp(this);
 }
 
-void TPMChartBase::SetShowName(bool &b)
-{
-    ShowName = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
-void TPMChartBase::SetShowUnit(bool &b)
-{
-    ShowUnit = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
 void TPMChartBase::GetControlSource(std::string &s)
 {
     s = ControlElem->GetSourceText();
@@ -734,9 +720,7 @@ void TPMChartBase::BuildChartListing(TChartClass &cls, const TChartTexts &t, con
                                      const TOwnRows &own)
 {
     namespace c = upmcontrols;
-    TEEListing::Begin(cls.Listing);
-    TEEETitelActive::Add(title, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(cls.Listing, title);
     TEEEZeichenUAuswahl::Add(c::spmname, c::spmshow, &C::GetDenom, &C::SetDenom, &C::GetShowName, &C::SetShowName);
     TEEELinie::Add();
     if (own.BeforeCurves)
@@ -887,8 +871,7 @@ void TPMChartBase::AddStyleRows(const TChartTexts &t)
     TEEEFont::Add(c::spmfont, &C::GetFont, &C::SetFont);
     TEEEFarbe::Add(t.CurveBackColor, &C::GetCurveBackColor, &C::SetCurveBackColor);
     TEEEFarbe::Add(c::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);
-    TEEEFarbe::Add(c::spmframecol, &C::GetFrameColor, &C::SetFrameColor);
-    TEEEIntFeld::Add(c::spmframewidth, &C::GetFrameWidth, &C::SetFrameWidth);
+    AddFrameRows();
     TEEELinie::Add();
     TEEEBeschreibung::Add(t.DescrHeight, t.Descr);
     TEEELinie::Add();

@@ -94,9 +94,9 @@ public:
     void GetUnit(std::string &s) { s = UnitText; }
     void SetUnit(std::string &s);
     void GetShowName(bool &b) { b = ShowName; }
-    void SetShowName(bool &b);
+    void SetShowName(bool &b) { SetShowFlag(ShowName, b); }
     void GetShowUnit(bool &b) { b = ShowUnit; }
-    void SetShowUnit(bool &b);
+    void SetShowUnit(bool &b) { SetShowFlag(ShowUnit, b); }
     void GetControlSource(std::string &s);
     void SetControlSource(std::string &s);
     void GetFont(TFont &f);

@@ -1,7 +1,6 @@
 #include "uPMTimeChart.h"
 
 #include "uPropertyEditor.h"
-#include "uSheet.h"
 #include "uTerminal.h"
 #include "uTrace.h"
 
@@ -109,13 +108,6 @@ TPMTimeChart::TPMTimeChart(QWidget *owner, TTimerClock clock) : TPMChartBase(own
 TPMTimeChart::~TPMTimeChart()
 {
     SampleTimer.reset();
-}
-
-TPMTimeChart *TPMTimeChart::ElemCreate()
-{
-    auto *chart = new TPMTimeChart(ActiveSheet->Surface());
-    chart->show();
-    return chart;
 }
 
 void TPMTimeChart::StreamStart()

@@ -37,7 +37,7 @@ public:
     explicit TPMTimeChart(QWidget *owner, TTimerClock clock = {});
     ~TPMTimeChart() override;
     // A new time chart on the active sheet.
-    static TPMTimeChart *ElemCreate();
+    static TPMTimeChart *ElemCreate() { return CreateOnActiveSheet<TPMTimeChart>(); }
 
     // Drains the queued rows into the curves and moves the window; runs at
     // every 400 ms tick, as the chart never clears its changed flag.

@@ -1,7 +1,6 @@
 #include "uPMXYChart.h"
 
 #include "uPropertyEditor.h"
-#include "uSheet.h"
 
 #include <QLabel>
 
@@ -79,13 +78,6 @@ TPMXYChart::TPMXYChart(QWidget *owner) : TPMChartBase(owner, QueuedRows)
     CyclicRefresh = true;
     UpdateEditComp(this);
     PanelResize(this);
-}
-
-TPMXYChart *TPMXYChart::ElemCreate()
-{
-    auto *chart = new TPMXYChart(ActiveSheet->Surface());
-    chart->show();
-    return chart;
 }
 
 void TPMXYChart::SetValue(double x)

@@ -23,7 +23,7 @@ public:
 
     explicit TPMXYChart(QWidget *owner);
     // A new XY chart on the active sheet.
-    static TPMXYChart *ElemCreate();
+    static TPMXYChart *ElemCreate() { return CreateOnActiveSheet<TPMXYChart>(); }
 
     // A new X value, on the thread that computed it under the hub's receive
     // lock: one row of X and the curves' last Y values is queued.
