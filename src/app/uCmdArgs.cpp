@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 TWindowMode WindowMode;
@@ -253,33 +254,51 @@ void TWindowMode::Minimize()
         FForm->showMinimized();
 }
 
+bool TWindowMode::HasTray() const
+{
+    return TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// A tool window has no task-bar entry. Qt takes its quit-on-close away for
+// good, so closing the window would no longer end the program: it is given back.
+void TWindowMode::SetInTaskBar(bool Shown)
+{
+    if (!FForm || FForm->windowFlags().testFlag(Qt::Tool) != Shown)
+        return;
+    const bool Visible = FForm->isVisible();
+    FForm->setWindowFlag(Qt::Tool, !Shown);
+    FForm->setAttribute(Qt::WA_QuitOnClose, true);
+    FForm->setVisible(Visible);
+}
+
 void TWindowMode::TrayModeOn()
 {
     TrayMode = true;
-    if (!FForm)
-        return;
-    const bool Shown = FForm->isVisible();
-    FForm->setWindowFlag(Qt::Tool, true); // keeps the window out of the task bar
-    FForm->setVisible(Shown);
+    if (HasTray())
+        SetInTaskBar(false);
 }
 
 void TWindowMode::TrayModeOff()
 {
     TrayMode = false;
-    if (!FForm)
-        return;
-    const bool Shown = FForm->isVisible();
-    FForm->setWindowFlag(Qt::Tool, false); // keeps the window out of the task bar
-    FForm->setVisible(Shown);
+    SetInTaskBar(true);
 }
 
 void TWindowMode::HideToTray()
 {
-    if (!FForm)
+    if (!FForm || !HasTray())
         return;
     FForm->setWindowState(FForm->windowState() & ~Qt::WindowMinimized);
-    FForm->setWindowFlag(Qt::Tool, true);
+    SetInTaskBar(false);
     FForm->hide();
+}
+
+// A hidden window that closes is not the last one to close: the program is
+// ended here.
+void TWindowMode::CloseWindow()
+{
+    if (FForm && FForm->close())
+        QCoreApplication::quit();
 }
 
 void TWindowMode::RestoreFromTray()

@@ -28,12 +28,20 @@ public:
     void LeaveFullScreen();
     void Maximize();
     void Minimize();
+    // The window leaves the task bar, and minimising hides it, only where
+    // the desktop has a notification area to bring it back from.
     void TrayModeOn();
     void TrayModeOff();
     void RestoreFromTray();
     // Runs the program in the tray only: the window hides and leaves the
-    // task bar.
+    // task bar; without a notification area it stays as it is.
     void HideToTray();
+    // Closes the window and so ends the program, also while it is hidden.
+    void CloseWindow();
+
+    // Whether the desktop has a notification area now; the system's answer
+    // unless set.
+    std::function<bool()> TrayAvailable;
 
 private:
     QWidget *Part(const char *Name) const;
@@ -43,6 +51,8 @@ private:
     void MoveAliveTo(QWidget *Bar);
     void MoveAliveBack();
     void SwitchBorder();
+    bool HasTray() const;
+    void SetInTaskBar(bool shown);
 
     QWidget *FForm = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "uPMClassList.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
+#include "uPMTrayIcon.h"
 #include "uPortLoadSets.h"
 #include "uPropertyEditor.h"
 #include "uSettingLoader.h"
@@ -273,6 +274,12 @@ void InitWindowMode()
     h.LeaveFullWindow = [] { WindowMode.LeaveFullWindow(); };
     h.EnterFullScreen = [] { WindowMode.EnterFullScreen(); };
     h.LeaveFullScreen = [] { WindowMode.LeaveFullScreen(); };
+    TTrayWindowHooks &tray = TPMTrayIcon::MainWindow;
+    tray.InTrayMode = [] { return WindowMode.TrayMode; };
+    tray.TrayModeOn = [] { WindowMode.TrayModeOn(); };
+    tray.TrayModeOff = [] { WindowMode.TrayModeOff(); };
+    tray.RestoreFromTray = [] { WindowMode.RestoreFromTray(); };
+    tray.CloseWindow = [] { WindowMode.CloseWindow(); };
 }
 
 void InitFileHandling()
@@ -450,6 +457,7 @@ void DeInit()
     TGlobalSettings::NewProject = nullptr;
     TGlobalSettings::OnProjectPath = nullptr;
     TFileLoad::Progress = nullptr;
+    TPMTrayIcon::MainWindow = {};
     WindowMode = TWindowMode();
     delete FileHandling; // its dialogs belong to the run sheet
     FileHandling = nullptr;

@@ -11,6 +11,7 @@
 #include "uTerminal.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <algorithm>
 
@@ -271,6 +272,15 @@ void TPMElement::AddFrameRows()
 {
     TEEEFarbe::Add(upmcontrols::spmframecol, &TPMElement::GetFrameColor, &TPMElement::SetFrameColor);
     TEEEIntFeld::Add(upmcontrols::spmframewidth, &TPMElement::GetFrameWidth, &TPMElement::SetFrameWidth);
+}
+
+// The marks follow even when the height setter had nothing to do.
+void TPMElement::FollowHeight(int h, TEEEIntPaar *sizeRow)
+{
+    SetSizeY(h);
+    if (sizeRow && TPropertyEditor::CurrentElement == this)
+        sizeRow->Edit2->setText(QString::number(h));
+    TEditPanel::RefreshMarks();
 }
 
 namespace {

@@ -124,6 +124,9 @@ public:
     static TEEEIntPaar *AddGeometryRows();
     // The frame colour and frame width rows.
     static void AddFrameRows();
+    // The height an instrument gives itself as its lines come and go; the
+    // listing's size row shows it when it shows this instrument.
+    void FollowHeight(int h, TEEEIntPaar *sizeRow);
 
     // Re-syncs the edit-mode proxy after a property changed.
     void UpdateEditComp(QObject *sender = nullptr);

@@ -2,6 +2,7 @@
 
 #include "uPMAnalogDisp.h"
 #include "uPMBargraph.h"
+#include "uPMBeep.h"
 #include "uPMBlinkLED.h"
 #include "uPMBmpButton.h"
 #include "uPMBmpSlider.h"
@@ -19,6 +20,7 @@
 #include "uPMStringSend.h"
 #include "uPMSwitch.h"
 #include "uPMTimeChart.h"
+#include "uPMTrayIcon.h"
 #include "uPMXYChart.h"
 #include "uPMled.h"
 
@@ -49,5 +51,7 @@ void RegisterInstrumentClasses()
         ElementClass<TPMBmpSlider>("TPMBmpSlider"),
         ElementClass<TPMTimeChart>("TPMTimeChart"),
         ElementClass<TPMXYChart>("TPMXYChart"),
+        ElementClass<TPMBeep>("TPMBeep"),
+        ElementClass<TPMTrayIcon>("TPMTrayIcon"),
     });
 }

@@ -173,10 +173,7 @@ void TPMClock::UpdateLabels()
 void TPMClock::AdjustHeight()
 {
     const bool middleRow = ShowInSource || ShowValue;
-    int h = !ShowOutSource || !middleRow ? 40 : 60;
-    SetSizeY(h);
-    if (SizeRow && TPropertyEditor::CurrentElement == this)
-        SizeRow->Edit2->setText(QString::number(h));
+    FollowHeight(!ShowOutSource || !middleRow ? 40 : 60, SizeRow);
     OutLabel->move(OutLabel->x(), middleRow ? 40 : 20);
 }
 

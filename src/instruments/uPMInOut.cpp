@@ -1,7 +1,6 @@
 #include "uPMInOut.h"
 
 #include "uConvert.h"
-#include "uEditMode.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
@@ -131,14 +130,9 @@ void TPMInOut::SetShowDenom(bool &b)
     InLabel->move(InLabel->x(), shift);
     OutLabel->move(OutLabel->x(), LineHeight + shift);
     IconImage->move(IconImage->x(), 7 + shift);
-    int h = 2 * LineHeight + shift;
-    SetSizeY(h);
-    if (SizeRow && TPropertyEditor::CurrentElement == this)
-        SizeRow->Edit2->setText(QString::number(h));
+    FollowHeight(2 * LineHeight + shift, SizeRow);
     UpdateCaption();
     UpdateEditComp(this);
-    // The marks must follow even when the height setter had nothing to do.
-    TEditPanel::RefreshMarks();
 }
 
 void TPMInOut::GetOutSource(std::string &s)

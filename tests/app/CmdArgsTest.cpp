@@ -3,6 +3,7 @@
 
 #include "uCmdArgs.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -152,6 +153,7 @@ TEST(WindowMode, FullScreenReturnsToTheExactBoundsAndIsRefusedInTrayMode)
 TEST(WindowMode, MinimisingInTrayModeHidesTheWindowUntilTheTrayBringsItBack)
 {
     TFakeMain M;
+    M.Mode.TrayAvailable = [] { return true; };
     M.Form.showMinimized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(M.Form.isVisible()) << "without tray mode a minimised window stays";
@@ -161,8 +163,66 @@ TEST(WindowMode, MinimisingInTrayModeHidesTheWindowUntilTheTrayBringsItBack)
     M.Form.showMinimized();
     QCoreApplication::processEvents();
     EXPECT_FALSE(M.Form.isVisible());
-    EXPECT_TRUE(M.Form.windowFlags() & Qt::Tool) << "out of the task bar";
+    EXPECT_EQ(M.Form.windowType(), Qt::Tool) << "out of the task bar";
     M.Mode.RestoreFromTray();
     EXPECT_TRUE(M.Form.isVisible());
     EXPECT_FALSE(M.Form.isMinimized());
+    M.Mode.TrayModeOff();
+    EXPECT_EQ(M.Form.windowType(), Qt::Window);
+    EXPECT_TRUE(M.Form.testAttribute(Qt::WA_QuitOnClose)) << "closing the window still ends the program";
+}
+
+// Without a notification area nothing could bring a hidden window back: it
+// keeps its task-bar entry, and minimising stays a plain minimise.
+TEST(WindowMode, WithoutANotificationAreaTrayModeNeverHidesTheWindow)
+{
+    TFakeMain M;
+    bool Tray = false;
+    M.Mode.TrayAvailable = [&] { return Tray; };
+    M.Mode.TrayModeOn();
+    EXPECT_TRUE(M.Mode.TrayMode);
+    EXPECT_EQ(M.Form.windowType(), Qt::Window);
+    M.Form.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(M.Form.isVisible());
+    EXPECT_TRUE(M.Form.isMinimized());
+    M.Mode.HideToTray(); // as "-windowminimized" asks
+    EXPECT_TRUE(M.Form.isVisible());
+
+    Tray = true;
+    M.Mode.HideToTray();
+    EXPECT_FALSE(M.Form.isVisible());
+    EXPECT_EQ(M.Form.windowType(), Qt::Tool);
+    EXPECT_TRUE(M.Form.testAttribute(Qt::WA_QuitOnClose));
+}
+
+namespace {
+
+class TClosingForm : public QWidget {
+public:
+    int Closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent *E) override
+    {
+        ++Closes;
+        QWidget::closeEvent(E);
+    }
+};
+
+} // namespace
+
+// The tray menu closes the window also while it is hidden in the tray.
+TEST(WindowMode, CloseWindowReachesAHiddenWindow)
+{
+    TClosingForm Form;
+    TWindowMode Mode;
+    Mode.Init(&Form);
+    Mode.TrayAvailable = [] { return true; };
+    Form.show();
+    Mode.TrayModeOn();
+    Mode.HideToTray();
+    ASSERT_FALSE(Form.isVisible());
+    Mode.CloseWindow();
+    EXPECT_EQ(Form.Closes, 1);
 }

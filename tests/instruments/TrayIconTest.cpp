@@ -1,0 +1,316 @@
+#include "ListingFixture.h"
+#include "uPMTrayIcon.h"
+#include "uShape.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+// Stands in for the notification area: keeps the picture shown last.
+class TFakeTrayHandle : public TTrayIconHandle {
+public:
+    void SetPicture(const QImage &picture) override { Shown = picture; }
+    QImage Shown;
+};
+
+// What the tray icons asked of the main window.
+struct TFakeTrayWindow {
+    bool TrayMode = false;
+    std::vector<std::string> Calls;
+    TTrayWindowHooks Hooks()
+    {
+        TTrayWindowHooks h;
+        h.InTrayMode = [this] { return TrayMode; };
+        h.TrayModeOn = [this] { TrayMode = true; Calls.push_back("on"); };
+        h.TrayModeOff = [this] { TrayMode = false; Calls.push_back("off"); };
+        h.RestoreFromTray = [this] { Calls.push_back("restore"); };
+        h.CloseWindow = [this] { Calls.push_back("close"); };
+        return h;
+    }
+};
+
+class TrayIcon : public InstrumentTest {
+protected:
+    void SetUp() override
+    {
+        InstrumentTest::SetUp();
+        TPMElement::BuildAllLoadSets();
+        SystemHandle = TPMTrayIcon::CreateHandle;
+        TPMTrayIcon::CreateHandle = [] { return std::make_unique<TFakeTrayHandle>(); };
+        TPMTrayIcon::MainWindow = Window.Hooks();
+    }
+    void TearDown() override
+    {
+        InstrumentTest::TearDown();
+        TPMTrayIcon::MainWindow = {};
+        TPMTrayIcon::CreateHandle = SystemHandle;
+    }
+    static QImage Shown(TPMTrayIcon *t) { return static_cast<TFakeTrayHandle *>(t->Handle())->Shown; }
+    // A one-colour picture file in the test's folder.
+    std::string PictureFile(const char *name, QColor colour)
+    {
+        QImage img(16, 16, QImage::Format_ARGB32);
+        img.fill(colour);
+        const QString path = Dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(img.save(path));
+        return path.toStdString();
+    }
+    static QColor Colour(const QImage &img) { return img.pixelColor(img.width() / 2, img.height() / 2); }
+
+    TFakeTrayWindow Window;
+    QTemporaryDir Dir;
+    std::function<std::unique_ptr<TTrayIconHandle>()> SystemHandle;
+};
+
+TEST_F(TrayIcon, NewTrayIconDefaults)
+{
+    TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+    EXPECT_EQ(t->ElementType, 22);
+    EXPECT_EQ(t->GetTypeName(), "PMTrayIcon");
+    EXPECT_EQ(t->IOMode, IOModeInput);
+    EXPECT_EQ(t->size(), QSize(160, 40));
+    EXPECT_EQ(t->GetDenomText(), "Taskleistensymbol");
+    EXPECT_EQ(t->NameLabel->text(), "Taskleistensymbol");
+    EXPECT_EQ(t->SourceLabel->text(), "");
+    EXPECT_EQ(t->NameLabel->geometry(), QRect(28, 0, 157, 20));
+    EXPECT_EQ(t->SourceLabel->geometry(), QRect(3, 20, 157, 20));
+    EXPECT_FALSE(t->Image->pixmap().isNull());
+    EXPECT_EQ(t->Frame()->PenWidth(), 4);
+    EXPECT_EQ(t->Frame()->BrushColor(), 0xC0C0C0u);
+    EXPECT_TRUE(t->CyclicRefresh);
+    EXPECT_TRUE(t->StartStop);
+    EXPECT_TRUE(t->OutElement->Attached);
+    EXPECT_EQ(t->OutElement->IOMode, IOModeOutput);
+    EXPECT_EQ(t->OutElement->GetTypeName(), "PMTrayIconLineOu");
+    EXPECT_EQ(ActiveSheet->ElementList, (std::vector<TPMElement *>{t, t->OutElement}));
+    // The offline picture shows at once.
+    EXPECT_EQ(Shown(t), TPMTrayIcon::DefaultPicture(false));
+    EXPECT_NE(TPMTrayIcon::DefaultPicture(true), TPMTrayIcon::DefaultPicture(false));
+}
+
+TEST_F(TrayIcon, ValueChoosesTheIconRoundingUp)
+{
+    const struct {
+        double value;
+        int index;
+    } cases[] = {{0, 0}, {0.4, 1}, {1, 1}, {1.0000005, 1}, {2, 2}, {7, 2}, {-3, 0}, {NAN, 2}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TPMTrayIcon::IconIndex(c.value, 3), c.index) << c.value;
+    EXPECT_EQ(TPMTrayIcon::IconIndex(5, 1), 0);
+}
+
+// While connected the chosen icon shows, the built-in online picture when
+// its file is missing; while not connected the offline picture.
+TEST_F(TrayIcon, RefreshShowsThePictureOfTheValue)
+{
+    TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+    int three = 3;
+    t->SetIconQty(three);
+    std::string red = PictureFile("red.png", Qt::red), blue = PictureFile("blue.png", Qt::blue),
+                missing = Dir.filePath("missing.png").toStdString();
+    t->SetIconFile(0, red);
+    t->SetIconFile(1, missing);
+    t->SetIconFile(2, blue);
+    Connect();
+    t->StreamStart();
+    EXPECT_EQ(Colour(Shown(t)), QColor(Qt::red));
+    const struct {
+        double value;
+        QImage shown;
+    } cases[] = {{2, QImage(QString::fromStdString(blue))}, {0.5, TPMTrayIcon::DefaultPicture(true)},
+                 {-1, QImage(QString::fromStdString(red))}, {9, QImage(QString::fromStdString(blue))}};
+    for (const auto &c : cases) {
+        t->SetValue(c.value);
+        TPMElement::BuildRefreshList();
+        TPMElement::RefreshAll();
+        EXPECT_EQ(Shown(t), c.shown) << c.value;
+    }
+    EndRun();
+    t->StreamStop();
+    EXPECT_EQ(t->CurrentIndex(), 2);
+    EXPECT_EQ(Shown(t), TPMTrayIcon::DefaultPicture(false));
+    std::string green = PictureFile("green.png", Qt::green);
+    t->SetOfflineIconFile(green);
+    EXPECT_EQ(Colour(Shown(t)), QColor(Qt::green));
+}
+
+TEST_F(TrayIcon, ClickSendsOneOrShowsWhyNot)
+{
+    TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+    std::string out = "#7";
+    t->SetOutSource(out);
+    CompileAll();
+    t->Handle()->OnClick();
+    EXPECT_EQ(AnimColors(t), std::vector<TColor>{NotSent}) << "a click while not connected";
+    TFakePort *port = Connect();
+    t->Handle()->OnClick();
+    EXPECT_EQ(SentFrames(port, 1), std::vector<std::string>{"#7F1;"});
+    EXPECT_EQ(AnimColors(t).back(), Sent);
+    EndRun();
+
+    std::string notOne = "#7+1";
+    t->SetOutSource(notOne);
+    CompileAll();
+    port = Connect();
+    t->Handle()->OnClick();
+    EXPECT_EQ(AnimColors(t).back(), NotCompiled);
+    EXPECT_EQ(DrainedFrames(port, 0), std::vector<std::string>{});
+    EndRun();
+}
+
+// One tray icon holds the window's tray mode; a second is refused until the
+// first lets go, by its setting or by going.
+TEST_F(TrayIcon, OnlyOneTrayIconHoldsTrayMode)
+{
+    TPMTrayIcon *a = TPMTrayIcon::ElemCreate(), *b = TPMTrayIcon::ElemCreate();
+    bool on = true, off = false;
+    a->SetTrayMode(on);
+    EXPECT_TRUE(on);
+    bool second = true;
+    b->SetTrayMode(second);
+    EXPECT_FALSE(second) << "refused while another holds it";
+    bool held = false;
+    b->GetTrayMode(held);
+    EXPECT_FALSE(held);
+    a->SetTrayMode(off);
+    second = true;
+    b->SetTrayMode(second);
+    EXPECT_TRUE(second);
+    delete b;
+    EXPECT_FALSE(Window.TrayMode) << "the deleted icon gives the task-bar entry back";
+    EXPECT_EQ(Window.Calls, (std::vector<std::string>{"on", "off", "on", "off"}));
+}
+
+// In tray mode a click brings the window back and sends nothing; the menu
+// closes the window.
+TEST_F(TrayIcon, InTrayModeAClickRestoresTheWindow)
+{
+    TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+    std::string out = "#7";
+    t->SetOutSource(out);
+    CompileAll();
+    bool on = true;
+    t->SetTrayMode(on);
+    TFakePort *port = Connect();
+    t->Handle()->OnClick();
+    EXPECT_EQ(DrainedFrames(port, 0), std::vector<std::string>{});
+    EXPECT_TRUE(AnimColors(t).empty());
+    t->Handle()->OnClose();
+    EXPECT_EQ(Window.Calls, (std::vector<std::string>{"on", "restore", "close"}));
+    EndRun();
+}
+
+// Outside tray mode the frame tells of the own formula only; in tray mode
+// of both.
+TEST_F(TrayIcon, CompileColourCountsTheOutputOnlyInTrayMode)
+{
+    const struct {
+        const char *in, *out;
+        bool tray;
+        TColor colour;
+    } cases[] = {
+        {"#1", "#2+1", false, CompileColorOK},   {"#1", "#2+1", true, CompileColorFailed},
+        {"", "#2", false, CompileColorNeutral},  {"", "#2", true, CompileColorOK},
+        {"#1", "", true, CompileColorOK},        {"", "", true, CompileColorNeutral},
+        {"(", "#2", false, CompileColorFailed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.in) + " / " + c.out);
+        TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+        std::string in = c.in, out = c.out;
+        bool tray = c.tray;
+        t->SetSource(in);
+        t->SetOutSource(out);
+        t->SetTrayMode(tray);
+        CompileAll();
+        t->ShowCompileState();
+        EXPECT_EQ(t->Frame()->PenColor(), c.colour);
+        delete t;
+    }
+}
+
+TEST_F(TrayIcon, SaveSetWritesOnlyTheIconFilesInUse)
+{
+    using TKeys = std::vector<std::string>;
+    TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+    EXPECT_EQ(SavedText(t).substr(0, 11), "PMTrayIcon\n");
+    EXPECT_EQ(SavedKeys(t), (TKeys{"disabled", "denom", "source", "outSource", "showDenom", "showSource", "trayMode",
+                                   "position", "size", "offlineIconFile", "iconQty", "iconFile0"}));
+    int qty = 12;
+    t->SetIconQty(qty);
+    EXPECT_EQ(qty, 10);
+    qty = 0;
+    t->SetIconQty(qty);
+    EXPECT_EQ(qty, 1);
+    qty = 3;
+    t->SetIconQty(qty);
+    std::string name = "Pumpe", source = "#3", out = "#8", file = PictureFile("a.png", Qt::red);
+    bool off = false, on = true;
+    int x = 30, y = 40;
+    t->SetDenom(name);
+    t->SetSource(source);
+    t->SetOutSource(out);
+    t->SetShowDenom(off);
+    t->SetShowSource(on);
+    t->SetTrayMode(on);
+    t->SetIconFile(2, file);
+    t->SetOfflineIconFile(file);
+    t->SetPosX(x);
+    t->SetPosY(y);
+    EXPECT_EQ(t->NameLabel->text(), "");
+    EXPECT_EQ(t->SourceLabel->text(), "=#3");
+    const std::vector<std::string> keys = SavedKeys(t);
+    EXPECT_EQ(TKeys(keys.end() - 3, keys.end()), (TKeys{"iconFile0", "iconFile1", "iconFile2"}));
+    // The copy cannot take tray mode from the original: it is saved off.
+    off = false;
+    t->SetTrayMode(off);
+    ExpectCopiesKeepEverySavedValue(t);
+    auto *loaded = static_cast<TPMTrayIcon *>(LoadedCopy(t));
+    ASSERT_NE(loaded, nullptr);
+    std::string back;
+    loaded->GetIconFile(2, back);
+    EXPECT_EQ(back, file);
+    EXPECT_EQ(loaded->GetSourceText(), "#3");
+}
+
+using TrayIconListing = Listings;
+
+TEST_F(TrayIconListing, RowsFollowTheIconCountAndTrayMode)
+{
+    TFakeTrayWindow window;
+    TPMTrayIcon::MainWindow = window.Hooks();
+    ASSERT_NE(TPMTrayIcon::Listing, nullptr);
+    const auto &rows = TPMTrayIcon::Listing->Entries;
+    ASSERT_EQ(rows.size(), 27u);
+    auto *t = static_cast<TPMTrayIcon *>(TPMElement::CreateByClassName("TPMTrayIcon"));
+    ASSERT_NE(t, nullptr);
+    ShowListing(t);
+    auto *out = dynamic_cast<TEEEEingang *>(rows[4]);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->CaptionLabel->text(), "Ausgang (Klick)");
+    auto *first = dynamic_cast<TEEEBildDatei *>(rows[14]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->CaptionLabel->text(), "Symboldatei (=0)");
+    auto visible = [&] {
+        int n = 0;
+        for (int i = 14; i < 24; ++i)
+            n += !rows[i]->isHidden();
+        return n;
+    };
+    EXPECT_EQ(visible(), 1);
+    int four = 4;
+    t->SetIconQty(four);
+    EXPECT_EQ(visible(), 4);
+    bool on = true;
+    t->SetTrayMode(on);
+    EXPECT_TRUE(out->isHidden());
+    std::string file = "/no/such/picture.png";
+    TEEEintrag::CurrentIndex = 3;
+    t->SetRowIconFile(file);
+    std::string back;
+    t->GetIconFile(3, back);
+    EXPECT_EQ(back, file);
+    TPropertyEditor::Hide();
+    delete t;
+    TPMTrayIcon::MainWindow = {};
+}
