@@ -191,10 +191,10 @@ constexpr int WaitMs = 50;
 // The library's own messages would go to the terminal; a trace line says enough.
 void QuietAlsa(const char *, int, const char *, int, const char *, ...) {}
 
-snd_pcm_t *OpenDevice()
+snd_pcm_t *OpenDevice(const std::string &device)
 {
     snd_pcm_t *pcm = nullptr;
-    int err = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    int err = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err >= 0)
         err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
                                  TToneOutput::SampleRate, 1, LatencyUs);
@@ -208,7 +208,7 @@ snd_pcm_t *OpenDevice()
 
 } // namespace
 
-TAlsaToneOutput::TAlsaToneOutput()
+TAlsaToneOutput::TAlsaToneOutput(std::string device) : FDevice(std::move(device))
 {
     snd_lib_error_set_handler(&QuietAlsa);
     FThread = std::thread([this] { Run(); });
@@ -245,7 +245,7 @@ void TAlsaToneOutput::Run()
         int request = WaitWhile(0);
         if (request < 0)
             return;
-        snd_pcm_t *pcm = OpenDevice();
+        snd_pcm_t *pcm = OpenDevice(FDevice);
         if (pcm) {
             const bool ok = Play(pcm);
             snd_pcm_close(pcm);
@@ -275,7 +275,7 @@ bool TAlsaToneOutput::Play(void *device)
             if (FRequest.load() < 0)
                 break;
             snd_pcm_sframes_t n = snd_pcm_writei(pcm, period + done, PeriodFrames - done);
-            if (n == -EAGAIN) {
+            if (n == -EAGAIN || n == 0) {
                 snd_pcm_wait(pcm, WaitMs);
                 continue;
             }
@@ -284,7 +284,10 @@ bool TAlsaToneOutput::Play(void *device)
                 snd_pcm_drop(pcm);
                 return false;
             }
-            done += snd_pcm_uframes_t(std::max<snd_pcm_sframes_t>(n, 0));
+            if (n > 0) {
+                done += snd_pcm_uframes_t(n);
+                FFramesWritten += std::uint64_t(n);
+            }
         }
     }
     snd_pcm_drop(pcm);

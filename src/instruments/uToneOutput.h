@@ -90,17 +90,19 @@ private:
 };
 
 #ifdef PELMORA_HAVE_ALSA
-// Plays on the audio system's "default" device, 48 kHz mono, about 20 ms
+// Plays on the audio system's device ("default"), 48 kHz mono, about 20 ms
 // ahead: a worker thread opens the device when a tone starts, writes the wave
 // at the frequency it reads from an atomic, and closes the device after two
 // seconds of silence. A device that does not open leaves a trace line and
 // silence.
 class TAlsaToneOutput : public TToneOutput {
 public:
-    TAlsaToneOutput();
+    explicit TAlsaToneOutput(std::string device = "default");
     ~TAlsaToneOutput() override;
     void Start(int frequency) override;
     void Stop() override;
+    // Samples handed to the device so far.
+    std::uint64_t FramesWritten() const { return FFramesWritten.load(); }
 
 private:
     void Run();
@@ -110,8 +112,10 @@ private:
     // Waits while the request is Value; returns the new request.
     int WaitWhile(int value);
 
+    const std::string FDevice;
     // > 0 the frequency to play, 0 silence, < 0 the end of the thread.
     std::atomic<int> FRequest{0};
+    std::atomic<std::uint64_t> FFramesWritten{0};
     std::thread FThread;
 };
 #endif

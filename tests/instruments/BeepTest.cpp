@@ -469,3 +469,24 @@ TEST(ToneOutput, EnvironmentNamesTheBackEnd)
     EXPECT_EQ(null.Calls.size(), TNullToneOutput::MaxCalls);
     EXPECT_EQ(null.Sounding(), 1699);
 }
+
+#ifdef PELMORA_HAVE_ALSA
+// The audio system's back-end plays into its "null" device, which every
+// machine has; a device that does not open leaves silence, and neither
+// blocks the caller.
+TEST(ToneOutput, AudioSystemBackEndPlaysWhileATonesSoundsAndNeverBlocks)
+{
+    {
+        TAlsaToneOutput alsa("null");
+        alsa.Start(1000);
+        EXPECT_TRUE(PollUntil([&] { return alsa.FramesWritten() >= 4800; }));
+        alsa.Start(2000);
+        alsa.Stop();
+    }
+    TAlsaToneOutput missing("no-such-device");
+    missing.Start(1000);
+    missing.Stop();
+    missing.Start(500);
+    EXPECT_EQ(missing.FramesWritten(), 0u);
+}
+#endif
