@@ -48,8 +48,9 @@ public:
         // The item speaks the language chosen last.
         QObject::connect(&FMenu, &QMenu::aboutToShow, [this] { FClose->setText(upmtrayicon::strayclose.Text()); });
         FIcon.setContextMenu(&FMenu);
+        // The second press of a quick pair comes as a double click: it is a click too.
         QObject::connect(&FIcon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger && OnClick)
+            if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && OnClick)
                 OnClick();
         });
     }

@@ -179,14 +179,32 @@ std::optional<TWindow> WindowNamed(const std::string &Display, const std::string
     const auto W = Field(R"(Width:\s+(\d+))"), H = Field(R"(Height:\s+(\d+))");
     if (!Id || !X || !Y || !W || !H)
         return std::nullopt;
-    return TWindow{std::stoul(*Id, nullptr, 16), QRect(std::stoi(*X), std::stoi(*Y), std::stoi(*W), std::stoi(*H))};
+    return TWindow{std::stoul(*Id, nullptr, 16), QRect(std::stoi(*X), std::stoi(*Y), std::stoi(*W), std::stoi(*H)),
+                   Field(R"(Map State:\s+(\w+))") == "IsViewable"};
 }
 
-bool ClickAt(const std::string &Display, QPoint Where)
+namespace {
+
+bool Xdotool(const std::string &Display, const std::string &Arguments)
 {
-    const std::string Command = "xdotool mousemove --sync " + std::to_string(Where.x()) + " " +
-                                std::to_string(Where.y()) + " click 1";
-    return std::system(("DISPLAY=" + Display + " " + Command + " >/dev/null 2>&1").c_str()) == 0;
+    return std::system(("DISPLAY=" + Display + " xdotool " + Arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+// A synced move to where the pointer already is waits for a motion that
+// never comes: the pointer moves only when it must.
+bool ClickAt(const std::string &Display, QPoint Where, int Button)
+{
+    const std::string X = std::to_string(Where.x()), Y = std::to_string(Where.y());
+    const std::string At = Output({"env", "DISPLAY=" + Display, "xdotool", "getmouselocation", "--shell"});
+    const bool There = At.find("X=" + X + "\n") != std::string::npos && At.find("Y=" + Y + "\n") != std::string::npos;
+    return Xdotool(Display, (There ? "" : "mousemove --sync " + X + " " + Y + " ") + "click " + std::to_string(Button));
+}
+
+bool PressKeys(const std::string &Display, const std::string &Keys)
+{
+    return Xdotool(Display, "key " + Keys);
 }
 
 QImage GrabScreen()

@@ -55,17 +55,22 @@ const std::string &XDisplay();
 struct TWindow {
     unsigned long Id;
     QRect Frame; // on the screen
+    bool Viewable = false; // mapped, and so on the screen
 };
 
-// The top-level window with exactly this title, when one is mapped.
+// The top-level window with exactly this title, mapped or not.
 std::optional<TWindow> WindowNamed(const std::string &Display, const std::string &Title);
 
 // Asks the window to close, as a window manager does when the user closes it
 // (WM_DELETE_WINDOW).
 bool RequestClose(const std::string &Display, const TWindow &Window);
 
-// A left click at a screen position, through the X test extension (xdotool).
-bool ClickAt(const std::string &Display, QPoint Where);
+// A click at a screen position, through the X test extension (xdotool);
+// button 1 is the left one, 3 the right one.
+bool ClickAt(const std::string &Display, QPoint Where, int Button = 1);
+
+// Key presses as xdotool names them ("Down", "Return"), one after the other.
+bool PressKeys(const std::string &Display, const std::string &Keys);
 
 // The whole screen; opens this process's connection to the display first.
 QImage GrabScreen();
