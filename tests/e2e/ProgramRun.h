@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 inline std::string ReadFile(const std::filesystem::path &Name)
 {
@@ -76,8 +77,7 @@ protected:
     void StartAndConnect()
     {
         using namespace std::chrono_literals;
-        Program.emplace(std::vector<std::string>{PELMORA_BIN, "project.pelm", "-connect"}, Dir.string(),
-                        (Dir / "program.log").string());
+        StartProgram({"project.pelm", "-connect"});
         std::optional<TWindow> Shown;
         const bool Sized = WaitFor([&] {
             Shown = WindowNamed(XDisplay(), "project - Pelmora");
@@ -88,15 +88,31 @@ protected:
                                        << Dir / "program.log";
         ASSERT_TRUE(Sized) << "the window is " << Shown->Frame.width() << " x " << Shown->Frame.height();
         Window = *Shown;
-        // The port may bind a moment after the window shows: the peer repeats a
-        // frame whose answer it then ignores until the answer comes.
+        AwaitAnswer(20s);
+    }
+
+    // The program with these parameters, in the test's folder.
+    void StartProgram(const std::vector<std::string> &Parameters)
+    {
+        std::vector<std::string> Argv{PELMORA_BIN};
+        Argv.insert(Argv.end(), Parameters.begin(), Parameters.end());
+        Program.emplace(Argv, Dir.string(), (Dir / "program.log").string());
+    }
+
+    // The port may bind a while after the program starts: the peer repeats a
+    // frame whose answer it then ignores until the answer comes.
+    void AwaitAnswer(std::chrono::milliseconds Bound)
+    {
+        using namespace std::chrono_literals;
         bool Answered = false;
         WaitFor([&] {
             Peer.SendTo(OwnPort, "#1F0;");
             Answered = Peer.Receive(200ms) == ProbeAnswer;
             return Answered;
-        }, 20s);
-        ASSERT_TRUE(Answered) << "the program does not answer on 127.0.0.1:" << OwnPort;
+        }, Bound);
+        ASSERT_TRUE(Answered) << "the program does not answer on 127.0.0.1:" << OwnPort << "; it "
+                              << (Program->Running() ? "runs" : "ended") << ", its output is in "
+                              << Dir / "program.log";
     }
 
     // The next datagram from the program that is no late answer to the probe.

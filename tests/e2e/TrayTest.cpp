@@ -4,84 +4,57 @@
 // window back and the icon's menu ends it; without a notification area the
 // window stays.
 
-#include "RealWindow.h"
+#include "ProgramRun.h"
 #include "TrayHost.h"
-#include "UdpPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-namespace {
-
 using namespace std::chrono_literals;
 
-// A forwarder (#1 * 2 to #2) that answers the probe, and a tray icon whose
-// clicks go to #9.
+// A forwarder that answers the probe, and a tray icon whose clicks go to #9.
 std::string TrayProjectText(int OwnPort, int PeerPort, bool TrayMode)
 {
-    std::ostringstream S;
-    S << "PMGENERAL\n"
-         "version \"V1.1\"\n"
-         "PMUDPPORT\n"
-         "disabled false\n"
-         "ip \"127.0.0.1\"\n"
-      << "port \"" << OwnPort << "\"\n"
-      << "clientIp \"127.0.0.1\"\n"
-      << "clientPort \"" << PeerPort << "\"\n"
-      << "PMSHEET\n"
-         "name \"Anlage\"\n"
-         "PMINOUT\n"
-         "inSource \"#1*2\"\n"
-         "outSource \"#2\"\n"
-         "position x=10 y=10\n"
-         "PMTrayIcon\n"
-         "source \"#3\"\n"
-         "outSource \"#9\"\n"
-      << "trayMode " << (TrayMode ? "true" : "false") << "\n"
-      << "position x=10 y=90\n";
-    return S.str();
+    return UdpProjectHead(OwnPort, PeerPort) +
+           "PMSHEET\n"
+           "name \"Anlage\"\n"
+           "PMINOUT\n"
+           "inSource \"#1*2\"\n"
+           "outSource \"#2\"\n"
+           "position x=10 y=10\n"
+           "PMTrayIcon\n"
+           "source \"#3\"\n"
+           "outSource \"#9\"\n"
+           "trayMode " +
+           (TrayMode ? "true" : "false") +
+           "\n"
+           "position x=10 y=90\n";
 }
 
-class TrayRun : public ::testing::Test
+class TrayRun : public ProgramRun
 {
 protected:
+    std::string ProjectText(int OwnPort, int PeerPort) override { return TrayProjectText(OwnPort, PeerPort, false); }
+
     void SetUp() override
     {
-        if (!OnPath({"Xvfb", "xwininfo", "xdotool"}))
-            GTEST_SKIP() << "Xvfb, xwininfo or xdotool is not installed (packages xvfb, x11-utils, xdotool)";
-        ASSERT_FALSE(XDisplay().empty()) << "Xvfb did not start";
+        ProgramRun::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!OnPath({"xdotool"}))
+            GTEST_SKIP() << "xdotool is not installed; the tray tests click with it";
         // Qt would take a notification area on the session bus before the X one.
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        Dir = FreshFolder("pelmora-e2e-tray");
-        ASSERT_NE(Peer.Port, 0) << "the peer's socket did not open";
-        OwnPort = TUdpPeer::FreePort();
-    }
-    void TearDown() override
-    {
-        Program.reset();
-        if (!Dir.empty() && !HasFailure())
-            std::filesystem::remove_all(Dir);
     }
 
-    // Starts the program on the project with Options and waits until its run
-    // answers the peer: the command line has then been carried out.
-    void Start(bool TrayMode, const std::vector<std::string> &Options)
+    // Starts the program on the project with Parameters and waits until its
+    // run answers the peer: the command line has then been carried out.
+    void Start(bool TrayMode, const std::vector<std::string> &Parameters)
     {
-        std::ofstream(Dir / "project.pelm") << TrayProjectText(OwnPort, Peer.Port, TrayMode);
-        std::vector<std::string> Argv{PELMORA_BIN, "project.pelm"};
-        Argv.insert(Argv.end(), Options.begin(), Options.end());
-        Program.emplace(Argv, Dir.string(), (Dir / "program.log").string());
-        bool Answered = false;
-        WaitFor([&] {
-            Peer.SendTo(OwnPort, "#1F0;");
-            Answered = Peer.Receive(200ms) == ProbeAnswer;
-            return Answered;
-        }, 30s);
-        ASSERT_TRUE(Answered) << "the program does not answer on 127.0.0.1:" << OwnPort << "; it "
-                              << (Program->Running() ? "runs" : "ended") << ", its output is in "
-                              << Dir / "program.log";
+        WriteFile(Dir / "project.pelm", TrayProjectText(OwnPort, Peer.Port, TrayMode));
+        std::vector<std::string> All{"project.pelm"};
+        All.insert(All.end(), Parameters.begin(), Parameters.end());
+        StartProgram(All);
+        AwaitAnswer(30s);
     }
     // Starts the program minimised in tray mode: it runs in the tray only.
     void StartHidden(const TTrayHost &Tray)
@@ -93,21 +66,6 @@ protected:
         ASSERT_FALSE(Shown->Viewable) << "the window should be hidden in the tray";
     }
     std::optional<TWindow> MainWindow() const { return WindowNamed(XDisplay(), "project - Pelmora"); }
-    // The next datagram from the program that is no late answer to the probe.
-    std::optional<std::string> Next(std::chrono::milliseconds Bound = 5s)
-    {
-        std::optional<std::string> D;
-        do
-            D = Peer.Receive(Bound);
-        while (D == ProbeAnswer);
-        return D;
-    }
-
-    const std::string ProbeAnswer = "#2F0;";
-    std::filesystem::path Dir;
-    TUdpPeer Peer;
-    int OwnPort = 0;
-    std::optional<TChild> Program;
 };
 
 TEST_F(TrayRun, AClickOnTheDockedIconSendsItsFrame)
@@ -176,5 +134,3 @@ TEST_F(TrayRun, WithoutANotificationAreaTheMinimisedWindowStays)
     ASSERT_TRUE(Shown.has_value());
     EXPECT_TRUE(Shown->Viewable);
 }
-
-} // namespace
