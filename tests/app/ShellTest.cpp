@@ -5,12 +5,15 @@
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "uAbout.h"
+#include "uCmdArgs.h"
 #include "uEditMode.h"
 #include "uPMPorts.h"
 #include "uGlobalSettingsForm.h"
 #include "uInit.h"
 #include "uMain.h"
+#include "uPMBeep.h"
 #include "uPMControls.h"
+#include "uPMTrayIcon.h"
 #include "uRibbonButton.h"
 #include "uRunSheet.h"
 #include "uSendAnim.h"
@@ -418,4 +421,36 @@ TEST_F(ShellTest, AddMenuEntriesCreateTheirInstrumentAndMissingOnesAreGrey)
             a->trigger();
             EXPECT_EQ(TSheet::ElementCountAll(), 1) << a->objectName().toStdString();
         }
+}
+
+// The tray icon's hooks reach the main window: the first icon puts it into
+// tray mode, a second is refused, and deleting the first ends tray mode.
+TEST_F(ShellTest, ToneGeneratorAndTrayIconComeFromTheAddMenuAndTrayModeReachesTheWindow)
+{
+    for (const char *name : {"MenuItem_PMBeep", "MenuItem_PMTRAYICON", "MenuItem_PMTRAYICON"}) {
+        QAction *a = MainForm->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+    std::vector<TPMTrayIcon *> icons;
+    int beeps = 0;
+    for (TPMElement *e : ActiveSheet->ElementList) {
+        beeps += dynamic_cast<TPMBeep *>(e) != nullptr;
+        if (auto *t = dynamic_cast<TPMTrayIcon *>(e))
+            icons.push_back(t);
+    }
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(icons.size(), 2u);
+    bool on = true, second = true;
+    icons[0]->SetTrayMode(on);
+    EXPECT_TRUE(WindowMode.TrayMode);
+    icons[1]->SetTrayMode(second);
+    EXPECT_FALSE(second);
+    delete icons[0];
+    EXPECT_FALSE(WindowMode.TrayMode);
+    second = true;
+    icons[1]->SetTrayMode(second);
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(WindowMode.TrayMode);
 }
