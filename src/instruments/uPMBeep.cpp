@@ -2,7 +2,6 @@
 
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 #include "uTerminal.h"
 #include "uToneOutput.h"
 
@@ -137,13 +136,6 @@ TPMBeep::TPMBeep(QWidget *owner) : TPMElement(owner)
 TPMBeep::~TPMBeep()
 {
     SoundManager().StopSound(this);
-}
-
-TPMBeep *TPMBeep::ElemCreate()
-{
-    auto *beep = new TPMBeep(ActiveSheet->Surface());
-    beep->show();
-    return beep;
 }
 
 void TPMBeep::SetValue(double x)
@@ -286,9 +278,7 @@ void TPMBeep::SetFrequency(int &v)
 void TPMBeep::BuildListing()
 {
     using C = TPMBeep;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmbeep::sbeeptitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmbeep::sbeeptitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowDenom, &C::SetShowDenom);
     TEEEEingang::Add(&C::GetSource, &C::SetSource);
@@ -305,11 +295,7 @@ void TPMBeep::BuildListing()
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(upmbeep::sbeeponrun, upmbeep::sbeephide, &C::GetHideInRun, &C::SetHideInRun);
     TEEEAuswahlFeld::Add(upmbeep::sbeepanim, upmcontrols::spmshow, &C::GetFlashFrame, &C::SetFlashFrame);
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(240, upmbeep::sbeepdescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    TEEListing::Finish(Listing, 240, upmbeep::sbeepdescr);
 }
 
 void TPMBeep::BuildLoadSet()

@@ -66,7 +66,7 @@ public:
     explicit TPMBeep(QWidget *owner);
     ~TPMBeep() override;
     // A new tone generator on the active sheet.
-    static TPMBeep *ElemCreate();
+    static TPMBeep *ElemCreate() { return CreateOnActiveSheet<TPMBeep>(); }
 
     // Receive threads: during a run a value above 0 asks the GUI thread for
     // a tone, any other value (no number included) for silence.

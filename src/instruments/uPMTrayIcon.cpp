@@ -3,7 +3,6 @@
 #include "uEditMode.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
-#include "uSheet.h"
 #include "uTerminal.h"
 
 #include <QAction>
@@ -149,13 +148,6 @@ TPMTrayIcon::~TPMTrayIcon()
     delete OutElement;
 }
 
-TPMTrayIcon *TPMTrayIcon::ElemCreate()
-{
-    auto *icon = new TPMTrayIcon(ActiveSheet->Surface());
-    icon->show();
-    return icon;
-}
-
 int TPMTrayIcon::IconIndex(double value, int count)
 {
     return ValueIndex(value, count - 1);
@@ -254,13 +246,6 @@ void TPMTrayIcon::ShowRows()
         TPropertyEditor::Arrange();
 }
 
-void TPMTrayIcon::SetShowDenom(bool &b)
-{
-    ShowDenom = b;
-    UpdateCaption();
-    UpdateEditComp(this);
-}
-
 void TPMTrayIcon::SetShowSource(bool &b)
 {
     ShowSource = b;
@@ -357,9 +342,7 @@ void TPMTrayIcon::SetRowIconFile(std::string &s)
 void TPMTrayIcon::BuildListing()
 {
     using C = TPMTrayIcon;
-    TEEListing::Begin(Listing);
-    TEEETitelActive::Add(upmtrayicon::straytitel, &C::GetDisabled, &C::SetDisabled);
-    TEEELinie::Add();
+    BeginListing(Listing, upmtrayicon::straytitel);
     TEEEZeichenUAuswahl::Add(upmcontrols::spmname, upmcontrols::spmshow, &C::GetDenom, &C::SetDenom,
                              &C::GetShowDenom, &C::SetShowDenom);
     TEEEEingangUAuswahl::Add(&C::GetSource, &C::SetSource, &C::GetShowSource, &C::SetShowSource);
@@ -383,11 +366,7 @@ void TPMTrayIcon::BuildListing()
         row->setVisible(i == 0);
         IconRows[i] = row;
     }
-    TEEELinie::Add();
-    TEEEBeschreibung::Add(260, upmtrayicon::straydescr);
-    TEEELinie::Add();
-    Listing->Area->hide();
-    TPropertyEditor::Arrange();
+    TEEListing::Finish(Listing, 260, upmtrayicon::straydescr);
 }
 
 void TPMTrayIcon::BuildLoadSet()

@@ -50,7 +50,7 @@ public:
     explicit TPMTrayIcon(QWidget *owner);
     ~TPMTrayIcon() override;
     // A new tray icon on the active sheet.
-    static TPMTrayIcon *ElemCreate();
+    static TPMTrayIcon *ElemCreate() { return CreateOnActiveSheet<TPMTrayIcon>(); }
 
     // The picture the value shows, then the icon choice.
     void Refresh() override;
@@ -91,7 +91,7 @@ public:
     TPMElement *OutElement = nullptr;
 
     void GetShowDenom(bool &b) { b = ShowDenom; }
-    void SetShowDenom(bool &b);
+    void SetShowDenom(bool &b) { SetShowFlag(ShowDenom, b); }
     void GetShowSource(bool &b) { b = ShowSource; }
     void SetShowSource(bool &b);
     void GetOutSource(std::string &s);
