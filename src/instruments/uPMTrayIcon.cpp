@@ -1,5 +1,6 @@
 #include "uPMTrayIcon.h"
 
+#include "uBmpFace.h"
 #include "uEditMode.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
@@ -193,8 +194,7 @@ void TPMTrayIcon::Click()
 void TPMTrayIcon::LoadPicture(int index)
 {
     Icons[index] = QImage();
-    if (!IconFiles[index].empty())
-        Icons[index].load(QString::fromStdString(IconFiles[index]));
+    LoadFace(Icons[index], IconFiles[index]);
     if (index == FCurrentIndex)
         ShowTrayIcon(index);
 }
@@ -202,8 +202,7 @@ void TPMTrayIcon::LoadPicture(int index)
 void TPMTrayIcon::LoadOfflinePicture()
 {
     OfflineIcon = QImage();
-    if (!OfflineIconFile.empty())
-        OfflineIcon.load(QString::fromStdString(OfflineIconFile));
+    LoadFace(OfflineIcon, OfflineIconFile);
     ShowTrayIcon(FCurrentIndex);
 }
 

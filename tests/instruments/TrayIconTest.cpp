@@ -129,9 +129,17 @@ TEST_F(TrayIcon, RefreshShowsThePictureOfTheValue)
     t->StreamStop();
     EXPECT_EQ(t->CurrentIndex(), 2);
     EXPECT_EQ(Shown(t), TPMTrayIcon::DefaultPicture(false));
-    std::string green = PictureFile("green.png", Qt::green);
+    // A bare name is looked for in the project folder.
+    PictureFile("green.png", Qt::green);
+    const std::string oldProjectPath = ProjectPath;
+    ProjectPath = Dir.path().toStdString() + "/";
+    std::string green = "green.png";
     t->SetOfflineIconFile(green);
+    ProjectPath = oldProjectPath;
     EXPECT_EQ(Colour(Shown(t)), QColor(Qt::green));
+    std::string gone = Dir.filePath("gone.png").toStdString();
+    t->SetOfflineIconFile(gone);
+    EXPECT_EQ(Shown(t), TPMTrayIcon::DefaultPicture(false)) << "a file that does not load leaves no picture";
 }
 
 TEST_F(TrayIcon, ClickSendsOneOrShowsWhyNot)
