@@ -1,5 +1,7 @@
 #include "uRunSheet.h"
 
+#include "EmbeddedModalForm.h"
+
 #include "uGraphicTools.h"
 #include "uLangStrings.h"
 #include "uCopyPaste.h"
@@ -83,19 +85,33 @@ bool TRunSheet::event(QEvent *e)
 
 bool TRunSheet::eventFilter(QObject *watched, QEvent *e)
 {
-    // A key travels up from the focus widget through its parents; preview it once, at
-    // the focus widget, where it starts.
-    if (e->type() == QEvent::KeyPress && watched == QApplication::focusWidget()
-        && isVisible() && IsWithin(watched, this))
+    if (e->type() == QEvent::KeyPress && IsKeyStart(watched))
         return FormKeyDown(static_cast<QKeyEvent *>(e));
     return false;
 }
 
+// The shortcuts work wherever the keyboard is in the main window, also when nothing
+// there has the focus (a project just opened from the command line). A key travels up
+// from the focus widget through its parents, or starts at the window itself when no
+// widget has the focus; it is previewed once, where it starts. Keys for other windows
+// (dialogs, menus) and for an embedded dialog shown over the window are left alone.
+bool TRunSheet::IsKeyStart(QObject *watched) const
+{
+    QWidget *const main = window();
+    QWidget *const focus = QApplication::focusWidget();
+    if (watched != (focus ? focus : main) || static_cast<QWidget *>(watched)->window() != main)
+        return false;
+    const auto *embedded =
+        main->findChild<const TEmbeddedModalFormManager *>(QString(), Qt::FindDirectChildrenOnly);
+    return !embedded || embedded->isHidden();
+}
+
 bool TRunSheet::FormKeyDown(QKeyEvent *e)
 {
-    // Edit mode previews the keys before this form does (its filter is installed
-    // later, so it runs first) and takes every key while instruments are marked.
-    if (!(e->modifiers() & Qt::ControlModifier))
+    // Edit mode previews the keys on the sheets before this form does (its filter is
+    // installed later, so it runs first); while instruments are marked it takes every
+    // key, and a key from elsewhere in the window does not slip past that.
+    if (!(e->modifiers() & Qt::ControlModifier) || TEditPanel::HoldsKeys())
         return false;
     if (e->key() == Qt::Key_S)
         Call(Hooks().Save);

@@ -24,6 +24,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    bool IsKeyStart(QObject *watched) const;
     // True when the key was consumed and goes no further.
     bool FormKeyDown(QKeyEvent *e);
 };

@@ -534,8 +534,7 @@ bool TEditPanel::EditKeyDown(int key, Qt::KeyboardModifiers shift)
     const bool ctrl = shift & Qt::ControlModifier;
     if (ctrl && key == Qt::Key_V && Paste)
         Paste();
-    DropStaleMarks();
-    if (Marks.empty())
+    if (!HoldsKeys())
         return false;
     if (ctrl && key == Qt::Key_C)
         CopyMarked();
@@ -554,6 +553,14 @@ bool TEditPanel::EditKeyDown(int key, Qt::KeyboardModifiers shift)
     if (key == Qt::Key_Delete)
         DeleteMarkedElements();
     return true;
+}
+
+bool TEditPanel::HoldsKeys()
+{
+    if (!EditMode)
+        return false;
+    DropStaleMarks();
+    return !Marks.empty();
 }
 
 // ---- TEditComp ----------------------------------------------------------------------

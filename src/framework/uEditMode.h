@@ -44,6 +44,8 @@ public:
 
     // Returns true when the key was used up (the caller must not act on it).
     static bool EditKeyDown(int key, Qt::KeyboardModifiers shift);
+    // True while edit mode takes every key for itself: instruments are marked.
+    static bool HoldsKeys();
 
     static void MarkComp(TEditComp *comp);
     static void MarkElement(TPMElement *element);

@@ -22,6 +22,7 @@
 #include "uTabBar.h"
 #include "uTerminal.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -373,6 +374,60 @@ TEST_F(ShellTest, CtrlSAndCtrlOReachTheFileCommands)
     QTest::keyClick(target, Qt::Key_S);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(opens, 1);
+}
+
+// Wherever the keyboard is in the window, and also when nothing has the focus (as
+// right after a project was opened from the command line), Ctrl+S saves and Ctrl+O
+// opens; not while an instrument is marked or an embedded dialog is shown.
+TEST_F(ShellTest, CtrlSAndCtrlOWorkAnywhereInTheWindowUnlessMarksOrADialogHoldThem)
+{
+    int saves = 0, opens = 0;
+    Hooks().Save = [&] { ++saves; };
+    Hooks().Open = [&] { ++opens; };
+    // Where a key starts: the widget with the focus, or the window without one.
+    auto keyTarget = [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? focus : static_cast<QWidget *>(MainForm);
+    };
+    auto noFocus = [] {
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+    };
+    const struct
+    {
+        const char *where;
+        int tab;
+        std::function<void()> place; // puts the keyboard there
+        bool acts;
+        std::function<void()> undo;
+    } cases[] = {
+        {"nothing focused on the edit page", 1, noFocus, true, nullptr},
+        {"nothing focused on the run page", 0, noFocus, true, nullptr},
+        {"in the receive simulation", 0, [] { MainForm->EditSimulateRecv->setFocus(); }, true, nullptr},
+        {"on the console page", 2, [] { MainForm->CheckBoxConsActive->setFocus(); }, true, nullptr},
+        {"on the ports page", 4, noFocus, true, nullptr},
+        {"an instrument marked, nothing focused", 1,
+         [&] {
+             Hooks().CreateInstrument("TPMNumericDisp");
+             TEditPanel::MarkElement(ActiveSheet->ElementList.back());
+             noFocus();
+         },
+         false, [] { TEditPanel::ClearMarks(); }},
+        {"the progress dialog shown", 1, [] { FormLoadSaveItem->Show(); }, false,
+         [] { FormLoadSaveItem->Close(); }},
+    };
+    for (const auto &c : cases) {
+        TabBar->SetTabIndex(c.tab);
+        c.place();
+        QApplication::processEvents();
+        saves = opens = 0;
+        QTest::keyClick(keyTarget(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(keyTarget(), Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(saves, c.acts ? 1 : 0) << c.where;
+        EXPECT_EQ(opens, c.acts ? 1 : 0) << c.where;
+        if (c.undo)
+            c.undo();
+    }
 }
 
 TEST_F(ShellTest, EveryControlCarriesItsComponentName)

@@ -207,6 +207,12 @@ bool PressKeys(const std::string &Display, const std::string &Keys)
     return Xdotool(Display, "key " + Keys);
 }
 
+bool TypeKeys(const std::string &Display, const TWindow &Window, const std::string &Keys)
+{
+    const std::string Command = "xdotool windowfocus --sync " + std::to_string(Window.Id) + " key " + Keys;
+    return std::system(("DISPLAY=" + Display + " " + Command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 QImage GrabScreen()
 {
     if (!QGuiApplication::instance()) {

@@ -72,6 +72,11 @@ bool ClickAt(const std::string &Display, QPoint Where, int Button = 1);
 // Key presses as xdotool names them ("Down", "Return"), one after the other.
 bool PressKeys(const std::string &Display, const std::string &Keys);
 
+// Gives the window the keyboard, as a window manager does for a window that
+// appears, and types Keys in xdotool's names ("ctrl+s"), through the X test
+// extension.
+bool TypeKeys(const std::string &Display, const TWindow &Window, const std::string &Keys);
+
 // The whole screen; opens this process's connection to the display first.
 QImage GrabScreen();
 
