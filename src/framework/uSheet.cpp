@@ -159,6 +159,9 @@ TSheet::TSheet(QWidget *owner) : QScrollArea(owner)
     FSurface = new TSheetSurface(this);
     setWidget(FSurface);
     setWidgetResizable(true);
+    // The overlay comes with the sheet, so a sheet added or loaded while the edit
+    // page is shown is in edit mode at once, empty or not.
+    TEditPanel::Of(this);
     hide();
     if (owner) {
         TSheetAnchor::Fit(this);

@@ -23,7 +23,7 @@ public:
     // The widget instruments are placed on; it paints the background.
     QWidget *Surface() const { return FSurface; }
 
-    QWidget *EditPanel = nullptr; // the edit-mode overlay, set by edit mode
+    QWidget *EditPanel = nullptr; // the edit-mode overlay, made with the sheet
     std::vector<TPMElement *> ElementList;
     std::unique_ptr<TSheetBckgnd> Bckgnd;
 

@@ -312,3 +312,33 @@ TEST_F(SheetTabsTest, ThreeNamedSheetsComeBackFromTheProjectFile)
                                              SheetList[2]->ElementList.size()};
     EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 1}));
 }
+
+// A sheet added on the edit page, and an empty sheet read from a project, are in
+// edit mode at once: the edit colour, and the paste menu on a right click.
+TEST_F(SheetTabsTest, NewAndLoadedEmptySheetsAreInEditModeOnTheEditPage)
+{
+    auto expectEditMode = [](const std::string &where) {
+        QApplication::processEvents();
+        const QImage shot = ActiveSheet->grab().toImage();
+        EXPECT_EQ(FromQColor(shot.pixelColor(shot.rect().center())), TSheetBckgnd::DefaultEditColor) << where;
+        auto *panel = qobject_cast<TEditPanel *>(ActiveSheet->EditPanel);
+        ASSERT_NE(panel, nullptr) << where;
+        QTest::mouseClick(panel, Qt::RightButton, {}, panel->rect().center());
+        EXPECT_TRUE(RunSheet->PopupMenu2->isVisible()) << where << ": no menu with \"Einfügen\"";
+        RunSheet->PopupMenu2->close();
+    };
+    TabBar->SetTabIndex(1);
+    SheetTabs->AddTab();
+    SheetTabs->SelectTab(1);
+    expectEditMode("a sheet added on the edit page");
+
+    const QString name = folder.File("empty.pelm");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PMSHEET\nname \"Eins\"\nPMBUTTON\nPMSHEET\nname \"Leer\"\n");
+    file.close();
+    ASSERT_TRUE(FileHandling->OpenNamed(name.toStdString(), folder.dir.path().toStdString() + "/"));
+    ASSERT_EQ(SheetList.size(), 2u);
+    SheetTabs->SelectTab(1);
+    expectEditMode("an empty sheet from the project");
+}
