@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <thread>
 
@@ -69,9 +70,12 @@ TShape *Header(QWidget *parent, int width)
     return s;
 }
 
-// The oldest row drops out once the grid is full; the newest is at the bottom.
+// The oldest row drops out once the grid is full; the newest is at the bottom, and
+// stays in view unless the user has scrolled up to read older rows.
 void AppendGridRow(QTableWidget *grid, const QStringList &cells)
 {
+    const QScrollBar *bar = grid->verticalScrollBar();
+    const bool follow = bar->value() >= bar->maximum();
     grid->setUpdatesEnabled(false);
     if (grid->rowCount() >= TTerm::GridRows)
         grid->removeRow(0);
@@ -80,6 +84,8 @@ void AppendGridRow(QTableWidget *grid, const QStringList &cells)
     for (int column = 0; column < cells.size(); ++column)
         grid->setItem(row, column, new QTableWidgetItem(cells[column]));
     grid->setUpdatesEnabled(true);
+    if (follow)
+        grid->scrollToBottom();
 }
 
 // Frames are UTF-8 bytes on the wire.

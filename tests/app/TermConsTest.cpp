@@ -227,6 +227,43 @@ TEST(TerminalGrid, KeepsFiftyOneRowsNumberedOnAcrossTheShift)
     EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{QStringLiteral("1 | #5F2;")});
 }
 
+// The newest frame stays in view as frames arrive, before and after the grid is
+// full, until the user scrolls up; back at the bottom, the grid follows again.
+TEST(TerminalGrid, FollowsTheNewestFrameUnlessScrolledUp)
+{
+    TTerminalSheet sheet(nullptr);
+    sheet.resize(1000, 400);
+    sheet.show();
+    TTerm term(&sheet, {});
+    QTableWidget *grid = sheet.CommandRecvList;
+    QScrollBar *bar = grid->verticalScrollBar();
+    auto lastRowShown = [grid] {
+        const QRect last = grid->visualItemRect(grid->item(grid->rowCount() - 1, 0));
+        return grid->viewport()->rect().contains(last);
+    };
+    int n = 0;
+    auto receive = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            term.ShowReceived("#1F" + std::to_string(++n) + ";", false);
+    };
+    receive(30);
+    ASSERT_GT(bar->maximum(), 0) << "the grid must be too short for 30 rows";
+    EXPECT_TRUE(lastRowShown()) << "after 30 frames";
+    receive(30);
+    EXPECT_EQ(grid->rowCount(), TTerm::GridRows);
+    EXPECT_TRUE(lastRowShown()) << "after 60 frames";
+
+    bar->setValue(3); // the user reads older frames
+    receive(5);
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_FALSE(lastRowShown());
+
+    bar->setValue(bar->maximum());
+    receive(5);
+    EXPECT_TRUE(lastRowShown()) << "back at the bottom";
+    EXPECT_EQ(grid->item(grid->rowCount() - 1, 0)->text(), QStringLiteral("70 | #1F70;"));
+}
+
 // A flooding port fills the bounded buffer and loses the rest with a warning; the
 // adding thread is never held up by the GUI, which has not flushed meanwhile.
 TEST(TerminalGrid, AFloodFromAnotherThreadIsBoundedAndLightsTheReceiveLoss)
