@@ -31,6 +31,7 @@ const TColor MemoBackColor = 0x474747;
 const TColor MemoFontColor = 0xECFFFF;
 const TColor FrameColor = 0x6C6C6C;
 const TColor RecFailedColor = 0x0000FF;
+const int MemoPixelSize = 17;
 
 // The project's general settings read and write the console through this; a loaded
 // value ticks the ribbon's check box as a click would.
@@ -112,7 +113,7 @@ TConsoleSheet::TConsoleSheet(QWidget *parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont font(QStringLiteral("Lucida Console"));
-    font.setPixelSize(17);
+    font.setPixelSize(MemoPixelSize);
     Memo1->setFont(font);
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Base, ToQColor(MemoBackColor));
@@ -381,7 +382,12 @@ TFont TCons::MemoFont() const
 
 void TCons::SetMemoFont(const TFont &font)
 {
-    FSheet->Memo1->setFont(font.Font);
+    QFont f = font.Font;
+    // A font stored without a size (older files held size 0 for the memo's
+    // own) keeps the memo's default height.
+    if (!(f.resolveMask() & QFont::SizeResolved))
+        f.setPixelSize(MemoPixelSize);
+    FSheet->Memo1->setFont(f);
     SetFontColor(font.Color);
 }
 

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 std::vector<TFLSet *> FLSetList;
@@ -118,11 +120,16 @@ void SetStyle(QFont &F, int I)
     }
 }
 
+// The files hold sizes in whole points. A font set by its pixel height (the
+// console's) is converted at the common 96 pixels per inch; no size is ever
+// written as 0, which would read back as no size at all.
 int PointSize(const QFont &F)
 {
-    if (F.pointSize() > 0)
-        return F.pointSize();
-    return int(F.pointSizeF() + 0.5);
+    if (F.pointSizeF() > 0)
+        return std::max(1, int(std::lround(F.pointSizeF())));
+    if (F.pixelSize() > 0)
+        return std::max(1, int(std::lround(F.pixelSize() * 72.0 / 96.0)));
+    return QFont().pointSize();
 }
 
 } // namespace
@@ -279,7 +286,9 @@ std::string TFLEFont::Format(const TFont &V) const
 }
 
 // Every marker stands on its own; whatever is missing keeps the defaults of a
-// new font, and the font is always taken.
+// new font, and the font is always taken. A size of 0 or less counts as
+// missing: the font has the default size and leaves its size unresolved, so
+// whoever takes it may keep a size of its own.
 bool TFLEFont::Parse(std::string_view S, TFont &V) const
 {
     V = TFont();

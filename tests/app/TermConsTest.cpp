@@ -6,6 +6,7 @@
 #include "UdpPeer.h"
 #include "uConsoleSheet.h"
 #include "uFileConsent.h"
+#include "uFileLoader.h"
 #include "uGlobalSettingsForm.h"
 #include "uHubLink.h"
 #include "uInit.h"
@@ -540,4 +541,30 @@ TEST_F(TermConsPages, TheProjectsGeneralSettingsTickTheConsoleBoxes)
     g->SetConsoleBackColor(back);
     EXPECT_EQ(Cons->BackColor(), 0x112233u);
     EXPECT_EQ(MainForm->ConsBackColor->BrushColor(), 0x112233u);
+}
+
+// Older files hold the memo's own font with size 0; it reads back as the memo's
+// default height, and is written back in points.
+TEST_F(TermConsPages, AConsoleFontWithoutSizeKeepsTheMemosHeightAndIsWrittenInPoints)
+{
+    TProjectGeneralSettings *g = TProjectGeneralSettings::GetInstance();
+    TFLSet *set = TProjectGeneralSettings::LoadSet();
+    auto written = [&] {
+        TFLWriter w;
+        set->SaveSet(w, g);
+        const std::string text = w.Text();
+        const std::size_t at = text.find("consoleFont ");
+        return at == std::string::npos ? std::string("<missing>") : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_EQ(written(), "consoleFont name=\"Lucida Console\" size=13 color=$00ECFFFF");
+    int expected = 0;
+    set->ReadEntryLine(g, "consoleFont name=\"DejaVu Sans Mono\" size=0 color=$000000FF", expected);
+    QPlainTextEdit *memo = Cons->Sheet()->Memo1;
+    EXPECT_EQ(memo->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(memo->font().pixelSize(), 17);
+    EXPECT_EQ(Cons->MemoFont().Color, 0x0000FFu);
+    EXPECT_EQ(written(), "consoleFont name=\"DejaVu Sans Mono\" size=13 color=$000000FF");
+    set->ReadEntryLine(g, "consoleFont name=\"DejaVu Sans Mono\" size=20 color=$000000FF", expected);
+    EXPECT_EQ(memo->font().pointSize(), 20);
+    EXPECT_EQ(written(), "consoleFont name=\"DejaVu Sans Mono\" size=20 color=$000000FF");
 }

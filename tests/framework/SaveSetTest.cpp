@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct TProbe {
@@ -242,6 +244,39 @@ TEST(SaveSet, FontMarkersStandOnTheirOwn)
     P.Font.Font.setBold(true);
     Read(P, "font nothing");
     EXPECT_FALSE(P.Font.Font.bold());
+}
+
+// Sizes are whole points and never 0: a font given by its pixel height is
+// converted at 96 pixels per inch; a size of 0 or less reads as none at all, the
+// default size, left unresolved for whoever takes the font.
+TEST(SaveSet, FontSizesAreWholePointsAndNeverZero)
+{
+    const struct {
+        const char *Name;
+        std::function<void(QFont &)> Size;
+        const char *Written;
+    } Written[] = {
+        {"points", [](QFont &F) { F.setPointSize(12); }, "size=12 "},
+        {"fractional points", [](QFont &F) { F.setPointSizeF(10.6); }, "size=11 "},
+        {"below half a point", [](QFont &F) { F.setPointSizeF(0.3); }, "size=1 "},
+        {"17 pixels", [](QFont &F) { F.setPixelSize(17); }, "size=13 "},
+        {"1 pixel", [](QFont &F) { F.setPixelSize(1); }, "size=1 "},
+    };
+    for (const auto &C : Written) {
+        TProbe P;
+        C.Size(P.Font.Font);
+        EXPECT_NE(ValueLine(P, "font").find(C.Written), std::string::npos) << C.Name << ": " << ValueLine(P, "font");
+    }
+    for (const char *Line : {"font name=\"Mono\" size=0 color=$00ECFFFF", "font size=-4 name=\"Mono\"",
+                             "font name=\"Mono\""}) {
+        TProbe P;
+        P.Font.Font.setPointSize(30);
+        Read(P, Line);
+        EXPECT_EQ(P.Font.Font.pointSize(), QFont().pointSize()) << Line;
+        EXPECT_FALSE(P.Font.Font.resolveMask() & QFont::SizeResolved) << Line;
+        EXPECT_NE(ValueLine(P, "font").find(" size=" + std::to_string(QFont().pointSize()) + " "), std::string::npos)
+            << Line;
+    }
 }
 
 TEST(SaveSet, KeyLinesMatchWholeKeysInAnyOrderLaterWins)
