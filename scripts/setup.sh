@@ -10,7 +10,7 @@ PELMORA_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmuparser-dev
   clang libclang-rt-dev
   xvfb xauth x11-utils xdotool libx11-dev
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n
 )
 
 pelmora_missing_packages() {

@@ -388,6 +388,7 @@ void FirstInit()
     TPMElement::CompileState = true;
     Step("Language");
     Lang = QStringLiteral("nn");
+    TLanguage::SetQtLanguage(QStringLiteral("de")); // Qt's dialogs speak as the built-in texts do
     Step("DefaultFormats");
     Step("FillPortCombo");
     TInterfaceSheet::Instance->FillPortCombo();
@@ -450,6 +451,7 @@ void CloseProgram()
 
 void DeInit()
 {
+    TLanguage::SetQtLanguage(QStringLiteral("en"));
     TPMPort::FreeAllPorts();
     TEditPanel::DoneEditMode();
     TPropertyEditor::EEDone(); // frees every listing

@@ -21,12 +21,20 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
+#include <QPointer>
+#include <QTranslator>
+#include <algorithm>
 
 namespace {
+
+// Qt's own texts in the language in force; none while they are English.
+QPointer<QTranslator> QtTexts;
 
 void SetCaption(QObject *O, const QString &Text)
 {
@@ -101,11 +109,34 @@ bool TLanguage::LoadLanguage(const QString &Name)
     return true;
 }
 
+bool TLanguage::SetQtLanguage(const QString &Code, const QString &Folder)
+{
+    static const struct {
+        const char *Code, *File;
+    } Files[] = {{"de", "qtbase_de"}, {"en", nullptr}, {"zh", "qtbase_zh_CN"}}; // Qt's texts are English
+    const auto *F = std::find_if(std::begin(Files), std::end(Files),
+                                 [&](const auto &E) { return Code == QLatin1String(E.Code); });
+    if (F == std::end(Files))
+        return false;
+    delete QtTexts; // its destructor takes it out of the application
+    if (!F->File)
+        return true;
+    QtTexts = new QTranslator(QCoreApplication::instance());
+    const QString Dir = Folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : Folder;
+    if (!QtTexts->load(QLatin1String(F->File), Dir)) {
+        delete QtTexts;
+        return false;
+    }
+    QCoreApplication::installTranslator(QtTexts);
+    return true;
+}
+
 void TLanguage::SetLanguage(const QString &Code)
 {
     Lang = Code.left(2);
     TPropertyEditor::Hide();
     LoadLanguage(QStringLiteral("Pelmora.") + Code);
+    SetQtLanguage(Lang);
     RefreshTexts();
 }
 

@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "IconButton.h"
 #include "uAbout.h"
+#include "uFileHandling.h"
 #include "uInit.h"
 #include "uLangStrings.h"
 #include "uLangUpdate.h"
@@ -19,7 +20,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -113,4 +119,34 @@ TEST_F(LangUpdate, AnUnknownCodeIsKeptAndChangesNoText)
     EXPECT_EQ(Lang, QStringLiteral("xx"));
     ExpectMainFormShows(Texts("de"));
     EXPECT_EQ(FormAboutItem->OKCaption, QStringLiteral("Schließen")) << "the program's own texts are renewed";
+}
+
+// Qt's own dialogs speak the program's language: German from the start, like the
+// built-in texts, then switched with the language, also in the file dialogs made at
+// start-up. A code without texts changes nothing; a missing translation file leaves
+// Qt's English texts, without a message.
+TEST_F(LangUpdate, QtsOwnDialogsFollowTheLanguage)
+{
+    ASSERT_TRUE(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        << "Qt's translations are missing (package qt6-translations-l10n)";
+    auto cancelCaption = [] {
+        QCoreApplication::processEvents(); // the language change reaches the windows as an event
+        const auto *box = FileHandling->OpenDialog->findChild<QDialogButtonBox *>();
+        return box ? box->button(QDialogButtonBox::Cancel)->text() : QStringLiteral("<no buttons>");
+    };
+    auto fresh = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    EXPECT_EQ(cancelCaption(), QStringLiteral("Abbrechen")) << "at start";
+    const struct {
+        const char *code, *cancel;
+    } cases[] = {{"zh", "取消"}, {"xx", "取消"}, {"en", "Cancel"}, {"de", "Abbrechen"}};
+    for (const auto &c : cases) {
+        TLanguage::SetLanguage(QString::fromLatin1(c.code));
+        EXPECT_EQ(cancelCaption(), QString::fromUtf8(c.cancel)) << c.code;
+        EXPECT_EQ(fresh(), QString::fromUtf8(c.cancel)) << c.code;
+    }
+
+    const QTemporaryDir empty;
+    EXPECT_FALSE(TLanguage::SetQtLanguage(QStringLiteral("zh"), empty.path()));
+    EXPECT_EQ(cancelCaption(), QStringLiteral("Cancel"));
+    EXPECT_EQ(fresh(), QStringLiteral("Cancel"));
 }
