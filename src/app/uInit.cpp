@@ -211,6 +211,8 @@ void CreateTabBar()
     TabBar->Captions = {stabrun, stabedit, stabcons, stabterm, stabinterf};
     TabBar->Widths.assign(5, 100);
     Anchor(TabBar, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    // Its strip reaches under the connection state, which grows to the left for longer words.
+    TabBar->stackUnder(MainForm->ConnectStatus3);
     TabBar->SetTabIndex(0); // tab 0 is selected already; no handler is bound yet
     TabBar->SetColor(ToQColor(0xC0C0C0));
     TabBar->BuildTabs();

@@ -228,6 +228,11 @@ TPortBox::TPortBox(TPMPort &port, QWidget *parent) : QFrame(parent), Port(&port)
     SetRowColor(false);
     TitleLabel = RowLabel(this, 55, 5, 140, 20);
     StatusLabel = RowLabel(this, 55, 30, 285, 20);
+    // A point below the row's title, so that a summary of two full addresses fits.
+    QFont summaryFont = StatusLabel->font();
+    if (summaryFont.pointSize() > 1)
+        summaryFont.setPointSize(summaryFont.pointSize() - 1);
+    StatusLabel->setFont(summaryFont);
     FilterLabel = RowLabel(this, 200, 5, 140, 20);
     FilterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FilterLabel->setText(QStringLiteral("50 - 999"));
@@ -261,6 +266,12 @@ void TPortBox::SetKind(int kind, const QString &title)
     Kind = kind;
     TitleLabel->setText(title);
     Icon->setPixmap(KindPicture(kind));
+}
+
+void TPortBox::ShowSummary(const QString &text)
+{
+    StatusLabel->setText(text);
+    FitTextBox(StatusLabel, Indicator->x()); // never under the lamp
 }
 
 void TPortBox::UpdateView()
@@ -397,8 +408,7 @@ TPBCom::TPBCom(TComPort &port, QWidget *parent) : TPortBox(port, parent)
 void TPBCom::UpdateView()
 {
     const auto &p = static_cast<const TComPort &>(*Port);
-    StatusLabel->setText(Str(p.GetPort()) + QStringLiteral(" | ") + QString::number(p.GetBaudrate()) +
-                         QStringLiteral(" |"));
+    ShowSummary(Str(p.GetPort()) + QStringLiteral(" | ") + QString::number(p.GetBaudrate()) + QStringLiteral(" |"));
     TPortBox::UpdateView();
 }
 
@@ -415,9 +425,8 @@ TPBUDP::TPBUDP(TUDPPort &port, QWidget *parent) : TPortBox(port, parent)
 void TPBUDP::UpdateView()
 {
     const auto &p = static_cast<const TUDPPort &>(*Port);
-    StatusLabel->setText(Str(p.GetIp()) + QStringLiteral(" /") + Str(p.GetPort()) + QStringLiteral(" | ") +
-                         Str(p.GetClientIp()) + QStringLiteral(" /") + Str(p.GetClientPort()) +
-                         QStringLiteral(" |"));
+    ShowSummary(Str(p.GetIp()) + QStringLiteral(" /") + Str(p.GetPort()) + QStringLiteral(" | ") +
+                Str(p.GetClientIp()) + QStringLiteral(" /") + Str(p.GetClientPort()) + QStringLiteral(" |"));
     TPortBox::UpdateView();
 }
 
@@ -433,7 +442,7 @@ TPBURL::TPBURL(TURLPort &port, QWidget *parent) : TPortBox(port, parent)
 
 void TPBURL::UpdateView()
 {
-    StatusLabel->setText(Str(static_cast<const TURLPort &>(*Port).GetUrl()));
+    ShowSummary(Str(static_cast<const TURLPort &>(*Port).GetUrl()));
     TPortBox::UpdateView();
 }
 

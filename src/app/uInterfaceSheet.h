@@ -61,6 +61,8 @@ public:
 
 protected:
     void SetKind(int kind, const QString &title);
+    // The summary line; one too long for the row shows cut, and whole as its tooltip.
+    void ShowSummary(const QString &text);
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 

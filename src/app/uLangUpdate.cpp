@@ -149,8 +149,10 @@ void TLanguage::MenueLangUpdate()
         TabBar->update();
     }
     Call(Hooks().SheetTabsLangUpdate);
-    if (MainForm)
+    if (MainForm) {
         MainForm->FillHelpMemos();
+        MainForm->FitStatusBox();
+    }
     if (FormAboutItem) {
         FormAboutItem->OKCaption = sschliessen;
         FormAboutItem->Title = uabout::saboutpelmora;

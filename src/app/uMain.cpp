@@ -147,6 +147,10 @@ const TResString sterconnecting("uterminal.sterconnecting", "Verbinden...");
 const TResString sterconnec("uterminal.sterconnec", "Verbunden");
 } // namespace uterminal
 
+// The connection state's texts: disconnected, connecting, connected.
+const TResString *const kStateTexts[] = {&uterminal::sterdiscon, &uterminal::sterconnecting,
+                                         &uterminal::sterconnec};
+
 QString Text(const char *component, const char *property = "caption")
 {
     return FormText(QStringLiteral("TMainForm"), QString::fromLatin1(component),
@@ -175,6 +179,10 @@ void Fill(QWidget *w, const QColor &c)
 }
 
 const QColor kRibbonColor = ToQColor(0xF7F5F4);
+const int kDesignWidth = 974;
+// The connection state's box as designed, and the room its text keeps to its edges.
+const int kStatusBoxWidth = 100;
+const int kStatusPadding = 8;
 
 // A point smaller than the window's font, so that the edit page's nine buttons fit
 // the designed width.
@@ -313,6 +321,8 @@ TShape *StatusFrameAround(QCheckBox *box, const char *name)
     return s;
 }
 
+// A help memo takes the rest of its ribbon page: the help texts are long, and the
+// page's height is fixed.
 QPlainTextEdit *HelpMemo(TRibbonPage &r, const char *name)
 {
     auto *m = Named(new QPlainTextEdit(r.Page()), name);
@@ -323,7 +333,7 @@ QPlainTextEdit *HelpMemo(TRibbonPage &r, const char *name)
     m->setFont(f);
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Fill(m, kRibbonColor);
-    return r.Place(m, 0, 4, 330, 64);
+    return r.Place(m, 0, 4, std::max(330, kDesignWidth - r.Left() - 12), 64);
 }
 
 } // namespace
@@ -378,12 +388,13 @@ void TMainForm::BuildTopStrip()
     }
 
     ConnectStatus3 = Named(new TShape(Menue), "ConnectStatus3");
-    ConnectStatus3->setGeometry(974 - 29 - 112, 4, 100, 22);
+    ConnectStatus3->setGeometry(974 - 29 - 112, 4, kStatusBoxWidth, 22);
     ConnectStatus3->SetPenColor(0x808080);
     Anchor(ConnectStatus3, Qt::RightEdge | Qt::TopEdge);
     StatusLabel = Named(new QLabel(Text("StatusLabel"), ConnectStatus3), "StatusLabel");
     StatusLabel->setAlignment(Qt::AlignCenter);
-    StatusLabel->setGeometry(0, 0, 100, 22);
+    StatusLabel->setGeometry(0, 0, kStatusBoxWidth, 22);
+    StatusLabel->installEventFilter(this); // its font decides the box's width
 
     Alive = Plain(Menue, "Alive");
     Alive->setGeometry(974 - 36, 6, 4, 4);
@@ -415,6 +426,7 @@ void TMainForm::BuildTopStrip()
         MenueBar->addWidget(*field);
     }
     ShowState(0);
+    FitStatusBox();
 }
 
 void TMainForm::BuildPageRun()
@@ -750,11 +762,24 @@ void TMainForm::FillHelpMemos()
 void TMainForm::ShowState(int state)
 {
     static const TColor colours[] = {0xC0C0C0, 0x00FFFF, 0x00FF00};
-    const TResString *texts[] = {&uterminal::sterdiscon, &uterminal::sterconnecting, &uterminal::sterconnec};
     state = std::clamp(state, 0, 2);
     ConnectStatus3->SetBrushColor(colours[state]);
-    StatusLabel->setText(*texts[state]);
+    StatusLabel->setText(*kStateTexts[state]);
     Alive->setVisible(state == 2);
+}
+
+// The box keeps its right edge and grows to the left when a state's text in the
+// language in force would reach its edges, so that it does not change its size
+// from state to state.
+void TMainForm::FitStatusBox()
+{
+    const QFontMetrics metrics(StatusLabel->font());
+    int width = kStatusBoxWidth;
+    for (const TResString *t : kStateTexts)
+        width = std::max(width, metrics.horizontalAdvance(*t) + 2 * kStatusPadding);
+    const QRect box = ConnectStatus3->geometry();
+    ConnectStatus3->setGeometry(box.right() + 1 - width, box.y(), width, box.height());
+    StatusLabel->resize(width, StatusLabel->height());
 }
 
 void TMainForm::SetAliveColor(bool white)
@@ -823,6 +848,8 @@ void TMainForm::MenuItem_SettingsClick()
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == StatusLabel && e->type() == QEvent::FontChange)
+        FitStatusBox();
     if (e->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent *>(e)->key();

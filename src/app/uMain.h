@@ -90,6 +90,8 @@ public:
 
     // The connection state: 0 disconnected, 1 connecting, 2 connected.
     void ShowState(int state);
+    // Gives the connection state's box room for each state's text in the language in force.
+    void FitStatusBox();
     void SetAliveColor(bool white);
     // Puts the help texts into the three help memos.
     void FillHelpMemos();

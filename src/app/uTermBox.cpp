@@ -10,6 +10,7 @@
 namespace {
 
 const TColor CodeStripColor = 0xE0E0E0;
+const int CodeStripHeight = 10;
 const TColor RowLineColor = 0x808080;
 const TColor ControlBackColor = 0xF0F0F0;
 
@@ -190,8 +191,8 @@ void TTermBox::PaintAll()
 void TTermBox::DrawRowFrame(QPainter &p, int y) const
 {
     const int w = AreaWidth();
-    p.fillRect(0, y, w, 10, ToQColor(CodeStripColor));
-    p.fillRect(0, y + 10, w, 19, Qt::white);
+    p.fillRect(0, y, w, CodeStripHeight, ToQColor(CodeStripColor));
+    p.fillRect(0, y + CodeStripHeight, w, RowHeight - CodeStripHeight - 1, Qt::white);
     p.fillRect(0, y + 29, w, 1, ToQColor(RowLineColor));
 }
 
@@ -229,8 +230,13 @@ void TTermBox::DrawCell(QPainter &p, const TTermChar &c, int x, int y) const
     } else {
         draw(charFont, text, x + (15 - QFontMetrics(charFont).horizontalAdvance(text)) / 2, y + 11);
     }
+    // The digits sit in the middle of the code strip by their own height: placed by
+    // the top of the text box, the fonts we ship put them over the strip's edges.
     const QString hex = c.Hex();
-    draw(hexFont, hex, x + (14 - QFontMetrics(hexFont).horizontalAdvance(hex)) / 2, y - 2);
+    const QFontMetrics hexMetrics(hexFont);
+    p.setFont(hexFont);
+    const int baseline = y + (CodeStripHeight + hexMetrics.capHeight()) / 2;
+    p.drawText(QPoint(x + (14 - hexMetrics.horizontalAdvance(hex)) / 2, baseline), hex);
 }
 
 void TTermBox::DrawControlName(QPainter &p, const QString &name, int x, int y) const

@@ -1,5 +1,6 @@
 #include "uGraphicTools.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
 #include <algorithm>
@@ -184,6 +185,95 @@ void ShowFileNameIn(QLabel *label, const QString &name)
     label->setText(name);
     const bool tooLong = GetTextWidth(name, label->font()) > label->width();
     label->setAlignment((tooLong ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+namespace {
+
+// What a fitted box remembers: its laid-out width, and the whole text while it
+// shows it cut.
+const char *const DesignWidthKey = "pelmoraDesignWidth";
+const char *const FullTextKey = "pelmoraFullText";
+const char *const CutTextKey = "pelmoraCutText";
+
+QString BoxText(const QWidget *box)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(box))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(box))
+        return button->text();
+    return QString();
+}
+
+void SetBoxText(QWidget *box, const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(box))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(box))
+        button->setText(text);
+}
+
+int DesignWidth(QWidget *box)
+{
+    if (!box->property(DesignWidthKey).isValid())
+        box->setProperty(DesignWidthKey, box->width());
+    return box->property(DesignWidthKey).toInt();
+}
+
+// The left edge of the first visible sibling on Box's line that begins at or after
+// From; Edge when there is none.
+int NextOnLine(const QWidget *box, int from, int edge)
+{
+    const QRect line = box->geometry();
+    int limit = edge;
+    for (const QObject *o : box->parentWidget()->children()) {
+        const auto *w = qobject_cast<const QWidget *>(o);
+        if (!w || w == box || w->isHidden() || w->isWindow())
+            continue;
+        const QRect r = w->geometry();
+        if (r.left() >= from && r.top() < line.bottom() + 1 && r.bottom() + 1 > line.top())
+            limit = std::min(limit, r.left());
+    }
+    return limit;
+}
+
+} // namespace
+
+QString FullText(const QWidget *box)
+{
+    const QString shown = BoxText(box);
+    const QVariant cut = box->property(CutTextKey);
+    return cut.isValid() && cut.toString() == shown ? box->property(FullTextKey).toString() : shown;
+}
+
+void FitTextBox(QWidget *box, int edge)
+{
+    const auto *label = qobject_cast<const QLabel *>(box);
+    if ((!label && !qobject_cast<QAbstractButton *>(box)) || (label && label->wordWrap()))
+        return;
+    const QString full = FullText(box);
+    if (full.isEmpty()) // a picture, or nothing to show
+        return;
+    const int design = DesignWidth(box);
+    const int room = NextOnLine(box, box->x() + design, edge) - box->x();
+    SetBoxText(box, full);
+    const int needed = box->sizeHint().width();
+    const int width = std::max(design, std::min(needed, room));
+    box->resize(width, box->height());
+    const bool hadCut = box->property(CutTextKey).isValid();
+    box->setProperty(CutTextKey, QVariant());
+    box->setProperty(FullTextKey, QVariant());
+    if (needed <= width) {
+        if (hadCut)
+            box->setToolTip(QString());
+        return;
+    }
+    const QFontMetrics metrics = box->fontMetrics();
+    const int others = needed - metrics.horizontalAdvance(full); // indicator, margins
+    const QString cut = metrics.elidedText(full, Qt::ElideRight, std::max(0, width - others));
+    SetBoxText(box, cut);
+    box->setToolTip(full);
+    box->setProperty(FullTextKey, full);
+    box->setProperty(CutTextKey, cut);
 }
 
 QString LiteralCaption(const std::string &text)

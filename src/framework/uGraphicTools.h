@@ -50,6 +50,16 @@ QLabel *CreateTextLine(QWidget *parent, int left, int top);
 // Shows a file name in a label; a name too long for it is right-aligned, so
 // the end of a long path stays visible.
 void ShowFileNameIn(QLabel *label, const QString &name);
+// Lets a label or check box of a fixed layout show its whole text: its box keeps
+// its place and grows to the right into free room, up to the nearest visible
+// sibling that begins at or after its laid-out right edge on its line, or else to
+// Edge (in the parent's coordinates); it is never made narrower than laid out. A
+// text that still does not fit is cut with an ellipsis and shown whole as the
+// tooltip. Fitting again, after the text changed or with the text it cut, starts
+// from the whole text.
+void FitTextBox(QWidget *box, int edge);
+// The whole text of a label or check box, also while it shows the text cut.
+QString FullText(const QWidget *box);
 // A button caption that shows text as typed: "&" marks no shortcut key.
 QString LiteralCaption(const std::string &text);
 // The colour a control's text is drawn in.

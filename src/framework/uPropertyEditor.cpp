@@ -301,6 +301,7 @@ void TPropertyEditor::Show(TEEListing *listing, QObject *element)
     }
     for (TEEEintrag *row : listing->Entries)
         row->Update(element);
+    listing->FitTexts();
     listing->FitContent();
     listing->Area->show();
 }
@@ -415,6 +416,13 @@ void TEEListing::FitContent()
     Content()->setMinimumSize(EERowWidth, bottom);
 }
 
+void TEEListing::FitTexts()
+{
+    for (TEEEintrag *row : Entries)
+        if (!row->isHidden())
+            row->FitTexts();
+}
+
 TEEListing *TEEListing::Begin(TEEListing *&slot)
 {
     if (slot) {
@@ -513,6 +521,7 @@ void TEESubListing::Show(TEESubListing *s)
         return;
     for (TEEEintrag *row : s->Entries)
         row->Update(CurrentElement.data());
+    s->FitTexts();
     s->FitContent();
     s->Area->show();
     s->Area->raise();

@@ -187,6 +187,8 @@ public:
     QWidget *Content() const;
     // Gives the scroll area room for every visible row.
     void FitContent();
+    // Lets the rows' labels and check boxes show the texts in force (TEEEintrag::FitTexts).
+    void FitTexts();
 
     static void Reuse(TEEListing *listing);
     // Starts building a class's listing: the one in Slot is rebuilt in place,
@@ -239,6 +241,10 @@ public:
     void SetSubIndex();
     // A class may tint a row of its listing to set it apart.
     void SetRowColor(TColor c);
+    // Each label and check box grows to the right into free room for its text
+    // (they were laid out for shorter words than some languages have); a text
+    // that still does not fit is cut and shown whole as its tooltip.
+    void FitTexts();
 
 protected:
     // The row the next Add works on: the one at the rebuild position, or a new one.

@@ -177,6 +177,15 @@ void TEEEintrag::SetRowColor(TColor c)
     setAutoFillBackground(true);
 }
 
+void TEEEintrag::FitTexts()
+{
+    // Controls end 20 pixels before the row's edge; a text may use all but a few.
+    constexpr int Edge = EERowWidth - 4;
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden() && (qobject_cast<QLabel *>(w) || qobject_cast<QCheckBox *>(w)))
+            FitTextBox(w, Edge);
+}
+
 QLabel *TEEEintrag::NewLabel(QRect bounds, const QString &text)
 {
     auto *label = new TRowLabel(text, this);

@@ -203,6 +203,32 @@ TEST(ByteView, ScrollRangeFollowsTheRowsWhileThePositionStays)
         EXPECT_EQ(painted.pixelColor(p), QColor(Qt::white)) << p.x();
 }
 
+// The hexadecimal codes sit whole inside their grey strip: nothing of them above
+// the row's top, and the line under the row above stays unbroken.
+TEST(ByteView, HexCodesSitInsideTheirStrip)
+{
+    TBoxHost h(140, 3);
+    h.Add(20, 0x8B); // two full rows of "8B", the code with the most ink
+    h.box.PaintAll();
+    const QImage painted = h.box.Bitmap().toImage();
+    const QColor strip = ToQColor(0xE0E0E0), line = ToQColor(0x808080);
+    for (int row = 0; row < 2; ++row) {
+        const int top = row * TTermBox::RowHeight;
+        int inkTop = TTermBox::RowHeight, inkBottom = -1;
+        for (int y = top; y < top + 10; ++y)
+            for (int x = 0; x < 140; ++x)
+                if (painted.pixelColor(x, y) != strip) {
+                    inkTop = std::min(inkTop, y - top);
+                    inkBottom = std::max(inkBottom, y - top);
+                }
+        EXPECT_GE(inkTop, 1) << "row " << row << ": the codes touch the row's top";
+        EXPECT_LE(inkBottom, 8) << "row " << row << ": the codes reach into the cell strip";
+        EXPECT_GE(inkBottom - inkTop, 3) << "row " << row << ": no codes drawn";
+        for (int x = 0; x < 140; ++x)
+            EXPECT_EQ(painted.pixelColor(x, top + 29), line) << "row " << row << " line at x " << x;
+    }
+}
+
 // ---- terminal page -------------------------------------------------------------------
 
 TEST(TerminalGrid, KeepsFiftyOneRowsNumberedOnAcrossTheShift)
