@@ -676,7 +676,7 @@ TEST_F(BitmapListings, TextsFollowTheLanguage)
             for (const QLabel *label : row->findChildren<QLabel *>())
                 shown << label->text();
     for (const char *text : {"Picture display", "Picture file (=10)", "Bitmap button", "Button highlighted",
-                             "Bitmap switch", "Position 1 highlighted", "Bitmap slider", "End stop offset",
+                             "Bitmap switch", "Position 1 marked", "Bitmap slider", "End stop offset",
                              "Bitmap files for the instrument's look"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     TResStrings::RestoreDefaults();
