@@ -11,10 +11,11 @@ public:
     // A received frame is at most this long, "#" and ";" included.
     static constexpr int MaxFrameLength = 255;
 
-    // Stream: a serial line; an overlong frame is dropped and the bytes up to
-    // the next "#" are skipped. Datagram: a UDP datagram or an HTTP answer body;
-    // an overlong frame drops the rest of the datagram, and frames never span
-    // datagrams.
+    // A frame that holds MaxFrameLength characters without its ";" takes no
+    // further byte, not even a "#" or a dropped control character: the frame is
+    // dropped. Stream: a serial line; the bytes up to the next "#" are skipped.
+    // Datagram: a UDP datagram or an HTTP answer body; the rest of the datagram
+    // is dropped with it, and frames never span datagrams.
     enum class TMode { Stream, Datagram };
 
     explicit TFrameAssembler(TMode Mode = TMode::Stream) : Mode(Mode) {}
@@ -51,6 +52,8 @@ inline bool TFrameAssembler::Push(char C)
 {
     const char P = Prev;
     Prev = C;
+    if (State == TState::InFrame && Length == MaxFrameLength)
+        Drop();
     if (C == '#') {
         if (State == TState::SkipDatagram)
             return false;
@@ -64,10 +67,6 @@ inline bool TFrameAssembler::Push(char C)
         return false;
     if (static_cast<unsigned char>(C) < 32 && TPMPort::IsDroppedControlChar(C, Buffer[Length - 1]))
         return false;
-    if (Length == MaxFrameLength) {
-        Drop();
-        return false;
-    }
     Buffer[Length++] = C;
     if (C != ';')
         return false;

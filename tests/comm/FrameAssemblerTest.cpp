@@ -33,6 +33,7 @@ struct TCase {
 
 const std::string Long300 = "#" + std::string(300, 'x');
 const std::string Body253 = "#1S" + std::string(251, 'a') + ";"; // 255 characters
+const std::string Full255 = "#1S" + std::string(252, 'y');         // 255 characters, no ";"
 
 } // namespace
 
@@ -55,6 +56,8 @@ TEST(FrameAssembler, StreamCutsFramesAsTheLineRuleSays)
         {"TAB does not count", {"#1S\t" + Body253.substr(3)}, {{Body253, true}}},
         {"256 characters dropped", {"#1S" + std::string(252, 'a') + ";"}, {}},
         {"overlong then next frame", {Long300 + "#1F1;"}, {{"#1F1;", true}}},
+        {"full frame then a hash starts anew", {Full255 + "#2F5;"}, {{"#2F5;", true}}},
+        {"full frame then a TAB is dropped too", {Full255 + "\t;#2F5;"}, {{"#2F5;", true}}},
         {"no hash no frame", {"1F1;"}, {}},
     };
     for (const TCase& C : Cases)
@@ -70,6 +73,9 @@ TEST(FrameAssembler, DatagramFramesNeverSpanDatagrams)
         {"split frame dropped", {"#1F", "10;"}, {}},
         {"overlong drops the rest", {Long300 + "#1F1;", "#2F2;"}, {{"#2F2;", true}}},
         {"hash restarts", {"#1F#2F2;"}, {{"#2F2;", true}}},
+        {"255 characters pass", {Body253 + "#2F2;"}, {{Body253, true}, {"#2F2;", true}}},
+        {"a hash after a full frame is dropped too", {Full255 + "#2F5;", "#3F3;"}, {{"#3F3;", true}}},
+        {"a TAB after a full frame is dropped too", {Full255 + "\t#2F5;", "#3F3;"}, {{"#3F3;", true}}},
     };
     for (const TCase& C : Cases)
         EXPECT_EQ(Assemble(TFrameAssembler::TMode::Datagram, C.Chunks), C.Expected) << C.Name;
