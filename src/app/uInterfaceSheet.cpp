@@ -648,8 +648,7 @@ void TInterfaceSheet::BuildComPage()
     };
     ComboBoxPort = combo("LabelPort", 40, "ComboBoxPort", true);
     ComboBoxBaudrate = combo("LabelBaudrate", 80, "ComboBoxBaudrate", true);
-    for (int baud : {300, 600, 1200, 2400, 4800, 7200, 9600, 14400, 19200, 38400, 57600, 115200, 230400, 460800,
-                     921600})
+    for (int baud : TComPort::OfferedBaudrates)
         ComboBoxBaudrate->addItem(QString::number(baud));
     ComboBoxDatenbit = combo("LabelDatenbit", 120, "ComboBoxDatenbit", false);
     ComboBoxDatenbit->addItems({QStringLiteral("7"), QStringLiteral("8")});

@@ -5,6 +5,7 @@
 // swamp the GUI (what does not fit is dropped and lights the loss warning).
 
 #include "uBuffer.h"
+#include "uComPort.h"
 #include "uCommHooks.h"
 
 #include <QWidget>
@@ -51,6 +52,11 @@ public:
     };
     // Frames shown per grid: the oldest drops out once there are more.
     static constexpr int GridRows = 51;
+    // Received bytes a tick of the fastest line the ports page offers brings: 100 ms,
+    // at 9 bits a byte (7 data bits, no parity, one stop bit).
+    static constexpr int FastestBytesPerTick = TComPort::OfferedBaudrates.back() / 9 / 10;
+    // The byte queue holds four such ticks, so a flush that a busy GUI delays loses nothing.
+    static constexpr int CharBufferSize = 4 * FastestBytesPerTick;
 
     TTerm(TTerminalSheet *sheet, TRibbon ribbon);
 
@@ -76,7 +82,7 @@ public:
     int SelectedPort = 0;
     std::atomic<bool> Pending{false};
     std::atomic<bool> Busy{false};
-    TCharBuffer CharBuffer{1000};
+    TCharBuffer CharBuffer{CharBufferSize};
     TStringBoolBuffer ReceivedBuffer{100};
     TStringExtendBuffer SentBuffer{40, 300};
     int ReceivedCount = 0;

@@ -7,6 +7,7 @@
 #include "uPortThread.h"
 #include "uSerialDevice.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,9 @@ private:
 class TComPort : public TPMPort {
 public:
   static constexpr const char *SetName = "PMCOMPORT";
+  // The rates the ports page offers; any other may be typed.
+  static constexpr std::array<int, 15> OfferedBaudrates{300,   600,   1200,  2400,   4800,   7200,   9600,  14400,
+                                                        19200, 38400, 57600, 115200, 230400, 460800, 921600};
 
   TComPort();
   ~TComPort() override;

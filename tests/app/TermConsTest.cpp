@@ -291,6 +291,20 @@ TEST(TerminalGrid, FollowsTheNewestFrameUnlessScrolledUp)
     EXPECT_EQ(grid->item(grid->rowCount() - 1, 0)->text(), QStringLiteral("70 | #1F70;"));
 }
 
+// The fastest serial line brings its bytes for a few ticks before a flush without a loss.
+TEST(TerminalGrid, TheFastestOfferedLineFillsThreeTicksWithoutALoss)
+{
+    TTerminalSheet sheet(nullptr);
+    TTerm term(&sheet, {});
+    TNotifyFlags flags;
+    CommHooks.Notify = &flags;
+    for (int i = 0; i < 3 * TTerm::FastestBytesPerTick; ++i)
+        term.AddChar('x');
+    EXPECT_FALSE(flags.RecvLoss);
+    EXPECT_EQ(term.CharBuffer.CountA() + term.CharBuffer.CountB(), 3 * TTerm::FastestBytesPerTick);
+    ResetCommHooks();
+}
+
 // A flooding port fills the bounded buffer and loses the rest with a warning; the
 // adding thread is never held up by the GUI, which has not flushed meanwhile.
 TEST(TerminalGrid, AFloodFromAnotherThreadIsBoundedAndLightsTheReceiveLoss)
@@ -300,7 +314,7 @@ TEST(TerminalGrid, AFloodFromAnotherThreadIsBoundedAndLightsTheReceiveLoss)
     TNotifyFlags flags;
     CommHooks.Notify = &flags;
     std::thread port([&] {
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < 2 * TTerm::CharBufferSize; ++i)
             term.AddChar(static_cast<unsigned char>('0' + i % 10));
     });
     port.join();
