@@ -318,6 +318,12 @@ TEmbeddedModalFormItem::TEmbeddedModalFormItem(TEmbeddedModalFormManager *manage
     form->installEventFilter(manager);
 }
 
+TEmbeddedModalFormItem::~TEmbeddedModalFormItem()
+{
+    if (Manager && Manager->CurrentItem == this)
+        Manager->CurrentItem = nullptr;
+}
+
 bool TEmbeddedModalFormItem::ShowModal()
 {
     return Manager && Manager->ShowModal(this);

@@ -72,9 +72,14 @@ class TEmbeddedModalFormItem
 {
 public:
     TEmbeddedModalFormItem(TEmbeddedModalFormManager *manager, QWidget *form);
+    // The manager forgets an item that goes before it, so its event filter never
+    // reads the item while the window's widgets are taken down.
+    ~TEmbeddedModalFormItem();
+    TEmbeddedModalFormItem(const TEmbeddedModalFormItem &) = delete;
+    TEmbeddedModalFormItem &operator=(const TEmbeddedModalFormItem &) = delete;
 
     QWidget *Form = nullptr;
-    TEmbeddedModalFormManager *Manager = nullptr;
+    QPointer<TEmbeddedModalFormManager> Manager;
     bool ShowOK = true, ShowClose = false, ShowTitle = false;
     QString OKCaption = QStringLiteral("OK");
     QString CloseCaption = QStringLiteral("Close");

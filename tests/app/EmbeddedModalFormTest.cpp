@@ -155,3 +155,15 @@ TEST(EmbeddedFormFade, HalvesContrastTowardsWhiteAndTakesSomeColourAway)
     // red: (6 * 65535) / 16 + 32767 = 57342 -> 223; others 65535 / 16 + 32767 = 36862 -> 143
     EXPECT_EQ(f.pixelColor(2, 0), QColor(223, 143, 143));
 }
+
+// An item freed before the window: the manager forgets it, and its filter, which
+// still sees the window's widgets go, never reads the freed item.
+TEST_F(EmbeddedFormTest, AnItemFreedFirstIsForgotten)
+{
+    item->Show();
+    item->Close();
+    EXPECT_EQ(manager->CurrentItem, item.get());
+    item.reset();
+    EXPECT_EQ(manager->CurrentItem, nullptr);
+    window.reset();
+}
