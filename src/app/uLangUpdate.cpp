@@ -152,6 +152,7 @@ void TLanguage::MenueLangUpdate()
     if (MainForm) {
         MainForm->FillHelpMemos();
         MainForm->FitStatusBox();
+        MainForm->ShowState(MainForm->State()); // the translation put the design text back
     }
     if (FormAboutItem) {
         FormAboutItem->OKCaption = sschliessen;

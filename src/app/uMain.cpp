@@ -763,6 +763,7 @@ void TMainForm::ShowState(int state)
 {
     static const TColor colours[] = {0xC0C0C0, 0x00FFFF, 0x00FF00};
     state = std::clamp(state, 0, 2);
+    FState = state;
     ConnectStatus3->SetBrushColor(colours[state]);
     StatusLabel->setText(*kStateTexts[state]);
     Alive->setVisible(state == 2);

@@ -92,6 +92,7 @@ public:
     void ShowState(int state);
     // Gives the connection state's box room for each state's text in the language in force.
     void FitStatusBox();
+    int State() const { return FState; }
     void SetAliveColor(bool white);
     // Puts the help texts into the three help memos.
     void FillHelpMemos();
@@ -117,6 +118,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    int FState = 0;
+
     void BuildTopStrip();
     void BuildPageRun();
     void BuildPageEdit();

@@ -4,9 +4,11 @@
 
 #include "EmbeddedModalForm.h"
 #include "ShellFixture.h"
+#include "UdpPeer.h"
 #include "IconButton.h"
 #include "uAbout.h"
 #include "uFileHandling.h"
+#include "uHubLink.h"
 #include "uInit.h"
 #include "uLangStrings.h"
 #include "uLangUpdate.h"
@@ -149,4 +151,19 @@ TEST_F(LangUpdate, QtsOwnDialogsFollowTheLanguage)
     EXPECT_FALSE(TLanguage::SetQtLanguage(QStringLiteral("zh"), empty.path()));
     EXPECT_EQ(cancelCaption(), QStringLiteral("Cancel"));
     EXPECT_EQ(fresh(), QStringLiteral("Cancel"));
+}
+
+// The translation puts the status box's design text back; the state in force shows again.
+TEST_F(LangUpdate, TheStatusBoxStillShowsTheConnectionAfterASwitch)
+{
+    TUdpPeer peer;
+    int ownPort = 0;
+    NewLoopbackPort(peer, ownPort);
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    TLanguage::SetLanguage(QStringLiteral("en"));
+    EXPECT_EQ(MainForm->StatusLabel->text(), Texts("en")["uterminal.sterconnec"]);
+    EXPECT_EQ(MainForm->ConnectStatus3->BrushColor(), 0x00FF00u);
+    HubDisconnect();
+    EXPECT_EQ(MainForm->StatusLabel->text(), Texts("en")["uterminal.sterdiscon"]);
 }
