@@ -116,14 +116,15 @@ void TPMNumericOut::SendClick()
     SendPayload("F" + ToSettingsDecSep(text));
 }
 
-// Digits, "-" and control characters such as backspace always pass; the
+// Digits, "-" and the editing keys (backspace, Delete, which X11 sends as
+// U+007F, and every other character that prints nothing) always pass; the
 // separators and the exponent letter only without IntOnly; Enter sends and is
-// swallowed, as is every other character.
+// swallowed, as is every other printable character.
 bool TPMNumericOut::EditKeyPress(QChar key)
 {
     if (key.isDigit() && key.unicode() < 128)
         return true;
-    if (key == u'-' || (key.unicode() < 32 && key != u'\r'))
+    if (key == u'-' || (!key.isPrint() && key != u'\r'))
         return true;
     if (key == u'\r')
         SendClick();

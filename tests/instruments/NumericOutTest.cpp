@@ -135,6 +135,10 @@ TEST_F(NumericOut, KeyFilterLetsOnlyNumberCharactersIn)
         QTest::keyClick(n->Edit, Qt::Key_Backspace);
         QTest::keyClick(n->Edit, Qt::Key_Return);
         EXPECT_EQ(n->Edit->text(), c.result.chopped(1)) << c.intOnly;
+        // Delete carries U+007F, as on X11; it edits like backspace.
+        QTest::keyClick(n->Edit, Qt::Key_Home);
+        QTest::sendKeyEvent(QTest::Click, n->Edit, Qt::Key_Delete, QString(QChar(0x7F)), Qt::NoModifier);
+        EXPECT_EQ(n->Edit->text(), c.result.chopped(1).mid(1)) << c.intOnly;
         // Not connected: Enter tried to send and was swallowed.
         EXPECT_EQ(AnimColors(n), std::vector<TColor>{NotSent});
         delete n;
