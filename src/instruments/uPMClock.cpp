@@ -80,6 +80,8 @@ TPMClock::TPMClock(QWidget *owner) : TPMAnimElement(owner)
     CyclicRefresh = false;
     HideInRun = false;
     Timer = new QTimer(this);
+    // A coarse timer may fire up to 5 % late, a period beyond 20 s on a whole second.
+    Timer->setTimerType(Qt::PreciseTimer);
     Timer->setInterval(1000);
     connect(Timer, &QTimer::timeout, this, [this] {
         if (--TicksLeft > 0)

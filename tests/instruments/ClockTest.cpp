@@ -148,7 +148,7 @@ TEST_F(Clock, IntervalIsClampedAndSetsTheTimerWhileItIsIdle)
         int timerMs;
     };
     const TCase cases[] = {
-        {2.5, 2.5, 2500}, {0.05, 0.1, 100}, {-3, 0.1, 100}, {0.1234, 0.1234, 123},
+        {2.5, 2.5, 2500}, {0.05, 0.1, 100}, {-3, 0.1, 100}, {0.1234, 0.1234, 123}, {20.5, 20.5, 20500},
         {3000000, 2592000, 1296000000}, // 30 days run as two ticks of 15
     };
     TPMClock *clock = NewClock("1", "#7");
@@ -159,6 +159,8 @@ TEST_F(Clock, IntervalIsClampedAndSetsTheTimerWhileItIsIdle)
         clock->GetInterval(stored);
         EXPECT_DOUBLE_EQ(stored, c.stored) << c.set;
         EXPECT_EQ(clock->Timer->interval(), c.timerMs) << c.set;
+        // Not rounded to whole seconds or shifted by up to 5 %, as a coarse timer would.
+        EXPECT_EQ(clock->Timer->timerType(), Qt::PreciseTimer) << c.set;
     }
     // While the timer runs a new interval is stored but waits for the next run.
     double one = 1;
