@@ -237,10 +237,12 @@ void TPMElement::UpdateEditComp(QObject *)
         SyncEditComp(this);
 }
 
-void TPMElement::PostAction(int param)
+bool TPMElement::PostAction(int param)
 {
-    if (QObject *target = TAnim::PostTarget())
+    QObject *target = TAnim::PostTarget();
+    if (target)
         QCoreApplication::postEvent(target, new TElementActionEvent(this, param));
+    return target != nullptr;
 }
 
 TPMElement *TPMElement::DuplicateInto(TPMElement *copy)

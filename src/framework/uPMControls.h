@@ -130,8 +130,9 @@ public:
 
     // Re-syncs the edit-mode proxy after a property changed.
     void UpdateEditComp(QObject *sender = nullptr);
-    // Runs DoAction(param) on the GUI thread; callable from any thread.
-    void PostAction(int param);
+    // Runs DoAction(param) on the GUI thread; callable from any thread. False
+    // when there is no GUI to run it.
+    bool PostAction(int param);
 
     // The save set of the instrument's class, shared by all its instances.
     TFLSet *PMFileLoadSet = nullptr;

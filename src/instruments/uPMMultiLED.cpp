@@ -119,7 +119,8 @@ TPMMultiLED::TPMMultiLED(QWidget *owner) : TPMElement(owner)
 void TPMMultiLED::SetValue(double x)
 {
     TPMElement::SetValue(x);
-    PostAction(0);
+    if (!FActionPending.exchange(true) && !PostAction(0))
+        FActionPending = false;
 }
 
 std::uint32_t TPMMultiLED::ShownBits(double v)
@@ -131,8 +132,11 @@ std::uint32_t TPMMultiLED::ShownBits(double v)
     return std::uint32_t(std::fmod(n, 4294967296.0));
 }
 
+// The flag is cleared before the value is read, so a value stored after the read
+// posts the next action.
 void TPMMultiLED::DoAction(int)
 {
+    FActionPending = false;
     const std::uint32_t bits = ShownBits(GetValue());
     LEDBar->SetValue(bits);
     ValueLabel->setText(ShowValue ? QString::number(bits) : QString());

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -105,4 +106,7 @@ private:
     bool ShowSource = false;
     bool ShowDenom = false;
     bool ShowValue = false;
+    // A flood of values keeps at most one action waiting in the GUI's queue; it
+    // shows whatever value is stored when it runs.
+    std::atomic<bool> FActionPending{false};
 };
