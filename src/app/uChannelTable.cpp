@@ -5,9 +5,11 @@
 #include "uPMControls.h"
 #include "uSheet.h"
 #include "uTerminal.h"
+#include "uWidgetTools.h"
 
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace uchanneltable {
@@ -94,7 +96,8 @@ bool TChannelSet::event(QEvent *E)
             SetColor(NormalColor);
         break;
     case QEvent::MouseButtonRelease:
-        Click();
+        if (IsClick(static_cast<QMouseEvent *>(E), this))
+            Click();
         return true;
     default:
         break;
@@ -106,7 +109,8 @@ bool TChannelSet::event(QEvent *E)
 bool TChannelSet::eventFilter(QObject *Watched, QEvent *E)
 {
     if (Watched == ChannelLabel && E->type() == QEvent::MouseButtonRelease) {
-        Click();
+        if (IsClick(static_cast<QMouseEvent *>(E), ChannelLabel, this))
+            Click();
         return true;
     }
     return false;

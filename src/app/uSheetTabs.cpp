@@ -80,11 +80,6 @@ QImage ArrowPicture(bool right, bool active)
     return img;
 }
 
-bool IsClick(QMouseEvent *e, const QWidget *w)
-{
-    return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- TTab

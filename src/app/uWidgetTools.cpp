@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -93,4 +94,11 @@ void FillBackground(QWidget *w, const QColor &c)
     pal.setColor(QPalette::Window, c);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
+}
+
+bool IsClick(const QMouseEvent *e, const QWidget *receiver, const QWidget *area)
+{
+    if (!area)
+        area = receiver;
+    return e->button() == Qt::LeftButton && area->rect().contains(receiver->mapTo(area, e->position().toPoint()));
 }

@@ -14,7 +14,12 @@ inline bool IsWithin(const QObject *o, const QObject *ancestor)
 }
 
 class QColor;
+class QMouseEvent;
 class QWidget;
+
+// A click ends with a left-button release inside the clicked area; E came to Receiver,
+// which is Area or lies within it (a row's label passes its clicks to the row).
+bool IsClick(const QMouseEvent *e, const QWidget *receiver, const QWidget *area = nullptr);
 
 // Keeps a child's distances to the chosen edges of its parent while the parent is
 // resized, as a form designer's anchors do. Call it while parent and child have their

@@ -91,6 +91,27 @@ TEST_F(ChannelTableTest, ListsEachChannelOnceInOrderAndMarksItsUsers)
     EXPECT_EQ(SelectedRow, nullptr);
 }
 
+// Only a left-button release on the row or its label selects; a right click, or a
+// press that the pointer leaves before the release, does not.
+TEST_F(ChannelTableTest, OnlyALeftReleaseWithinTheRowIsAClick)
+{
+    Make<TPMNumericDisp>("#4");
+    Call(Hooks().ShowChannelTable);
+    TChannelSet *row = Row(ChannelTable->InList, 4);
+    ASSERT_NE(row, nullptr);
+    const QPoint outside(row->width() + 5, 5);
+    QTest::mouseClick(row, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(row->ChannelLabel, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, outside);
+    QTest::mousePress(row->ChannelLabel, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(row->ChannelLabel, Qt::LeftButton, {}, row->ChannelLabel->mapFrom(row, outside));
+    EXPECT_EQ(SelectedRow, nullptr);
+    // Released beyond the label but still on the row.
+    QTest::mouseClick(row->ChannelLabel, Qt::LeftButton, {}, QPoint(row->ChannelLabel->width() + 20, 5));
+    EXPECT_EQ(SelectedRow, row);
+}
+
 TEST_F(ChannelTableTest, WithoutInputsTheOutputTitleSitsBelowTheInputTitle)
 {
     Make<TPMButton>("#9");
