@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine (as root), builds and runs every test through
-# CTest, then the sanitizer and fuzzing configurations of the core
-# (scripts/checks.sh). Fails when any of them failed.
+# CTest, then the sanitizer and fuzzing configurations (scripts/checks.sh).
+# Fails when any of them failed.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh

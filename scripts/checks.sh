@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
-# The extra configurations of the Qt-free core that ./test.sh runs after the
-# main suite: the unit tests and the fuzz targets under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded communication tests under
-# ThreadSanitizer. Both build with clang, without the GUI. Sourced by test.sh.
+# The extra configurations that ./test.sh runs after the main suite, both built
+# with clang: the whole program (core, widgets, instruments and shell) with its
+# tests and fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the threaded communication tests under ThreadSanitizer. Sourced by test.sh.
 #
 # PELMORA_FUZZ_SECONDS sets how long each fuzz target runs (CI: 20 s); for a
 # longer hunt by hand, e.g.:  PELMORA_FUZZ_SECONDS=600 ./test.sh
-# PELMORA_FUZZ_GUI=1 also builds the widget library with clang and the
-# sanitizers and fuzzes the project file reader (too slow for CI's budget).
 
-# Configures and builds one clang configuration into $1, core only unless the
-# arguments say otherwise.
-pelmora_build_core_variant() {
+# Configures and builds one clang configuration into $1 with the options that follow.
+pelmora_build_variant() {
   local dir="$1"
   shift
   mkdir -p "$dir"
@@ -20,7 +17,7 @@ pelmora_build_core_variant() {
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DPELMORA_GUI=OFF -DPELMORA_BENCH=OFF "$@" >"$dir/configure.log" 2>&1 ||
+    -DPELMORA_BENCH=OFF "$@" >"$dir/configure.log" 2>&1 ||
     { cat "$dir/configure.log"; return 1; }
   cmake --build "$dir" -j "${PELMORA_JOBS:-$(nproc)}"
 }
@@ -37,21 +34,18 @@ pelmora_check() {
   fi
 }
 
+# Every test program of the main suite, the end-to-end tests' program among
+# them, and the four fuzz targets, each fuzzed for PELMORA_FUZZ_SECONDS.
 pelmora_check_asan() {
-  pelmora_build_core_variant build-asan -DPELMORA_SANITIZE=address,undefined \
+  pelmora_build_variant build-asan -DPELMORA_SANITIZE=address,undefined \
     -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-20}" &&
-    pelmora_run_variant "ASan+UBSan unit tests and fuzz targets" build-asan
+    pelmora_run_variant "ASan+UBSan whole program and fuzz targets" build-asan
 }
 
 pelmora_check_tsan() {
-  pelmora_build_core_variant build-tsan -DPELMORA_SANITIZE=thread -DPELMORA_CORE_TEST_FOLDERS=comm &&
+  pelmora_build_variant build-tsan -DPELMORA_GUI=OFF -DPELMORA_SANITIZE=thread \
+    -DPELMORA_CORE_TEST_FOLDERS=comm &&
     pelmora_run_variant "TSan communication tests" build-tsan
-}
-
-pelmora_check_fuzz_gui() {
-  pelmora_build_core_variant build-fuzz-gui -DPELMORA_GUI=ON -DPELMORA_TESTS=OFF \
-    -DPELMORA_FUZZ=ON -DPELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-20}" &&
-    pelmora_run_variant "Fuzz targets with the widget library" build-fuzz-gui
 }
 
 # Runs the tests of one configuration, printing their output only on failure.
@@ -73,10 +67,7 @@ pelmora_run_variant() {
 pelmora_checks() {
   local rc=0
   PELMORA_CHECK_RESULTS=()
-  pelmora_check "ASan+UBSan unit tests and fuzz targets" pelmora_check_asan || rc=1
+  pelmora_check "ASan+UBSan whole program and fuzz targets" pelmora_check_asan || rc=1
   pelmora_check "TSan communication tests" pelmora_check_tsan || rc=1
-  if [ "${PELMORA_FUZZ_GUI:-0}" = 1 ]; then
-    pelmora_check "Fuzz targets with the widget library" pelmora_check_fuzz_gui || rc=1
-  fi
   return $rc
 }

@@ -115,28 +115,31 @@ public:
     // The one page, or none.
     static TInterfaceSheet *Instance;
 
-    QScrollArea *Background, *ScrollBoxPB;
-    QWidget *PanelPB, *RowArea;
-    TShape *Frame;
-    QStackedWidget *Notebook1;
-    QWidget *PageComPort, *PageUDPPort, *PageURLRequest;
-    QWidget *PanelCom, *PanelUDP, *PanelURL; // the settings panels
-    QWidget *PanelComList, *PanelUDPList;    // the pick lists beside them
-    QLabel *LabelComList;
+    QScrollArea *Background = nullptr, *ScrollBoxPB = nullptr;
+    QWidget *PanelPB = nullptr, *RowArea = nullptr;
+    TShape *Frame = nullptr;
+    QStackedWidget *Notebook1 = nullptr;
+    QWidget *PageComPort = nullptr, *PageUDPPort = nullptr, *PageURLRequest = nullptr;
+    QWidget *PanelCom = nullptr, *PanelUDP = nullptr, *PanelURL = nullptr; // the settings panels
+    QWidget *PanelComList = nullptr, *PanelUDPList = nullptr; // the pick lists beside them
+    QLabel *LabelComList = nullptr;
     // serial
-    QCheckBox *CheckBoxEnabledCom, *CheckBoxComFilter;
-    QComboBox *ComboBoxPort, *ComboBoxBaudrate, *ComboBoxDatenbit, *ComboBoxParity, *ComboBoxStoppbit;
-    QLineEdit *EditComA, *EditComB;
-    QListWidget *StringGridPorts;
+    QCheckBox *CheckBoxEnabledCom = nullptr, *CheckBoxComFilter = nullptr;
+    QComboBox *ComboBoxPort = nullptr, *ComboBoxBaudrate = nullptr, *ComboBoxDatenbit = nullptr;
+    QComboBox *ComboBoxParity = nullptr, *ComboBoxStoppbit = nullptr;
+    QLineEdit *EditComA = nullptr, *EditComB = nullptr;
+    QListWidget *StringGridPorts = nullptr;
     // UDP
-    QCheckBox *CheckBoxEnabledUDP, *CheckBoxUDPFilter;
-    QComboBox *ComboBoxUDPLocalIP, *ComboBoxUDPClientIP;
-    QLineEdit *EditUDPLocalPort, *EditUDPClientPort, *EditUDPA, *EditUDPB;
-    QListWidget *StringGrid1;
+    QCheckBox *CheckBoxEnabledUDP = nullptr, *CheckBoxUDPFilter = nullptr;
+    QComboBox *ComboBoxUDPLocalIP = nullptr, *ComboBoxUDPClientIP = nullptr;
+    QLineEdit *EditUDPLocalPort = nullptr, *EditUDPClientPort = nullptr;
+    QLineEdit *EditUDPA = nullptr, *EditUDPB = nullptr;
+    QListWidget *StringGrid1 = nullptr;
     // URL
-    QCheckBox *CheckBoxEnabledURL, *CheckBoxURLFilter;
-    QLineEdit *EditBoxURL, *EditBoxUser, *EditBoxPasswort, *EditURLA, *EditURLB;
-    QComboBox *ComboBoxTimeout;
+    QCheckBox *CheckBoxEnabledURL = nullptr, *CheckBoxURLFilter = nullptr;
+    QLineEdit *EditBoxURL = nullptr, *EditBoxUser = nullptr, *EditBoxPasswort = nullptr;
+    QLineEdit *EditURLA = nullptr, *EditURLB = nullptr;
+    QComboBox *ComboBoxTimeout = nullptr;
 
     void Init() {}
     void LangUpdate();

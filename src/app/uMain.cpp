@@ -500,9 +500,9 @@ QMenu *TMainForm::CategoryMenu(TRibbonButton *button, const char *menuName,
         QAction *a = menu->addAction(Text(name));
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(TPMElement::KnowsClass(className)); // instruments still missing stay grey
-        connect(a, &QAction::triggered, this, [className] {
+        connect(a, &QAction::triggered, this, [cls = className] {
             if (Hooks().CreateInstrument)
-                Hooks().CreateInstrument(className);
+                Hooks().CreateInstrument(cls);
         });
     }
     connect(button, &TRibbonButton::clicked, this, [menu, button] {
@@ -739,9 +739,9 @@ void TMainForm::BuildExtrasMenu()
     for (auto [name, code] : {std::pair{"MenuItem_de", "de"}, {"MenuItem_en", "en"}, {"MenuItem_zh", "zh"}}) {
         QAction *a = lang->addAction(Text(name));
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [code] {
+        connect(a, &QAction::triggered, this, [langCode = code] {
             if (Hooks().SetLanguage)
-                Hooks().SetLanguage(QString::fromLatin1(code));
+                Hooks().SetLanguage(QString::fromLatin1(langCode));
         });
     }
     QAction *settings = Popup_Extras->addAction(Text("MenuItem_Settings"));

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <stdexcept>
 
-std::vector<TFLSet *> FLSetList;
+std::vector<std::unique_ptr<TFLSet>> FLSetList;
 bool ProjectLoading = false;
 bool ProjectSaving = false;
 std::string LastProjectFile;
@@ -375,7 +375,7 @@ void TFLEIntXY::ValueCopy(void *Dest, void *Source)
 
 TFLSet::TFLSet(std::string_view Name, std::type_index Handle) : FName(CutName(Name)), FHandle(Handle) {}
 
-void TFLSet::Register(TFLSet *S) { FLSetList.push_back(S); }
+void TFLSet::Register(TFLSet *S) { FLSetList.emplace_back(S); }
 
 void TFLSet::CheckHandle(std::type_index T) const
 {
@@ -474,9 +474,9 @@ void TFileLoad::Init()
 
 TFLSet *TFileLoad::SetOfHeader(std::string_view Line)
 {
-    for (TFLSet *S : FLSetList)
+    for (const auto &S : FLSetList)
         if (Line.starts_with(S->Name()))
-            return S;
+            return S.get();
     return nullptr;
 }
 

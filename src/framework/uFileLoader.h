@@ -189,7 +189,7 @@ class TFLSet {
 public:
     virtual ~TFLSet() = default;
 
-    // A set for objects handled as H*, registered in FLSetList.
+    // A set for objects handled as H*, registered in and owned by FLSetList.
     template <class H>
     static TFLSet *Create(std::string_view Name, std::function<H *()> Factory)
     {
@@ -246,9 +246,9 @@ private:
     std::vector<std::unique_ptr<TFLEintrag>> FEntries;
 };
 
-// Every project save set in creation order; a header line belongs to the
-// first set whose name begins it. The sets live until the process ends.
-extern std::vector<TFLSet *> FLSetList;
+// Every project save set in creation order, owned here; a header line belongs
+// to the first set whose name begins it. The sets live until the process ends.
+extern std::vector<std::unique_ptr<TFLSet>> FLSetList;
 
 namespace FLBind {
 
