@@ -1,7 +1,8 @@
 // Attacks the project file reader with any text as a whole project file: the
 // general set, the three port sets and the sheet set with its background are
-// registered as at start-up. Before each input the project is emptied as a new
-// project leaves it. Instrument sets join as their classes register them.
+// registered as at start-up. Each input finds the project as a new project
+// leaves it, and leaves it so again. Instrument sets join as their classes
+// register them.
 
 #include "EmptyProject.h"
 #include "uFileLoader.h"
@@ -41,6 +42,7 @@ void StartOnce()
     TProjectGeneralSettings::Init();
     RegisterPortLoaders();
     TFileLoad::Init();
+    EmptyProject();
 }
 
 } // namespace
@@ -48,12 +50,13 @@ void StartOnce()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     StartOnce();
-    EmptyProject();
     TFLLines Lines;
     Lines.SetText(std::string_view(reinterpret_cast<const char*>(Data), Size));
     TFileLoad::LoadLines(Lines, nullptr);
     // What was read must write back out.
     TFLWriter W;
     TFileLoad::WriteProject(W, nullptr);
+    // Nothing read stays behind, for the next input nor for the leak check at exit.
+    EmptyProject();
     return 0;
 }
