@@ -117,14 +117,15 @@ void TPMNumericOut::SendClick()
 }
 
 // Digits, "-" and the editing keys (backspace, Delete, which X11 sends as
-// U+007F, and every other character that prints nothing) always pass; the
+// U+007F, and the control characters of Ctrl shortcuts) always pass; the
 // separators and the exponent letter only without IntOnly; Enter sends and is
-// swallowed, as is every other printable character.
+// swallowed, as is every other character, also those that print nothing
+// (surrogate halves, format and private-use characters).
 bool TPMNumericOut::EditKeyPress(QChar key)
 {
     if (key.isDigit() && key.unicode() < 128)
         return true;
-    if (key == u'-' || (!key.isPrint() && key != u'\r'))
+    if (key == u'-' || (key.category() == QChar::Other_Control && key != u'\r'))
         return true;
     if (key == u'\r')
         SendClick();

@@ -126,11 +126,18 @@ TEST_F(NumericOut, KeyFilterLetsOnlyNumberCharactersIn)
         {false, "1a,b.eE-x9", "1,.eE-9"},
         {true, "1a,b.eE-x9", "1-9"},
     };
+    // Characters that print nothing yet are no editing key stay out too: an
+    // emoji (a surrogate pair in one key), a zero-width space, a soft hyphen, a
+    // private-use character.
+    const QString unseen[] = {QString::fromUtf16(u"\U0001F600"), QString(QChar(0x200B)), QString(QChar(0xAD)),
+                              QString(QChar(0xE000))};
     for (const TCase &c : cases) {
         TPMNumericOut *n = NewNumberSender("#5", "");
         bool intOnly = c.intOnly;
         n->SetIntOnly(intOnly);
         QTest::keyClicks(n->Edit, c.typed);
+        for (const QString &key : unseen)
+            QTest::sendKeyEvent(QTest::Click, n->Edit, Qt::Key_unknown, key, Qt::NoModifier);
         EXPECT_EQ(n->Edit->text(), c.result) << c.intOnly;
         QTest::keyClick(n->Edit, Qt::Key_Backspace);
         QTest::keyClick(n->Edit, Qt::Key_Return);
