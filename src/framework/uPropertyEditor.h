@@ -464,7 +464,8 @@ public:
     static Self *Add(const QString &caption1, const QString &caption2, TEEAccessor<V> get1,
                      TEEAccessor<V> set1, TEEAccessor<V> get2, TEEAccessor<V> set2);
     void Update(QObject *element) override;
-    // Both edits, each on its own, whichever was finished.
+    // Both edits, each on its own, whichever was finished; then shows what the
+    // object kept.
     void Store(QLineEdit *sender) override;
     TEEAccessor<V> Get1, Set1, Get2, Set2;
 };

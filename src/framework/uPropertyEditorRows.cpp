@@ -570,12 +570,14 @@ void TEEEPaarOf<Self, V>::Update(QObject *element)
 template class TEEEPaarOf<TEEEIntPaar, int>;
 template class TEEEPaarOf<TEEERealPaar, double>;
 
+// Both show at once what the object kept, a clamped value as well as one in
+// place of text that did not parse.
 void TEEEIntPaar::Store(QLineEdit *sender)
 {
     StoreNumber(sender, sender == Edit1 ? Set1 : Set2, Target());
+    Update(Target());
 }
 
-// Shows at once what the object kept, also in place of text that did not parse.
 void TEEERealPaar::Store(QLineEdit *sender)
 {
     StoreNumber(sender, sender == Edit1 ? Set1 : Set2, Target());
@@ -638,6 +640,7 @@ void TEEEDoppelOf<Self, V>::Store(QLineEdit *)
 {
     StoreNumber(Edit1, Set1, Target());
     StoreNumber(Edit2, Set2, Target());
+    Update(Target());
 }
 
 template class TEEEDoppelOf<TEEEIntDoppel, int>;

@@ -122,14 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
         TNumberCase{"IntRejected", RowWidth, 1, "12a", 10, 20, 1.5, 0, 100, 6, "12a", ""},
         TNumberCase{"IntNoPlus", RowWidth, 1, "+3", 10, 20, 1.5, 0, 100, 6, "+3", ""},
         TNumberCase{"IntIgnoredBySetterShowsKept", RowWidth, 1, "9500", 10, 20, 1.5, 0, 100, 6, "6", ""},
-        TNumberCase{"IntPairKeepsTyped", RowPos, 1, "9500", 10, 20, 1.5, 0, 100, 6, "9500", "20"},
+        TNumberCase{"IntPairIgnoredBySetterShowsKept", RowPos, 1, "9500", 10, 20, 1.5, 0, 100, 6, "10", "20"},
+        TNumberCase{"IntPairRejectRereadsBoth", RowPos, 2, "4a", 10, 20, 1.5, 0, 100, 6, "10", "20"},
         TNumberCase{"IntPairSecond", RowPos, 2, "-4", 10, -4, 1.5, 0, 100, 6, "10", "-4"},
         TNumberCase{"RealComma", RowGain, 1, "2,5", 10, 20, 2.5, 0, 100, 6, "2.5", ""},
         TNumberCase{"RealClampedShownAtOnce", RowGain, 1, "-1", 10, 20, 0, 0, 100, 6, "0", ""},
         TNumberCase{"RealPairRejectRereadsBoth", RowRange, 2, "abc", 10, 20, 1.5, 0, 100, 6, "0", "100"},
         TNumberCase{"RealPairPoint", RowRange, 1, "1.5", 10, 20, 1.5, 1.5, 100, 6, "1.5", "100"},
         TNumberCase{"RealPairClamped", RowRange, 2, "-7", 10, 20, 1.5, 0, 0, 6, "0", "0"},
-        TNumberCase{"DoubleStoresBoth", RowLeftTop, 1, "30", 30, 20, 1.5, 0, 100, 6, "30", "20"}),
+        TNumberCase{"DoubleStoresBoth", RowLeftTop, 1, "30", 30, 20, 1.5, 0, 100, 6, "30", "20"},
+        TNumberCase{"DoubleIgnoredBySetterShowsKept", RowLeftTop, 2, "9500", 10, 20, 1.5, 0, 100, 6, "10", "20"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(PropertyEditorTest, IntDoubleFinishingOneEditStoresTheOtherToo)

@@ -155,6 +155,39 @@ TEST_F(Persistence, HugeDrawingSettingsFromAProjectAreClamped)
     EXPECT_FALSE(bar->grab().isNull());
 }
 
+// Typed into the editor, the same numbers are clamped by the setters, and the
+// rows show at once what the instrument kept instead of what was typed.
+TEST_F(Listings, HugeDrawingSettingsTypedInTheEditorShowClamped)
+{
+    struct TCase {
+        TPMElement *instrument;
+        QString caption, typed, shown;
+        int edit;
+    };
+    const TCase cases[] = {
+        {TPMAnalogDisp::ElemCreate(), upmanalogdisp::sanaspacing.Text(), "2000000", "100", 1},
+        {TPMBargraph::ElemCreate(), upmbargraph::sbarframeclear.Text(), "-10000000", "0", 1},
+        {TPMBargraph::ElemCreate(), upmbargraph::sbarframeclear.Text(), "10000000", "1000", 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ShowListing(c.instrument);
+        QLineEdit *edit = nullptr;
+        for (TEEEintrag *row : c.instrument->GetListing()->Entries) {
+            const auto labels = row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+            const bool named = std::any_of(labels.begin(), labels.end(),
+                                           [&](const QLabel *l) { return FullText(l) == c.caption; });
+            if (named && !edit)
+                edit = row->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly).value(c.edit - 1);
+        }
+        ASSERT_NE(edit, nullptr);
+        edit->setText(c.typed);
+        emit edit->editingFinished();
+        EXPECT_EQ(edit->text(), c.shown);
+    }
+    TPropertyEditor::Hide();
+}
+
 TEST_F(Persistence, AddMenuCreatesByClassName)
 {
     for (const char *name : {"TPMNumericDisp", "TPMButton", "TPMInOut", "TPMStringSend", "TPMNumericOut",
