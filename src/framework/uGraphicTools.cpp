@@ -259,17 +259,20 @@ void FitTextBox(QWidget *box, int edge)
     const int needed = box->sizeHint().width();
     const int width = std::max(design, std::min(needed, room));
     box->resize(width, box->height());
+    // A sibling laid out over the box's right part, as an input row's "=" over
+    // its caption's box, ends the text where it begins.
+    const int textWidth = std::min(width, NextOnLine(box, box->x() + 1, edge) - box->x());
     const bool hadCut = box->property(CutTextKey).isValid();
     box->setProperty(CutTextKey, QVariant());
     box->setProperty(FullTextKey, QVariant());
-    if (needed <= width) {
+    if (needed <= textWidth) {
         if (hadCut)
             box->setToolTip(QString());
         return;
     }
     const QFontMetrics metrics = box->fontMetrics();
     const int others = needed - metrics.horizontalAdvance(full); // indicator, margins
-    const QString cut = metrics.elidedText(full, Qt::ElideRight, std::max(0, width - others));
+    const QString cut = metrics.elidedText(full, Qt::ElideRight, std::max(0, textWidth - others));
     SetBoxText(box, cut);
     box->setToolTip(full);
     box->setProperty(FullTextKey, full);

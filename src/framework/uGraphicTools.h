@@ -54,9 +54,9 @@ void ShowFileNameIn(QLabel *label, const QString &name);
 // its place and grows to the right into free room, up to the nearest visible
 // sibling that begins at or after its laid-out right edge on its line, or else to
 // Edge (in the parent's coordinates); it is never made narrower than laid out. A
-// text that still does not fit is cut with an ellipsis and shown whole as the
-// tooltip. Fitting again, after the text changed or with the text it cut, starts
-// from the whole text.
+// text that still does not fit, or that would run into a sibling laid out over
+// the box, is cut with an ellipsis and shown whole as the tooltip. Fitting again,
+// after the text changed or with the text it cut, starts from the whole text.
 void FitTextBox(QWidget *box, int edge);
 // The whole text of a label or check box, also while it shows the text cut.
 QString FullText(const QWidget *box);

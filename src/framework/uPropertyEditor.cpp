@@ -459,6 +459,8 @@ TEEEintrag *TEEListing::NextEntry()
     return CurrentListing->Entries[EntryIndex++];
 }
 
+// Rows shown since the listing was shown, as a count or a mode changed, get
+// their texts fitted too.
 void TEEListing::Arrange(TEEListing *listing)
 {
     int top = 0;
@@ -468,6 +470,7 @@ void TEEListing::Arrange(TEEListing *listing)
         row->move(row->x(), top);
         top += row->height();
     }
+    listing->FitTexts();
     listing->FitContent();
 }
 

@@ -8,7 +8,11 @@
 #include "uGraphicTools.h"
 #include "uInterfaceSheet.h"
 #include "uLangUpdate.h"
+#include "uPMAnalogDisp.h"
+#include "uPMButton.h"
 #include "uPMControls.h"
+#include "uPMFileRec.h"
+#include "uPMTimeChart.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
 #include "uSheetBckgnd.h"
@@ -128,6 +132,45 @@ TEST_F(TextFit, PropertyRowsHoldTheirTexts)
         for (TPMElement *e : instruments)
             check(e->GetListing(), e, e->metaObject()->className());
         check(TSheetBckgnd::BckgndListing, ActiveSheet->Bckgnd.get(), "background");
+        TPropertyEditor::Hide();
+    }
+}
+
+// Rows that appear while a listing is shown, as a count grows or a mode changes,
+// hold their texts as the rows shown at first do.
+TEST_F(TextFit, RowsShownLaterHoldTheirTextsToo)
+{
+    TabBar->SetTabIndex(1);
+    auto *recorder = static_cast<TPMFileRec *>(TPMElement::CreateByClassName("TPMFileRec"));
+    auto *chart = static_cast<TPMTimeChart *>(TPMElement::CreateByClassName("TPMTimeChart"));
+    auto *display = static_cast<TPMAnalogDisp *>(TPMElement::CreateByClassName("TPMAnalogDisp"));
+    auto *button = static_cast<TPMButton *>(TPMElement::CreateByClassName("TPMButton"));
+    struct TGrowth {
+        TPMElement *instrument;
+        std::function<void(int)> set;
+        std::vector<int> values; // the first before the listing shows
+    };
+    const TGrowth growths[] = {
+        {recorder, [recorder](int v) { recorder->SetChannelQty(v); }, {1, TPMFileRec::MaxColumns}},
+        {chart, [chart](int v) { chart->SetCurveQty(v); }, {1, TChart::MaxSeries}},
+        {display, [display](int v) { display->SetMode(v); }, {0, 1, 2}},
+        {button, [button](int v) { button->SetMode(v); }, {0, 1, 2, 3}},
+    };
+    for (const char *code : Languages) {
+        TLanguage::SetLanguage(QString::fromLatin1(code));
+        for (const TGrowth &g : growths) {
+            int first = g.values.front();
+            g.set(first);
+            TPropertyEditor::Show(g.instrument->GetListing(), g.instrument);
+            for (int value : g.values) {
+                g.set(value);
+                const std::string where = std::string(code) + " " + g.instrument->metaObject()->className() +
+                                          " at " + std::to_string(value);
+                for (TEEEintrag *row : g.instrument->GetListing()->Entries)
+                    if (!row->isHidden())
+                        ExpectRowHolds(row, where);
+            }
+        }
         TPropertyEditor::Hide();
     }
 }
