@@ -246,6 +246,12 @@ void TCons::SetRecActive(bool state)
     UpdateStatus();
 }
 
+void TCons::SettleFiles()
+{
+    if (RecActive && !RecOpen)
+        TFileConsent::Settle(RecordFileName().toStdString(), RecAppend);
+}
+
 void TCons::Start()
 {
     if (RecActive)
@@ -296,7 +302,7 @@ void TCons::OpenRecord()
     const auto mode = RecAppend ? QIODevice::Append : QIODevice::Truncate;
     QByteArray head = RecAppend ? QByteArray("\n") : QByteArray();
     head += TFileHandling::RecordHeaderLine().toUtf8() + '\n';
-    if ((!RecAppend && !TFileConsent::MayEmpty(name.toStdString())) ||
+    if (!TFileConsent::MayWrite(name.toStdString()) ||
         !FRecord.open(QIODevice::WriteOnly | mode) || FRecord.write(head) != head.size()) {
         FRecord.close();
         Trace("File open error");

@@ -54,6 +54,7 @@ public:
     bool AddText(std::string_view text) override;
 
     // GUI thread
+    void SettleFiles() override;
     void Start() override;
     void Stop() override;
     void Flush() override;

@@ -27,6 +27,8 @@ public:
     virtual ~TConsSink() = default;
     // Text is the channel-0 frame from its type letter on; true when taken.
     virtual bool AddText(std::string_view Text) { (void)Text; return false; }
+    // Asks, before any port connects, what Start will need to know of its file.
+    virtual void SettleFiles() {}
     virtual void Start() {}
     virtual void Stop() {}
     virtual void Flush() {}
@@ -81,6 +83,8 @@ class TElementControl {
 public:
     virtual ~TElementControl() = default;
     virtual void HideCompileStateAll() {}
+    // Asks, before any port connects, what StartAll will need to know of files.
+    virtual void SettleFilesAll() {}
     virtual void RefreshAll() {}
     virtual void StartAll() {}
     virtual void StopAll() {}

@@ -164,6 +164,10 @@ void TTerminal::Connect()
         return;
     Trace("Terminal.Connect");
     Connecting = true;
+    // Questions come first: a dialog standing while frames arrive would hold
+    // back their recording and everything else the GUI thread does for them.
+    CommHooks.Cons->SettleFiles();
+    CommHooks.Elements->SettleFilesAll();
     CommHooks.Notify->Reset();
     CommHooks.Elements->HideCompileStateAll();
     ShowState(TRunView::Connecting);

@@ -10,6 +10,8 @@
 namespace ufileconsent {
 const TResString sfileconsentask("ufileconsent.sfileconsentask",
     "Die Datei\n%1\nliegt außerhalb des Projektordners und würde überschrieben. Überschreiben?");
+const TResString sfileconsentappend("ufileconsent.sfileconsentappend",
+    "Die Datei\n%1\nliegt außerhalb des Projektordners. Daten daran anhängen?");
 } // namespace ufileconsent
 
 namespace {
@@ -46,12 +48,18 @@ void TFileConsent::Approve(const std::string &Path)
         Approved().insert(FullName(Path));
 }
 
-bool TFileConsent::MayEmpty(const std::string &Path)
+bool TFileConsent::MayWrite(const std::string &Path)
 {
     const QFileInfo File(QString::fromStdString(Path));
-    if (Path.empty() || !File.exists() || InProjectFolder(File) || Approved().count(FullName(Path)))
+    return Path.empty() || !File.exists() || InProjectFolder(File) || Approved().count(FullName(Path));
+}
+
+bool TFileConsent::Settle(const std::string &Path, bool Append)
+{
+    if (MayWrite(Path))
         return true;
-    if (!TPropertyEditor::Dialogs().Confirm(ufileconsent::sfileconsentask.Text().arg(FullName(Path))))
+    const TResString &question = Append ? ufileconsent::sfileconsentappend : ufileconsent::sfileconsentask;
+    if (!TPropertyEditor::Dialogs().Confirm(question.Text().arg(FullName(Path))))
         return false;
     Approve(Path);
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 // A project file, or instruments pasted as text, can name any file the user may
-// write. Before such a name empties an existing file outside the project folder
-// the user is asked; a name picked in one of the program's own save dialogs,
-// which ask before replacing a file, counts as asked.
+// write. Before such a name empties or appends to an existing file outside the
+// project folder the user is asked; a name picked in one of the program's own
+// save dialogs, which ask before replacing a file, counts as asked. The
+// questions are settled before a connection opens, so no dialog stands while
+// frames arrive; opening a file only reads the answer.
 
 #include "uLangStrings.h"
 
@@ -10,17 +12,20 @@
 
 namespace ufileconsent {
 extern const TResString sfileconsentask;
+extern const TResString sfileconsentappend;
 } // namespace ufileconsent
 
 class TFileConsent {
 public:
     // The user picked Path in one of the program's save dialogs.
     static void Approve(const std::string &Path);
-    // Whether the file at Path may be created or emptied now: a file that does
-    // not exist yet, one in the project folder (the working folder while the
-    // project has none) or one approved may; for any other the user is asked
-    // through the editor's dialogs, and a yes approves it.
-    static bool MayEmpty(const std::string &Path);
+    // Whether the file at Path may be written now without a question: a file
+    // that does not exist yet, one in the project folder (the working folder
+    // while the project has none) or one approved.
+    static bool MayWrite(const std::string &Path);
+    // MayWrite, or else the user is asked through the editor's dialogs whether
+    // the file may be appended to or emptied, and a yes approves it.
+    static bool Settle(const std::string &Path, bool Append);
     // Forgets every approval (tests).
     static void Clear();
 };

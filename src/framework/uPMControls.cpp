@@ -375,6 +375,13 @@ void TPMElement::RefreshAll()
             e->Refresh();
 }
 
+void TPMElement::SettleFilesAll()
+{
+    for (TPMElement *e : TSheet::AllElements())
+        if (!e->Disabled && e->StartStop)
+            e->SettleFiles();
+}
+
 void TPMElement::StartAll()
 {
     for (TPMElement *e : TSheet::AllElements())
@@ -507,6 +514,7 @@ class TElementClassControl : public TElementControl {
 public:
     void HideCompileStateAll() override { TPMElement::HideCompileStateAll(); }
     void RefreshAll() override { TPMElement::RefreshAll(); }
+    void SettleFilesAll() override { TPMElement::SettleFilesAll(); }
     void StartAll() override { TPMElement::StartAll(); }
     void StopAll() override { TPMElement::StopAll(); }
 };

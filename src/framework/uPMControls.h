@@ -60,6 +60,8 @@ public:
     // GUI thread: shows the stored value; overrides end with the base body.
     virtual void Refresh();
     virtual void Reset();
+    // Before a run's ports connect: asks the user what StreamStart will need.
+    virtual void SettleFiles() {}
     virtual void StreamStart() {}
     virtual void StreamStop() {}
     virtual void UpdateCaption() {}
@@ -173,6 +175,7 @@ public:
     static void CreateRefreshList();
     static void BuildRefreshList();
     static void RefreshAll();
+    static void SettleFilesAll();
     static void StartAll();
     static void StopAll();
     static void ShowCompileStateAll();

@@ -210,12 +210,12 @@ bool TPMFileRec::OpenRecordFile()
     TraceValue("Filename:", path);
     if (path.empty())
         return false;
+    if (!TFileConsent::MayWrite(path))
+        return false;
     if (FileCreated) {
         RecordFile.open(path, std::ios::binary | std::ios::app);
         StartTick = TickCounter.GetTickCount64() - PausedTime;
     } else {
-        if (!TFileConsent::MayEmpty(path))
-            return false;
         RecordFile.open(path, std::ios::binary | std::ios::trunc);
         if (!RecordFile)
             return false;
@@ -229,6 +229,11 @@ bool TPMFileRec::OpenRecordFile()
     RecordFile << TProjectFiles::RecordHeaderLine().toStdString() << '\n';
     RecordFile.flush();
     return bool(RecordFile);
+}
+
+void TPMFileRec::SettleFiles()
+{
+    TFileConsent::Settle(RecordPath(), FileCreated);
 }
 
 void TPMFileRec::StreamStart()

@@ -38,6 +38,7 @@ public:
     void Refresh() override { FlushRows(); }
     // The next run start creates the file anew; the shown value stays.
     void Reset() override { FileCreated = false; }
+    void SettleFiles() override;
     void StreamStart() override;
     void StreamStop() override;
     void UpdateCaption() override;

@@ -85,6 +85,7 @@ public:
     TEEFileDialog asked;
     bool confirm = false;
     QStringList questions;
+    int askedWhileConnected = 0;
     bool ChooseColor(TColor &) override { return false; }
     bool ChooseFont(TFont &) override { return false; }
     bool ChooseFile(TEEFileDialog &d, QString &fileName) override
@@ -97,6 +98,7 @@ public:
     bool Confirm(const QString &text) override
     {
         questions << text;
+        askedWhileConnected += TPMPort::AnyPortConnected() ? 1 : 0;
         return confirm;
     }
 };
@@ -544,6 +546,57 @@ TEST_F(TermConsPages, ARecordFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirm
     Cons->Flush();
     EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
     HubDisconnect();
+}
+
+// Once anything was recorded, later openings append. A record file outside the
+// project folder that a project brings is not appended to either unless the user
+// says yes.
+TEST_F(TermConsPages, ARecordFileOutsideTheProjectFolderIsAppendedToOnlyWhenConfirmed)
+{
+    TFileAnswer dialogs;
+    TPropertyEditor::SetDialogs(&dialogs);
+    TFileConsent::Clear();
+    NewLoopbackPort(peer, ownPort);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    Cons->RecFile.clear(); // record.dat in the project folder
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    EXPECT_TRUE(Cons->RecOpen);
+    HubDisconnect();
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+
+    QTemporaryDir other;
+    const QString kept = other.filePath(QStringLiteral("kept.txt"));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep\n");
+    }
+    std::string name = kept.toStdString();
+    TProjectGeneralSettings::GetInstance()->SetConsoleRecFile(name); // as a project load sets it
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_FALSE(Cons->RecOpen);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+    Cons->ProcessText("SNein\\n");
+    HubDisconnect();
+    EXPECT_EQ(ReadFile(kept), QStringLiteral("keep\n"));
+
+    dialogs.confirm = true;
+    for (const char *text : {"SJa\\n", "SWieder\\n"}) { // the second run asks no more
+        HubConnect();
+        EXPECT_TRUE(Cons->RecOpen);
+        Cons->ProcessText(text);
+        HubDisconnect();
+    }
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(dialogs.askedWhileConnected, 0) << "asked before the port connects";
+    const QStringList lines = ReadFile(kept).split(u'\n');
+    ASSERT_EQ(lines.size(), 8) << ReadFile(kept).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("keep")) << "appended to, not emptied";
+    EXPECT_EQ(lines[3], QStringLiteral("Ja"));
+    EXPECT_EQ(lines[6], QStringLiteral("Wieder"));
 }
 
 TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)

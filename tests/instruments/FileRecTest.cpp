@@ -64,17 +64,33 @@ protected:
         }
         return r;
     }
+    // A run's start as a connect makes it: the questions first, then the files.
+    static void StartRun()
+    {
+        TPMElement::SettleFilesAll();
+        TPMElement::StartAll();
+    }
     // One run: compile, connect, start, the frames, a display refresh, stop.
     void RecordRun(const TRecLines &frames)
     {
         CompileAll();
         Connect();
-        TPMElement::StartAll();
+        StartRun();
         for (const std::string &f : frames)
             Receive(f);
         TPMElement::RefreshAll();
         TPMElement::StopAll();
         EndRun();
+    }
+    // A file outside the project folder that holds "keep"; the dialogs answer the
+    // questions, and no file is approved yet.
+    std::string KeptFileOutside(TRecorderDialogs &dialogs)
+    {
+        const std::string kept = Other.path().toStdString() + "/kept.txt";
+        std::ofstream(kept) << "keep\n";
+        TPropertyEditor::SetDialogs(&dialogs);
+        TFileConsent::Clear();
+        return kept;
     }
     // The file's lines, each header line as "HEADER" once its form is checked; a
     // name without a folder lies in the project folder.
@@ -92,6 +108,7 @@ protected:
         return lines;
     }
 
+    QTemporaryDir Other;
 };
 
 TEST_F(FileRecorder, NewRecorderDefaults)
@@ -221,7 +238,11 @@ TEST_F(FileRecorder, AFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirmed)
     EXPECT_EQ(r->FileLabel->text().toStdString(), kept);
     CompileAll();
 
-    TPMElement::StartAll();
+    TPMElement::StartAll(); // opening a file never asks
+    EXPECT_TRUE(dialogs.Questions.isEmpty());
+    EXPECT_FALSE(r->FileOpen);
+    TPMElement::StopAll();
+    StartRun();
     EXPECT_FALSE(r->FileOpen);
     ASSERT_EQ(dialogs.Questions.size(), 1);
     EXPECT_TRUE(dialogs.Questions[0].contains(QString::fromStdString(kept))) << dialogs.Questions[0].toStdString();
@@ -230,12 +251,12 @@ TEST_F(FileRecorder, AFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirmed)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
 
     dialogs.Answer = true;
-    TPMElement::StartAll();
+    StartRun();
     EXPECT_TRUE(r->FileOpen);
     Receive("#3F5;");
     TPMElement::StopAll();
     r->Reset();
-    TPMElement::StartAll(); // emptied again, without a second question
+    StartRun(); // emptied again, without a second question
     Receive("#3F6;");
     TPMElement::StopAll();
     EXPECT_EQ(dialogs.Questions.size(), 2);
@@ -246,11 +267,40 @@ TEST_F(FileRecorder, AFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirmed)
         std::ofstream(InFolder("rec.txt")) << "old\n";
         r->SetFileName(inside);
         r->Reset();
-        TPMElement::StartAll();
+        StartRun();
         EXPECT_TRUE(r->FileOpen) << inside;
         TPMElement::StopAll();
     }
     EXPECT_EQ(dialogs.Questions.size(), 2);
+}
+
+// Later runs append; a name changed meanwhile to a file outside the project
+// folder is not appended to either until the user says yes.
+TEST_F(FileRecorder, ALaterRunAppendsToAFileOutsideTheProjectFolderOnlyWhenConfirmed)
+{
+    TRecorderDialogs dialogs;
+    const std::string kept = KeptFileOutside(dialogs);
+    TPMFileRec *r = NewRecorder({"#3"});
+    RecordRun({"#3F1;"}); // record.dat in the project folder: the file is made
+    std::string name = kept;
+    r->SetFileName(name);
+
+    StartRun(); // refused
+    EXPECT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_TRUE(r->FileFailed);
+    EXPECT_FALSE(r->FileOpen);
+    TPMElement::StopAll();
+    EXPECT_EQ(Recorded(kept), (TRecLines{"keep"}));
+
+    dialogs.Answer = true;
+    for (const char *frame : {"#3F2;", "#3F3;"}) { // the second run asks no more
+        StartRun();
+        EXPECT_TRUE(r->FileOpen);
+        Receive(frame);
+        TPMElement::StopAll();
+    }
+    EXPECT_EQ(dialogs.Questions.size(), 2);
+    EXPECT_EQ(Recorded(kept), (TRecLines{"keep", "HEADER", "2 2", "HEADER", "3 3"}));
 }
 
 // What the user picks in the program's own save dialog, which asks before
