@@ -24,6 +24,13 @@ double ClampPixel(double v)
     return std::clamp(v, -FarPixel, FarPixel);
 }
 
+// The steps between the first and the last pixel of n: a range's ends are
+// drawn on its first and last pixel, both inside the plot.
+double PixelSteps(int n)
+{
+    return std::max(1, n - 1);
+}
+
 QColor FontColor(const TFont &f)
 {
     // The "default colour" of a font is black.
@@ -275,9 +282,9 @@ TPixelMap TChart::MapOf(const TChartAxis &axis, QSize plot) const
 {
     TPixelMap m;
     m.Width = plot.width();
-    m.BX = plot.width() / (FView.XMax - FView.XMin);
+    m.BX = PixelSteps(plot.width()) / (FView.XMax - FView.XMin);
     m.AX = -FView.XMin * m.BX;
-    const double ty = plot.height() / (FView.YMax - FView.YMin);
+    const double ty = PixelSteps(plot.height()) / (FView.YMax - FView.YMin);
     // py = (YMax - (y * Scale + Offset)) * ty
     m.BY = -axis.Scale * ty;
     m.AY = (FView.YMax - axis.Offset) * ty;
@@ -368,7 +375,7 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
     int lastRight = std::numeric_limits<int>::min();
     for (const TChartMark &m : layout.XMarks) {
         const double px = map.AX + map.BX * m.Value;
-        if (px < -0.5 || px > plot.width() + 0.5)
+        if (px < -0.5 || px > PixelSteps(plot.width()) + 0.5)
             continue;
         const int x = plot.left() + int(std::floor(px));
         p.setPen(ToQColor(XAxis.Color));
@@ -405,7 +412,7 @@ void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &pl
     int lastTop = std::numeric_limits<int>::max();
     for (const TChartMark &m : place.Marks) {
         const double py = map.AY + map.BY * m.Value;
-        if (py < -0.5 || py > plot.height() + 0.5)
+        if (py < -0.5 || py > PixelSteps(plot.height()) + 0.5)
             continue;
         const int y = plot.top() + int(std::floor(py));
         p.setPen(ToQColor(a.Color));
@@ -460,8 +467,8 @@ void TChart::paintEvent(QPaintEvent *)
 
 QPointF TChart::ToValue(QPointF pixel, const QRect &plot) const
 {
-    const double x = FView.XMin + (pixel.x() - plot.left()) * (FView.XMax - FView.XMin) / plot.width();
-    const double y = FView.YMax - (pixel.y() - plot.top()) * (FView.YMax - FView.YMin) / plot.height();
+    const double x = FView.XMin + (pixel.x() - plot.left()) * (FView.XMax - FView.XMin) / PixelSteps(plot.width());
+    const double y = FView.YMax - (pixel.y() - plot.top()) * (FView.YMax - FView.YMin) / PixelSteps(plot.height());
     return {x, y};
 }
 
@@ -486,9 +493,10 @@ void TChart::mouseMoveEvent(QMouseEvent *event)
         return;
     // The view follows the pointer from where the drag began.
     const QRect plot = PlotRect();
-    const double dx = (FDragTo.x() - FDragFrom.x()) * (FDragView.XMax - FDragView.XMin) / plot.width();
-    const double dy =
-        FDrag == DragPanX ? 0.0 : (FDragTo.y() - FDragFrom.y()) * (FDragView.YMax - FDragView.YMin) / plot.height();
+    const double dx = (FDragTo.x() - FDragFrom.x()) * (FDragView.XMax - FDragView.XMin) / PixelSteps(plot.width());
+    const double dy = FDrag == DragPanX ? 0.0
+                                        : (FDragTo.y() - FDragFrom.y()) * (FDragView.YMax - FDragView.YMin) /
+                                              PixelSteps(plot.height());
     ZoomTo({FDragView.XMin - dx, FDragView.XMax - dx, FDragView.YMin + dy, FDragView.YMax + dy});
 }
 
@@ -510,8 +518,9 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
         update();
         return;
     }
+    // The frame's corner pixels become the corners of the view.
     const QPointF a = ToValue(inside.topLeft(), plot);
-    const QPointF b = ToValue(QPointF(inside.left() + inside.width(), inside.top() + inside.height()), plot);
+    const QPointF b = ToValue(inside.bottomRight(), plot);
     ZoomTo({a.x(), b.x(), b.y(), a.y()});
 }
 

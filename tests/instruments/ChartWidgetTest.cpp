@@ -87,14 +87,23 @@ protected:
         Chart->Draw(p);
         return image;
     }
-    // The widget point where a value of X and of Y axis 1 is drawn.
+    // The widget point where a value of X and of Y axis 1 is drawn: the
+    // view's ends on the plot's first and last pixels.
     QPoint At(double x, double y)
     {
         const QRect plot = Chart->PlotRect();
         const TChartRange &v = Chart->View();
         const double t = y * Chart->YAxes[0].Scale + Chart->YAxes[0].Offset;
-        return QPoint(plot.left() + int((x - v.XMin) / (v.XMax - v.XMin) * plot.width()),
-                      plot.top() + int((v.YMax - t) / (v.YMax - v.YMin) * plot.height()));
+        return QPoint(plot.left() + int((x - v.XMin) / (v.XMax - v.XMin) * (plot.width() - 1)),
+                      plot.top() + int((v.YMax - t) / (v.YMax - v.YMin) * (plot.height() - 1)));
+    }
+    static int CountColour(const QImage &image, const QRect &strip, const QColor &colour)
+    {
+        int n = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
     }
     std::unique_ptr<TChart> Chart;
 };
@@ -120,6 +129,42 @@ TEST_F(ChartWidget, CurvesShowInTheirColourWhereTheirAxisPutsThem)
     s.Active = false;
     image = Shot();
     EXPECT_NE(image.pixelColor(At(10, 5)), red);
+}
+
+// A range's minimum is drawn on the plot's bottom row or first column and its
+// maximum on the top row or last column, all inside the plot.
+TEST_F(ChartWidget, CurvesAtTheEndsOfTheRangesShowOnTheOuterPixels)
+{
+    const QColor red(255, 0, 0);
+    const QRect plot = Chart->PlotRect();
+    const QRect bottomRow(plot.left(), plot.bottom(), plot.width(), 1), topRow(plot.topLeft(), bottomRow.size());
+    const QRect lastColumn(plot.right(), plot.top(), 1, plot.height()), firstColumn(plot.topLeft(), lastColumn.size());
+    struct TCase {
+        const char *name;
+        QPointF from, to;
+        QRect strip;
+        int atLeast;
+    };
+    const TCase cases[] = {
+        {"flat at the Y minimum", {0, 0}, {20, 0}, bottomRow, plot.width() - 1},
+        {"flat at the Y maximum", {0, 10}, {20, 10}, topRow, plot.width() - 1},
+        {"upright at the X maximum", {20, 0}, {20, 10}, lastColumn, plot.height() - 1},
+        {"upright at the X minimum", {0, 0}, {0, 10}, firstColumn, plot.height() - 1},
+    };
+    TChartSeries &s = Chart->Series[0];
+    s.Color = 0x0000FF;
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.name);
+        s.Clear();
+        for (int i = 0; i <= 10; ++i)
+            s.Add(k.from.x() + (k.to.x() - k.from.x()) * i / 10, k.from.y() + (k.to.y() - k.from.y()) * i / 10);
+        EXPECT_GE(CountColour(Shot(), k.strip, red), k.atLeast);
+    }
+    // A lone point at the X maximum and the Y minimum: the bottom right pixel.
+    s.Clear();
+    s.LineVisible = false;
+    s.Add(20, 0);
+    EXPECT_EQ(Shot().pixelColor(plot.bottomRight()), red);
 }
 
 TEST_F(ChartWidget, DraggingAFrameZoomsAndAClickRestoresTheFullView)
