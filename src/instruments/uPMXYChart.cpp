@@ -80,15 +80,18 @@ TPMXYChart::TPMXYChart(QWidget *owner) : TPMChartBase(owner, QueuedRows)
     PanelResize(this);
 }
 
+// The row is queued before the changed flag is set: a refresh on the GUI
+// thread clears the flag and then drains the queue, so it either finds the
+// row or sees the flag again at its next tick.
 void TPMXYChart::SetValue(double x)
 {
-    TPMElement::SetValue(x);
     const int curves = RowCurves();
     std::array<double, MaxCurves + 1> row{};
-    row[0] = GetValue();
+    row[0] = x;
     for (int i = 1; i <= curves; ++i)
         row[std::size_t(i)] = CurveElem[std::size_t(i)]->GetValue();
     RowBuffer.Add(std::span<const double>(row.data(), std::size_t(curves) + 1));
+    TPMElement::SetValue(x);
 }
 
 void TPMXYChart::Refresh()
