@@ -85,26 +85,31 @@ TEESubListing *SubListingOf(TEESubListing *&slot, TEEListing *root, TEEListing *
     return slot;
 }
 
+// The new range is taken only when it is one: its ends and its width are
+// numbers, and the maximum lies above the minimum.
+void ApplyRange(double &lo, double &hi, double &width, double newLo, double newHi)
+{
+    const double newWidth = newHi - newLo;
+    if (!(std::isfinite(newLo) && std::isfinite(newHi) && newHi > newLo && std::isfinite(newWidth)))
+        return;
+    lo = newLo;
+    hi = newHi;
+    width = newWidth;
+}
+
 } // namespace
 
+// Far out, the old width vanishes when added to the value: the pushed end
+// then moves to the next number beyond it, so a range pushed there still
+// loads from a file, whose minimum comes before its maximum.
 void PushRangeMin(double &lo, double &hi, double &width, double v)
 {
-    if (!std::isfinite(v))
-        return;
-    if (v >= hi)
-        hi = v + width;
-    lo = v;
-    width = hi - lo;
+    ApplyRange(lo, hi, width, v, v >= hi ? std::max(v + width, std::nextafter(v, HUGE_VAL)) : hi);
 }
 
 void PushRangeMax(double &lo, double &hi, double &width, double v)
 {
-    if (!std::isfinite(v))
-        return;
-    if (v <= lo)
-        lo = v - width;
-    hi = v;
-    width = hi - lo;
+    ApplyRange(lo, hi, width, v <= lo ? std::min(v - width, std::nextafter(v, -HUGE_VAL)) : lo, v);
 }
 
 int TPMChartBase::MatchCommand(const std::string &text)

@@ -224,6 +224,7 @@ private:
 
 // The pushing rule of every range: a minimum at or above the maximum takes
 // the maximum along by the old width, and the other way round, so a range
-// never becomes empty or inverted.
+// never becomes empty or inverted. A value that is no number, or that would
+// give a range too wide for a number, changes nothing.
 void PushRangeMin(double &lo, double &hi, double &width, double v);
 void PushRangeMax(double &lo, double &hi, double &width, double v);

@@ -385,6 +385,12 @@ protected:
     void SetUp() override
     {
         TimeCharts::SetUp();
+        NewCommandedChart();
+    }
+    // A new chart in place of the last, commanded through input #7.
+    void NewCommandedChart()
+    {
+        delete Chart;
         Chart = NewChart({"#1"});
         std::string control = "#7";
         Chart->SetControlSource(control);
@@ -410,14 +416,62 @@ TEST_F(TimeChartCommands, EveryCommandDoesItsWork)
     };
     for (const TCase &k : cases) {
         SCOPED_TRACE(k.frames[1]);
-        delete Chart;
-        Chart = NewChart({"#1"});
-        std::string control = "#7";
-        Chart->SetControlSource(control);
-        CompileAll();
+        NewCommandedChart();
         for (const std::string &f : k.frames)
             Receive(f);
         EXPECT_TRUE(k.done(Chart));
+    }
+}
+
+// Far out a range keeps a width and its ends and width stay numbers: a push
+// whose old width vanishes in rounding moves the other end by the least step,
+// and a range too wide for a number is refused. A file, whose minimum loads
+// before its maximum, keeps the range where its texts tell the ends apart,
+// and gives a usable one where they do not.
+TEST_F(TimeChartCommands, RangesFarOutKeepAWidthAndStayNumbers)
+{
+    struct TCase {
+        std::vector<std::string> frames;
+        bool x; // the X range, else that of Y axis 1
+        double min, max;
+        bool kept; // through a file
+    };
+    const double far = 1e20;
+    const TCase cases[] = {
+        {{"#7F1e20;", "#7SYMin;"}, false, far, std::nextafter(far, HUGE_VAL), false},
+        {{"#7F1e20;", "#7SYMin;", "#7F2e20;", "#7SYMax;"}, false, far, 2 * far, true},
+        {{"#7F-1e20;", "#7SYMax;"}, false, std::nextafter(-far, -HUGE_VAL), -far, false},
+        {{"#7F1e308;", "#7SYMax;", "#7F1.5e308;", "#7SYMin;"}, false, 0, 1e308, true},
+        {{"#7F-1e308;", "#7SYMin;", "#7F1e308;", "#7SYMax;"}, false, -1e308, 10, true},
+        {{"#7F1e308;", "#7SXMax;", "#7F1.5e308;", "#7SXMin;"}, true, 0, 1e308, true},
+        {{"#7F1e308;", "#7SXMin;"}, true, 1e308, std::nextafter(1e308, HUGE_VAL), false},
+    };
+    auto range = [](TPMTimeChart *c, bool x) {
+        return x ? std::make_pair(c->XMin, c->XMax) : std::make_pair(c->YMin[1], c->YMax[1]);
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.frames[0] + k.frames[1]);
+        NewCommandedChart();
+        for (const std::string &f : k.frames)
+            Receive(f);
+        EXPECT_EQ(range(Chart, k.x), std::make_pair(k.min, k.max));
+        EXPECT_TRUE(std::isfinite(Chart->Chart->YAxes[0].Scale) && std::isfinite(Chart->Chart->YAxes[0].Offset));
+        // The setters follow the same rule.
+        TPMTimeChart *bySetters = NewChart({"#1"});
+        for (std::size_t f = 0; f + 1 < k.frames.size(); f += 2) {
+            double v = std::stod(k.frames[f].substr(3));
+            const bool min = k.frames[f + 1].find("Min") != std::string::npos;
+            if (k.x)
+                min ? bySetters->SetXMin(v) : bySetters->SetXMax(v);
+            else
+                min ? bySetters->SetYMin(1, v) : bySetters->SetYMax(1, v);
+        }
+        EXPECT_EQ(range(bySetters, k.x), range(Chart, k.x));
+        const auto loaded = range(static_cast<TPMTimeChart *>(LoadedCopy(bySetters)), k.x);
+        if (k.kept) {
+            EXPECT_EQ(loaded, range(Chart, k.x));
+        }
+        EXPECT_TRUE(std::isfinite(loaded.first) && std::isfinite(loaded.second) && loaded.first < loaded.second);
     }
 }
 
