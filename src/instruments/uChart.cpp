@@ -31,6 +31,15 @@ double PixelSteps(int n)
     return std::max(1, n - 1);
 }
 
+// The pixels between two pointer positions, both included, whichever way
+// the pointer went (a normalized QRect drops the end pixels of a drag that
+// went up or left).
+QRect FrameBetween(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 QColor FontColor(const TFont &f)
 {
     // The "default colour" of a font is black.
@@ -455,7 +464,7 @@ void TChart::Draw(QPainter &p)
     if (FDrag == DragZoom) {
         p.setPen(QPen(Qt::black, ZoomFramePenWidth));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(FDragFrom, FDragTo).normalized());
+        p.drawRect(FrameBetween(FDragFrom, FDragTo));
     }
 }
 
@@ -507,11 +516,12 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
     if (drag != DragZoom || event->button() != Qt::LeftButton)
         return;
     FDragTo = event->position().toPoint();
-    const QRect frame = QRect(FDragFrom, FDragTo).normalized();
-    if (frame.width() <= ClickSlack || frame.height() <= ClickSlack) {
+    const QPoint moved = FDragTo - FDragFrom;
+    if (std::abs(moved.x()) <= ClickSlack && std::abs(moved.y()) <= ClickSlack) {
         ZoomFull();
         return;
     }
+    const QRect frame = FrameBetween(FDragFrom, FDragTo);
     const QRect plot = PlotRect();
     const QRect inside = frame.intersected(plot);
     if (inside.width() <= ClickSlack || inside.height() <= ClickSlack) {

@@ -186,6 +186,38 @@ TEST_F(ChartWidget, DraggingAFrameZoomsAndAClickRestoresTheFullView)
     EXPECT_EQ(Chart->View(), (TChartRange{20, 40, 0, 1}));
 }
 
+// A click may move the pointer 2 pixels each way; a frame that is long but
+// flat or thin is no click and too small to zoom into: the view stays. A
+// frame zooms to the same view whichever way it was dragged.
+TEST_F(ChartWidget, OnlyAShortDragIsAClickAndAFlatFrameChangesNothing)
+{
+    auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(Chart.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(Chart.get(), to);
+        QTest::mouseRelease(Chart.get(), Qt::LeftButton, {}, to);
+    };
+    struct TCase {
+        QPoint moved;
+        bool click;
+    };
+    const TCase cases[] = {{{2, -2}, true},   {{-2, 2}, true},     {{0, 0}, true},   {{250, 1}, false},
+                           {{-250, -1}, false}, {{-1, 150}, false}, {{3, 0}, false}};
+    const TChartRange zoomed{5, 10, 0.2, 0.8};
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.moved.x() << ", " << k.moved.y());
+        Chart->ZoomTo(zoomed);
+        const QPoint from = At(7, 5);
+        drag(from, from + k.moved);
+        EXPECT_EQ(Chart->View(), k.click ? Chart->Extent() : zoomed);
+    }
+    Chart->ZoomFull();
+    drag(At(5, 8), At(10, 2));
+    const TChartRange down = Chart->View();
+    Chart->ZoomFull();
+    drag(At(10, 2), At(5, 8));
+    EXPECT_EQ(Chart->View(), down);
+}
+
 TEST_F(ChartWidget, CtrlWheelZoomsByAQuarterAroundThePointer)
 {
     auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
