@@ -31,6 +31,15 @@ double PixelSteps(int n)
     return std::max(1, n - 1);
 }
 
+// A range the plot can map onto pixels: its ends, its width and its pixel
+// scale, even on the widest widget, are numbers, and the width is not empty.
+bool Mappable(double min, double max)
+{
+    const double span = max - min;
+    return std::isfinite(min) && std::isfinite(max) && span > 0 && std::isfinite(span) &&
+           std::isfinite(QWIDGETSIZE_MAX / span);
+}
+
 // The pixels between two pointer positions, both included, whichever way
 // the pointer went (a normalized QRect drops the end pixels of a drag that
 // went up or left).
@@ -211,8 +220,11 @@ TChart::TChart(QWidget *parent) : QWidget(parent)
         YAxes[std::size_t(k)].Visible = false;
 }
 
+// An extent that cannot be mapped onto pixels is refused.
 void TChart::SetExtent(double xMin, double xMax)
 {
+    if (!Mappable(xMin, xMax))
+        return;
     FExtent = {xMin, xMax, 0, 1};
     if (!FZoomed)
         FView = FExtent;
@@ -226,12 +238,11 @@ void TChart::ZoomFull()
     update();
 }
 
-// A view that is empty or no number is refused.
+// A view that cannot be mapped onto pixels is refused, so zooming in stops
+// where the numbers end.
 void TChart::ZoomTo(const TChartRange &view)
 {
-    const bool sound = std::isfinite(view.XMin) && std::isfinite(view.XMax) && std::isfinite(view.YMin) &&
-                       std::isfinite(view.YMax) && view.XMin < view.XMax && view.YMin < view.YMax;
-    if (!sound)
+    if (!Mappable(view.XMin, view.XMax) || !Mappable(view.YMin, view.YMax))
         return;
     FView = view;
     FZoomed = !(FView == FExtent);
@@ -384,7 +395,7 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
     int lastRight = std::numeric_limits<int>::min();
     for (const TChartMark &m : layout.XMarks) {
         const double px = map.AX + map.BX * m.Value;
-        if (px < -0.5 || px > PixelSteps(plot.width()) + 0.5)
+        if (!(px >= -0.5 && px <= PixelSteps(plot.width()) + 0.5)) // off the axis, or no number
             continue;
         const int x = plot.left() + int(std::floor(px));
         p.setPen(ToQColor(XAxis.Color));
@@ -420,8 +431,10 @@ void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &pl
     p.setFont(a.MarksFont.Font);
     int lastTop = std::numeric_limits<int>::max();
     for (const TChartMark &m : place.Marks) {
+        // An axis whose range is too narrow for its scale to be a number puts
+        // its marks at no number.
         const double py = map.AY + map.BY * m.Value;
-        if (py < -0.5 || py > PixelSteps(plot.height()) + 0.5)
+        if (!(py >= -0.5 && py <= PixelSteps(plot.height()) + 0.5))
             continue;
         const int y = plot.top() + int(std::floor(py));
         p.setPen(ToQColor(a.Color));

@@ -254,3 +254,37 @@ TEST_F(ChartWidget, RightDragPansAndWithCtrlOnlyAlongX)
     EXPECT_EQ(Chart->View().YMin, 0);
     EXPECT_EQ(Chart->View().YMax, 1);
 }
+
+// Zooming in stops before the pixel scale leaves the numbers; an extent or a
+// view that could not be mapped onto pixels is refused.
+TEST_F(ChartWidget, ViewsTooNarrowOrWideForThePixelsAreRefused)
+{
+    const QPointF corner = At(0, 0);
+    for (int i = 0; i < 2600; ++i) {
+        QWheelEvent e(corner, Chart->mapToGlobal(corner), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Chart.get(), &e);
+    }
+    const TChartRange deepest = Chart->View();
+    EXPECT_TRUE(std::isfinite(Chart->width() / (deepest.XMax - deepest.XMin)));
+    EXPECT_TRUE(std::isfinite(Chart->height() / (deepest.YMax - deepest.YMin)));
+    Shot();
+    for (const TChartRange &v : {TChartRange{0, 1e-305, 0, 1}, TChartRange{0, 20, 0, 1e-310},
+                                 TChartRange{-1e308, 1e308, 0, 1}, TChartRange{0, INFINITY, 0, 1},
+                                 TChartRange{NAN, 20, 0, 1}}) {
+        Chart->ZoomFull();
+        Chart->ZoomTo(v);
+        EXPECT_FALSE(Chart->IsZoomed()) << v.XMin << ".." << v.XMax << ", " << v.YMin << ".." << v.YMax;
+    }
+    for (const std::pair<double, double> &extent : {std::pair{0.0, 1e-305}, std::pair{-1e308, 1e308},
+                                                      std::pair{0.0, double(INFINITY)}, std::pair{5.0, 5.0}}) {
+        Chart->SetExtent(0, 20);
+        Chart->SetExtent(extent.first, extent.second);
+        EXPECT_EQ(Chart->Extent(), (TChartRange{0, 20, 0, 1})) << extent.first << ".." << extent.second;
+    }
+    // An axis whose range is too narrow for its scale to be a number has its
+    // marks at no pixel; they are left out.
+    Chart->YAxes[0].Scale = INFINITY;
+    Chart->YAxes[0].Marks = [](double, double) { return TChartMarks{{0, "0"}, {1, "1"}}; };
+    Shot();
+}
