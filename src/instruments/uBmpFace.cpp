@@ -191,8 +191,11 @@ bool LoadFace(QImage &picture, const std::string &name, const char *defaultName)
         picture = defaultName ? DefaultFace(defaultName) : QImage();
         return true;
     }
+    // A named pipe or a device would hold the read, and the GUI, for as long
+    // as nothing writes to it: only a regular file is read.
+    const QString path = PictureFilePath(name);
     QImage read;
-    if (!read.load(PictureFilePath(name)))
+    if (!QFileInfo(path).isFile() || !read.load(path))
         return false;
     picture = std::move(read);
     return true;

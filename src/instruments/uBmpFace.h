@@ -44,6 +44,7 @@ QString PictureFilePath(const std::string &name);
 
 // Reads the picture file name into picture (any format the toolkit reads);
 // an empty name gives the built-in face defaultName (or no picture without
-// one). A file that cannot be read leaves picture as it was, without a word.
+// one). A file that cannot be read, or anything that is not a regular file,
+// leaves picture as it was, without a word.
 // Returns whether picture was replaced.
 bool LoadFace(QImage &picture, const std::string &name, const char *defaultName = nullptr);

@@ -5,14 +5,23 @@
 #include "ListingFixture.h"
 #include "PictureFixture.h"
 #include "SaveSetHelpers.h"
+#include "uPMBmpButton.h"
 #include "uPMPicture.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 class PictureInstrument : public PictureFolderTest {
 protected:
@@ -307,6 +316,79 @@ TEST_F(PictureInstrument, TheLoaderReadsAnyFormatAndKeepsThePictureOnFailure)
         EXPECT_EQ(DefaultFace(f.name).size(), f.size) << f.name;
     EXPECT_TRUE(DefaultFace("PMNothing").isNull());
     EXPECT_NE(DefaultFace("PMBmpButtonUp"), DefaultFace("PMBmpButtonDown"));
+}
+
+// Opens the writing end of a named pipe when the call under test still waits
+// on it after a generous while, so a read that blocks fails the test instead
+// of hanging it. A call that returns in time never meets it.
+class TPipeRescue {
+public:
+    explicit TPipeRescue(std::string path) : FPath(std::move(path)), FThread([this] { Watch(); }) {}
+    ~TPipeRescue() { Done(); }
+    // The call returned; true when it had to be freed.
+    bool Done()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FDone = true;
+        }
+        FWake.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+        return FRescued;
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(FMutex);
+        if (FWake.wait_for(lock, std::chrono::seconds(10), [this] { return FDone; }))
+            return;
+        FRescued = true;
+        const int fd = ::open(FPath.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    std::string FPath;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FDone = false;
+    bool FRescued = false;
+    std::thread FThread;
+};
+
+// A picture name that stands for a named pipe (from a project file or typed
+// in) is no picture: reading it would wait for a writer, and hold the GUI,
+// for ever. It counts as a file that cannot be read.
+TEST_F(PictureInstrument, APipeIsNoPictureAndNeverHoldsTheCall)
+{
+    std::string pipe = InFolder("pipe.png");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto returnsInTime = [&](const std::function<void()> &call) {
+        TPipeRescue rescue(pipe);
+        call();
+        return !rescue.Done();
+    };
+
+    QImage picture = DefaultFace("PMBmpButtonUp");
+    bool read = true;
+    EXPECT_TRUE(returnsInTime([&] { read = LoadFace(picture, pipe); }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(picture.size(), QSize(86, 28)) << "the picture there was stays";
+
+    TPMPicture *p = NewPicture(1);
+    const QSize before = p->size();
+    EXPECT_TRUE(returnsInTime([&] { p->SetPicFile(1, pipe); }));
+    EXPECT_TRUE(p->Images[1]->IsEmpty());
+    EXPECT_EQ(p->size(), before);
+
+    TPMBmpButton *b = TPMBmpButton::ElemCreate();
+    std::string face = WritePicture("face.png", 50, 20);
+    b->SetFileImage(1, face);
+    EXPECT_TRUE(returnsInTime([&] { b->SetFileImage(1, pipe); }));
+    EXPECT_EQ(b->ImageUp->Picture().size(), QSize(50, 20));
+    EXPECT_EQ(b->size(), QSize(62, 32));
 }
 
 using PictureListing = Listings;
