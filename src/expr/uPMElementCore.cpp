@@ -2,6 +2,8 @@
 
 #include "UCalculate.h"
 
+#include <algorithm>
+
 std::uint32_t CompileStateColor(bool disabled, bool sourceOK, bool sourceEmpty)
 {
     if (disabled)
@@ -34,6 +36,11 @@ bool AcceptSize(int &value, int current)
     if (value < 0)
         value = 0;
     return value <= MaxElementExtent && value != current;
+}
+
+int BoundExtent(int value)
+{
+    return std::clamp(value, 0, MaxElementExtent);
 }
 
 TPMElementCore::TPMElementCore() = default;

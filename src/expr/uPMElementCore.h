@@ -43,6 +43,10 @@ std::string CutToChars(const std::string &s, int n);
 // ignored. Each returns whether the new value is to be applied.
 bool AcceptPosition(int value);
 bool AcceptSize(int &value, int current);
+// A width or height an instrument takes from what it shows (a picture), held
+// to 0..MaxElementExtent, so that it never exceeds what the size setters
+// accept and a saved size reads back.
+int BoundExtent(int value);
 
 class TPMElementCore : public TCalcElement {
 public:

@@ -86,7 +86,7 @@ void TPMBmpControl::SetFileImage(int i, std::string &s)
 void TPMBmpControl::FitTo(const QImage &picture, std::initializer_list<QWidget *> layers)
 {
     const int f = FrameWidth();
-    resize(picture.width() + 2 * f, picture.height() + 2 * f);
+    resize(BoundExtent(picture.width() + 2 * f), BoundExtent(picture.height() + 2 * f));
     for (QWidget *w : layers)
         w->setGeometry(InsideFrame());
 }

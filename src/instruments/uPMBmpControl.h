@@ -53,8 +53,8 @@ protected:
     // A picture of its own for face 1 keeps the built-in pictures of the
     // other faces away: face i may show when face 1 is built in or i has its own.
     bool MayUseFace(int i) const { return FileImages[1].empty() || !FileImages[std::size_t(i)].empty(); }
-    // The instrument takes the size of picture within its frame, and each of
-    // layers the area within the frame.
+    // The instrument takes the size of picture within its frame, as far as
+    // an instrument may grow, and each of layers the area within the frame.
     void FitTo(const QImage &picture, std::initializer_list<QWidget *> layers);
 
     // The caption label's mouse input. A click is a left press and release on it.

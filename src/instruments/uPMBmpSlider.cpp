@@ -56,7 +56,7 @@ void TPMBmpSlider::PanelResize(QObject *)
 {
     const int f = FrameWidth();
     const QSize bar = BarImage->Picture().size(), handle = HandleImage->Picture().size();
-    resize(bar.width() + 2 * f, bar.height() + 2 * f);
+    FitTo(BarImage->Picture(), {CaptionLabel});
     UpdateTravel();
     BarImage->move(f, f);
     BarMarkedImage->move(f, f);
@@ -66,7 +66,6 @@ void TPMBmpSlider::PanelResize(QObject *)
         else
             h->move(h->x(), AxialOffset + f + bar.height() / 2 - handle.height() / 2);
     }
-    CaptionLabel->setGeometry(InsideFrame());
     PlaceHandle();
 }
 

@@ -203,8 +203,8 @@ void TPMPicture::ApplyViewMode()
     }
     case ModeOrig:
         if (ImagePanel->size() != pic) {
-            resize(pic.width() + 2 * f, height());
-            int h = pic.height() + 2 * f;
+            resize(BoundExtent(pic.width() + 2 * f), height());
+            int h = BoundExtent(pic.height() + 2 * f);
             SetSizeY(h);
         }
         break;

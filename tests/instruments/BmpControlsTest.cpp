@@ -160,6 +160,31 @@ TEST_F(BitmapControls, ButtonSizeFollowsTheReleasedPicture)
     EXPECT_EQ(b->CaptionLabel->geometry(), QRect(10, 10, 86, 28));
 }
 
+// A picture larger than an instrument may be makes the instrument as large as
+// it may be, no larger, so the picture instrument's saved size reads back.
+TEST_F(BitmapControls, SizesFromPicturesKeepTheInstrumentsLimit)
+{
+    std::string wide = WritePicture("wide.png", 20000, 4), tall = WritePicture("tall.png", 4, 20000);
+    for (std::string *name : {&wide, &tall}) {
+        SCOPED_TRACE(*name);
+        const QSize expected = name == &wide ? QSize(9000, 16) : QSize(16, 9000);
+        std::vector<TPMBmpControl *> controls{TPMBmpButton::ElemCreate(), TPMBmpSwitch::ElemCreate(),
+                                              TPMBmpSlider::ElemCreate()};
+        for (TPMBmpControl *c : controls) {
+            c->SetFileImage(1, *name);
+            EXPECT_EQ(c->size(), expected) << c->GetTypeName();
+        }
+        TPMPicture *p = TPMPicture::ElemCreate();
+        int orig = TPMPicture::ModeOrig;
+        p->SetViewMode(orig);
+        p->SetPicFile(1, *name);
+        EXPECT_EQ(p->size(), expected);
+        TPMElement *copy = LoadedCopy(p);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->size(), expected);
+    }
+}
+
 // The push button's four modes, with either decimal separator, through a UDP port.
 TEST_F(BitmapControls, ButtonSendsInEachModeThroughAUdpPort)
 {
