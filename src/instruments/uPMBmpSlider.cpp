@@ -125,9 +125,11 @@ double TPMBmpSlider::ValueToPos(double v) const
     return std::isnan(p) ? 0.0 : std::clamp(p, 0.0, 1.0);
 }
 
+// Exact at both ends, and finite for any finite range, however wide: the
+// range's width itself may not be.
 double TPMBmpSlider::PosToValue(double p) const
 {
-    return MinScale + p * (MaxScale - MinScale);
+    return std::lerp(MinScale, MaxScale, p);
 }
 
 // Formatted with the program's own point and only then given the settings'

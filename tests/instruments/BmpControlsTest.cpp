@@ -365,6 +365,10 @@ TEST_F(BitmapControls, SliderSendsItsPositionScaledToTheRangeOnRelease)
         {0, 0, 148, 20, false, '.', 150, "#4F39;"}, // no steps: continuous
         {-3, 0, 148, 20, false, ',', 150, "#4F39;"},
         {20, 7, 7, 20, false, '.', 115, "#4F7;"},    // an empty range
+        {20, -1e308, 1e308, 20, false, '.', 189, "#4F-1E+308;"}, // wider than a double holds
+        {20, -1e308, 1e308, 20, false, '.', 115, "#4F0;"},
+        {20, -1e308, 1e308, 20, false, '.', 41, "#4F1E+308;"},
+        {20, 1e308, -1e308, 20, false, '.', 79, "#4F-4E+307;"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.steps << " steps, " << c.min << ".." << c.max << ", y " << c.y);
