@@ -301,11 +301,14 @@ void TWindowMode::CloseWindow()
         QCoreApplication::quit();
 }
 
+// Only the minimised state goes: a window maximised before it went to the
+// tray, or clicked back while maximised, stays maximised.
 void TWindowMode::RestoreFromTray()
 {
     if (!TrayMode || !FForm)
         return;
-    FForm->showNormal();
+    FForm->setWindowState(FForm->windowState() & ~Qt::WindowMinimized);
+    FForm->show();
     FForm->raise();
     FForm->activateWindow();
 }

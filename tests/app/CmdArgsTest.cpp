@@ -172,6 +172,35 @@ TEST(WindowMode, MinimisingInTrayModeHidesTheWindowUntilTheTrayBringsItBack)
     EXPECT_TRUE(M.Form.testAttribute(Qt::WA_QuitOnClose)) << "closing the window still ends the program";
 }
 
+// The tray brings a window back as it was before it was minimised: a
+// maximised window stays maximised, and so does a maximised one in sight.
+TEST(WindowMode, TheTrayBringsAMaximisedWindowBackMaximised)
+{
+    TFakeMain M;
+    M.Mode.TrayAvailable = [] { return true; };
+    M.Mode.TrayModeOn();
+    M.Form.showMaximized();
+    QCoreApplication::processEvents();
+    M.Mode.RestoreFromTray();
+    EXPECT_TRUE(M.Form.isMaximized()) << "a click on the icon of a window in sight";
+    M.Form.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(M.Form.isVisible());
+    M.Mode.RestoreFromTray();
+    EXPECT_TRUE(M.Form.isVisible());
+    EXPECT_FALSE(M.Form.isMinimized());
+    EXPECT_TRUE(M.Form.isMaximized());
+
+    M.Form.showNormal();
+    M.Form.showMinimized();
+    QCoreApplication::processEvents();
+    M.Mode.RestoreFromTray();
+    EXPECT_TRUE(M.Form.isVisible());
+    EXPECT_FALSE(M.Form.isMinimized());
+    EXPECT_FALSE(M.Form.isMaximized());
+    M.Mode.TrayModeOff();
+}
+
 // Without a notification area nothing could bring a hidden window back: it
 // keeps its task-bar entry, and minimising stays a plain minimise.
 TEST(WindowMode, WithoutANotificationAreaTrayModeNeverHidesTheWindow)
