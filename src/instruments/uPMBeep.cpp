@@ -121,6 +121,8 @@ TPMBeep::TPMBeep(QWidget *owner) : TPMElement(owner)
     ToneIcon->setGeometry(0, 0, 24, 20);
     ToneIcon->setPixmap(QPixmap(QStringLiteral(":/instruments/pmbeep")));
     ToneTimer = new QTimer(this);
+    // A coarse timer may fire up to 5 % late, an on-time beyond 20 s on a whole second.
+    ToneTimer->setTimerType(Qt::PreciseTimer);
     ToneTimer->setInterval(500);
     connect(ToneTimer, &QTimer::timeout, this, &TPMBeep::ToneTimerTick);
     StoreDenom(upmbeep::sbeepdenom.Text().toStdString());

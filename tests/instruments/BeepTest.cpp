@@ -312,6 +312,8 @@ TEST_F(Beep, SettersClampFrequencyAndOnTime)
         EXPECT_EQ(v, stored) << in;
         EXPECT_EQ(back, stored) << in;
         EXPECT_EQ(b->ToneTimer->interval(), interval) << in;
+        // Not rounded to whole seconds or shifted by up to 5 %, as a coarse timer would.
+        EXPECT_EQ(b->ToneTimer->timerType(), Qt::PreciseTimer) << in;
     }
     // A tone that sounds keeps its frequency until it starts again.
     Connect();
