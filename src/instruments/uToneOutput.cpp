@@ -138,21 +138,27 @@ void TWavToneOutput::Stop()
 void TWavToneOutput::CatchUp()
 {
     const std::int64_t now = FClock();
-    std::int64_t ms = now - FLastMs;
+    const std::int64_t ms = std::min(now - FLastMs, MaxCatchUpMs);
     FLastMs = now;
     if (!FFile || !FBegun || ms <= 0)
         return;
-    if (FFrequency <= 0)
-        ms = std::min(ms, MaxPauseMs);
     std::uint64_t count = std::uint64_t(ms) * SampleRate / 1000;
     count = std::min<std::uint64_t>(count, (MaxWavDataBytes - FDataBytes) / 2);
     std::int16_t chunk[4800];
+    unsigned char bytes[2 * std::size(chunk)];
     while (count > 0) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(count, std::size(chunk)));
         FWave.Fill(chunk, n, FFrequency);
-        for (std::size_t i = 0; i < n; ++i)
-            PutLE(FFile, std::uint16_t(chunk[i]), 2);
-        FDataBytes += std::uint32_t(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            bytes[2 * i] = std::uint8_t(std::uint16_t(chunk[i]) & 0xFF);
+            bytes[2 * i + 1] = std::uint8_t(std::uint16_t(chunk[i]) >> 8);
+        }
+        // Only whole samples that reached the file are counted, so a full disk
+        // leaves a header that matches the data.
+        const std::size_t written = std::fwrite(bytes, 2, n, FFile);
+        FDataBytes += std::uint32_t(2 * written);
+        if (written < n)
+            break;
         count -= n;
     }
     WriteHeader();
@@ -173,7 +179,8 @@ void TWavToneOutput::WriteHeader()
     PutLE(FFile, 16, 2);             // bits per sample
     std::fputs("data", FFile);
     PutLE(FFile, FDataBytes, 4);
-    std::fseek(FFile, 0, SEEK_END);
+    // Past the counted data, over any part of a sample a full disk cut short.
+    std::fseek(FFile, long(WavHeaderBytes + FDataBytes), SEEK_SET);
     std::fflush(FFile);
 }
 

@@ -65,9 +65,9 @@ class TWavToneOutput : public TToneOutput {
 public:
     // Milliseconds of a steady clock.
     using TClock = std::function<std::int64_t()>;
-    // A pause longer than this is written this long, so an idle program
-    // does not fill the disk.
-    static constexpr std::int64_t MaxPauseMs = 10000;
+    // A pause or tone longer than this is written this long, so an idle
+    // program, a long stall or a jump of the clock does not fill the disk.
+    static constexpr std::int64_t MaxCatchUpMs = 10000;
 
     explicit TWavToneOutput(const std::string &path, TClock clock = {});
     ~TWavToneOutput() override;

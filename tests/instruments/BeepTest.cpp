@@ -453,6 +453,34 @@ TEST(ToneOutput, WavFileHoldsTheFrequencyPlayed)
     EXPECT_NEAR(crossings(10750, 10850), 44, 1);
 }
 
+// A stall or a jump of the clock while a tone sounds writes at most 10 s of
+// it, as a long pause does; a clock that goes back writes nothing.
+TEST(ToneOutput, WavCatchUpOfAToneIsCutLikeAPause)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("tone.wav").toStdString();
+    std::int64_t now = 0;
+    {
+        TWavToneOutput wav(path, [&] { return now; });
+        wav.Start(1000);
+        now += 3600 * 1000; // an hour with the tone on
+        wav.Start(2000);
+        now -= 5000;
+        wav.Stop();
+    }
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 44);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(2 * 48 * TWavToneOutput::MaxCatchUpMs));
+    EXPECT_EQ(bytes.size(), 44 + 2 * 48 * TWavToneOutput::MaxCatchUpMs);
+    const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData() + 44);
+    int rising = 0;
+    for (int i = 1; i < 48 * TWavToneOutput::MaxCatchUpMs; ++i)
+        rising += samples[i - 1] < 0 && samples[i] > 0;
+    EXPECT_NEAR(rising, 10000, 1); // 1000 Hz for 10 s
+}
+
 TEST(ToneOutput, EnvironmentNamesTheBackEnd)
 {
     EXPECT_NE(dynamic_cast<TNullToneOutput *>(CreateToneOutput("null").get()), nullptr);
