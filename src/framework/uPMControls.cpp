@@ -21,8 +21,8 @@ bool TPMElement::CompileStateShown = false;
 std::function<bool()> TPMElement::IsEditMode;
 std::function<void(TPMElement *)> TPMElement::SyncEditComp;
 
-TElementActionEvent::TElementActionEvent(TPMElement *element, int param)
-    : QEvent(EventType), Element(element), Param(param)
+TElementActionEvent::TElementActionEvent(TPMElement *element, int param, bool latest)
+    : QEvent(EventType), Element(element), Param(param), Latest(latest)
 {
 }
 
@@ -237,12 +237,32 @@ void TPMElement::UpdateEditComp(QObject *)
         SyncEditComp(this);
 }
 
-bool TPMElement::PostAction(int param)
+void TPMElement::PostAction(int param)
+{
+    PostActionEvent(param, false);
+}
+
+void TPMElement::PostLatestAction(int param)
+{
+    if (!FLatestActionPending.exchange(true) && !PostActionEvent(param, true))
+        FLatestActionPending = false;
+}
+
+bool TPMElement::PostActionEvent(int param, bool latest)
 {
     QObject *target = TAnim::PostTarget();
     if (target)
-        QCoreApplication::postEvent(target, new TElementActionEvent(this, param));
+        QCoreApplication::postEvent(target, new TElementActionEvent(this, param, latest));
     return target != nullptr;
+}
+
+// The flag is cleared before the action reads the value, so a value stored
+// after that read posts the next action.
+void TPMElement::RunPostedAction(const TElementActionEvent &ev)
+{
+    if (ev.Latest)
+        FLatestActionPending = false;
+    DoAction(ev.Param);
 }
 
 TPMElement *TPMElement::DuplicateInto(TPMElement *copy)

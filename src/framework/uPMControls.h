@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,9 +28,10 @@ class TPMElement;
 class TElementActionEvent : public QEvent {
 public:
     static constexpr QEvent::Type EventType = QEvent::Type(QEvent::User + 0x66);
-    TElementActionEvent(TPMElement *element, int param);
+    TElementActionEvent(TPMElement *element, int param, bool latest = false);
     QPointer<TPMElement> Element;
     int Param;
+    bool Latest; // posted by PostLatestAction
 };
 
 // One instrument class as the framework reaches it: its name ("TPMButton"), a
@@ -132,9 +134,14 @@ public:
 
     // Re-syncs the edit-mode proxy after a property changed.
     void UpdateEditComp(QObject *sender = nullptr);
-    // Runs DoAction(param) on the GUI thread; callable from any thread. False
-    // when there is no GUI to run it.
-    bool PostAction(int param);
+    // Runs DoAction(param) on the GUI thread; callable from any thread.
+    void PostAction(int param);
+    // Like PostAction, for an action that acts on the value stored when it
+    // runs: however fast values arrive, at most one such action waits in the
+    // GUI's queue. A value stored once it has begun posts the next.
+    void PostLatestAction(int param);
+    // GUI thread: runs a posted action.
+    void RunPostedAction(const TElementActionEvent &ev);
 
     // The save set of the instrument's class, shared by all its instances.
     TFLSet *PMFileLoadSet = nullptr;
@@ -187,11 +194,14 @@ protected:
 private:
     void ApplySize(int w, int h);
     void GeometryChanged();
+    // False when there is no GUI to run the action.
+    bool PostActionEvent(int param, bool latest);
 
     TShape *FFrame = nullptr;
     TColor FFrameColor = DefaultFrameColor;
     int FFrameWidth = DefaultFrameWidth;
     QPointer<TSheet> FSheet;
+    std::atomic<bool> FLatestActionPending{false};
 };
 
 class TAttachedPMElement : public TPMElement {

@@ -322,7 +322,7 @@ bool HandlePostedEvent(QEvent *event)
     if (event->type() == TElementActionEvent::EventType) {
         auto *ev = static_cast<TElementActionEvent *>(event);
         if (TPMElement *element = ev->Element.data())
-            element->DoAction(ev->Param);
+            element->RunPostedAction(*ev);
         return true;
     }
     return false;

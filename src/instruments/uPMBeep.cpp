@@ -145,12 +145,10 @@ void TPMBeep::SetValue(double x)
     TPMElement::SetValue(x);
     if (!Running())
         return;
-    if (!ValueIsSet(GetValue()))
-        PostAction(0);
-    else if (ToneMode == ModeImpulse && FToneState.load() != Idle)
+    if (ToneMode == ModeImpulse && ValueIsSet(GetValue()) && FToneState.load() != Idle)
         FPending.store(true);
     else
-        PostAction(1);
+        PostLatestAction(0);
 }
 
 void TPMBeep::StreamStart()
@@ -174,9 +172,9 @@ void TPMBeep::ShowFrame(TColor c)
 
 // A request that was posted before the run ended arrives after it: it must
 // not start a tone that no run stop would end.
-void TPMBeep::DoAction(int param)
+void TPMBeep::DoAction(int)
 {
-    if (param == 0) {
+    if (!ValueIsSet(GetValue())) {
         ToneTimer->stop();
         ShowFrame(QuietColor);
         SoundManager().StopSound(this);

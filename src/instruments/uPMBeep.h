@@ -68,8 +68,8 @@ public:
     // A new tone generator on the active sheet.
     static TPMBeep *ElemCreate() { return CreateOnActiveSheet<TPMBeep>(); }
 
-    // Receive threads: during a run a value above 0 asks the GUI thread for
-    // a tone, any other value (no number included) for silence.
+    // Receive threads: during a run a value asks the GUI thread to act on
+    // the latest value; a value during an impulse asks for one more.
     void SetValue(double x) override;
     void StreamStart() override;
     void StreamStop() override;
@@ -78,7 +78,8 @@ public:
     void PanelResize(QObject *sender) override;
     TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
     TEEListing *GetListing() override { return Listing; }
-    // GUI thread: 1 starts a tone, 0 ends it.
+    // GUI thread: a value above 0 starts a tone, any other value (no number
+    // included) ends it.
     void DoAction(int param) override;
     // GUI thread: ends a tone or a pause of the pulsed and impulse modes.
     void ToneTimerTick();

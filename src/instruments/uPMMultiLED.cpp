@@ -119,8 +119,7 @@ TPMMultiLED::TPMMultiLED(QWidget *owner) : TPMElement(owner)
 void TPMMultiLED::SetValue(double x)
 {
     TPMElement::SetValue(x);
-    if (!FActionPending.exchange(true) && !PostAction(0))
-        FActionPending = false;
+    PostLatestAction(0);
 }
 
 std::uint32_t TPMMultiLED::ShownBits(double v)
@@ -132,11 +131,8 @@ std::uint32_t TPMMultiLED::ShownBits(double v)
     return std::uint32_t(std::fmod(n, 4294967296.0));
 }
 
-// The flag is cleared before the value is read, so a value stored after the read
-// posts the next action.
 void TPMMultiLED::DoAction(int)
 {
-    FActionPending = false;
     const std::uint32_t bits = ShownBits(GetValue());
     LEDBar->SetValue(bits);
     ValueLabel->setText(ShowValue ? QString::number(bits) : QString());

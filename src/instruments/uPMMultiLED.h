@@ -9,7 +9,6 @@
 
 #include <QImage>
 #include <QWidget>
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -106,7 +105,4 @@ private:
     bool ShowSource = false;
     bool ShowDenom = false;
     bool ShowValue = false;
-    // A flood of values keeps at most one action waiting in the GUI's queue; it
-    // shows whatever value is stored when it runs.
-    std::atomic<bool> FActionPending{false};
 };

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -197,6 +198,32 @@ TEST_F(Beep, ImpulseModeGivesOnePulsePerValueAndOneMoreForLateValues)
     clock.At(5000);
     EXPECT_EQ(Output->Sounding(), 0);
     EXPECT_EQ(SoundManager().SlotCount(), 0);
+}
+
+// Values from a receive thread that come faster than the GUI thread runs
+// leave one action in its queue, and it acts on the last of them.
+TEST_F(Beep, AFloodOfValuesLeavesOneActionForTheLast)
+{
+    TPMBeep *b = NewBeep(TPMBeep::ModeContinuous);
+    Connect();
+    DeliverPosted();
+    struct TCase {
+        double last;
+        std::vector<int> calls; // all heard so far
+    };
+    for (const TCase &c : {TCase{0, {}}, TCase{3, {500}}, TCase{NAN, {500, 0}}}) {
+        SCOPED_TRACE(c.last);
+        const int before = Target.Actions;
+        std::thread receiver([&] {
+            for (int i = 0; i < 1000; ++i)
+                b->SetValue(i % 2);
+            b->SetValue(c.last);
+        });
+        receiver.join();
+        DeliverPosted();
+        EXPECT_EQ(Target.Actions - before, 1);
+        EXPECT_EQ(Calls(), c.calls);
+    }
 }
 
 TEST_F(Beep, OnTimeSetsThePaceAndTheFrameFlashesOnlyWhenAskedTo)

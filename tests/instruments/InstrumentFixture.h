@@ -13,10 +13,17 @@
 #include <QCoreApplication>
 #include <QObject>
 
-// Stands in for the run sheet: plays posted animations and deferred actions.
+// Stands in for the run sheet: plays posted animations and deferred actions,
+// and counts the actions.
 class TPostTarget : public QObject {
 public:
-    bool event(QEvent *ev) override { return HandlePostedEvent(ev) || QObject::event(ev); }
+    bool event(QEvent *ev) override
+    {
+        if (ev->type() == TElementActionEvent::EventType)
+            ++Actions;
+        return HandlePostedEvent(ev) || QObject::event(ev);
+    }
+    int Actions = 0;
 };
 
 // Restores the separator that frames are sent with.

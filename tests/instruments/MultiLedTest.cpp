@@ -84,35 +84,22 @@ TEST_F(MultiLed, ValueLightsItsBitsFromTheRight)
     EXPECT_EQ(m->LEDBar->Value(), 0);
 }
 
-// Stands in for the run sheet and counts the deferred actions it runs.
-class TActionCounter : public TPostTarget {
-public:
-    int actions = 0;
-    bool event(QEvent *ev) override
-    {
-        if (ev->type() == TElementActionEvent::EventType)
-            ++actions;
-        return TPostTarget::event(ev);
-    }
-};
-
 // A flood of values leaves one action in the GUI's queue, which shows the latest;
 // a value after it posts the next.
 TEST_F(MultiLed, AFloodOfValuesKeepsOneActionWaiting)
 {
-    TActionCounter counter;
-    TAnim::SetPostTarget(&counter);
     TPMMultiLED *m = TPMMultiLED::ElemCreate();
+    DeliverPosted();
+    const int before = Target.Actions;
     for (int i = 1; i <= 1000; ++i)
         m->SetValue(i);
-    QCoreApplication::sendPostedEvents(&counter);
-    EXPECT_EQ(counter.actions, 1);
+    DeliverPosted();
+    EXPECT_EQ(Target.Actions - before, 1);
     EXPECT_EQ(m->LEDBar->Value(), 1000);
     m->SetValue(7);
-    QCoreApplication::sendPostedEvents(&counter);
-    EXPECT_EQ(counter.actions, 2);
+    DeliverPosted();
+    EXPECT_EQ(Target.Actions - before, 2);
     EXPECT_EQ(m->LEDBar->Value(), 7);
-    TAnim::SetPostTarget(&Target);
 }
 
 // 200 pixels, 8 bits: 186 left after the separators, 23 each, and the two
