@@ -223,8 +223,11 @@ QWidget *TPMElement::ActiveSurface()
     return ActiveSheet->Surface();
 }
 
+// A project file or the editor can give any number: a paint must not be asked
+// for a frame line millions of pixels wide.
 void TPMElement::SetFrameWidth(int &v)
 {
+    v = std::clamp(v, 0, MaxFrameWidth);
     FFrameWidth = v;
     FFrame->SetPenWidth(v);
     PanelResize(this);

@@ -55,6 +55,7 @@ class TPMElement : public QWidget, public TPMElementCore {
 public:
     static constexpr TColor DefaultFrameColor = 0xC0C0C0;
     static constexpr int DefaultFrameWidth = 6;
+    static constexpr int MaxFrameWidth = 1000;
 
     explicit TPMElement(QWidget *owner);
     ~TPMElement() override;

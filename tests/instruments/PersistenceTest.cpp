@@ -35,6 +35,17 @@ protected:
         InstrumentTest::SetUp();
         TPMElement::BuildAllLoadSets();
     }
+    // Reads project text as the project reader does; the instruments it made.
+    std::vector<TPMElement *> LoadProject(const std::string &project)
+    {
+        const std::size_t before = ActiveSheet->ElementList.size();
+        TFLLines lines;
+        lines.SetText(project);
+        ProjectLoading = true;
+        TFileLoad::LoadLines(lines, nullptr);
+        ProjectLoading = false;
+        return {ActiveSheet->ElementList.begin() + std::ptrdiff_t(before), ActiveSheet->ElementList.end()};
+    }
 };
 
 TEST_F(Persistence, SetsWriteTheirKeysInOrder)
@@ -128,17 +139,11 @@ TEST_F(Persistence, HugeDrawingSettingsFromAProjectAreClamped)
                                 "stepQty 1000000000\n"
                                 "stepClearance 10000000\n"
                                 "clearance x=-10000000 y=10000000\n";
-    const std::size_t before = ActiveSheet->ElementList.size();
-    TFLLines lines;
-    lines.SetText(project);
-    ProjectLoading = true;
-    TFileLoad::LoadLines(lines, nullptr);
-    ProjectLoading = false;
     TPMAnalogDisp *display = nullptr;
     TPMBargraph *bar = nullptr;
-    for (std::size_t i = before; i < ActiveSheet->ElementList.size(); ++i) {
-        display = display ? display : dynamic_cast<TPMAnalogDisp *>(ActiveSheet->ElementList[i]);
-        bar = bar ? bar : dynamic_cast<TPMBargraph *>(ActiveSheet->ElementList[i]);
+    for (TPMElement *e : LoadProject(project)) {
+        display = display ? display : dynamic_cast<TPMAnalogDisp *>(e);
+        bar = bar ? bar : dynamic_cast<TPMBargraph *>(e);
     }
     ASSERT_TRUE(display && bar);
     EXPECT_EQ(display->Graph->Spacing, 100);
@@ -186,6 +191,28 @@ TEST_F(Listings, HugeDrawingSettingsTypedInTheEditorShowClamped)
         EXPECT_EQ(edit->text(), c.shown);
     }
     TPropertyEditor::Hide();
+}
+
+// A frame width from a project is held to 0..1000 pixels, so neither a huge
+// nor a negative one reaches the paint; the instruments still paint.
+TEST_F(Persistence, FrameWidthFromAProjectIsHeldToItsRange)
+{
+    const std::string project = "PMNUMERICDISP\n"
+                                "framewidth 2000000000\n"
+                                "PMBUTTON\n"
+                                "framewidth -5\n"
+                                "PMSWITCH\n"
+                                "framewidth 1000\n";
+    const std::vector<TPMElement *> loaded = LoadProject(project);
+    ASSERT_EQ(loaded.size(), 3u);
+    const int expected[] = {1000, 0, 1000};
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        TPMElement *e = loaded[i];
+        SCOPED_TRACE(e->GetTypeName());
+        EXPECT_EQ(e->FrameWidth(), expected[i]);
+        EXPECT_EQ(e->Frame()->PenWidth(), expected[i]);
+        EXPECT_FALSE(e->grab().isNull());
+    }
 }
 
 TEST_F(Persistence, AddMenuCreatesByClassName)
