@@ -284,3 +284,35 @@ void TTransmitThread::Execute()
         Lock.lock();
     }
 }
+
+// Built by appending: GCC 12 takes "literal" + a temporary string for an
+// overlapping copy and warns.
+std::string MakeFrame(int Channel, std::string_view Payload)
+{
+    std::string Frame(1, '#');
+    Frame += std::to_string(Channel);
+    Frame += Payload;
+    Frame += ';';
+    return Frame;
+}
+
+std::string NumberPayload(double Value)
+{
+    std::string Payload(1, 'F');
+    Payload += FloatToStrDecSep(Value);
+    return Payload;
+}
+
+std::string NumberPayload(std::string_view Number)
+{
+    std::string Payload(1, 'F');
+    Payload += ToSettingsDecSep(Number);
+    return Payload;
+}
+
+std::string TextPayload(std::string_view Text)
+{
+    std::string Payload(1, 'S');
+    Payload += Text;
+    return Payload;
+}

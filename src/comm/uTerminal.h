@@ -113,3 +113,11 @@ private:
 };
 
 extern TTerminal* Terminal;
+
+// The frames an instrument sends: "#" + channel + payload + ";", where the
+// payload is "F" + a number (its separator, "," or ".", becomes the one the
+// settings chose for sending) or "S" + a text.
+std::string MakeFrame(int Channel, std::string_view Payload);
+std::string NumberPayload(double Value);
+std::string NumberPayload(std::string_view Number);
+std::string TextPayload(std::string_view Text);

@@ -480,8 +480,7 @@ int SendToOutput(const TPMElementCore &output, const std::string &payload)
         return AnimNotSent;
     if (!output.SourceOK)
         return AnimNotCompiled;
-    const std::string frame = "#" + std::to_string(output.OutChannel) + payload + ";";
-    return Terminal->Send(output.OutChannel, frame) ? AnimSent : AnimNotSent;
+    return Terminal->Send(output.OutChannel, MakeFrame(output.OutChannel, payload)) ? AnimSent : AnimNotSent;
 }
 
 void GetControlFont(const QWidget *w, TFont &f)

@@ -4,6 +4,7 @@
 #include "uEditMode.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
+#include "uTerminal.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -784,7 +785,7 @@ void TPMAnalogDisp::SendValue(double p)
 {
     const double v = PosToValue(p);
     OutElement->StoreValue(v);
-    PlayAnim(SendToOutput(*OutElement, "F" + ToSettingsDecSep(NumberText(v))));
+    PlayAnim(SendToOutput(*OutElement, NumberPayload(NumberText(v))));
 }
 
 void TPMAnalogDisp::ShowCompileState()

@@ -5,6 +5,7 @@
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
+#include "uTerminal.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -358,7 +359,7 @@ void TPMBargraph::SendValue(double p)
 {
     const double v = PosToValue(p);
     StoreValue(v);
-    PlayAnim(SendToOutput(*OutElement, "F" + FloatToStrDecSep(v)));
+    PlayAnim(SendToOutput(*OutElement, NumberPayload(v)));
 }
 
 void TPMBargraph::UpdateNameLabel()

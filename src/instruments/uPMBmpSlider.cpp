@@ -4,6 +4,7 @@
 #include "uConvert.h"
 #include "uEditMode.h"
 #include "uPropertyEditor.h"
+#include "uTerminal.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -136,7 +137,7 @@ double TPMBmpSlider::PosToValue(double p) const
 // separator, so a padded fraction gets the same separator as any other.
 std::string TPMBmpSlider::Payload(double v) const
 {
-    return "F" + ToSettingsDecSep(FormatDecimals(FloatToStr(v), Decimal, FixedDecimal));
+    return NumberPayload(FormatDecimals(FloatToStr(v), Decimal, FixedDecimal));
 }
 
 void TPMBmpSlider::MouseDown(Qt::MouseButton button, QPointF at)

@@ -3,6 +3,7 @@
 #include "uBmpFace.h"
 #include "uConvert.h"
 #include "uPropertyEditor.h"
+#include "uTerminal.h"
 
 #include <QLabel>
 
@@ -58,9 +59,9 @@ void TPMBmpSwitch::B1MouseClick()
     UpdateFace();
     const std::string digit = SwitchOff ? "0" : "1";
     switch (Mode) {
-    case ModeStandard: Send("F" + digit); break;
-    case ModeFreeText: Send("S" + FreeText + digit); break;
-    case ModeFreeNumber: Send("F" + FloatToStrDecSep(FreeNumber) + digit); break;
+    case ModeStandard: Send(NumberPayload(digit)); break;
+    case ModeFreeText: Send(TextPayload(FreeText + digit)); break;
+    case ModeFreeNumber: Send(NumberPayload(FloatToStr(FreeNumber) + digit)); break;
     default: break;
     }
 }

@@ -3,6 +3,7 @@
 #include "uConvert.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
+#include "uTerminal.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -42,8 +43,8 @@ std::string ClickPayload(int mode, const std::string &freeText, double freeNumbe
 {
     switch (mode) {
     case TPMButton::ModeStandard: return "F1";
-    case TPMButton::ModeFreeText: return "S" + freeText;
-    case TPMButton::ModeFreeNumber: return "F" + FloatToStrDecSep(freeNumber);
+    case TPMButton::ModeFreeText: return TextPayload(freeText);
+    case TPMButton::ModeFreeNumber: return NumberPayload(freeNumber);
     default: return std::string();
     }
 }

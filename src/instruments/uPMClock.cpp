@@ -118,7 +118,7 @@ void TPMClock::TimerTick()
     if (!Terminal || !Terminal->Connected)
         return;
     Terminal->Recalculate(FormulaElement);
-    int kind = SendToOutput(*this, "F" + FloatToStrDecSep(FormulaElement->GetValue()));
+    int kind = SendToOutput(*this, NumberPayload(FormulaElement->GetValue()));
     if (ShowValue)
         UpdateValueLabel();
     if (kind == AnimNotSent)

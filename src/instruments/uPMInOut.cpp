@@ -78,7 +78,7 @@ void TPMInOut::SetValue(double x)
     const bool anim = ShowAnim && !OutElem->GetSourceText().empty();
     const bool connected = Terminal && Terminal->Connected;
     const int kind = connected && !SourceOK ? int(AnimNotCompiled)
-                                            : SendToOutput(*OutElem, "F" + FloatToStrDecSep(x));
+                                            : SendToOutput(*OutElem, NumberPayload(x));
     if (anim)
         TAnim::Post(this, kind);
 }
@@ -88,7 +88,7 @@ void TPMInOut::SetStrValue(const std::string &s)
 {
     TPMElement::SetStrValue(s);
     if (SourceOK)
-        SendToOutput(*OutElem, "S" + s);
+        SendToOutput(*OutElem, TextPayload(s));
 }
 
 void TPMInOut::UpdateCaption()

@@ -113,7 +113,7 @@ void TPMNumericOut::SendClick()
         PlayAnim(AnimNotCompiled);
         return;
     }
-    SendPayload("F" + ToSettingsDecSep(text));
+    SendPayload(NumberPayload(text));
 }
 
 // Digits, "-" and the editing keys (backspace, Delete, which X11 sends as

@@ -2,6 +2,7 @@
 
 #include "uPropertyEditor.h"
 #include "uShape.h"
+#include "uTerminal.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -117,7 +118,7 @@ void TPMStringSend::PanelResize(QObject *)
 
 void TPMStringSend::SendClick()
 {
-    SendPayload("S" + Edit->text().toStdString());
+    SendPayload(TextPayload(Edit->text().toStdString()));
 }
 
 bool TPMStringSend::eventFilter(QObject *watched, QEvent *event)

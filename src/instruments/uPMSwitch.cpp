@@ -5,6 +5,7 @@
 #include "uPropertyEditor.h"
 #include "uShape.h"
 #include "uSwitch.h"
+#include "uTerminal.h"
 
 #include <QLabel>
 
@@ -133,7 +134,7 @@ void TPMSwitch::ButtonClick(TSwitch *sender)
         ++i;
     if (i == SwitchQty || (Mode == ModeXor && i == Selected))
         return;
-    SendPayload("F" + Payload(i, sender));
+    SendPayload(NumberPayload(Payload(i, sender)));
 }
 
 void TPMSwitch::ApplyCount()

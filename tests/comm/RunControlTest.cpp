@@ -97,7 +97,7 @@ TEST(RunControl, TransmitThreadDeliversQueuedFramesInOrderThroughTheFilters)
     std::vector<std::string> ToOpen, ToRanged;
     for (int I = 0; I < 300; ++I) {
         const int Channel = 40 + I % 200;
-        const std::string Frame = "#" + std::to_string(Channel) + "F" + std::to_string(I) + ";";
+        const std::string Frame = MakeFrame(Channel, NumberPayload(std::to_string(I)));
         const bool Admitted = F.Hub.Send(Channel, Frame);
         ToOpen.push_back(Frame);
         if (Ranged->AdmitsChannel(Channel))

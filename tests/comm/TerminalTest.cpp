@@ -1,4 +1,5 @@
 #include "CommFakes.h"
+#include "uConvert.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,22 @@ struct TFrameCase {
 constexpr double Untouched = 99;
 
 } // namespace
+
+// A sent number carries the separator the settings chose, whichever one its
+// text came with; a text passes as it is.
+TEST(TerminalFrames, NumbersGoOutWithTheSettingsSeparator)
+{
+    const char Old = SettingsDecSep();
+    for (char Sep : {',', '.'}) {
+        SetSettingsDecSep(Sep);
+        const std::string S(1, Sep);
+        EXPECT_EQ(MakeFrame(12, NumberPayload(1.5)), "#12F1" + S + "5;");
+        EXPECT_EQ(NumberPayload("-0,25"), "F-0" + S + "25");
+        EXPECT_EQ(NumberPayload("2.5E+20"), "F2" + S + "5E+20");
+        EXPECT_EQ(MakeFrame(0, TextPayload("a.b,c")), "#0Sa.b,c;");
+    }
+    SetSettingsDecSep(Old);
+}
 
 // Every row runs on a fresh hub whose channels 1, 3, 7, 12 and 25 have one
 // receiver and hold the value 99 and the text "old"; channel 5 has none.
