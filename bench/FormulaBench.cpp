@@ -102,8 +102,10 @@ void BM_MuParser(benchmark::State& State, const TBenchFormula& Formula)
     TBenchHub Bench;
     TMovingAverage Avg;
     mu::Parser Parser;
-    for (int Channel : {1, 2, 3})
-        Parser.DefineVar("c" + std::to_string(Channel), &Bench.Hub.Kanal[static_cast<size_t>(Channel)].Value);
+    for (int Channel : {1, 2, 3}) {
+        const std::string N = std::to_string(Channel);
+        Parser.DefineVar("c" + N, &Bench.Hub.Kanal[static_cast<size_t>(Channel)].Value);
+    }
     Parser.DefineFunUserData("floatavg", MovingAverage, &Avg, false);
     Parser.SetExpr(Formula.Theirs);
     int64_t I = 0;

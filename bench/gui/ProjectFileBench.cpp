@@ -23,7 +23,8 @@ struct TBenchProject {
         TPlainInstrument::LoadSet();
         for (int i = 0; i < 1000; ++i) {
             auto *e = new TPlainInstrument(ActiveSheet->Surface());
-            std::string d = "Instrument " + std::to_string(i), s = "#" + std::to_string(i % 1000) + "*0.5";
+            const std::string n = std::to_string(i);
+            std::string d = "Instrument " + n, s = "#" + n + "*0.5";
             e->SetDenom(d);
             e->SetSource(s);
             e->setGeometry((i % 25) * 45, (i / 25) * 42, 40, 40);

@@ -602,8 +602,10 @@ TEST_F(TermConsPages, ARecordFileOutsideTheProjectFolderIsAppendedToOnlyWhenConf
 TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)
 {
     Cons->SetActive(true);
-    for (int i = 1; i <= 250; ++i)
-        Cons->ProcessText("S" + std::to_string(i) + "\\n");
+    for (int i = 1; i <= 250; ++i) {
+        const std::string n = std::to_string(i);
+        Cons->ProcessText("S" + n + "\\n");
+    }
     const QStringList lines = MemoLines(Cons->Sheet()->Memo1);
     ASSERT_EQ(lines.size(), TCons::MemoLines);
     EXPECT_EQ(lines.front(), QStringLiteral("51")) << "the first 50 lines dropped out";

@@ -126,9 +126,10 @@ TEST_F(UDPHostilePeerTest, FramesForEveryChannelArriveOnTheirChannel)
     // Ten datagrams of a hundred frames each; the socket buffer holds them all.
     for (int First = 0; First < TTerminal::ChannelCount; First += 100) {
         std::string Datagram;
-        for (int Channel = First; Channel < First + 100; ++Channel)
-            Datagram += "#" + std::to_string(Channel) + "F" + std::to_string(Channel) + ",5;#" +
-                        std::to_string(Channel) + "ST" + std::to_string(Channel) + ";";
+        for (int Channel = First; Channel < First + 100; ++Channel) {
+            const std::string N = std::to_string(Channel);
+            Datagram += "#" + N + "F" + N + ",5;#" + N + "ST" + N + ";";
+        }
         Send(Datagram);
     }
     ASSERT_TRUE(Applies(2));
@@ -136,8 +137,9 @@ TEST_F(UDPHostilePeerTest, FramesForEveryChannelArriveOnTheirChannel)
     for (int Channel = 1; Channel < TTerminal::ChannelCount; ++Channel) {
         if (Channel == 8)
             continue; // the mark's channel
+        const std::string N = std::to_string(Channel);
         EXPECT_EQ(F.Hub.Kanal[Channel].Value, Channel + 0.5) << Channel;
-        EXPECT_EQ(F.Hub.Kanal[Channel].Text, "T" + std::to_string(Channel)) << Channel;
+        EXPECT_EQ(F.Hub.Kanal[Channel].Text, "T" + N) << Channel;
     }
     EXPECT_EQ(F.Hub.Kanal[0].Value, 0) << "channel 0 is the console's";
 }

@@ -34,7 +34,8 @@ protected:
         p->SetSource(source);
         p->SetPicQty(qty);
         for (int i = 1; i <= qty; ++i) {
-            std::string file = WritePicture("p" + std::to_string(i) + ".png", 20 + 10 * i, 10);
+            const std::string n = std::to_string(i);
+            std::string file = WritePicture("p" + n + ".png", 20 + 10 * i, 10);
             p->SetPicFile(i, file);
         }
         return p;
