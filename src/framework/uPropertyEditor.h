@@ -13,9 +13,11 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <concepts>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QCheckBox;
@@ -167,6 +169,22 @@ protected:
     static void Register(TEEListing *listing);
     static void ElementGone(QObject *element);
 };
+
+// The rows and keys of an instrument's numbered items (colours, pictures,
+// curves...), by item number: the rows from first on are shown up to item
+// last and hidden after it, and only the keys of group up to last stay
+// enabled, so only the items in use are written. A missing row is skipped;
+// the caller lays the page out.
+template <class Row, std::size_t N>
+void ShowIndexedEntries(const std::array<QPointer<Row>, N> &rows, int first, int last, TFLSet *set,
+                        std::string_view group)
+{
+    for (int i = first; i < int(N); ++i)
+        if (rows[std::size_t(i)])
+            rows[std::size_t(i)]->setVisible(i <= last);
+    if (set)
+        set->EnableIndexed(group, last);
+}
 
 class TEEEintrag;
 

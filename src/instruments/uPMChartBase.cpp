@@ -294,11 +294,7 @@ void TPMChartBase::ApplyCurveQty()
 void TPMChartBase::ShowCurveEntries()
 {
     TChartClass &cls = Class();
-    for (int i = 2; i <= MaxCurves; ++i)
-        if (cls.CurveRows[std::size_t(i)])
-            cls.CurveRows[std::size_t(i)]->setVisible(i <= CurveQty);
-    if (cls.LoadSet)
-        cls.LoadSet->EnableIndexed("curve", CurveQty);
+    ShowIndexedEntries(cls.CurveRows, 2, CurveQty, cls.LoadSet, "curve");
     if (cls.Listing)
         TPropertyEditor::Arrange();
 }
@@ -425,13 +421,9 @@ void TPMChartBase::ApplyAxisQty()
     for (int k = 2; k <= MaxAxes; ++k)
         AxisAt(k)->Visible = k <= AxisQty;
     TChartClass &cls = Class();
-    for (int k = 2; k <= MaxAxes; ++k)
-        if (cls.AxisRows[std::size_t(k)])
-            cls.AxisRows[std::size_t(k)]->setVisible(k <= AxisQty);
+    ShowIndexedEntries(cls.AxisRows, 2, AxisQty, cls.LoadSet, "axis");
     if (cls.AxisRows[1])
         TEEListing::Arrange(cls.AxisRows[1]->Listing);
-    if (cls.LoadSet)
-        cls.LoadSet->EnableIndexed("axis", AxisQty);
     Repaint();
 }
 

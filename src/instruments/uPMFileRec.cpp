@@ -319,11 +319,7 @@ void TPMFileRec::ApplyChannelQty()
 
 void TPMFileRec::ShowColumnEntries()
 {
-    for (int i = 2; i <= MaxColumns; ++i)
-        if (ColumnRows[i])
-            ColumnRows[i]->setVisible(i <= ChannelQty);
-    if (LoadSet)
-        LoadSet->EnableIndexed("source", ChannelQty);
+    ShowIndexedEntries(ColumnRows, 2, ChannelQty, LoadSet, "source");
     if (Listing)
         TPropertyEditor::Arrange();
 }

@@ -247,11 +247,7 @@ void TPMPicture::SetViewMode(int &v)
 
 void TPMPicture::ShowFileEntries()
 {
-    for (int i = 2; i <= MaxPictures; ++i)
-        if (FileRows[std::size_t(i)])
-            FileRows[std::size_t(i)]->setVisible(i <= PicQty);
-    if (LoadSet)
-        LoadSet->EnableIndexed(FileGroup, PicQty);
+    ShowIndexedEntries(FileRows, 2, PicQty, LoadSet, FileGroup);
     TPropertyEditor::Arrange();
 }
 

@@ -139,11 +139,7 @@ void TPMSwitch::ButtonClick(TSwitch *sender)
 
 void TPMSwitch::ApplyCount()
 {
-    for (int i = 1; i < MaxSwitches; ++i)
-        if (CaptionRows[std::size_t(i)])
-            CaptionRows[std::size_t(i)]->setVisible(i < SwitchQty);
-    if (LoadSet)
-        LoadSet->EnableIndexed("caption", SwitchQty - 1);
+    ShowIndexedEntries(CaptionRows, 1, SwitchQty - 1, LoadSet, "caption");
     TPropertyEditor::Arrange();
 }
 

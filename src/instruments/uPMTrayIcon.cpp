@@ -236,11 +236,7 @@ void TPMTrayIcon::ShowRows()
 {
     if (OutRow)
         OutRow->setVisible(!TrayMode);
-    for (int i = 0; i < MaxIcons; ++i)
-        if (IconRows[i])
-            IconRows[i]->setVisible(i < IconQty);
-    if (LoadSet)
-        LoadSet->EnableIndexed("iconFile", IconQty - 1);
+    ShowIndexedEntries(IconRows, 0, IconQty - 1, LoadSet, "iconFile");
     if (Listing)
         TPropertyEditor::Arrange();
 }

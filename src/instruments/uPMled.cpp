@@ -91,11 +91,7 @@ void TPMled::PanelResize(QObject *)
 
 void TPMled::ShowColorEntries()
 {
-    for (int i = 2; i <= MaxColors; ++i)
-        if (ColorRows[i])
-            ColorRows[i]->setVisible(i <= ColorQty);
-    if (LoadSet)
-        LoadSet->EnableIndexed(ColorGroup, ColorQty);
+    ShowIndexedEntries(ColorRows, 2, ColorQty, LoadSet, ColorGroup);
     TPropertyEditor::Arrange();
 }
 
