@@ -29,7 +29,8 @@ TEEListing *TPMBmpButton::Listing = nullptr;
 TFLSet *TPMBmpButton::LoadSet = nullptr;
 TModeEntries TPMBmpButton::ModeEntries;
 
-TPMBmpButton::TPMBmpButton(QWidget *owner) : TPMBmpControl(owner)
+TPMBmpButton::TPMBmpButton(QWidget *owner)
+    : TPMBmpControl(owner), TSendModes(ModeEntries, TPMButton::ModeFreeText, TPMButton::ModeFreeNumber)
 {
     ElementType = TypeCode;
     SetTypeName("PMBmpButton");
@@ -88,23 +89,6 @@ void TPMBmpButton::UpdateImageFlags()
     UseOverImage = MayUseFace(FaceOver);
 }
 
-void TPMBmpButton::ShowModeEntries()
-{
-    ModeEntries.Show(Mode == TPMButton::ModeFreeText, Mode == TPMButton::ModeFreeNumber);
-}
-
-void TPMBmpButton::GetMode(int &v)
-{
-    v = Mode;
-    ShowModeEntries();
-}
-
-void TPMBmpButton::SetMode(int &v)
-{
-    Mode = v;
-    ShowModeEntries();
-}
-
 void TPMBmpButton::BuildListing()
 {
     using C = TPMBmpButton;
@@ -112,10 +96,7 @@ void TPMBmpButton::BuildListing()
     BeginBmpListing(Listing, sbmpbuttitel);
     TEEEAuswahlbox::Add(upmcontrols::spmmodus, {sbmpbutstandard, sbmpbutonoff, sbmpbutfreitext, sbmpbutfreizahl},
                         &C::GetMode, &C::SetMode);
-    ModeEntries.TextRow = TEEEZeichenfeld::Add(sbmpbutausgabetext, &C::GetFreeText, &C::SetFreeText);
-    ModeEntries.TextRow->hide();
-    ModeEntries.NumberRow = TEEERealFeld::Add(sbmpbutausgabewert, &C::GetFreeNumber, &C::SetFreeNumber);
-    ModeEntries.NumberRow->hide();
+    ModeEntries.AddRows(sbmpbutausgabetext, sbmpbutausgabewert);
     AddFileRows({&sbmpbutunpressed, &sbmpbutpressed, &sbmpbutmarked});
     FinishBmpListing(Listing, 200, sbmpbutdescr);
 }
@@ -129,9 +110,7 @@ void TPMBmpButton::BuildLoadSet()
     TFLBuilder<TPMElement, C> b(*LoadSet);
     AddHeadKeys(b);
     b.Enum("mode", {"standard", "doubleNotify", "freeText", "freeNumber"}, &C::GetMode, &C::SetMode);
-    ModeEntries.TextEntry = &b.String("freeText", &C::GetFreeText, &C::SetFreeText);
-    ModeEntries.NumberEntry = &b.Real("freeNumber", &C::GetFreeNumber, &C::SetFreeNumber);
-    ModeEntries.TextEntry->Enabled = ModeEntries.NumberEntry->Enabled = false;
+    ModeEntries.AddKeys(b);
     AddFileKeys(b, {"fileImageUp", "fileImageDown", "fileImageOver"});
     AddTailKeys(b);
 }

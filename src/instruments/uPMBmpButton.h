@@ -14,7 +14,7 @@ extern const TResString sbmpbutfreizahl, sbmpbutausgabetext, sbmpbutausgabewert,
 extern const TResString sbmpbutpressed, sbmpbutmarked, sbmpbutdescr;
 } // namespace upmbmpbutton
 
-class TPMBmpButton : public TPMBmpControl {
+class TPMBmpButton : public TPMBmpControl, public TSendModes {
     Q_OBJECT
 public:
     static constexpr int TypeCode = 19;
@@ -41,14 +41,6 @@ public:
     void UpdateFace() override;
     // A custom released face never shows the built-in pressed or highlighted one.
     void UpdateImageFlags() override;
-    void ShowModeEntries();
-
-    void GetMode(int &v);
-    void SetMode(int &v);
-    void GetFreeText(std::string &s) { s = FreeText; }
-    void SetFreeText(std::string &s) { FreeText = s; }
-    void GetFreeNumber(double &x) { x = FreeNumber; }
-    void SetFreeNumber(double &x) { FreeNumber = x; }
 
     TImage *ImageUp = nullptr;
     TImage *ImageDown = nullptr;
@@ -64,8 +56,4 @@ protected:
 
 private:
     static TModeEntries ModeEntries;
-
-    int Mode = TPMButton::ModeStandard;
-    std::string FreeText;
-    double FreeNumber = 0;
 };

@@ -31,7 +31,8 @@ TEEListing *TPMBmpSwitch::Listing = nullptr;
 TFLSet *TPMBmpSwitch::LoadSet = nullptr;
 TModeEntries TPMBmpSwitch::ModeEntries;
 
-TPMBmpSwitch::TPMBmpSwitch(QWidget *owner) : TPMBmpControl(owner)
+TPMBmpSwitch::TPMBmpSwitch(QWidget *owner)
+    : TPMBmpControl(owner), TSendModes(ModeEntries, ModeFreeText, ModeFreeNumber)
 {
     ElementType = TypeCode;
     SetTypeName("PMBmpSwitch");
@@ -80,23 +81,6 @@ void TPMBmpSwitch::UpdateImageFlags()
     UseMarked1 = MayUseFace(4);
 }
 
-void TPMBmpSwitch::ShowModeEntries()
-{
-    ModeEntries.Show(Mode == ModeFreeText, Mode == ModeFreeNumber);
-}
-
-void TPMBmpSwitch::GetMode(int &v)
-{
-    v = Mode;
-    ShowModeEntries();
-}
-
-void TPMBmpSwitch::SetMode(int &v)
-{
-    Mode = v;
-    ShowModeEntries();
-}
-
 void TPMBmpSwitch::BuildListing()
 {
     using C = TPMBmpSwitch;
@@ -104,10 +88,7 @@ void TPMBmpSwitch::BuildListing()
     BeginBmpListing(Listing, sbmpswititel);
     TEEEAuswahlbox::Add(upmcontrols::spmmodus, {sbmpswistandard, sbmpswifreitext, sbmpswifreizahl}, &C::GetMode,
                         &C::SetMode);
-    ModeEntries.TextRow = TEEEZeichenfeld::Add(sbmpswiausgabetext, &C::GetFreeText, &C::SetFreeText);
-    ModeEntries.TextRow->hide();
-    ModeEntries.NumberRow = TEEERealFeld::Add(sbmpswiausgabewert, &C::GetFreeNumber, &C::SetFreeNumber);
-    ModeEntries.NumberRow->hide();
+    ModeEntries.AddRows(sbmpswiausgabetext, sbmpswiausgabewert);
     AddFileRows({&sbmpswiswitchpos0, &sbmpswiswitchpos1, &sbmpswiswitchpos0marked, &sbmpswiswitchpos1marked});
     FinishBmpListing(Listing, 180, sbmpswidescr);
 }
@@ -121,9 +102,7 @@ void TPMBmpSwitch::BuildLoadSet()
     TFLBuilder<TPMElement, C> b(*LoadSet);
     AddHeadKeys(b);
     b.Enum("mode", {"standard", "freeText", "freeNumber"}, &C::GetMode, &C::SetMode);
-    ModeEntries.TextEntry = &b.String("freeText", &C::GetFreeText, &C::SetFreeText);
-    ModeEntries.NumberEntry = &b.Real("freeNumber", &C::GetFreeNumber, &C::SetFreeNumber);
-    ModeEntries.TextEntry->Enabled = ModeEntries.NumberEntry->Enabled = false;
+    ModeEntries.AddKeys(b);
     AddFileKeys(b, {"fileImage1", "fileImage2", "fileImage3", "fileImage4"});
     AddTailKeys(b);
 }

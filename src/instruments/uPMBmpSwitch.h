@@ -14,7 +14,7 @@ extern const TResString sbmpswiausgabetext, sbmpswiausgabewert, sbmpswiswitchpos
 extern const TResString sbmpswiswitchpos0marked, sbmpswiswitchpos1marked, sbmpswidescr;
 } // namespace upmbmpswitch
 
-class TPMBmpSwitch : public TPMBmpControl {
+class TPMBmpSwitch : public TPMBmpControl, public TSendModes {
     Q_OBJECT
 public:
     static constexpr int TypeCode = 20;
@@ -39,14 +39,6 @@ public:
     void UpdateFace() override;
     // A custom position-0 face never shows the built-in highlighted ones.
     void UpdateImageFlags() override;
-    void ShowModeEntries();
-
-    void GetMode(int &v);
-    void SetMode(int &v);
-    void GetFreeText(std::string &s) { s = FreeText; }
-    void SetFreeText(std::string &s) { FreeText = s; }
-    void GetFreeNumber(double &x) { x = FreeNumber; }
-    void SetFreeNumber(double &x) { FreeNumber = x; }
 
     // Faces 1 to 4, as their files number them.
     TImage *Image0 = nullptr;
@@ -62,8 +54,4 @@ protected:
 
 private:
     static TModeEntries ModeEntries;
-
-    int Mode = ModeStandard;
-    std::string FreeText;
-    double FreeNumber = 0;
 };

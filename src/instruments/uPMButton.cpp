@@ -62,7 +62,33 @@ void TModeEntries::Show(bool text, bool number)
     TPropertyEditor::Arrange();
 }
 
-TPMButton::TPMButton(QWidget *owner) : TPMAnimElement(owner)
+void TModeEntries::AddRows(const QString &textCaption, const QString &numberCaption)
+{
+    TextRow = TEEEZeichenfeld::Add(textCaption, &TSendModes::GetFreeText, &TSendModes::SetFreeText);
+    TextRow->hide();
+    NumberRow = TEEERealFeld::Add(numberCaption, &TSendModes::GetFreeNumber, &TSendModes::SetFreeNumber);
+    NumberRow->hide();
+}
+
+void TSendModes::ShowModeEntries()
+{
+    Entries.Show(Mode == TextMode, Mode == NumberMode);
+}
+
+void TSendModes::GetMode(int &v)
+{
+    v = Mode;
+    ShowModeEntries();
+}
+
+void TSendModes::SetMode(int &v)
+{
+    Mode = v;
+    ShowModeEntries();
+}
+
+TPMButton::TPMButton(QWidget *owner)
+    : TPMAnimElement(owner), TSendModes(ModeEntries, ModeFreeText, ModeFreeNumber)
 {
     PMFileLoadSet = LoadSet;
     ElementType = TypeCode;
@@ -135,23 +161,6 @@ bool TPMButton::eventFilter(QObject *watched, QEvent *event)
     return TPMAnimElement::eventFilter(watched, event);
 }
 
-void TPMButton::ShowModeEntries()
-{
-    ModeEntries.Show(Mode == ModeFreeText, Mode == ModeFreeNumber);
-}
-
-void TPMButton::GetMode(int &v)
-{
-    v = Mode;
-    ShowModeEntries();
-}
-
-void TPMButton::SetMode(int &v)
-{
-    Mode = v;
-    ShowModeEntries();
-}
-
 void TPMButton::GetFont(TFont &f) { GetControlFont(Button, f); }
 void TPMButton::SetFont(TFont &f) { SetFontOf(Button, f); }
 
@@ -169,10 +178,7 @@ void TPMButton::BuildListing()
                         {upmbutton::sbutstandard, upmbutton::sbutonoff, upmbutton::sbutfreitext,
                          upmbutton::sbutfreizahl},
                         &C::GetMode, &C::SetMode);
-    ModeEntries.TextRow = TEEEZeichenfeld::Add(upmbutton::sbutausgabetext, &C::GetFreeText, &C::SetFreeText);
-    ModeEntries.TextRow->hide();
-    ModeEntries.NumberRow = TEEERealFeld::Add(upmbutton::sbutausgabewert, &C::GetFreeNumber, &C::SetFreeNumber);
-    ModeEntries.NumberRow->hide();
+    ModeEntries.AddRows(upmbutton::sbutausgabetext, upmbutton::sbutausgabewert);
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(upmcontrols::spmanimation, upmcontrols::spmshow, &C::GetShowAnim,
                          &C::SetShowAnim);
@@ -197,9 +203,7 @@ void TPMButton::BuildLoadSet()
     b.IntXY("position", &C::GetPosX, &C::SetPosX, &C::GetPosY, &C::SetPosY);
     b.IntXY("size", &C::GetSizeX, &C::SetSizeX, &C::GetSizeY, &C::SetSizeY);
     b.Enum("mode", {"standard", "doubleNotify", "freeText", "freeNumber"}, &C::GetMode, &C::SetMode);
-    ModeEntries.TextEntry = &b.String("freeText", &C::GetFreeText, &C::SetFreeText);
-    ModeEntries.NumberEntry = &b.Real("freeNumber", &C::GetFreeNumber, &C::SetFreeNumber);
-    ModeEntries.TextEntry->Enabled = ModeEntries.NumberEntry->Enabled = false;
+    ModeEntries.AddKeys(b);
     b.Font("font", &C::GetFont, &C::SetFont);
     b.Color("frameColor", &C::GetFrameColor, &C::SetFrameColor);
     b.Integer("framewidth", &C::GetFrameWidth, &C::SetFrameWidth);

@@ -30,9 +30,51 @@ struct TModeEntries {
     TFLEintrag *TextEntry = nullptr;
     TFLEintrag *NumberEntry = nullptr;
     void Show(bool text, bool number);
+    // The two rows, added to the listing being built and hidden until a mode shows one.
+    void AddRows(const QString &textCaption, const QString &numberCaption);
+    // The two keys, disabled until a mode enables one.
+    template <class C>
+    void AddKeys(TFLBuilder<TPMElement, C> &b)
+    {
+        TextEntry = &b.String("freeText", &C::GetFreeText, &C::SetFreeText);
+        NumberEntry = &b.Real("freeNumber", &C::GetFreeNumber, &C::SetFreeNumber);
+        TextEntry->Enabled = NumberEntry->Enabled = false;
+    }
 };
 
-class TPMButton : public TPMAnimElement {
+// The sending mode of the push button, the bitmap button and the bitmap
+// switch, with the free text and the free number that two of the modes send.
+class TSendModes {
+public:
+    // Shows the current mode's value row and enables its save-set key.
+    void ShowModeEntries();
+
+    void GetMode(int &v);
+    void SetMode(int &v);
+    void GetFreeText(std::string &s) { s = FreeText; }
+    void SetFreeText(std::string &s) { FreeText = s; }
+    void GetFreeNumber(double &x) { x = FreeNumber; }
+    void SetFreeNumber(double &x) { FreeNumber = x; }
+
+protected:
+    // Entries are the class's rows and keys; textMode and numberMode the
+    // modes that send the free text and the free number.
+    TSendModes(TModeEntries &entries, int textMode, int numberMode)
+        : Entries(entries), TextMode(textMode), NumberMode(numberMode)
+    {
+    }
+
+    int Mode = 0;
+    std::string FreeText;
+    double FreeNumber = 0;
+
+private:
+    TModeEntries &Entries;
+    const int TextMode;
+    const int NumberMode;
+};
+
+class TPMButton : public TPMAnimElement, public TSendModes {
     Q_OBJECT
 public:
     static constexpr int TypeCode = 8;
@@ -58,19 +100,11 @@ public:
     void B1MouseClick();
     void B1MouseDown();
     void B1MouseUp();
-    // Shows the current mode's value row and enables its save-set key.
-    void ShowModeEntries();
 
     void GetShowDenom(bool &b) { b = ShowDenom; }
     void SetShowDenom(bool &b) { SetShowFlag(ShowDenom, b); }
     void GetShowSource(bool &b) { b = ShowSource; }
     void SetShowSource(bool &b) { SetShowFlag(ShowSource, b); }
-    void GetMode(int &v);
-    void SetMode(int &v);
-    void GetFreeText(std::string &s) { s = FreeText; }
-    void SetFreeText(std::string &s) { FreeText = s; }
-    void GetFreeNumber(double &x) { x = FreeNumber; }
-    void SetFreeNumber(double &x) { FreeNumber = x; }
     void GetFont(TFont &f);
     void SetFont(TFont &f);
 
@@ -85,7 +119,4 @@ private:
 
     bool ShowSource = false;
     bool ShowDenom = true;
-    int Mode = ModeStandard;
-    std::string FreeText;
-    double FreeNumber = 0;
 };

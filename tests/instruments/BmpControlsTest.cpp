@@ -692,6 +692,38 @@ TEST_F(BitmapListings, RowsOfTheBitmapControls)
     TPropertyEditor::Hide();
 }
 
+// The free text and number rows of every sending-mode class read and write
+// the instrument shown.
+TEST_F(BitmapListings, FreeValueRowsEditTheInstrumentShown)
+{
+    auto *button = TPMButton::ElemCreate();
+    auto *bmpButton = TPMBmpButton::ElemCreate();
+    auto *bmpSwitch = TPMBmpSwitch::ElemCreate();
+    for (auto [e, modes] : {std::pair<TPMElement *, TSendModes *>{button, button}, {bmpButton, bmpButton},
+                            {bmpSwitch, bmpSwitch}}) {
+        std::string text = "Pumpe";
+        double number = 2.5;
+        modes->SetFreeText(text);
+        modes->SetFreeNumber(number);
+        ShowListing(e);
+        auto *textRow = dynamic_cast<TEEEZeichenfeld *>(e->GetListing()->Entries[9]);
+        auto *numberRow = dynamic_cast<TEEERealFeld *>(e->GetListing()->Entries[10]);
+        ASSERT_NE(textRow, nullptr);
+        ASSERT_NE(numberRow, nullptr);
+        EXPECT_EQ(textRow->Edit->text(), "Pumpe");
+        EXPECT_EQ(numberRow->Edit->text(), "2.5");
+        textRow->Edit->setText("Ventil");
+        emit textRow->Edit->editingFinished();
+        numberRow->Edit->setText("7");
+        emit numberRow->Edit->editingFinished();
+        modes->GetFreeText(text);
+        modes->GetFreeNumber(number);
+        EXPECT_EQ(text, "Ventil");
+        EXPECT_EQ(number, 7);
+    }
+    TPropertyEditor::Hide();
+}
+
 // After a language change the rebuilt listings show the new language's texts.
 TEST_F(BitmapListings, TextsFollowTheLanguage)
 {
