@@ -472,6 +472,13 @@ void TPMChartBase::SetXMax(double &x)
     UpdateEditComp(this);
 }
 
+void TPMChartBase::SetXExtent(double a, double b)
+{
+    Chart->SetExtent(a, b);
+    XMarkSource.DefaultExtentMin = a;
+    XMarkSource.DefaultExtentMax = b;
+}
+
 void TPMChartBase::GetSpacing(int k, int &v)
 {
     v = k == 0 ? XMarkSource.IntervalCount : IsYAxis(k) ? YMarkSource[std::size_t(k)].IntervalCount : 1;

@@ -182,6 +182,8 @@ protected:
     void DropOldest(int curve);
     // How many curves the computing thread puts into a row (any thread).
     int RowCurves() const { return FRowCurves.load(std::memory_order_acquire); }
+    // The X axis shows a..b, its marks counted from a.
+    void SetXExtent(double a, double b);
     // The formula of X, when the chart has one besides its curves.
     virtual const TPMElementCore *XFormula() const { return nullptr; }
     TColor CurvesCompileColor(const TPMElementCore *xFormula) const;

@@ -197,9 +197,7 @@ void TPMTimeChart::SetXWindow(double a, double b)
         Chart->SetExtent(StartTime + std::round(a) / SecondsPerDay, StartTime + std::round(b) / SecondsPerDay);
         return;
     }
-    Chart->SetExtent(a, b);
-    XMarkSource.DefaultExtentMin = a;
-    XMarkSource.DefaultExtentMax = b;
+    SetXExtent(a, b);
 }
 
 // Deferred window jumps belong to the old window and go with it.

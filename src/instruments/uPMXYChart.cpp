@@ -121,9 +121,7 @@ void TPMXYChart::SetXRange(double a, double b)
 {
     XMin = a;
     XMax = b;
-    Chart->SetExtent(a, b);
-    XMarkSource.DefaultExtentMin = a;
-    XMarkSource.DefaultExtentMax = b;
+    SetXExtent(a, b);
 }
 
 void TPMXYChart::SetLineVisible(bool &b)
