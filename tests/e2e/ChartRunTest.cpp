@@ -14,11 +14,8 @@ protected:
     {
         return UdpProjectHead(OwnPort, PeerPort) +
                "PMSHEET\n"
-               "name \"Anlage\"\n"
-               "PMINOUT\n"
-               "inSource \"#1*2\"\n"
-               "outSource \"#2\"\n"
-               "position x=500 y=10\n"
+               "name \"Anlage\"\n" +
+               ProbeForwarder(500, 10) +
                "PMTIMECHART\n"
                "curveQty 1\n"
                "source1 \"#1\"\n"

@@ -47,6 +47,17 @@ inline std::string UdpProjectHead(int OwnPort, int PeerPort)
     return S.str();
 }
 
+// The forwarder at X, Y that answers the peer's probe: #1 * 2 to #2.
+inline std::string ProbeForwarder(int X, int Y)
+{
+    std::ostringstream S;
+    S << "PMINOUT\n"
+         "inSource \"#1*2\"\n"
+         "outSource \"#2\"\n"
+      << "position x=" << X << " y=" << Y << "\n";
+    return S.str();
+}
+
 class ProgramRun : public ::testing::Test
 {
 protected:
@@ -78,11 +89,7 @@ protected:
     {
         using namespace std::chrono_literals;
         StartProgram({"project.pelm", "-connect"});
-        std::optional<TWindow> Shown;
-        const bool Sized = WaitFor([&] {
-            Shown = WindowNamed(XDisplay(), "project - Pelmora");
-            return Shown && Shown->Frame.size() == QSize(974, 509);
-        }, 30s);
+        const auto [Shown, Sized] = AwaitWindow("project - Pelmora", 30s);
         ASSERT_TRUE(Shown.has_value()) << "no window titled \"project - Pelmora\" appeared; the program "
                                        << (Program->Running() ? "runs" : "ended") << ", its output is in "
                                        << Dir / "program.log";

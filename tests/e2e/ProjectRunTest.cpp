@@ -34,11 +34,8 @@ protected:
                "source \"#7\"\n"
                "position x=10 y=60\n"
                "size x=200 y=40\n"
-               "frameColor $00FF0000\n"
-               "PMINOUT\n"
-               "inSource \"#1*2\"\n"
-               "outSource \"#2\"\n"
-               "position x=250 y=10\n"
+               "frameColor $00FF0000\n" +
+               ProbeForwarder(250, 10) +
                "PMINOUT\n"
                "inSource \"#3\"\n"
                "outSource \"#4\"\n"

@@ -247,6 +247,16 @@ std::filesystem::path FreshFolder(const std::string &Stem)
     return std::filesystem::canonical(Dir);
 }
 
+TShownWindow AwaitWindow(const std::string &Title, std::chrono::milliseconds Bound)
+{
+    TShownWindow Shown;
+    Shown.Sized = WaitFor([&] {
+        Shown.Window = WindowNamed(XDisplay(), Title);
+        return Shown.Window && Shown.Window->Frame.size() == QSize(974, 509);
+    }, Bound);
+    return Shown;
+}
+
 // What a window manager sends when the user closes the window.
 bool RequestClose(const std::string &Display, const TWindow &Window)
 {

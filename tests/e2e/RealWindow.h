@@ -61,6 +61,15 @@ struct TWindow {
 // The top-level window with exactly this title, mapped or not.
 std::optional<TWindow> WindowNamed(const std::string &Display, const std::string &Title);
 
+// The window with this title as the program first shows it: Sized once it
+// has its start size, 974 x 509 (it may be mapped before it has it), within
+// Bound; otherwise as last seen, if at all.
+struct TShownWindow {
+    std::optional<TWindow> Window;
+    bool Sized = false;
+};
+TShownWindow AwaitWindow(const std::string &Title, std::chrono::milliseconds Bound);
+
 // Asks the window to close, as a window manager does when the user closes it
 // (WM_DELETE_WINDOW).
 bool RequestClose(const std::string &Display, const TWindow &Window);

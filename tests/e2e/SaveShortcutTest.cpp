@@ -1,25 +1,11 @@
 // The real program opened on a project from the command line saves it with
 // Ctrl+S at once, as a user expects: no click into the window first.
 
-#include "RealWindow.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-std::string FileText(const std::filesystem::path &Name)
-{
-    std::ifstream In(Name, std::ios::binary);
-    std::ostringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-} // namespace
 
 TEST(SaveShortcut, CtrlSSavesAProjectOpenedFromTheCommandLineWithoutAClick)
 {
@@ -30,16 +16,12 @@ TEST(SaveShortcut, CtrlSSavesAProjectOpenedFromTheCommandLineWithoutAClick)
     const std::filesystem::path Project = Dir / "project.pelm";
     // Only what differs from the defaults: a save writes every key.
     const std::string Written = "PMSHEET\nname \"Anlage\"\nPMNUMERICDISP\nsource \"#1\"\nposition x=10 y=10\n";
-    std::ofstream(Project, std::ios::binary) << Written;
+    WriteFile(Project, Written);
     const auto Before = std::filesystem::last_write_time(Project) - std::chrono::hours(1);
     std::filesystem::last_write_time(Project, Before);
 
     TChild Program({PELMORA_BIN, "project.pelm"}, Dir.string(), (Dir / "program.log").string());
-    std::optional<TWindow> Window;
-    const bool Sized = WaitFor([&] {
-        Window = WindowNamed(XDisplay(), "project - Pelmora");
-        return Window && Window->Frame.size() == QSize(974, 509);
-    }, std::chrono::seconds(30));
+    const auto [Window, Sized] = AwaitWindow("project - Pelmora", std::chrono::seconds(30));
     ASSERT_TRUE(Window.has_value()) << "no window titled \"project - Pelmora\" appeared; the program "
                                     << (Program.Running() ? "runs" : "ended") << ", its output is in "
                                     << Dir / "program.log";
@@ -48,7 +30,7 @@ TEST(SaveShortcut, CtrlSSavesAProjectOpenedFromTheCommandLineWithoutAClick)
     ASSERT_TRUE(TypeKeys(XDisplay(), *Window, "ctrl+s"));
     std::string Saved;
     const bool Changed = WaitFor([&] {
-        Saved = FileText(Project);
+        Saved = ReadFile(Project);
         return Saved != Written && Saved.find("framewidth") != std::string::npos;
     }, std::chrono::seconds(10));
     EXPECT_TRUE(Changed) << "Ctrl+S did not save; the file holds:\n" << Saved;

@@ -16,12 +16,8 @@ TEST(Smoke, StartsWithItsTitleAndShowsTheEditPage)
     const std::filesystem::path dir = FreshFolder("pelmora-e2e");
     TChild program({PELMORA_BIN}, dir.string(), (dir / "program.log").string());
 
-    // The window is found by its title; it may be mapped before it has its final size.
-    std::optional<TWindow> window;
-    const bool shown = WaitFor([&] {
-        window = WindowNamed(XDisplay(), "Pelmora");
-        return window && window->Frame.size() == QSize(974, 509);
-    }, std::chrono::seconds(30));
+    // The window is found by its title.
+    const auto [window, shown] = AwaitWindow("Pelmora", std::chrono::seconds(30));
     ASSERT_TRUE(window.has_value()) << "no window titled \"Pelmora\" appeared; the program "
                                     << (program.Running() ? "runs" : "ended") << ", its output is in "
                                     << dir / "program.log";

@@ -16,11 +16,8 @@ std::string TrayProjectText(int OwnPort, int PeerPort, bool TrayMode)
 {
     return UdpProjectHead(OwnPort, PeerPort) +
            "PMSHEET\n"
-           "name \"Anlage\"\n"
-           "PMINOUT\n"
-           "inSource \"#1*2\"\n"
-           "outSource \"#2\"\n"
-           "position x=10 y=10\n"
+           "name \"Anlage\"\n" +
+           ProbeForwarder(10, 10) +
            "PMTrayIcon\n"
            "source \"#3\"\n"
            "outSource \"#9\"\n"
