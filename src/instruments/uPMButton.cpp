@@ -1,6 +1,5 @@
 #include "uPMButton.h"
 
-#include "uConvert.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
 #include "uTerminal.h"

@@ -1,6 +1,5 @@
 #include "uPMInOut.h"
 
-#include "uConvert.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uShape.h"
