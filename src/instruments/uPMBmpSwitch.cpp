@@ -1,7 +1,6 @@
 #include "uPMBmpSwitch.h"
 
 #include "uBmpFace.h"
-#include "uConvert.h"
 #include "uPropertyEditor.h"
 #include "uTerminal.h"
 
@@ -62,7 +61,7 @@ void TPMBmpSwitch::B1MouseClick()
     switch (Mode) {
     case ModeStandard: Send(NumberPayload(digit)); break;
     case ModeFreeText: Send(TextPayload(FreeText + digit)); break;
-    case ModeFreeNumber: Send(NumberPayload(FloatToStr(FreeNumber) + digit)); break;
+    case ModeFreeNumber: Send(NumberPayload(FreeNumber) + digit); break;
     default: break;
     }
 }
