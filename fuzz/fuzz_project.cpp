@@ -1,11 +1,13 @@
 // Attacks the project file reader with any text as a whole project file: the
-// general set, the three port sets and the sheet set with its background are
-// registered as at start-up. Each input finds the project as a new project
-// leaves it, and leaves it so again. Instrument sets join as their classes
-// register them.
+// general set, the three port sets, the sheet set with its background and
+// every instrument class's set are registered as at start-up. What was read is
+// written back out and every sheet painted, as opening a project shows it.
+// Each input finds the project as a new project leaves it, and leaves it so
+// again.
 
 #include "EmptyProject.h"
 #include "uFileLoader.h"
+#include "uPMClassList.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
 #include "uPortLoadSets.h"
@@ -13,6 +15,8 @@
 #include "uSheet.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <cstddef>
@@ -30,10 +34,17 @@ void StartOnce()
         return;
     Started = true;
     setenv("QT_QPA_PLATFORM", "offscreen", 0); // no display needed to read a file
+    setenv("PELMORA_TONE", "null", 0);         // tone generators never reach the audio system
     static int Argc = 1;
     static char Name[] = "fuzz_project";
     static char* Argv[] = {Name, nullptr};
     new QApplication(Argc, Argv);
+    // The project's folder holds the two pictures the seeds name.
+    static QTemporaryDir Folder;
+    ProjectPath = Folder.path().toStdString() + "/";
+    QImage(16, 8, QImage::Format_RGB32).save(Folder.filePath("zu.png"));
+    QImage(8, 32, QImage::Format_ARGB32).save(Folder.filePath("offen.png"));
+    RegisterInstrumentClasses();
     static auto RunSheet = std::make_unique<QWidget>();
     RunSheet->resize(800, 621);
     TSheet::CreateFirstSheet(RunSheet.get());
@@ -42,7 +53,19 @@ void StartOnce()
     TProjectGeneralSettings::Init();
     RegisterPortLoaders();
     TFileLoad::Init();
+    TPMElement::BuildAllLoadSets();
     EmptyProject();
+}
+
+// Paints what a user would see of every sheet: the visible area only, as the
+// window shows it.
+void PaintSheets()
+{
+    for (TSheet* Sheet : SheetList) {
+        QImage Image(Sheet->size().boundedTo(QSize(800, 600)), QImage::Format_ARGB32_Premultiplied);
+        if (!Image.isNull())
+            Sheet->render(&Image);
+    }
 }
 
 } // namespace
@@ -52,11 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     StartOnce();
     TFLLines Lines;
     Lines.SetText(std::string_view(reinterpret_cast<const char*>(Data), Size));
+    ProjectLoading = true;
     TFileLoad::LoadLines(Lines, nullptr);
+    ProjectLoading = false;
     // What was read must write back out.
     TFLWriter W;
     TFileLoad::WriteProject(W, nullptr);
+    PaintSheets();
     // Nothing read stays behind, for the next input nor for the leak check at exit.
     EmptyProject();
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
