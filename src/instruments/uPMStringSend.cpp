@@ -36,7 +36,11 @@ const QImage &SendGlyph()
 
 void ShowSendGlyph(QPushButton *button)
 {
-    const int side = std::max(1, button->width() - 4);
+    const int side = std::clamp(button->width() - 4, 1, MaxSendGlyphSide);
+    // A load lays the instrument out many times over; the glyph is made anew
+    // only when its size changes.
+    if (!button->icon().isNull() && button->iconSize() == QSize(side, side))
+        return;
     QImage scaled(side, side, QImage::Format_ARGB32);
     ResampleBitmap(SendGlyph(), scaled);
     scaled = scaled.convertToFormat(QImage::Format_ARGB32);

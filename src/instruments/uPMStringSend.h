@@ -17,9 +17,13 @@ namespace upmstringsend {
 extern const TResString sstrotitel, sstrocoltextback, sstrodescr;
 } // namespace upmstringsend
 
-// Resamples the send glyph to the button's width less 4 pixels and shows it on
-// the button; its grey background ($DDDDDD) is left transparent.
+// Resamples the send glyph to the button's width less 4 pixels, at most
+// MaxSendGlyphSide, and shows it on the button; its grey background ($DDDDDD)
+// is left transparent.
 void ShowSendGlyph(QPushButton *button);
+// Larger than any screen needs: an instrument as large as it may be would
+// otherwise take seconds and hundreds of megabytes to resample its glyph.
+inline constexpr int MaxSendGlyphSide = 1024;
 
 class TPMStringSend : public TPMAnimElement {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "InstrumentFixture.h"
 #include "SaveSetHelpers.h"
+#include "uPMNumericOut.h"
 #include "uPMStringSend.h"
 
 #include <QLabel>
@@ -46,6 +47,28 @@ TEST_F(StringSend, NewSenderDefaultsAndLayout)
     s->SetSizeY(h);
     EXPECT_EQ(s->SendButton->geometry(), QRect(145, 5, 50, 50));
     EXPECT_EQ(s->SendButton->iconSize(), QSize(46, 46));
+}
+
+// Both senders share the glyph: at the largest instrument size it stays at its
+// bound, and a layout that keeps the size keeps the glyph.
+TEST_F(StringSend, TheGlyphOfTheLargestSenderStaysBounded)
+{
+    for (TPMElement *e : std::vector<TPMElement *>{TPMStringSend::ElemCreate(), TPMNumericOut::ElemCreate()}) {
+        SCOPED_TRACE(e->GetTypeName());
+        int extent = MaxElementExtent;
+        e->SetSizeX(extent);
+        e->SetSizeY(extent);
+        auto *button = e->findChild<QPushButton *>();
+        ASSERT_TRUE(button);
+        EXPECT_GT(button->width(), MaxSendGlyphSide + 4);
+        EXPECT_EQ(button->iconSize(), QSize(MaxSendGlyphSide, MaxSendGlyphSide));
+        const QList<QSize> made = button->icon().availableSizes();
+        ASSERT_EQ(made.size(), 1);
+        EXPECT_EQ(made.front(), QSize(MaxSendGlyphSide, MaxSendGlyphSide));
+        const qint64 glyph = button->icon().cacheKey();
+        e->PanelResize(e);
+        EXPECT_EQ(button->icon().cacheKey(), glyph);
+    }
 }
 
 // The text goes out exactly as typed, by click or Enter, and stays in the field.
