@@ -48,10 +48,16 @@ public:
         for (int b = b1; b < b2; ++b)
             Set(a, b, c);
     }
+    // Row by row rather than pixel by pixel: a segment may cover most of an
+    // instrument as large as 9000 pixels square.
     void Fill(int a1, int a2, int b1, int b2, TColor c)
     {
-        for (int a = a1; a < a2; ++a)
-            AcrossLine(a, b1, b2, c);
+        if (a1 >= a2 || b1 >= b2)
+            return;
+        const QRect r = QRect(At(a1, b1), At(a2 - 1, b2 - 1)).intersected(Bitmap.rect());
+        const QRgb rgb = ToQColor(c).rgb();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(Bitmap.scanLine(y)) + r.left(), r.width(), rgb);
     }
 
 private:

@@ -111,6 +111,25 @@ TEST(BargraphControl, GivesLeftoverPixelsToTheFirstSegments)
     EXPECT_EQ(runs[3], (TBarRun{29, 6, d}));
 }
 
+// Segments are filled a row at a time; one reaching past the bitmap is cut
+// at its edge, and one turned inside out by its clearance leaves nothing.
+TEST(BargraphControl, SegmentsAreCutAtTheBitmapsEdge)
+{
+    const TColor l = 0x0080FF;
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical);
+        auto g = PlainBar(vertical ? 20 : 90, vertical ? 90 : 20, vertical);
+        g->Position = 1;
+        (vertical ? g->ClearanceX : g->ClearanceY) = -5;
+        g->Paint();
+        for (int across = 0; across < 20; ++across)
+            EXPECT_EQ(vertical ? BarPixel(*g, across, 10) : BarPixel(*g, 10, across), l) << across;
+        (vertical ? g->ClearanceX : g->ClearanceY) = 15;
+        g->Paint();
+        EXPECT_TRUE(BarRuns(*g, 10).empty());
+    }
+}
+
 TEST(BargraphControl, LightsSegmentsByRoundingHalfToEven)
 {
     struct TCase {
