@@ -57,10 +57,21 @@ void StartOnce()
     EmptyProject();
 }
 
+// Every instrument paints into an image of its own size however little of it
+// shows, so a paint costs what the instruments' whole area costs: inputs whose
+// instruments add up to more than a few screens are read and written but not
+// painted, or a slow paint of bounded size would pass for a hang.
+constexpr qint64 MaxPaintedArea = 16 * 800 * 600;
+
 // Paints what a user would see of every sheet: the visible area only, as the
 // window shows it.
 void PaintSheets()
 {
+    qint64 Area = 0;
+    for (const TPMElement* E : TSheet::AllElements())
+        Area += qint64(E->width()) * E->height();
+    if (Area > MaxPaintedArea)
+        return;
     for (TSheet* Sheet : SheetList) {
         QImage Image(Sheet->size().boundedTo(QSize(800, 600)), QImage::Format_ARGB32_Premultiplied);
         if (!Image.isNull())
