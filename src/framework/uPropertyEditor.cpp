@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -72,11 +73,22 @@ public:
     }
     bool ChooseFont(TFont &font) override
     {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, font.Font, QApplication::activeWindow());
-        if (ok)
-            font.Font = f;
-        return ok;
+        // The dialog finds a font's face by its style name, which a font made of
+        // family and size lacks; without one it selects the face it lists first,
+        // an oblique one for some families.
+        QFont start = font.Font;
+        if (start.styleName().isEmpty())
+            start.setStyleName(QFontInfo(start).styleName());
+        QFontDialog dialog(start, QApplication::activeWindow());
+        dialog.setOption(QFontDialog::DontUseNativeDialog); // the same dialog on every desktop
+        const QFont shown = dialog.currentFont();
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // OK on what the dialog showed keeps the font, also one the dialog cannot
+        // show as it is (a family that is not installed).
+        if (dialog.selectedFont() != shown)
+            font.Font = dialog.selectedFont();
+        return true;
     }
     bool ChooseFile(TEEFileDialog &d, QString &fileName) override
     {
