@@ -46,6 +46,7 @@
 #include "uVirtualTickCount64.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QTimer>
 
@@ -294,6 +295,7 @@ void InitFileHandling()
     h.Save = [] { FileHandling->Save(); };
     h.EvaluateCmdLine = [] { EvaluateCmdLine(QCoreApplication::arguments().mid(1)); };
     TGlobalSettings::NewProject = [] { FileHandling->NewProject(); };
+    TFileLoad::ReportError = [](const QString &text) { TFileHandling::ShowError(text); };
     TGlobalSettings::OnProjectPath = [](const std::string &folder) {
         FileHandling->SetInitialFolder(QString::fromStdString(folder));
     };
@@ -360,6 +362,8 @@ void FirstInit()
     Step("ProjectGeneralSettings");
     TProjectGeneralSettings::Init();
     BindConsSettings();
+    // A loaded project ticks the box; its handler shows or hides the colours.
+    TProjectGeneralSettings::OnCompileState = [](bool on) { MainForm->CheckBoxCompileState->setChecked(on); };
     Step("PortLoaders");
     RegisterPortLoaders();
     Step("DefaultComPort");
@@ -461,6 +465,8 @@ void DeInit()
     TGlobalSettings::NewProject = nullptr;
     TGlobalSettings::OnProjectPath = nullptr;
     TFileLoad::Progress = nullptr;
+    TFileLoad::ReportError = nullptr;
+    TProjectGeneralSettings::OnCompileState = nullptr;
     TPMTrayIcon::MainWindow = {};
     WindowMode = TWindowMode();
     delete FileHandling; // its dialogs belong to the run sheet

@@ -7,6 +7,7 @@
 
 #include "UInterpreter.h"
 #include "uConvert.h"
+#include "uHooks.h"
 #include "uOperators.h"
 
 std::array<TFunctionDefins*, FunctionSlots> FunctionTable{};
@@ -244,4 +245,10 @@ void InitFunctions()
 }
 
 void SetSheetSelector(TSheetSelector* Selector) { Sheets = Selector ? Selector : &DefaultSheets; }
+
+namespace {
+// The clock's default is the real one; the sheets' default knows of one sheet only.
+const THookCheck SheetsInstalled("SetSheetSelector", [] { return Sheets != &DefaultSheets; });
+} // namespace
+
 void SetFormulaClock(const TFormulaClock* NewClock) { Clock = NewClock ? NewClock : &DefaultClock; }

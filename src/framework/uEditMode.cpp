@@ -15,11 +15,11 @@
 
 bool TEditPanel::EditMode = false;
 QPointer<TEditComp> TEditPanel::RightClickedComp;
-std::function<void(QPoint)> TEditPanel::PopupElementMenu;
-std::function<void(QPoint)> TEditPanel::PopupPanelMenu;
-std::function<void()> TEditPanel::Paste;
-std::function<void(TPMElement *)> TEditPanel::Copy;
-std::function<void()> TEditPanel::HideChannelTable;
+THook<void(QPoint)> TEditPanel::PopupElementMenu{"TEditPanel::PopupElementMenu"};
+THook<void(QPoint)> TEditPanel::PopupPanelMenu{"TEditPanel::PopupPanelMenu"};
+THook<void()> TEditPanel::Paste{"TEditPanel::Paste"};
+THook<void(TPMElement *)> TEditPanel::Copy{"TEditPanel::Copy"};
+THook<void()> TEditPanel::HideChannelTable{"TEditPanel::HideChannelTable"};
 
 namespace {
 

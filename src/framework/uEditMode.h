@@ -4,6 +4,8 @@
 // moved by keys, deleted, restacked and copied, and a single marked one opens
 // the property editor. GUI thread only.
 
+#include "uHooks.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -72,11 +74,11 @@ public:
     static QPointer<TEditComp> RightClickedComp;
 
     // What the run sheet and the channel table offer edit mode; unset ones do nothing.
-    static std::function<void(QPoint)> PopupElementMenu; // "Nach Vorne", ..., "Löschen"
-    static std::function<void(QPoint)> PopupPanelMenu;   // "Einfügen"
-    static std::function<void()> Paste;
-    static std::function<void(TPMElement *)> Copy;
-    static std::function<void()> HideChannelTable;
+    static THook<void(QPoint)> PopupElementMenu; // "Nach Vorne", ..., "Löschen"
+    static THook<void(QPoint)> PopupPanelMenu;   // "Einfügen"
+    static THook<void()> Paste;
+    static THook<void(TPMElement *)> Copy;
+    static THook<void()> HideChannelTable;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -23,7 +23,12 @@ bool ProjectSaving = false;
 std::string LastProjectFile;
 std::string ProjectPath;
 TLoadSaveProgress *TFileLoad::Progress = nullptr;
-std::function<void(const QString &)> TFileLoad::ReportError;
+
+namespace {
+const THookCheck ProgressShown("TFileLoad::Progress", [] { return TFileLoad::Progress != nullptr; });
+} // namespace
+
+THook<void(const QString &)> TFileLoad::ReportError{"TFileLoad::ReportError"};
 
 namespace ufileloader {
 const TResString sflsavefile("ufileloader.sflsavefile", "Speichert Datei");

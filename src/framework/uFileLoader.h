@@ -5,6 +5,7 @@
 // whole project files with them.
 
 #include "uGraphicTools.h"
+#include "uHooks.h"
 
 #include <QFont>
 #include <QString>
@@ -396,7 +397,7 @@ public:
 
     static TLoadSaveProgress *Progress;
     // Reports an internal error to the user (a class without save set).
-    static std::function<void(const QString &)> ReportError;
+    static THook<void(const QString &)> ReportError;
 };
 
 extern bool ProjectLoading;

@@ -5,11 +5,11 @@
 #include "uProjectFiles.h"
 #include "uSettingLoader.h"
 
-std::function<std::string()> TGlobalSettings::GetLang;
-std::function<void(const std::string &, bool)> TGlobalSettings::SetLang;
-std::function<void(const std::string &)> TGlobalSettings::OnProjectPath;
-std::function<void()> TGlobalSettings::NewProject;
-std::function<void()> TGlobalSettings::SelectRunPage;
+THook<std::string()> TGlobalSettings::GetLang{"TGlobalSettings::GetLang"};
+THook<void(const std::string &, bool)> TGlobalSettings::SetLang{"TGlobalSettings::SetLang"};
+THook<void(const std::string &)> TGlobalSettings::OnProjectPath{"TGlobalSettings::OnProjectPath"};
+THook<void()> TGlobalSettings::NewProject{"TGlobalSettings::NewProject"};
+THook<void()> TGlobalSettings::SelectRunPage{"TGlobalSettings::SelectRunPage"};
 
 namespace {
 

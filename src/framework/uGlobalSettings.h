@@ -3,6 +3,8 @@
 // the decimal separator of sent numbers and the two start options. Stored in
 // the settings file as "PMGLOBALGENERAL".
 
+#include "uHooks.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,11 +48,11 @@ public:
 
     // Where the language code lives and how a chosen one is applied; set by
     // the language switch. Without them the code reads "nn".
-    static std::function<std::string()> GetLang;
-    static std::function<void(const std::string &code, bool apply)> SetLang;
+    static THook<std::string()> GetLang;
+    static THook<void(const std::string &code, bool apply)> SetLang;
     // The open and save dialogs start in the project folder read.
-    static std::function<void(const std::string &)> OnProjectPath;
+    static THook<void(const std::string &)> OnProjectPath;
     // What the start options need of the shell.
-    static std::function<void()> NewProject;
-    static std::function<void()> SelectRunPage;
+    static THook<void()> NewProject;
+    static THook<void()> SelectRunPage;
 };

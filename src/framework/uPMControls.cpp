@@ -18,8 +18,8 @@
 std::vector<TPMElement *> TPMElement::RefreshList;
 bool TPMElement::CompileState = false;
 bool TPMElement::CompileStateShown = false;
-std::function<bool()> TPMElement::IsEditMode;
-std::function<void(TPMElement *)> TPMElement::SyncEditComp;
+THook<bool()> TPMElement::IsEditMode{"TPMElement::IsEditMode"};
+THook<void(TPMElement *)> TPMElement::SyncEditComp{"TPMElement::SyncEditComp"};
 
 TElementActionEvent::TElementActionEvent(TPMElement *element, int param, bool latest)
     : QEvent(EventType), Element(element), Param(param), Latest(latest)
@@ -314,6 +314,8 @@ std::vector<TElementClass> &ElementClasses()
     static std::vector<TElementClass> classes;
     return classes;
 }
+
+const THookCheck ClassesRegistered("TPMElement::RegisterClasses", [] { return !ElementClasses().empty(); });
 } // namespace
 
 void TPMElement::RegisterClasses(std::vector<TElementClass> classes)

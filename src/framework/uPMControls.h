@@ -5,6 +5,7 @@
 // plus the class-wide refresh list, run start/stop and compile-state colouring.
 
 #include "uGraphicTools.h"
+#include "uHooks.h"
 #include "uLangStrings.h"
 #include "uPMElementCore.h"
 
@@ -162,9 +163,9 @@ public:
     static bool CompileState;      // the user wants compile states shown
     static bool CompileStateShown; // they are shown now
     // Tells whether edit mode is on; set by edit mode.
-    static std::function<bool()> IsEditMode;
+    static THook<bool()> IsEditMode;
     // Re-syncs an instrument's edit-mode proxy; set by edit mode.
-    static std::function<void(TPMElement *)> SyncEditComp;
+    static THook<void(TPMElement *)> SyncEditComp;
 
     // The instrument classes the program knows, in the order their listings
     // and save sets are built: the project reader takes the first set whose

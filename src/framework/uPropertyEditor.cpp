@@ -30,7 +30,6 @@ TEEListing *TPropertyEditor::SavedListing = nullptr;
 int TPropertyEditor::SavedEntryIndex = 0;
 TFramePanel *TPropertyEditor::BackBar = nullptr;
 TRibbonButton *TPropertyEditor::BackButton = nullptr;
-std::function<void()> TPropertyEditor::PanelPlaced;
 int TEEEintrag::CurrentIndex = 0;
 
 namespace {
@@ -328,9 +327,7 @@ void TPropertyEditor::PlacePanel(QObject *element)
     const int left = w ? w->x() : 0;
     const int width = w ? w->width() : 0;
     DockedLeft = left > EEPanelWidth && left + width > mainWidth - EEPanelWidth;
-    TPanelLayout::Dock(PanelProperties);
-    if (PanelPlaced)
-        PanelPlaced();
+    TPanelLayout::Dock(PanelProperties); // the panel's anchors keep its height
 }
 
 void TPropertyEditor::CommitPending()

@@ -149,9 +149,6 @@ public:
     // Null restores the real dialogs.
     static void SetDialogs(TEEDialogs *dialogs);
 
-    // The main window sets the panel's height after the panel was placed.
-    static std::function<void()> PanelPlaced;
-
     static TEEListing *CurrentListing;
     static QPointer<QObject> CurrentElement;
     static TEESubListing *CurrentSubListing;

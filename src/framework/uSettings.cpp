@@ -2,12 +2,14 @@
 
 #include "uPMControls.h"
 
-std::function<void(bool)> TProjectGeneralSettings::OnCompileState;
+THook<void(bool)> TProjectGeneralSettings::OnCompileState{"TProjectGeneralSettings::OnCompileState"};
 
 namespace {
 
 TProjectGeneralSettings *Instance = nullptr;
 TFLSet *GeneralSet = nullptr;
+const THookCheck ConsoleBound("TProjectGeneralSettings::BindConsole",
+                              [] { return Instance && Instance->ConsoleBound(); });
 
 } // namespace
 

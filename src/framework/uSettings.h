@@ -5,6 +5,7 @@
 // itself; it reads and writes them where they live.
 
 #include "uFileLoader.h"
+#include "uHooks.h"
 
 #include <functional>
 #include <memory>
@@ -75,10 +76,11 @@ public:
 
     // The console page binds itself here; until then the values are kept aside.
     void BindConsole(TConsoleSettings *Console) { FConsole = Console; }
+    bool ConsoleBound() const { return FConsole != nullptr; }
     TConsoleSettings &Console() { return FConsole ? *FConsole : FStore; }
 
     // The main form's compile-state check box follows a loaded value.
-    static std::function<void(bool)> OnCompileState;
+    static THook<void(bool)> OnCompileState;
 
 private:
     TConsoleSettings *FConsole = nullptr;

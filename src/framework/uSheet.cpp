@@ -14,9 +14,9 @@
 std::vector<TSheet *> SheetList;
 QPointer<TSheet> ActiveSheet;
 bool FirstSheetPending = false;
-std::function<void(TColor)> TSheet::SetTabBackColor;
-std::function<void(TSheet *, bool)> TSheet::SetSheetEditMode;
-std::function<bool()> TSheet::AppendTab;
+THook<void(TColor)> TSheet::SetTabBackColor{"TSheet::SetTabBackColor"};
+THook<void(TSheet *, bool)> TSheet::SetSheetEditMode{"TSheet::SetSheetEditMode"};
+THook<bool()> TSheet::AppendTab{"TSheet::AppendTab"};
 
 namespace {
 

@@ -2,6 +2,7 @@
 // A sheet: one scrollable surface of the run sheet that carries instruments in
 // stacking order (first = bottom-most, also the save order) over its background.
 
+#include "uHooks.h"
 #include "uSheetBckgnd.h"
 
 #include <QPointer>
@@ -47,16 +48,16 @@ public:
     static std::vector<TPMElement *> AllElements();
 
     // Colours the sheet tab strip; set by the tab strip.
-    static std::function<void(TColor)> SetTabBackColor;
+    static THook<void(TColor)> SetTabBackColor;
     // Switches one sheet's edit mode on or off; set by edit mode.
-    static std::function<void(TSheet *, bool)> SetSheetEditMode;
+    static THook<void(TSheet *, bool)> SetSheetEditMode;
     // The caption of the tab at a sheet's index, which is the sheet's stored
     // name; set by the tab strip.
-    static std::function<std::string(int)> GetTabCaption;
-    static std::function<void(int, const std::string &)> SetTabCaption;
+    static THook<std::string(int)> GetTabCaption;
+    static THook<void(int, const std::string &)> SetTabCaption;
     // Appends a tab to the strip and selects it; the strip's new-tab event
     // creates the sheet. False when there is no strip. Set by the tab strip.
-    static std::function<bool()> AppendTab;
+    static THook<bool()> AppendTab;
 
 private:
     QWidget *FSurface;

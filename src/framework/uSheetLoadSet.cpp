@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-std::function<std::string(int)> TSheet::GetTabCaption;
-std::function<void(int, const std::string &)> TSheet::SetTabCaption;
+THook<std::string(int)> TSheet::GetTabCaption{"TSheet::GetTabCaption"};
+THook<void(int, const std::string &)> TSheet::SetTabCaption{"TSheet::SetTabCaption"};
 
 namespace {
 

@@ -95,6 +95,18 @@ QImage DrawTrayPicture(bool online)
 TEEListing *TPMTrayIcon::Listing = nullptr;
 TFLSet *TPMTrayIcon::LoadSet = nullptr;
 TTrayWindowHooks TPMTrayIcon::MainWindow;
+
+namespace {
+const TTrayWindowHooks &Window = TPMTrayIcon::MainWindow;
+const THookCheck WindowHooks[] = {
+    {"TPMTrayIcon::MainWindow.InTrayMode", [] { return bool(Window.InTrayMode); }},
+    {"TPMTrayIcon::MainWindow.TrayModeOn", [] { return bool(Window.TrayModeOn); }},
+    {"TPMTrayIcon::MainWindow.TrayModeOff", [] { return bool(Window.TrayModeOff); }},
+    {"TPMTrayIcon::MainWindow.RestoreFromTray", [] { return bool(Window.RestoreFromTray); }},
+    {"TPMTrayIcon::MainWindow.CloseWindow", [] { return bool(Window.CloseWindow); }},
+};
+} // namespace
+
 std::function<std::unique_ptr<TTrayIconHandle>()> TPMTrayIcon::CreateHandle = [] {
     return std::make_unique<TSystemTrayHandle>();
 };

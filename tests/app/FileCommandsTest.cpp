@@ -11,6 +11,7 @@
 #include "uMain.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
+#include "uRunSheet.h"
 #include "uShellHooks.h"
 #include "uSheet.h"
 #include "uTabBar.h"
@@ -20,6 +21,7 @@
 #include "uAbout.h"
 
 #include <QFile>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -183,4 +185,37 @@ TEST_F(FileCommands, WindowModesFromTheRibbonAndTheirBars)
     EXPECT_EQ(WindowMode.Mode, 0);
     EXPECT_TRUE(MainForm->Menue->isVisible());
     EXPECT_FALSE(MainForm->FullWindowMenu->isVisible());
+}
+
+// The project's compile-state option reaches the ribbon's box when the project is
+// opened, so the next save keeps it.
+TEST_F(FileCommands, AProjectWithoutCompileStatesOpensUntickedAndSavesSoAgain)
+{
+    const QString name = folder.File("quiet.pelm");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PMGENERAL\nversion \"V1.1\"\nshowCompileState false\n");
+    file.close();
+    ASSERT_TRUE(MainForm->CheckBoxCompileState->isChecked());
+    auto keyTarget = [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? focus : static_cast<QWidget *>(MainForm);
+    };
+
+    AnswerDialog(FileHandling->OpenDialog, name);
+    QTest::keyClick(keyTarget(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(LastProjectFile, Std(name));
+    EXPECT_FALSE(MainForm->CheckBoxCompileState->isChecked());
+    EXPECT_FALSE(TPMElement::CompileState);
+
+    ASSERT_TRUE(QFile::remove(name));
+    // Without a window manager the closed dialog keeps the keyboard; a user is back
+    // in the window.
+    MainForm->activateWindow();
+    RunSheet->setFocus();
+    ASSERT_TRUE(WaitFor([] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == MainForm; }));
+    QTest::keyClick(keyTarget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\nshowCompileState false\n"));
+    EXPECT_TRUE(errors.empty());
 }

@@ -7,6 +7,7 @@
 #include "uAbout.h"
 #include "uCmdArgs.h"
 #include "uEditMode.h"
+#include "uHooks.h"
 #include "uPMPorts.h"
 #include "uGlobalSettingsForm.h"
 #include "uInit.h"
@@ -17,6 +18,7 @@
 #include "uRibbonButton.h"
 #include "uRunSheet.h"
 #include "uSendAnim.h"
+#include "uSettings.h"
 #include "uSheet.h"
 #include "uShellHooks.h"
 #include "uTabBar.h"
@@ -133,6 +135,17 @@ TEST(StartUp, RunsItsStepsInTheFixedOrderAndEndsOnTheEditPage)
     DeInit();
     InitTrace = nullptr;
     Hooks() = TShellHooks{};
+}
+
+// A seam that only a test fills never works in the program: the start-up fills
+// every seam the lower layers leave to the shell.
+TEST_F(ShellTest, StartUpFillsEverySeamOfTheLowerLayers)
+{
+    EXPECT_EQ(EmptyHooks(), std::vector<std::string>{});
+
+    // The check names a seam as soon as it is empty (the shell's end empties it anyway).
+    TProjectGeneralSettings::OnCompileState = nullptr;
+    EXPECT_EQ(EmptyHooks(), std::vector<std::string>{"TProjectGeneralSettings::OnCompileState"});
 }
 
 TEST_F(ShellTest, EveryPageShowsItsRibbonAndItsFormWithItsTransition)
