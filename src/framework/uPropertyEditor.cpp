@@ -55,6 +55,9 @@ const TResString EETexts[] = {
     {"upropertyeditor.seefileopentitle", "Datei Öffnen"},
     {"upropertyeditor.seepicfiletitle", "Bilddatei auswählen"},
     {"upropertyeditor.seebildformate", "Bildformate"},
+    {"upropertyeditor.seeindex", "Index"},
+    {"upropertyeditor.seevalue", "Wert"},
+    {"upropertyeditor.seenovalues", "Keine Werte geladen"},
 };
 
 const char *const NoListingMessage =

@@ -1003,14 +1003,11 @@ TEEEArrayViewer::TEEEArrayViewer()
     FillsArea = true;
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QStringLiteral("Wertetabelle"));
     Table = new QTableWidget(5, 2, this);
-    Table->setHorizontalHeaderLabels({QStringLiteral("Index"), QStringLiteral("Wert")});
     Table->verticalHeader()->hide();
     Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setColumnWidth(0, 80);
     Table->setColumnWidth(1, 290);
-    for (int col = 0; col < 2; ++col)
-        Table->horizontalHeaderItem(col)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QWidget *content = Listing->Content();
     setGeometry(0, 0, std::max(content->width(), EERowWidth), std::max(content->height(), EERowHeight));
 }
@@ -1043,8 +1040,12 @@ void TEEEArrayViewer::Update(QObject *element)
     }
     if (x.empty()) {
         first << QStringLiteral(" ");
-        second << QStringLiteral("Keine Werte geladen");
+        second << EEText("upropertyeditor.seenovalues");
     }
+    // The titles in the language in force.
+    Table->setHorizontalHeaderLabels({EEText("upropertyeditor.seeindex"), EEText("upropertyeditor.seevalue")});
+    for (int col = 0; col < 2; ++col)
+        Table->horizontalHeaderItem(col)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Table->setRowCount(int(first.size()));
     for (int r = 0; r < first.size(); ++r) {
         for (int col = 0; col < 2; ++col) {

@@ -13,10 +13,13 @@
 #include "uLangStrings.h"
 #include "uLangUpdate.h"
 #include "uMain.h"
+#include "uPMControls.h"
 #include "uPMPorts.h"
 #include "uPoReader.h"
+#include "uPropertyEditor.h"
 #include "uRibbonButton.h"
 #include "uShellHooks.h"
+#include "uSheet.h"
 #include "uSheetTabs.h"
 #include "uTabBar.h"
 
@@ -31,6 +34,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 struct LangUpdate : TShellTest
@@ -166,4 +170,29 @@ TEST_F(LangUpdate, TheStatusBoxStillShowsTheConnectionAfterASwitch)
     EXPECT_EQ(MainForm->ConnectStatus3->BrushColor(), 0x00FF00u);
     HubDisconnect();
     EXPECT_EQ(MainForm->StatusLabel->text(), Texts("en")["uterminal.sterdiscon"]);
+}
+
+// The look-up table's value table titles its columns, and says that nothing is
+// loaded, in the language in force.
+TEST_F(LangUpdate, TheValueTableSpeaksTheLanguageInForce)
+{
+    TLanguage::SetLanguage(QStringLiteral("en"));
+    Hooks().CreateInstrument("TPMLUT");
+    ASSERT_EQ(ActiveSheet->ElementList.size(), 1u);
+    TPMElement *lut = ActiveSheet->ElementList.front();
+    TPropertyEditor::Show(lut->GetListing(), lut);
+    TEEESubLister *opener = nullptr;
+    for (TEEEintrag *row : lut->GetListing()->Entries)
+        if (auto *sub = dynamic_cast<TEEESubLister *>(row))
+            opener = sub;
+    ASSERT_NE(opener, nullptr);
+    QTest::mouseClick(opener->Button, Qt::LeftButton);
+
+    auto *viewer = dynamic_cast<TEEEArrayViewer *>(opener->SubListing->Entries.front());
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->isVisibleTo(MainForm));
+    EXPECT_EQ(viewer->Table->horizontalHeaderItem(0)->text(), QStringLiteral("Index"));
+    EXPECT_EQ(viewer->Table->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
+    ASSERT_EQ(viewer->Table->rowCount(), 1);
+    EXPECT_EQ(viewer->Table->item(0, 1)->text(), QStringLiteral("No values loaded"));
 }
