@@ -23,6 +23,7 @@ const TResString sfilesave("ufilehandling.sfilesave", "Speichern unter");
 const TResString sfilemsgopenerror("ufilehandling.sfilemsgopenerror", "Fehler beim Öffnen der Datei.");
 const TResString sfilemsgsaveerror("ufilehandling.sfilemsgsaveerror",
                                    "Fehler beim Speichern: Datei kann nicht geöffnet werden.");
+const TResString sfilefilter("ufilehandling.sfilefilter", "Pelmora Projekt");
 } // namespace ufilehandling
 
 TFileHandling *FileHandling = nullptr;
@@ -36,9 +37,14 @@ namespace {
 const QString AppTitle = QStringLiteral("Pelmora");
 constexpr int MaxCaptionChars = 32;
 
+QString ProjectFilter()
+{
+    return ufilehandling::sfilefilter.Text() + QStringLiteral(" (*.pelm)");
+}
+
 QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
 {
-    auto *D = new QFileDialog(Owner, QString(), QDir::currentPath(), QStringLiteral("Pelmora Projekt (*.pelm)"));
+    auto *D = new QFileDialog(Owner, QString(), QDir::currentPath(), ProjectFilter());
     D->setAcceptMode(Mode);
     // The same dialog on every desktop, and one that tests can drive.
     D->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -85,6 +91,8 @@ void TFileHandling::UpdateLanguage()
 {
     OpenDialog->setWindowTitle(ufilehandling::sfileopen);
     SaveDialog->setWindowTitle(ufilehandling::sfilesave);
+    for (QFileDialog *D : {OpenDialog, SaveDialog})
+        D->setNameFilter(ProjectFilter());
     if (!LastProjectFile.empty())
         SetCaption(true);
 }

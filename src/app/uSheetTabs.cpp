@@ -269,6 +269,7 @@ TSheetTabs::TSheetTabs(QWidget *owner) : QWidget(owner)
     Dummy = new TTabDummy(this);
     Dummy->setGeometry(kArrowWidth, 0, Half() + 10, height());
     auto *first = new TTab(this, NumberedCaption(1));
+    first->DefaultCaption = true;
     first->setGeometry(30, 0, 150, height());
     first->Selected = true;
     TabList.push_back(first);
@@ -458,6 +459,14 @@ void TSheetTabs::LangUpdate()
     ItemToLeft->setText(usheettabs::stoleft);
     ItemToRight->setText(usheettabs::storight);
     ItemRename->setText(usheettabs::srename);
+}
+
+void TSheetTabs::RenameStartSheet()
+{
+    for (TTab *tab : TabList)
+        if (tab->DefaultCaption)
+            tab->SetCaption(NumberedCaption(1));
+    Realign();
 }
 
 void TSheetTabs::SetWidths()

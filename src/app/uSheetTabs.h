@@ -27,8 +27,10 @@ public:
     TTab(TSheetTabs *strip, const QString &caption);
 
     bool Selected = false;
+    // Still the name the strip gave its first sheet at start-up.
+    bool DefaultCaption = false;
     const QString &Caption() const { return FCaption; }
-    void SetCaption(const QString &caption) { FCaption = caption; update(); }
+    void SetCaption(const QString &caption) { FCaption = caption; DefaultCaption = false; update(); }
     // The width without selection: the bold caption plus room for the slant,
     // kept between 80 and 200 pixels.
     int TabWidth() const;
@@ -125,6 +127,10 @@ public:
     void SetBackColor(TColor color);
     void Reset();
     void LangUpdate();
+    // The first sheet is named before the settings and the command line choose the
+    // language; once they have, the start-up names it again in the language in
+    // force, unless a project or the user has named it meanwhile.
+    void RenameStartSheet();
 
     void Realign();
     void ShowFrom(int first);

@@ -196,3 +196,36 @@ TEST_F(LangUpdate, TheValueTableSpeaksTheLanguageInForce)
     ASSERT_EQ(viewer->Table->rowCount(), 1);
     EXPECT_EQ(viewer->Table->item(0, 1)->text(), QStringLiteral("No values loaded"));
 }
+
+// A settings file that chose English before this start.
+struct StartInEnglish : TShellTest
+{
+    void SetUp() override
+    {
+        QFile settings(folder.File("pelmora.settings"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("PMGLOBALGENERAL\nlanguage \"en\"\n");
+        settings.close();
+        TShellTest::SetUp();
+    }
+};
+
+// The first sheet is made before the settings are read; it is named in the
+// language they choose, as the sheets added later are.
+TEST_F(StartInEnglish, TheFirstSheetAndTheFileFilterSpeakEnglish)
+{
+    ASSERT_EQ(Lang, QStringLiteral("en"));
+    EXPECT_EQ(SheetTabs->GetCaption(0), "Sheet 1");
+    QTest::mouseClick(SheetTabs->TabList[0], Qt::RightButton, {}, SheetTabs->TabList[0]->rect().center());
+    ASSERT_TRUE(WaitFor([] { return SheetTabs->TabMenu->isVisible(); }));
+    SheetTabs->TabMenu->hide();
+    SheetTabs->ItemNew->trigger();
+    EXPECT_EQ(SheetTabs->GetCaption(1), "Sheet 2");
+    for (QFileDialog *dialog : {FileHandling->OpenDialog, FileHandling->SaveDialog})
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Pelmora project (*.pelm)")});
+
+    // Switching renews the filter; the sheets' names are theirs.
+    TLanguage::SetLanguage(QStringLiteral("de"));
+    EXPECT_EQ(FileHandling->OpenDialog->nameFilters(), QStringList{QStringLiteral("Pelmora Projekt (*.pelm)")});
+    EXPECT_EQ(SheetTabs->GetCaption(0), "Sheet 1");
+}
