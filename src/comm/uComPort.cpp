@@ -64,6 +64,11 @@ std::string GetSerialPortNames(const std::string &SysRoot, const std::string &De
   return Result;
 }
 
+std::string DefaultSerialPort(const std::string &SysRoot, const std::string &DevRoot) {
+  const std::string Names = GetSerialPortNames(SysRoot, DevRoot);
+  return Names.empty() ? "/dev/ttyUSB0" : Names.substr(0, Names.find(','));
+}
+
 namespace {
 
 // Devices that reset or power up on open get a moment before the line counts.

@@ -15,6 +15,10 @@
 
 class TComPort;
 
+// The device a new serial port starts with: the first one the device scan finds
+// under SysRoot, or the usual name of a USB serial adapter when it finds none.
+std::string DefaultSerialPort(const std::string &SysRoot = "/sys/class/tty/", const std::string &DevRoot = "/dev/");
+
 // The receive loop of one connected serial port: waits for bytes outside the
 // port's lock, reads them under it, and cuts them into frames for the hub.
 class TComThread {
@@ -77,7 +81,7 @@ public:
 private:
   friend class TComThread;
 
-  std::string Port = "COM5";
+  std::string Port = DefaultSerialPort();
   int Baudrate = 115200;
   int Databits = 8;
   char Parity = 'N';

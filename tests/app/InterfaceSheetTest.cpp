@@ -79,9 +79,9 @@ TEST_F(PortsPageTest, RowsComeAndGoWithTheirPortsWithoutGaps)
     ASSERT_EQ(PortList.size(), 3u);
     ASSERT_EQ(PortBoxList.size(), 3u);
 
-    struct TExpect { int kind; int top; const char *title; const char *status; };
+    struct TExpect { int kind; int top; const char *title; std::string status; };
     const TExpect expected[] = {
-        {1, 1, "Serielle Schnittstelle", "COM5 | 115200 |"},
+        {1, 1, "Serielle Schnittstelle", DefaultSerialPort() + " | 115200 |"},
         {2, 57, "IP/UDP Socket", "192.168.1.10 /15005 | 192.168.1.20 /15005 |"},
         {3, 113, "URL-Anfrage", ""},
     };
@@ -93,7 +93,7 @@ TEST_F(PortsPageTest, RowsComeAndGoWithTheirPortsWithoutGaps)
         EXPECT_EQ(row->Kind, expected[i].kind);
         EXPECT_EQ(row->y(), expected[i].top);
         EXPECT_EQ(row->TitleLabel->text(), QString::fromUtf8(expected[i].title));
-        EXPECT_EQ(row->StatusLabel->text(), QString::fromUtf8(expected[i].status));
+        EXPECT_EQ(row->StatusLabel->text(), QString::fromStdString(expected[i].status));
         EXPECT_TRUE(row->FilterLabel->text().isEmpty()); // the filter is off
         EXPECT_FALSE(row->Indicator->isVisible());
         EXPECT_EQ(row->Icon->pixmap().size(), QSize(44, 12));
@@ -384,7 +384,7 @@ TEST_F(PortsPageTest, RemovingTakesTheMarkedPortOnlyWhileNoRunIsConnected)
     // and a late edit of the page does not reach the port
     Page().ComboBoxPort->setEditText(QStringLiteral("/dev/ttyS0"));
     Page().ComboBoxPortEditingDone();
-    EXPECT_EQ(static_cast<TComPort *>(first)->GetPort(), "COM5");
+    EXPECT_EQ(static_cast<TComPort *>(first)->GetPort(), DefaultSerialPort());
     QTest::keyClick(Row(second), Qt::Key_Delete);
     QTest::mouseClick(MainForm->BitBtnEntf, Qt::LeftButton);
     TPortBox::DeleteMarked();

@@ -138,11 +138,12 @@ TEST_F(ComPortTest, ARunOverTheLineEndsWhenTheDeviceIsPulled) {
 TEST(ComPort, DefaultsAndDescription) {
   HubFixture F;
   TComPort *Port = TComPort::NewPort();
-  EXPECT_EQ(Port->GetPort(), "COM5");
+  EXPECT_EQ(Port->GetPort(), DefaultSerialPort());
   EXPECT_EQ(Port->GetBaudrate(), 115200);
   EXPECT_EQ(Port->GetDatabits(), 8);
   EXPECT_EQ(Port->GetParity(), 'N');
   EXPECT_EQ(Port->GetStopbits(), 0);
+  Port->SetPort("COM5");
   EXPECT_EQ(Port->GetDescription(), "COM5 | 115200");
   Port->SetParityText("Even");
   EXPECT_EQ(Port->GetParityText(), "E");

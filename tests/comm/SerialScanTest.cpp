@@ -92,4 +92,12 @@ TEST_F(FakeTtyTree, ListPortsGivesOneEntryPerDeviceOrADash) {
   EXPECT_EQ(List.back(), DevRoot() + "ttyUSB1099");
 }
 
+// A new port starts on a device that exists, not on a name of another system.
+TEST_F(FakeTtyTree, ANewPortStartsOnTheFirstDeviceFoundOrTheUsualUsbName) {
+  EXPECT_EQ(DefaultSerialPort(SysRoot(), DevRoot()), "/dev/ttyUSB0");
+  AddTty("ttyUSB3", "ftdi_sio");
+  AddTty("ttyACM1", "cdc_acm");
+  EXPECT_EQ(DefaultSerialPort(SysRoot(), DevRoot()), DevRoot() + "ttyACM1");
+}
+
 } // namespace

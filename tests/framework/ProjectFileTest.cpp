@@ -281,6 +281,17 @@ TEST_F(ProjectFile, ProgressCountsPortsAndInstruments)
     EXPECT_TRUE(std::is_sorted(Progress.Positions.begin(), Progress.Positions.end()));
 }
 
+// A new port's device is found on this system; a saved one is taken as it stands.
+TEST_F(ProjectFile, ASavedSerialDeviceIsKeptAsItIs)
+{
+    WriteFile(LastProjectFile, std::string(EmptyProjectHead) + "PMCOMPORT\nport \"COM5\"\n");
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(PortList.size(), 1u);
+    auto *C = dynamic_cast<TComPort *>(PortList[0]);
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->GetPort(), "COM5");
+}
+
 TEST_F(ProjectFile, ALoadOrSaveUnderWayRefusesAnother)
 {
     ProjectLoading = true;
