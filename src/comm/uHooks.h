@@ -14,18 +14,18 @@ std::vector<std::string> EmptyHooks();
 // IsSet tells whether the program has filled it.
 class THookCheck {
 public:
-  THookCheck(std::string Name, std::function<bool()> IsSet);
+    THookCheck(std::string Name, std::function<bool()> IsSet);
 };
 
 // A seam held as a function; it registers itself when it is defined.
 template <class Signature>
 class THook : public std::function<Signature> {
 public:
-  explicit THook(std::string Name) : Check(std::move(Name), [this] { return bool(*this); }) {}
-  THook(const THook &) = delete;
-  THook &operator=(const THook &) = delete;
-  using std::function<Signature>::operator=;
+    explicit THook(std::string Name) : Check(std::move(Name), [this] { return bool(*this); }) {}
+    THook(const THook &) = delete;
+    THook &operator=(const THook &) = delete;
+    using std::function<Signature>::operator=;
 
 private:
-  THookCheck Check;
+    THookCheck Check;
 };
