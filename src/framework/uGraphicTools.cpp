@@ -236,6 +236,31 @@ int NextOnLine(const QWidget *box, int from, int edge)
     return limit;
 }
 
+// Text elided to at most Width pixels; empty when not even the ellipsis fits.
+QString Elided(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics metrics(font, &MeasureDevice());
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
+    return metrics.horizontalAdvance(cut) <= width ? cut : QString();
+}
+
+// A number as it fits Room pixels: whole, or the overflow mark.
+QString ShownNumber(const QString &number, const QFont &font, int room)
+{
+    return GetTextWidth(number, font) <= room ? number : NumberOverflowMark;
+}
+
+// Box shows Shown and keeps Full as its whole text while the two differ.
+void ShowPart(QWidget *box, const QString &full, const QString &shown)
+{
+    SetBoxText(box, shown);
+    const bool cut = shown != full;
+    box->setProperty(FullTextKey, cut ? QVariant(full) : QVariant());
+    box->setProperty(CutTextKey, cut ? QVariant(shown) : QVariant());
+}
+
 } // namespace
 
 QString FullText(const QWidget *box)
@@ -272,11 +297,33 @@ void FitTextBox(QWidget *box, int edge)
     }
     const QFontMetrics metrics = box->fontMetrics();
     const int others = needed - metrics.horizontalAdvance(full); // indicator, margins
-    const QString cut = metrics.elidedText(full, Qt::ElideRight, std::max(0, textWidth - others));
-    SetBoxText(box, cut);
+    ShowPart(box, full, metrics.elidedText(full, Qt::ElideRight, std::max(0, textWidth - others)));
     box->setToolTip(full);
-    box->setProperty(FullTextKey, full);
-    box->setProperty(CutTextKey, cut);
+}
+
+TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
+                                    const QFont &numberFont, int room)
+{
+    TCaptionedNumber line{QString(), ShownNumber(number, numberFont, room)};
+    line.Caption = Elided(caption, captionFont, room - GetTextWidth(line.Number, numberFont));
+    line.CaptionWidth = GetTextWidth(line.Caption, captionFont);
+    return line;
+}
+
+int FitCaptionedNumber(QLabel *caption, QLabel *number, int room)
+{
+    if (number->isHidden())
+        return ElideLabel(caption, room);
+    const QString full = FullText(number);
+    ShowPart(number, full, ShownNumber(full, number->font(), room));
+    return ElideLabel(caption, room - GetTextWidth(number->text(), number->font()));
+}
+
+int ElideLabel(QLabel *label, int width)
+{
+    const QString full = FullText(label);
+    ShowPart(label, full, Elided(full, label->font(), width));
+    return GetTextWidth(label->text(), label->font());
 }
 
 QString LiteralCaption(const std::string &text)

@@ -60,6 +60,26 @@ void ShowFileNameIn(QLabel *label, const QString &name);
 void FitTextBox(QWidget *box, int edge);
 // The whole text of a label or check box, also while it shows the text cut.
 QString FullText(const QWidget *box);
+
+// A caption and the number after it on one line of Room pixels. A number is never
+// shown cut, for a part of it reads as another number: when both do not fit, the
+// caption gives way, elided; a number too wide even alone shows
+// NumberOverflowMark instead.
+inline const QString NumberOverflowMark = QStringLiteral("###");
+struct TCaptionedNumber {
+    QString Caption, Number; // as shown
+    int CaptionWidth = 0;    // pixels of the shown caption
+};
+TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
+                                    const QFont &numberFont, int room);
+// The same for two labels: each shows its part of the line, and keeps its whole
+// text for FullText. A hidden number label takes no room. Returns the caption's
+// width.
+int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
+// A label shows its whole text elided to at most Width pixels, nothing when not
+// even the ellipsis fits, and keeps its whole text for FullText. Returns the width
+// of the shown text.
+int ElideLabel(QLabel *label, int width);
 // A button caption that shows text as typed: "&" marks no shortcut key.
 QString LiteralCaption(const std::string &text);
 // The colour a control's text is drawn in.

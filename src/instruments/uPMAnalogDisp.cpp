@@ -358,8 +358,10 @@ std::string TPMAnalogDisp::WithUnit(const std::string &number) const
 
 void TPMAnalogDisp::UpdateValueText()
 {
-    if (ShowNumeric && Graph->Mode != TAnalogDisp::ModeOut)
+    if (ShowNumeric && Graph->Mode != TAnalogDisp::ModeOut) {
         ValueLabel->setText(QString::fromStdString(WithUnit(NumberText(GetValue()))));
+        PlaceCaptionLines();
+    }
 }
 
 void TPMAnalogDisp::UpdateOutValueText()
@@ -370,8 +372,10 @@ void TPMAnalogDisp::UpdateOutValueText()
 
 void TPMAnalogDisp::ShowKnobValue(double value)
 {
-    if (ShowNumeric)
+    if (ShowNumeric) {
         OutValueLabel->setText(QString::fromStdString(WithUnit(NumberText(value))));
+        PlaceCaptionLines();
+    }
 }
 
 // The unit follows the number when numbers are shown, the name otherwise.
@@ -431,14 +435,7 @@ void TPMAnalogDisp::PanelResize(QObject *)
     if (!Graph || ScaleLabels.empty())
         return;
     const int f = FrameWidth(), w = width(), h = height();
-    const int nameMax = std::max(0, w - 2 * f - 5);
-    auto placeLine = [&](QLabel *name, QLabel *value, int top) {
-        name->setGeometry(f + 5, top, std::min(nameMax, GetTextWidth(name->text(), name->font())), name->height());
-        const int left = name->x() + name->width();
-        value->setGeometry(left, top, std::max(0, w - left - 5 - f), value->height());
-    };
-    placeLine(NameLabel, ValueLabel, f + 3);
-    placeLine(OutNameLabel, OutValueLabel, NameLabel->y() + NameLabel->height());
+    PlaceCaptionLines();
     const int top = HeaderHeight == 0 ? f : f + HeaderHeight + 5;
     if (!Graph->Vertical) {
         const int gw = std::max(0, w - 2 * f);
@@ -464,6 +461,21 @@ void TPMAnalogDisp::PanelResize(QObject *)
             label->move(LabelColumnLeft, label->y());
     }
     Graph->update();
+}
+
+// A caption line starts 5 pixels inside the frame; its number ends 5 pixels inside
+// the frame on the right, and a name without a number may reach the frame.
+void TPMAnalogDisp::PlaceCaptionLines()
+{
+    const int f = FrameWidth(), w = width();
+    auto placeLine = [&](QLabel *name, QLabel *value, int top) {
+        const int room = w - 2 * f - (value->isHidden() ? 5 : 10);
+        name->setGeometry(f + 5, top, FitCaptionedNumber(name, value, std::max(0, room)), name->height());
+        const int left = name->x() + name->width();
+        value->setGeometry(left, top, std::max(0, w - left - 5 - f), value->height());
+    };
+    placeLine(NameLabel, ValueLabel, f + 3);
+    placeLine(OutNameLabel, OutValueLabel, NameLabel->y() + NameLabel->height());
 }
 
 void TPMAnalogDisp::CreateScaleLabels()

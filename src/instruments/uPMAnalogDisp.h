@@ -214,6 +214,7 @@ private:
     void UpdateNameCaptions();
     void UpdateValueText();
     void UpdateOutValueText();
+    void PlaceCaptionLines();
     std::string WithUnit(const std::string &number) const;
     std::string UnitCaption() const;
     void CreateScaleLabels();

@@ -161,14 +161,22 @@ void TPMClock::UpdateLabels()
         FormulaLabel->clear();
     const int w = width();
     DenomLabel->resize(w - 31, DenomLabel->height());
-    const int fw = GetTextWidth(FormulaLabel->text(), FormulaLabel->font());
+    OutLabel->resize(w - 6, OutLabel->height());
+    if (ShowValue) {
+        UpdateValueLabel();
+    } else {
+        ValueLabel->clear();
+        PlaceValueLine();
+    }
+}
+
+// The formula and the value share the middle row; the value is never shown cut.
+void TPMClock::PlaceValueLine()
+{
+    const int w = width();
+    const int fw = FitCaptionedNumber(FormulaLabel, ValueLabel, w - 8);
     FormulaLabel->resize(fw, FormulaLabel->height());
     ValueLabel->setGeometry(fw + 5, FormulaLabel->y(), w - fw - 8, LineHeight);
-    OutLabel->resize(w - 6, OutLabel->height());
-    if (ShowValue)
-        UpdateValueLabel();
-    else
-        ValueLabel->clear();
 }
 
 // The value line and the output line share the middle row when there is no formula line.
@@ -185,6 +193,7 @@ void TPMClock::UpdateValueLabel()
         return;
     ValueLabel->setText(
         QString::fromStdString(FormatDecimals(FloatToStr(FormulaElement->GetValue()), Decimal, FixedDecimal)));
+    PlaceValueLine();
 }
 
 void TPMClock::ShowValueEntries()

@@ -82,6 +82,7 @@ private:
     void UpdateLabels();
     void AdjustHeight();
     void UpdateValueLabel();
+    void PlaceValueLine();
     void ShowValueEntries();
     void ApplyInterval();
 

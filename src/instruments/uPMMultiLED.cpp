@@ -136,6 +136,7 @@ void TPMMultiLED::DoAction(int)
     const std::uint32_t bits = ShownBits(GetValue());
     LEDBar->SetValue(bits);
     ValueLabel->setText(ShowValue ? QString::number(bits) : QString());
+    PlaceLine();
 }
 
 void TPMMultiLED::UpdateCaption()
@@ -155,10 +156,15 @@ void TPMMultiLED::PanelResize(QObject *)
     if (!LEDBar)
         return;
     const int f = FrameWidth(), w = width(), h = height();
-    const int lineHeight = NameLabel->height();
-    const int top = ShowsLine() ? f + lineHeight : f;
-    const int nameWidth = GetTextWidth(NameLabel->text(), NameLabel->font());
+    const int top = ShowsLine() ? f + NameLabel->height() : f;
     LEDBar->setGeometry(f, top, w - 2 * f, h - top - f);
+    PlaceLine();
+}
+
+void TPMMultiLED::PlaceLine()
+{
+    const int f = FrameWidth(), w = width(), lineHeight = NameLabel->height();
+    const int nameWidth = FitCaptionedNumber(NameLabel, ValueLabel, w - 2 * f - 3);
     NameLabel->setGeometry(f, f, nameWidth, lineHeight);
     ValueLabel->setGeometry(nameWidth + f, f, w - nameWidth - 2 * f - 3, lineHeight);
 }

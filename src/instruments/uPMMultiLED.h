@@ -101,6 +101,8 @@ private:
     bool ShowsLine() const { return ShowDenom || ShowSource || ShowValue; }
     // The caption line comes and goes with the show flags; the height follows.
     void ShowLineChanged();
+    // The name and the number on the caption line, the number never cut.
+    void PlaceLine();
 
     bool ShowSource = false;
     bool ShowDenom = false;

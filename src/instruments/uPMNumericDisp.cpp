@@ -59,6 +59,7 @@ void TPMNumericDisp::Refresh()
     if (ShowUnit)
         text += UnitText;
     ValueLabel->setText(QString::fromStdString(text));
+    PanelResize(this);
 }
 
 // The display has no initial value: the value reset always shows 0.
@@ -80,12 +81,13 @@ void TPMNumericDisp::UpdateCaption()
     PanelResize(this);
 }
 
-// The name keeps its full width; the number gets what is left.
+// The name and the number share the line between 3 pixels inside both frame edges;
+// the number label reaches left under the name's last pixels, its text right-aligned.
 void TPMNumericDisp::PanelResize(QObject *)
 {
     const int f = FrameWidth();
     const int labelHeight = height() - 2 * f;
-    const int nameWidth = GetTextWidth(NameLabel->text(), NameLabel->font());
+    const int nameWidth = FitCaptionedNumber(NameLabel, ValueLabel, width() - 2 * f - 6);
     NameLabel->setGeometry(f + 3, f, nameWidth, labelHeight);
     ValueLabel->setGeometry(nameWidth + f - 3, f, std::max(0, width() - 2 * f - nameWidth), labelHeight);
 }

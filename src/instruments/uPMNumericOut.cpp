@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 
 namespace upmnumericout {
@@ -59,6 +60,7 @@ TPMNumericOut::TPMNumericOut(QWidget *owner) : TPMAnimElement(owner)
     SendButton = new QPushButton(this);
     SendButton->setGeometry(8, 8, width() - 16, height() - 16);
     connect(SendButton, &QPushButton::clicked, this, &TPMNumericOut::SendClick);
+    connect(Edit, &QLineEdit::textChanged, this, [this] { PanelResize(this); });
     PanelResize(this);
     UpdateEditComp(this);
     StoreValue(0);
@@ -90,18 +92,28 @@ void TPMNumericOut::UpdateCaption()
     PanelResize(this);
 }
 
+// The name gives way, elided, before the field is too narrow for the number in it.
 void TPMNumericOut::PanelResize(QObject *)
 {
     const int f = FrameWidth(), w = width(), h = height();
-    const int nameWidth = GetTextWidth(NameLabel->text(), NameLabel->font());
-    NameLabel->setGeometry(f + 3, f + 3, nameWidth, h - 2 * f - 3);
     const int side = h - 2 * f;
     SendButton->setGeometry(w - f - side, f, side, side);
     UnitLabel->setGeometry(w - f - 3 - UnitWidth - side, f + 3, UnitWidth, h - 2 * f - 3);
+    const int editRight = UnitWidth < 1 ? w - f - side : UnitLabel->x() - 5;
+    const int nameWidth = ElideLabel(NameLabel, editRight - FieldWidth() - (f + 3) - 5);
+    NameLabel->setGeometry(f + 3, f + 3, nameWidth, h - 2 * f - 3);
     const int editLeft = nameWidth < 1 ? f : NameLabel->x() + nameWidth + 5;
-    const int editWidth = UnitWidth < 1 ? w - f - side - editLeft : UnitLabel->x() - editLeft - 5;
-    Edit->setGeometry(editLeft, f, std::max(0, editWidth), h - 2 * f);
+    Edit->setGeometry(editLeft, f, std::max(0, editRight - editLeft), h - 2 * f);
     ShowSendGlyph(SendButton);
+}
+
+// The field's text, its frame, the field's own margin of 2 pixels on each side and
+// the cursor after the last character.
+int TPMNumericOut::FieldWidth() const
+{
+    const int frame = Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Edit);
+    const QMargins margins = Edit->textMargins();
+    return GetTextWidth(Edit->text(), Edit->font()) + 2 * (frame + 2) + margins.left() + margins.right() + 1;
 }
 
 void TPMNumericOut::SendClick()

@@ -69,6 +69,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Pixels the field needs to show its whole text.
+    int FieldWidth() const;
+
     std::string UnitText;
     bool ShowName = false;
     bool ShowUnit = false;

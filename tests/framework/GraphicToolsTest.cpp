@@ -87,6 +87,53 @@ TEST(GraphicTools, TextMetrics)
     EXPECT_TRUE(copy.bold());
 }
 
+// A caption and a number on one line: the caption gives way first, elided, and a
+// number too wide even alone shows the overflow mark, never a part of itself.
+TEST(GraphicTools, ACaptionGivesWayToItsNumberWhichIsNeverCut)
+{
+    QFont font;
+    font.setPointSize(16);
+    font.setBold(true);
+    const QString caption = QStringLiteral("Formula=");
+    const int cw = GetTextWidth(caption, font), mark = GetTextWidth(NumberOverflowMark, font);
+    const QChar ellipsis(0x2026);
+    enum TCaption { Whole, Elided, Gone };
+    struct TCase {
+        QString number;
+        int room; // beyond the number's width
+        TCaption shown;
+        bool whole;
+    };
+    const TCase cases[] = {
+        {"173.72V", cw, Whole, true},   {"54.42V", cw + 50, Whole, true}, {"173.72V", cw - 1, Elided, true},
+        {"54.42V", 0, Gone, true},      {"173.72V", -1, Elided, false},   {"54.42V", -1, Elided, false},
+        {"", cw - 1, Elided, true},
+    };
+    for (const TCase &c : cases) {
+        const int nw = GetTextWidth(c.number, font);
+        const int room = nw + c.room;
+        const TCaptionedNumber line = FitCaptionedNumber(caption, font, c.number, font, room);
+        const std::string where = c.number.toStdString() + " in " + std::to_string(room);
+        EXPECT_EQ(line.Number, c.whole ? c.number : NumberOverflowMark) << where;
+        EXPECT_EQ(line.CaptionWidth, GetTextWidth(line.Caption, font)) << where;
+        EXPECT_LE(line.CaptionWidth + GetTextWidth(line.Number, font), room) << where;
+        switch (c.shown) {
+        case Whole: EXPECT_EQ(line.Caption, caption) << where; break;
+        case Elided:
+            EXPECT_TRUE(line.Caption.endsWith(ellipsis) && caption.startsWith(line.Caption.chopped(1))) << where;
+            break;
+        case Gone: EXPECT_TRUE(line.Caption.isEmpty()) << where; break;
+        }
+    }
+    // Not even the mark fits: no caption, and what shows of the mark reads as no number.
+    for (int room : {mark - 1, 0, -5}) {
+        const TCaptionedNumber line = FitCaptionedNumber(caption, font, QStringLiteral("173.72V"), font, room);
+        EXPECT_EQ(line.Number, NumberOverflowMark);
+        EXPECT_TRUE(line.Caption.isEmpty()) << room;
+        EXPECT_EQ(line.CaptionWidth, 0);
+    }
+}
+
 TEST(GraphicTools, TextAndMemoryStreamCopies)
 {
     std::string long300;

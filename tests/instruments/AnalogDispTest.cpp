@@ -169,6 +169,36 @@ TEST_F(AnalogDisp, CaptionLinesAndNumberTexts)
 
 // The slider sends once, on release, the number text of its value with the
 // settings' separator.
+// On both caption lines a name too long gives way to the number, and a number
+// that does not fit shows the overflow mark, never a part of itself.
+TEST_F(AnalogDisp, ANameGivesWayToItsNumberWhichIsNeverCut)
+{
+    TPMAnalogDisp *d = TPMAnalogDisp::ElemCreate();
+    int mode = TAnalogDisp::ModeInOut;
+    std::string name = "Formula", outName = "Sollwert";
+    bool on = true;
+    d->SetMode(mode);
+    d->SetDenom(name);
+    d->SetOutDenom(outName);
+    d->SetShowName(on);
+    d->SetShowOutName(on);
+    d->SetShowNumeric(on);
+    TFont font{d->NameLabel->font(), 0};
+    font.Font.setPointSize(16);
+    font.Font.setBold(true);
+    d->SetFont(font);
+    d->StoreValue(173.72);
+    d->Refresh();
+    d->ShowKnobValue(54.42);
+    const int room = GetTextWidth("173.72", d->ValueLabel->font()) + GetTextWidth("Formula=", font.Font) - 1;
+    for (int width : {400, room + 2 * 6 + 10, 2 * 6 + 10 + GetTextWidth("173.72", d->ValueLabel->font()) - 1}) {
+        d->resize(width, d->height());
+        const bool fits = width - 2 * 6 - 10 >= GetTextWidth("173.72", d->ValueLabel->font());
+        ExpectCaptionLine(d->NameLabel, d->ValueLabel, "Formula=", "173.72", fits);
+        ExpectCaptionLine(d->OutNameLabel, d->OutValueLabel, "Sollwert=", "54.42", true);
+    }
+}
+
 TEST_F(AnalogDisp, ReleasedSliderSendsItsValue)
 {
     struct TCase {

@@ -189,6 +189,23 @@ TEST_F(Clock, ALongPeriodSendsAtTheLastOfItsTicks)
     StopRun();
 }
 
+// A formula too long for the middle row gives way to the value sent, and a value
+// that does not fit shows the overflow mark, never a part of itself.
+TEST_F(Clock, TheFormulaGivesWayToTheValueWhichIsNeverCut)
+{
+    TPMClock *clock = NewClock("1234567.5+1234567.5-1234567.5", "#7");
+    bool on = true;
+    clock->SetShowValue(on);
+    StartRun();
+    StopRun();
+    const QString formula = "1234567.5+1234567.5-1234567.5=";
+    const int number = GetTextWidth("1234567.5", clock->ValueLabel->font());
+    for (int width : {400, 160, number + 8, number + 7}) {
+        clock->resize(width, clock->height());
+        ExpectCaptionLine(clock->FormulaLabel, clock->ValueLabel, formula, "1234567.5", width - 8 >= number);
+    }
+}
+
 TEST_F(Clock, LinesAndHeightFollowWhatIsShown)
 {
     TPMClock *clock = NewClock("3.14159", "#7");

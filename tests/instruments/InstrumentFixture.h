@@ -7,10 +7,12 @@
 #include "ExprFixture.h"
 #include "SheetFixture.h"
 #include "uConvert.h"
+#include "uGraphicTools.h"
 #include "uSendAnim.h"
 #include "uShape.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QObject>
 
 // Stands in for the run sheet: plays posted animations and deferred actions,
@@ -35,6 +37,24 @@ public:
 private:
     char FOld;
 };
+
+// A caption line as shown: the number whole, or, when it does not fit, the
+// overflow mark; the caption whole, elided or gone, keeping its whole text, and
+// ending before the number's right-aligned text begins.
+inline void ExpectCaptionLine(const QLabel *caption, const QLabel *number, const QString &wholeCaption,
+                              const QString &wholeNumber, bool numberFits)
+{
+    const std::string where = wholeCaption.toStdString() + " " + wholeNumber.toStdString();
+    EXPECT_EQ(number->text(), numberFits ? wholeNumber : NumberOverflowMark) << where;
+    EXPECT_EQ(FullText(caption), wholeCaption) << where;
+    const QString shown = caption->text();
+    EXPECT_TRUE(shown == wholeCaption || shown.isEmpty() ||
+                (shown.endsWith(QChar(0x2026)) && wholeCaption.startsWith(shown.chopped(1))))
+        << where << ": \"" << shown.toStdString() << "\"";
+    const int captionRight = caption->x() + GetTextWidth(shown, caption->font());
+    const int numberLeft = number->geometry().right() + 1 - GetTextWidth(number->text(), number->font());
+    EXPECT_LE(captionRight, numberLeft) << where << ": the caption runs into the number";
+}
 
 class InstrumentTest : public SheetFixture {
 protected:

@@ -176,6 +176,25 @@ TEST_F(MultiLed, CaptionLineComesAndGoesWithTheShowFlags)
     EXPECT_EQ(m->NameLabel->textFormat(), Qt::PlainText);
 }
 
+// A name too long for the caption line gives way to the number, and a number that
+// does not fit shows the overflow mark, never a part of itself.
+TEST_F(MultiLed, ANameGivesWayToItsNumberWhichIsNeverCut)
+{
+    TPMMultiLED *m = TPMMultiLED::ElemCreate();
+    std::string name = "Betriebszustand der Pumpe";
+    bool on = true;
+    m->SetDenom(name);
+    m->SetShowDenom(on);
+    m->SetShowValue(on);
+    ShowValue(m, 4294967295.0, Target);
+    const int number = GetTextWidth("4294967295", m->ValueLabel->font());
+    for (int width : {600, 200, number + 2 * 6 + 3, number + 2 * 6 + 2}) {
+        m->resize(width, m->height());
+        ExpectCaptionLine(m->NameLabel, m->ValueLabel, "Betriebszustand der Pumpe=", "4294967295",
+                          width - 2 * 6 - 3 >= number);
+    }
+}
+
 TEST_F(MultiLed, FramesThroughTheHubLightTheRow)
 {
     TPMMultiLED *m = TPMMultiLED::ElemCreate();

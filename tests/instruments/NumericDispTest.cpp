@@ -1,6 +1,8 @@
 #include "InstrumentFixture.h"
 #include "uPMNumericDisp.h"
 
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <cmath>
 
@@ -11,6 +13,28 @@ namespace {
 std::string Shown(const TPMNumericDisp *d)
 {
     return d->ValueLabel->text().toStdString();
+}
+
+// The first column that holds a pixel other than the background, the colour most
+// pixels have; the width when there is none.
+int FirstInkColumn(const QImage &shot)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (shot.pixel(x, y) != background)
+                return x;
+    return shot.width();
 }
 
 } // namespace
@@ -96,7 +120,7 @@ TEST_F(NumericDisp, ATextKeepsTheNumberAndTheValueResetShowsZero)
     EXPECT_EQ(d->GetValue(), 0);
 }
 
-TEST_F(NumericDisp, NameAndFormulaGoLeftAndNarrowTheNumber)
+TEST_F(NumericDisp, NameAndFormulaGoLeftOfTheNumber)
 {
     TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
     std::string name = "Temp", source = "#5+1";
@@ -117,18 +141,72 @@ TEST_F(NumericDisp, NameAndFormulaGoLeftAndNarrowTheNumber)
         EXPECT_EQ(d->NameLabel->geometry(), QRect(9, 6, w, 28));
         EXPECT_EQ(d->ValueLabel->geometry(), QRect(w + 3, 6, 188 - w, 28));
     }
+    // A name too long for the line gives way to the number.
     bool on = true;
     std::string longName(32, 'W');
     d->SetDenom(longName);
     d->SetShowName(on);
-    EXPECT_EQ(d->ValueLabel->width(), 0);
-    EXPECT_EQ(d->NameLabel->width(), GetTextWidth(d->NameLabel->text(), d->NameLabel->font()));
+    EXPECT_EQ(Shown(d), "0");
+    EXPECT_TRUE(d->NameLabel->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(FullText(d->NameLabel), QString::fromStdString(longName + "="));
+    const int w = GetTextWidth(d->NameLabel->text(), d->NameLabel->font());
+    EXPECT_EQ(d->NameLabel->width(), w);
+    EXPECT_LE(9 + w + GetTextWidth("0", d->ValueLabel->font()), 194 - 3);
+}
+
+// A number that does not fit is never shown cut, for its right part reads as
+// another number: the name gives way first, then the number shows "###".
+TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
+{
+    TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
+    std::string name = "Formula", unit = "V";
+    bool on = true;
+    d->SetDenom(name);
+    d->SetShowName(on);
+    d->SetUnit(unit);
+    d->SetShowUnit(on);
+    TFont font{d->ValueLabel->font(), 0};
+    font.Font.setPointSize(16);
+    font.Font.setBold(true);
+    d->SetFont(font);
+    const QFont shownFont = d->ValueLabel->font();
+    struct TCase {
+        int width;
+        double value;
+        QString number; // whole
+        bool fits;
+    };
+    const int needed = GetTextWidth("173.72V", shownFont) + 2 * 6 + 6;
+    for (const TCase &c : {TCase{400, 173.72, "173.72V", true}, TCase{needed, 173.72, "173.72V", true},
+                           TCase{needed, 54.42, "54.42V", true}, TCase{needed - 1, 173.72, "173.72V", false},
+                           TCase{needed - 1, 54.42, "54.42V", true}}) {
+        d->resize(c.width, 40);
+        d->SetValue(c.value);
+        d->Refresh();
+        ExpectCaptionLine(d->NameLabel, d->ValueLabel, "Formula=", c.number, c.fits);
+        const std::string where = std::to_string(c.width) + " " + c.number.toStdString();
+        const int nameRight = d->NameLabel->x() + d->NameLabel->width();
+        EXPECT_EQ(d->NameLabel->width(), GetTextWidth(d->NameLabel->text(), shownFont)) << where;
+        if (c.width == 400) {
+            EXPECT_EQ(d->NameLabel->text(), "Formula=");
+        }
+
+        // As painted: the number's ink starts right of the name, so no glyph is cut
+        // at the value label's left edge, under the name.
+        EXPECT_GE(d->ValueLabel->x() + FirstInkColumn(d->ValueLabel->grab().toImage()), nameRight) << where;
+    }
+    // Too narrow even for the mark: the name goes, and what shows of the mark
+    // reads as no number.
+    d->resize(40, 40);
+    EXPECT_EQ(d->ValueLabel->text(), "###");
+    EXPECT_TRUE(d->NameLabel->text().isEmpty());
 }
 
 // Device and user texts are shown as they are, never as markup.
 TEST_F(NumericDisp, LabelsShowPlainText)
 {
     TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
+    d->resize(300, 40); // room for the whole name
     std::string name = "<b>Temp</b>", unit = "<i>C";
     bool on = true;
     d->SetDenom(name);

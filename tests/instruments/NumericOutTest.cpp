@@ -60,6 +60,45 @@ TEST_F(NumericOut, NewSenderDefaultsAndLayout)
     EXPECT_EQ(n->Edit->x(), 9 + nw + 5);
 }
 
+// A name too long for the line gives way, elided, before the field is too narrow
+// for the number typed in it; the field keeps the room it needs as the number grows.
+TEST_F(NumericOut, ANameGivesWayToTheNumberInTheField)
+{
+    TPMNumericOut *n = NewNumberSender("#5", "12");
+    std::string name = "Sollwert Temperatur Kessel";
+    bool on = true;
+    n->SetDenom(name);
+    n->SetShowName(on);
+    // Whether the field shows its whole text: the cursor moved from the first
+    // character to behind the last travels the text's whole width; a field too
+    // narrow scrolls on the way, as it paints.
+    auto cursorX = [n] {
+        n->Edit->grab();
+        return n->Edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    };
+    auto showsWholeText = [n, cursorX] {
+        n->Edit->home(false);
+        const int start = cursorX();
+        n->Edit->end(false);
+        return cursorX() - start == GetTextWidth(n->Edit->text(), n->Edit->font());
+    };
+    for (const QString &text : {QStringLiteral("12"), QStringLiteral("123456,789"), QStringLiteral("-1,5e-12")}) {
+        n->Edit->setText(text);
+        EXPECT_TRUE(showsWholeText()) << text.toStdString();
+        EXPECT_EQ(FullText(n->NameLabel), "Sollwert Temperatur Kessel");
+        EXPECT_TRUE(n->NameLabel->text().endsWith(QChar(0x2026))) << text.toStdString();
+        EXPECT_LE(n->NameLabel->x() + GetTextWidth(n->NameLabel->text(), n->NameLabel->font()), n->Edit->x());
+    }
+    n->resize(400, 40);
+    EXPECT_EQ(n->NameLabel->text(), "Sollwert Temperatur Kessel");
+    // Too narrow even alone, the field takes the whole line and scrolls, as a
+    // typed text may.
+    n->resize(80, 40);
+    EXPECT_TRUE(n->NameLabel->text().isEmpty());
+    EXPECT_EQ(n->Edit->x(), 6);
+    EXPECT_FALSE(showsWholeText());
+}
+
 // The typed text goes out as typed, with only its first separator replaced by
 // the one the settings chose; a text that is no number is never queued.
 TEST_F(NumericOut, SendsTheTypedNumberWithTheSettingsSeparator)
