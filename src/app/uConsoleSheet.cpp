@@ -70,27 +70,32 @@ private:
 
 TConsSettingsLink SettingsLink;
 
-// Where the next piece starts: the earliest line end at or after p, either the two
-// characters backslash and "n" or a carriage return or line feed. Returns the
-// position and the length of the line end; npos when there is none. Both are ASCII,
-// so the cut never splits a character, whatever encoding the device uses.
+// Where the next piece ends: at the next two characters backslash and "n" when the
+// text still holds one, so a carriage return or line feed before it stays inside
+// the piece; only after the last of them does a carriage return or line feed end a
+// line. Returns the position and the length of the line end; npos when there is
+// none. Both are ASCII, so the cut never splits a character, whatever encoding the
+// device uses.
 std::pair<std::size_t, std::size_t> NextLineEnd(std::string_view text, std::size_t p)
 {
     const std::size_t marker = text.find("\\n", p);
-    const std::size_t control = text.find_first_of("\r\n", p);
-    if (control < marker)
-        return {control, 1};
-    return {marker, 2};
+    if (marker != std::string_view::npos)
+        return {marker, 2};
+    return {text.find_first_of("\r\n", p), 1};
 }
 
-// A piece as the memo shows it. The memo's document would start a paragraph at
-// U+2029 and a frame at U+FDD0 or U+FDD1, lines no line end counts, so a device
-// could grow the memo without bound; they show as replacement characters.
+// A piece as the memo shows it, on the memo's last line. A carriage return or line
+// feed inside it shows as a blank, so the words it parts stay apart. The memo's
+// document would start a paragraph at U+2029 and a frame at U+FDD0 or U+FDD1, lines
+// no line end counts, so a device could grow the memo without bound; they show as
+// replacement characters.
 QString MemoText(std::string_view piece)
 {
     QString text = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
     for (QChar &c : text)
-        if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+        else if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
             c = QChar::ReplacementCharacter;
     return text;
 }

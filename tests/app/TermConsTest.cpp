@@ -491,6 +491,46 @@ TEST_F(TermConsPages, TheRecordFileKeepsTheBytesAsTheyArrived)
     EXPECT_EQ(lines[1], QStringLiteral("\u00E4 x\uFFFD"));
 }
 
+// A line ends at the next line-end marker while the text holds one; a carriage
+// return or line feed before it stays in the line, shown as a blank in the memo
+// and kept as it came in the record file. Only after the last marker does a
+// carriage return or line feed end a line.
+TEST_F(TermConsPages, ALineEndsAtTheMarkerFirstThenAtACarriageReturnOrLineFeed)
+{
+    struct TCase {
+        const char *text;
+        QStringList memo; // the lines after the cleared memo's " "
+        const char *record;
+    };
+    const TCase cases[] = {
+        {"SA\rB\\nC", {" A B", "C"}, "A\rB\nC"},
+        {"SA\nB\\nC", {" A B", "C"}, "A\nB\nC"},
+        {"SA\\nB\\nC", {" A", "B", "C"}, "A\nB\nC"},
+        {"SA\\nB\rC", {" A", "B", "C"}, "A\nB\nC"},
+        {"SA\rB", {" A", "B"}, "A\nB"},
+        {"SA\r\\nB\nC\\n", {" A ", "B C", ""}, "A\r\nB\nC\n"},
+        {"S\\n\\n", {" ", "", ""}, "\n\n"},
+    };
+    MainForm->CheckBoxConsActive->setChecked(true);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    Cons->RecFile.clear();
+    HubConnect();
+    ASSERT_TRUE(Cons->RecOpen);
+    QByteArray record;
+    for (const TCase &c : cases) {
+        Cons->ClearView();
+        Cons->ProcessText(c.text);
+        EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1), c.memo) << ::testing::PrintToString(std::string(c.text));
+        Cons->NewLine(); // each case on lines of its own in the record file
+        record += QByteArray(c.record) + '\n';
+    }
+    HubDisconnect();
+    QFile f(folder.File("record.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.endsWith(" ---\n" + record)) << bytes.toStdString();
+}
+
 // The memo's document would start a paragraph at U+2029 and a frame at U+FDD0 and
 // U+FDD1; they show as replacement characters, so the memo keeps its 201 lines.
 TEST_F(TermConsPages, ParagraphAndFrameMarksInADeviceTextAddNoMemoLines)
