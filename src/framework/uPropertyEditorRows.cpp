@@ -347,6 +347,13 @@ TEEEBeschreibung::TEEEBeschreibung()
     pal.setColor(QPalette::Base, Qt::transparent);
     Memo->setPalette(pal);
     Memo->viewport()->setAutoFillBackground(false);
+    // Read, not used: the text takes no selection, focus or menu. The row stays
+    // enabled, so the text reads in the listing's own colour; it greys only with
+    // the rows of an inactive instrument.
+    Memo->setTextInteractionFlags(Qt::NoTextInteraction);
+    Memo->setFocusPolicy(Qt::NoFocus);
+    Memo->setContextMenuPolicy(Qt::NoContextMenu);
+    Memo->viewport()->setCursor(Qt::ArrowCursor);
 }
 
 TEEEBeschreibung *TEEEBeschreibung::Add(int height, const QString &text)
@@ -356,7 +363,6 @@ TEEEBeschreibung *TEEEBeschreibung::Add(int height, const QString &text)
     row->resize(row->width(), height);
     row->Memo->resize(row->Memo->width(), height);
     TPropertyEditor::NextEntryTop += height;
-    row->setEnabled(false);
     return row;
 }
 

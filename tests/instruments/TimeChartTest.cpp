@@ -7,8 +7,11 @@
 #include "uRibbonButton.h"
 #include "uShape.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <thread>
 
@@ -594,6 +597,55 @@ TEST_F(TimeCharts, CopiesKeepEverySavedValue)
     EXPECT_TRUE(loaded->UseTimeDate);
     EXPECT_EQ(loaded->Chart->Color, colour);
     EXPECT_EQ(loaded->NameLabel->text(), "Ofen");
+}
+
+// The descriptions on the chart's pages, such as the control channel's, read as
+// the listing's own, painted in the same dark text, and take no selection.
+TEST_F(TimeCharts, DescriptionsOnItsPagesReadLikeTheListingsOwn)
+{
+    auto descriptions = [](const TEEListing *listing) {
+        std::vector<QPlainTextEdit *> memos;
+        for (TEEEintrag *row : listing->Entries)
+            if (auto *description = dynamic_cast<TEEEBeschreibung *>(row))
+                memos.push_back(description->Memo);
+        return memos;
+    };
+    // The darkest pixel of a description as painted: its text.
+    auto darkest = [](QPlainTextEdit *memo) {
+        const QImage shot = memo->grab().toImage();
+        int gray = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                gray = std::min(gray, qGray(shot.pixel(x, y)));
+        return gray;
+    };
+    auto drag = [](QWidget *text) {
+        auto mouse = [text](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, at, text->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(text, &e);
+        };
+        mouse(QEvent::MouseButtonPress, QPoint(2, 8), Qt::LeftButton);
+        mouse(QEvent::MouseMove, QPoint(200, 40), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, QPoint(200, 40), Qt::NoButton);
+    };
+    TPMTimeChart *c = NewChart();
+    ShowListing(c);
+    ASSERT_EQ(descriptions(c->GetListing()).size(), 1u);
+    const int own = darkest(descriptions(c->GetListing())[0]);
+    ASSERT_LT(own, 64);
+    int shown = 0;
+    for (TEESubListing *page : c->GetListing()->SubListings) {
+        TEESubListing::Show(page);
+        for (QPlainTextEdit *memo : descriptions(page)) {
+            ++shown;
+            EXPECT_EQ(darkest(memo), own);
+            drag(memo->viewport());
+            EXPECT_FALSE(memo->textCursor().hasSelection());
+            EXPECT_FALSE(memo->hasFocus());
+        }
+    }
+    EXPECT_GE(shown, 1) << "the control page has a description";
 }
 
 TEST_F(TimeCharts, ListingShowsTheRowsOfTheCurvesAndAxesInUse)
