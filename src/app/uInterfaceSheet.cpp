@@ -42,6 +42,10 @@ const TResString sintfpareven("uinterfacesheet.sintfpareven", "Gerade");
 const TResString sintfparodd("uinterfacesheet.sintfparodd", "Ungerade");
 const TResString sintfparmark("uinterfacesheet.sintfparmark", "Markierung");
 const TResString sintfparspace("uinterfacesheet.sintfparspace", "Leerzeichen");
+const TResString sintfcomlisthelp("uinterfacesheet.sintfcomlisthelp",
+    "Ein Klick auf einen Namen übernimmt ihn als Port. Ein eben angestecktes Gerät erscheint nach "
+    "\"Aktualisieren\". Zum Öffnen braucht der Benutzer Lese- und Schreibrecht auf das Gerät, meist "
+    "über die Gruppe \"dialout\".");
 } // namespace uinterfacesheet
 
 std::vector<TPortBox *> PortBoxList;
@@ -666,7 +670,17 @@ void TInterfaceSheet::BuildComPage()
             &TInterfaceSheet::UpdateCOMDevices);
     connect(StringGridPorts, &QListWidget::clicked, this,
             [this](const QModelIndex &i) { StringGridPortsClick(i.row()); });
+    // Under the device list, how to use it.
+    MemoComList = Named(new QPlainTextEdit(PanelComList), "MemoComList");
+    MakeTextOnlyMemo(MemoComList);
+    MemoComList->setFrameShape(QFrame::NoFrame);
+    QFont small = MemoComList->font();
+    small.setPointSize(8);
+    MemoComList->setFont(small);
+    MemoComList->setFixedHeight(116);
+    static_cast<QVBoxLayout *>(PanelComList->layout())->insertWidget(2, MemoComList);
     FillParityList();
+    MemoComList->setPlainText(sintfcomlisthelp);
 }
 
 void TInterfaceSheet::BuildUDPPage()
@@ -1018,6 +1032,7 @@ void TInterfaceSheet::FillParityList()
 void TInterfaceSheet::LangUpdate()
 {
     FillParityList();
+    MemoComList->setPlainText(sintfcomlisthelp);
     for (auto [w, component] : Captioned) {
         if (auto *l = qobject_cast<QLabel *>(w))
             l->setText(Text(component));

@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QScrollArea;
 class QStackedWidget;
 class TComPort;
@@ -129,6 +130,7 @@ public:
     QComboBox *ComboBoxParity = nullptr, *ComboBoxStoppbit = nullptr;
     QLineEdit *EditComA = nullptr, *EditComB = nullptr;
     QListWidget *StringGridPorts = nullptr;
+    QPlainTextEdit *MemoComList = nullptr; // read-only help under the device list
     // UDP
     QCheckBox *CheckBoxEnabledUDP = nullptr, *CheckBoxUDPFilter = nullptr;
     QComboBox *ComboBoxUDPLocalIP = nullptr, *ComboBoxUDPClientIP = nullptr;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -171,6 +172,15 @@ QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align)
     label->setAlignment(align);
     label->setWordWrap(false);
     return label;
+}
+
+void MakeTextOnlyMemo(QPlainTextEdit *memo)
+{
+    memo->setReadOnly(true);
+    memo->setTextInteractionFlags(Qt::NoTextInteraction);
+    memo->setFocusPolicy(Qt::NoFocus);
+    memo->setContextMenuPolicy(Qt::NoContextMenu);
+    memo->viewport()->setCursor(Qt::ArrowCursor);
 }
 
 QLabel *CreateTextLine(QWidget *parent, int left, int top)

@@ -12,6 +12,7 @@
 #include <string>
 
 class QLabel;
+class QPlainTextEdit;
 class QWidget;
 
 // A colour as the project files store it: $00BBGGRR, red in the low byte.
@@ -44,6 +45,9 @@ inline constexpr int MaxStreamText = 256;
 // A label that shows its text as typed or received: never as markup, so a
 // device cannot change what the panel shows by sending tags.
 QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align);
+// A memo that only shows its text: read only, taking no selection, focus or menu.
+// It stays enabled, so its text reads in the normal colour, not greyed.
+void MakeTextOnlyMemo(QPlainTextEdit *memo);
 // One left-aligned plain text line of an instrument, 20 pixels high, from
 // (left, top) to 3 pixels before the parent's right edge.
 QLabel *CreateTextLine(QWidget *parent, int left, int top);

@@ -339,7 +339,9 @@ TEEEBeschreibung::TEEEBeschreibung()
 {
     Memo = new QPlainTextEdit(this);
     Memo->setGeometry(6, 10, 360, 20);
-    Memo->setReadOnly(true);
+    // Enabled, so the text reads in the listing's own colour; it greys only with the
+    // rows of an inactive instrument.
+    MakeTextOnlyMemo(Memo);
     Memo->setFrameShape(QFrame::NoFrame);
     Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -347,13 +349,6 @@ TEEEBeschreibung::TEEEBeschreibung()
     pal.setColor(QPalette::Base, Qt::transparent);
     Memo->setPalette(pal);
     Memo->viewport()->setAutoFillBackground(false);
-    // Read, not used: the text takes no selection, focus or menu. The row stays
-    // enabled, so the text reads in the listing's own colour; it greys only with
-    // the rows of an inactive instrument.
-    Memo->setTextInteractionFlags(Qt::NoTextInteraction);
-    Memo->setFocusPolicy(Qt::NoFocus);
-    Memo->setContextMenuPolicy(Qt::NoContextMenu);
-    Memo->viewport()->setCursor(Qt::ArrowCursor);
 }
 
 TEEEBeschreibung *TEEEBeschreibung::Add(int height, const QString &text)

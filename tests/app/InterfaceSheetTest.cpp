@@ -428,6 +428,36 @@ TEST_F(PortsPageTest, StartUpFillsThePortChoicesAndTheDeviceList)
     EXPECT_EQ(FormAbout->MemoLicense->font().pointSize(), 7);
 }
 
+// Under the device list a read-only memo says how to use it, in the page's language
+// and in readable text.
+TEST_F(PortsPageTest, UnderTheDeviceListAReadOnlyMemoSaysHowToUseIt)
+{
+    TPortBox::Select(Row(TComPort::NewPort()));
+    TInterfaceSheet &p = Page();
+    QPlainTextEdit *memo = p.MemoComList;
+    ASSERT_TRUE(memo->isVisible());
+    const QRect list = p.StringGridPorts->geometry(), button = p.PanelComList->findChild<QPushButton *>()->geometry();
+    EXPECT_GE(memo->y(), list.bottom());
+    EXPECT_LE(memo->geometry().bottom(), button.top());
+    EXPECT_EQ(memo->x(), list.x());
+    EXPECT_EQ(memo->width(), list.width());
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_TRUE(memo->isEnabled()) << "a disabled memo greys its text";
+    EXPECT_TRUE(memo->toPlainText().startsWith(QStringLiteral("Ein Klick auf einen Namen")));
+    const QImage shot = memo->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    EXPECT_LT(darkest, 64);
+    TLanguage::SetLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(memo->toPlainText().startsWith(QStringLiteral("A click on a name")));
+    // The filter off, the panels shrink and the list keeps room for its names.
+    p.CheckBoxComFilter->setChecked(false);
+    EXPECT_EQ(p.PanelComList->height(), 270);
+    EXPECT_GE(p.StringGridPorts->height(), 60);
+}
+
 TEST_F(PortsPageTest, ALanguageSwitchRenewsRowsParityNamesAndCaptions)
 {
     auto *com = TComPort::NewPort();

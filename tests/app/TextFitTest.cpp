@@ -4,6 +4,7 @@
 // cut and shown whole as its tooltip.
 
 #include "ShellFixture.h"
+#include "uComPort.h"
 #include "uEditMode.h"
 #include "uGraphicTools.h"
 #include "uInterfaceSheet.h"
@@ -82,6 +83,19 @@ TEST_F(TextFit, HelpTextsFitTheirMemos)
             EXPECT_LE(memo->cursorRect(end).bottom(), memo->viewport()->height()) << where << ": the last line is cut";
             EXPECT_LE(memo->geometry().right(), MainForm->MenueBar->width()) << where;
         }
+    }
+}
+
+TEST_F(TextFit, TheDeviceListHelpFitsItsMemo)
+{
+    TabBar->SetTabIndex(4);
+    TPortBox::Select(static_cast<TPortBox *>(TComPort::NewPort()->PortBox.get()));
+    QPlainTextEdit *memo = TInterfaceSheet::Instance->MemoComList;
+    for (const char *code : Languages) {
+        TLanguage::SetLanguage(QString::fromLatin1(code));
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        EXPECT_LE(memo->cursorRect(end).bottom(), memo->viewport()->height()) << code << ": the last line is cut";
     }
 }
 
