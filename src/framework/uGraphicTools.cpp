@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -246,20 +248,18 @@ int NextOnLine(const QWidget *box, int from, int edge)
     return limit;
 }
 
-// Text elided to at most Width pixels; empty when not even the ellipsis fits.
-QString Elided(const QString &text, const QFont &font, int width)
+// Text elided to at most Width pixels, nothing when not even the ellipsis fits: the
+// text shown and its width.
+std::pair<QString, int> Elided(const QFontMetrics &metrics, const QString &text, int width)
 {
-    const QFontMetrics metrics(font, &MeasureDevice());
-    if (metrics.horizontalAdvance(text) <= width)
-        return text;
+    const int whole = metrics.horizontalAdvance(text);
+    if (whole <= width)
+        return {text, whole};
     const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
-    return metrics.horizontalAdvance(cut) <= width ? cut : QString();
-}
-
-// A number as it fits Room pixels: whole, or the overflow mark.
-QString ShownNumber(const QString &number, const QFont &font, int room)
-{
-    return GetTextWidth(number, font) <= room ? number : NumberOverflowMark;
+    const int shown = metrics.horizontalAdvance(cut);
+    if (shown <= width)
+        return {cut, shown};
+    return {QString(), 0};
 }
 
 // Box shows Shown and keeps Full as its whole text while the two differ.
@@ -314,26 +314,36 @@ void FitTextBox(QWidget *box, int edge)
 TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
                                     const QFont &numberFont, int room)
 {
-    TCaptionedNumber line{QString(), ShownNumber(number, numberFont, room)};
-    line.Caption = Elided(caption, captionFont, room - GetTextWidth(line.Number, numberFont));
-    line.CaptionWidth = GetTextWidth(line.Caption, captionFont);
+    TCaptionedNumber line{QString(), number};
+    const QFontMetrics numberMetrics(numberFont, &MeasureDevice());
+    int numberWidth = numberMetrics.horizontalAdvance(number);
+    if (numberWidth > room) {
+        line.Number = NumberOverflowMark;
+        numberWidth = numberMetrics.horizontalAdvance(NumberOverflowMark);
+    }
+    std::tie(line.Caption, line.CaptionWidth) =
+        Elided(QFontMetrics(captionFont, &MeasureDevice()), caption, room - numberWidth);
     return line;
 }
 
 int FitCaptionedNumber(QLabel *caption, QLabel *number, int room)
 {
-    if (number->isHidden())
-        return ElideLabel(caption, room);
-    const QString full = FullText(number);
-    ShowPart(number, full, ShownNumber(full, number->font(), room));
-    return ElideLabel(caption, room - GetTextWidth(number->text(), number->font()));
+    const QString wholeCaption = FullText(caption);
+    const bool shown = !number->isHidden();
+    const QString wholeNumber = shown ? FullText(number) : QString();
+    const TCaptionedNumber line = FitCaptionedNumber(wholeCaption, caption->font(), wholeNumber, number->font(), room);
+    ShowPart(caption, wholeCaption, line.Caption);
+    if (shown)
+        ShowPart(number, wholeNumber, line.Number);
+    return line.CaptionWidth;
 }
 
 int ElideLabel(QLabel *label, int width)
 {
-    const QString full = FullText(label);
-    ShowPart(label, full, Elided(full, label->font(), width));
-    return GetTextWidth(label->text(), label->font());
+    const QString whole = FullText(label);
+    const auto [shown, shownWidth] = Elided(QFontMetrics(label->font(), &MeasureDevice()), whole, width);
+    ShowPart(label, whole, shown);
+    return shownWidth;
 }
 
 QString LiteralCaption(const std::string &text)
