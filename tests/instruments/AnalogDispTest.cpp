@@ -167,8 +167,6 @@ TEST_F(AnalogDisp, CaptionLinesAndNumberTexts)
     EXPECT_EQ(d->OutNameLabel->y(), d->NameLabel->y() + d->NameLabel->height());
 }
 
-// The slider sends once, on release, the number text of its value with the
-// settings' separator.
 // On both caption lines a name too long gives way to the number, and a number
 // that does not fit shows the overflow mark, never a part of itself.
 TEST_F(AnalogDisp, ANameGivesWayToItsNumberWhichIsNeverCut)
@@ -190,15 +188,17 @@ TEST_F(AnalogDisp, ANameGivesWayToItsNumberWhichIsNeverCut)
     d->StoreValue(173.72);
     d->Refresh();
     d->ShowKnobValue(54.42);
-    const int room = GetTextWidth("173.72", d->ValueLabel->font()) + GetTextWidth("Formula=", font.Font) - 1;
-    for (int width : {400, room + 2 * 6 + 10, 2 * 6 + 10 + GetTextWidth("173.72", d->ValueLabel->font()) - 1}) {
+    const int number = GetTextWidth("173.72", d->ValueLabel->font()), edges = 2 * 6 + 10;
+    for (int width : {400, edges + number + GetTextWidth("Formula=", font.Font) - 1, edges + number - 1}) {
         d->resize(width, d->height());
-        const bool fits = width - 2 * 6 - 10 >= GetTextWidth("173.72", d->ValueLabel->font());
+        const bool fits = width - edges >= number;
         ExpectCaptionLine(d->NameLabel, d->ValueLabel, "Formula=", "173.72", fits);
         ExpectCaptionLine(d->OutNameLabel, d->OutValueLabel, "Sollwert=", "54.42", true);
     }
 }
 
+// The slider sends once, on release, the number text of its value with the
+// settings' separator.
 TEST_F(AnalogDisp, ReleasedSliderSendsItsValue)
 {
     struct TCase {

@@ -146,12 +146,9 @@ TEST_F(NumericDisp, NameAndFormulaGoLeftOfTheNumber)
     std::string longName(32, 'W');
     d->SetDenom(longName);
     d->SetShowName(on);
-    EXPECT_EQ(Shown(d), "0");
+    ExpectCaptionLine(d->NameLabel, d->ValueLabel, QString::fromStdString(longName + "="), "0", true);
     EXPECT_TRUE(d->NameLabel->text().endsWith(QChar(0x2026)));
-    EXPECT_EQ(FullText(d->NameLabel), QString::fromStdString(longName + "="));
-    const int w = GetTextWidth(d->NameLabel->text(), d->NameLabel->font());
-    EXPECT_EQ(d->NameLabel->width(), w);
-    EXPECT_LE(9 + w + GetTextWidth("0", d->ValueLabel->font()), 194 - 3);
+    EXPECT_EQ(d->NameLabel->width(), GetTextWidth(d->NameLabel->text(), d->NameLabel->font()));
 }
 
 // A number that does not fit is never shown cut, for its right part reads as
@@ -177,7 +174,8 @@ TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
         bool fits;
     };
     const int needed = GetTextWidth("173.72V", shownFont) + 2 * 6 + 6;
-    for (const TCase &c : {TCase{400, 173.72, "173.72V", true}, TCase{needed, 173.72, "173.72V", true},
+    for (const TCase &c : {TCase{400, 173.72, "173.72V", true}, TCase{200, 173.72, "173.72V", true},
+                           TCase{200, 54.42, "54.42V", true}, TCase{needed, 173.72, "173.72V", true},
                            TCase{needed, 54.42, "54.42V", true}, TCase{needed - 1, 173.72, "173.72V", false},
                            TCase{needed - 1, 54.42, "54.42V", true}}) {
         d->resize(c.width, 40);
