@@ -304,11 +304,11 @@ void TCons::OpenRecord()
     const QString name = RecordFileName();
     TraceValue("Filename:", name.toStdString());
     FRecord.setFileName(name);
-    const auto mode = RecAppend ? QIODevice::Append : QIODevice::Truncate;
     QByteArray head = RecAppend ? QByteArray("\n") : QByteArray();
     head += TFileHandling::RecordHeaderLine().toUtf8() + '\n';
     if (!TFileConsent::MayWrite(name.toStdString()) ||
-        !FRecord.open(QIODevice::WriteOnly | mode) || FRecord.write(head) != head.size()) {
+        !TFileHandling::OpenFile(FRecord, RecAppend ? TFileOpen::Append : TFileOpen::Create) ||
+        FRecord.write(head) != head.size()) {
         FRecord.close();
         Trace("File open error");
         ShowRecFailed(true);

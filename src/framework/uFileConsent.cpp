@@ -2,6 +2,7 @@
 
 #include "uFileLoader.h"
 #include "uPropertyEditor.h"
+#include "uRegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,10 +55,13 @@ bool TFileConsent::MayWrite(const std::string &Path)
     return Path.empty() || !File.exists() || InProjectFolder(File) || Approved().count(FullName(Path));
 }
 
+// A name that is no regular file is not asked about: it is not opened anyway.
 bool TFileConsent::Settle(const std::string &Path, bool Append)
 {
     if (MayWrite(Path))
         return true;
+    if (!RegularOrAbsent(Path))
+        return false;
     const TResString &question = Append ? ufileconsent::sfileconsentappend : ufileconsent::sfileconsentask;
     if (!TPropertyEditor::Dialogs().Confirm(question.Text().arg(FullName(Path))))
         return false;

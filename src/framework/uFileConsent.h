@@ -24,7 +24,8 @@ public:
     // while the project has none) or one approved.
     static bool MayWrite(const std::string &Path);
     // MayWrite, or else the user is asked through the editor's dialogs whether
-    // the file may be appended to or emptied, and a yes approves it.
+    // the file may be appended to or emptied, and a yes approves it. A name
+    // that is no regular file is never asked about (nor opened).
     static bool Settle(const std::string &Path, bool Append);
     // Forgets every approval (tests).
     static void Clear();

@@ -5,6 +5,7 @@
 #include "uPMControls.h"
 #include "uPMPorts.h"
 #include "uPortLoadSets.h"
+#include "uProjectFiles.h"
 #include "uSettings.h"
 #include "uSheet.h"
 #include "uTrace.h"
@@ -137,6 +138,13 @@ int PointSize(const QFont &F)
     return QFont().pointSize();
 }
 
+// A new file is written beside the old one and then takes its place; only a
+// regular file is replaced, by the one rule for every file a project names.
+bool OpenReplacing(QSaveFile &F)
+{
+    return RegularOrAbsent(QFile::encodeName(F.fileName()).toStdString()) && F.open(QIODevice::WriteOnly);
+}
+
 } // namespace
 
 // ---- lines in and out ----
@@ -145,7 +153,7 @@ bool TFLLines::LoadFromFile(const QString &FileName)
 {
     Clear();
     QFile F(FileName);
-    if (!F.open(QIODevice::ReadOnly))
+    if (!TProjectFiles::OpenFile(F, TFileOpen::Read))
         return false;
     const QByteArray Data = F.readAll();
     if (F.error() != QFileDevice::NoError)
@@ -198,7 +206,7 @@ void TFLWriter::WriteLine(std::string_view S)
 bool TFLWriter::Commit(const QString &FileName) const
 {
     QSaveFile F(FileName);
-    if (!F.open(QIODevice::WriteOnly))
+    if (!OpenReplacing(F))
         return false;
     if (F.write(FText.data(), qint64(FText.size())) != qint64(FText.size())) {
         F.cancelWriting();
@@ -210,7 +218,7 @@ bool TFLWriter::Commit(const QString &FileName) const
 bool TFLWriter::CanWrite(const QString &FileName)
 {
     QSaveFile F(FileName);
-    if (!F.open(QIODevice::WriteOnly))
+    if (!OpenReplacing(F))
         return false;
     F.cancelWriting();
     return true;

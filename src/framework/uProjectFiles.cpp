@@ -4,7 +4,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <unistd.h>
 
 std::string TProjectFiles::ExtractPath(const std::string &Name)
 {
@@ -36,6 +40,44 @@ std::string TProjectFiles::ProjectFilePath(const std::string &Name)
     if (Clean == QStringLiteral("..") || Clean.startsWith(QStringLiteral("../")))
         return std::string();
     return ProjectPath + Clean.toStdString();
+}
+
+bool TProjectFiles::OpenFile(QFile &File, TFileOpen How)
+{
+    const int Fd = OpenRegularFile(QFile::encodeName(File.fileName()).toStdString(), How);
+    if (Fd < 0)
+        return false;
+    QIODevice::OpenMode Mode = QIODevice::ReadOnly;
+    if (How == TFileOpen::Create)
+        Mode = QIODevice::WriteOnly;
+    else if (How == TFileOpen::Append)
+        Mode = QIODevice::WriteOnly | QIODevice::Append;
+    if (File.open(Fd, Mode, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(Fd);
+    return false;
+}
+
+QString TProjectFiles::PictureFilePath(const std::string &Name)
+{
+    const std::string InProject = MakeAbsolute(Name);
+    if (InProject != Name && QFileInfo::exists(QString::fromStdString(InProject)))
+        return QString::fromStdString(InProject);
+    return QString::fromStdString(Name);
+}
+
+TPictureRead TProjectFiles::ReadPicture(const std::string &Name, QImage &Picture)
+{
+    const QString Path = PictureFilePath(Name);
+    QFile File(Path);
+    if (!OpenFile(File, TFileOpen::Read))
+        return TPictureRead::NoPicture;
+    QImageReader Reader(&File, QFileInfo(Path).suffix().toLatin1());
+    QImage Read;
+    if (!Reader.read(&Read))
+        return TPictureRead::NoPicture;
+    Picture = std::move(Read);
+    return TPictureRead::Read;
 }
 
 QString TProjectFiles::RecordHeaderLine()

@@ -1,9 +1,22 @@
 #pragma once
 // File names as a project stores them: relative to the project folder when the
-// file lies in it, full otherwise; and the header line of a record file.
+// file lies in it, full otherwise; how the files they name are opened and
+// pictures read; and the header line of a record file.
+
+#include "uRegularFile.h"
 
 #include <QString>
 #include <string>
+
+class QFile;
+class QImage;
+
+// What reading a picture came to.
+enum class TPictureRead {
+    Read,
+    // No regular file by that name, or none the toolkit reads as a picture.
+    NoPicture,
+};
 
 class TProjectFiles {
 public:
@@ -21,6 +34,16 @@ public:
     // The line a record file gets at each run start: "--- " + date + " " +
     // time + " ---", in the program's default formats (long time "hh:nn.ss").
     static QString RecordHeaderLine();
+    // Opens File (its name set) as asked, by the rule of OpenRegularFile.
+    static bool OpenFile(QFile &File, TFileOpen How);
+    // The file a stored picture name stands for: a name without a folder is
+    // taken from the project folder when it is there and from the working
+    // folder otherwise; any other name stands as it is.
+    static QString PictureFilePath(const std::string &Name);
+    // Reads the picture Name stands for (any format the toolkit reads, the
+    // name's extension tried first) into Picture, which changes only when
+    // that succeeds.
+    static TPictureRead ReadPicture(const std::string &Name, QImage &Picture);
     // A file name as a field shows it: a bare name as it is (it lies in the
     // project folder), any other with its full path.
     static QString ShownFileName(const std::string &Name);

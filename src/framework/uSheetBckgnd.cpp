@@ -1,6 +1,7 @@
 #include "uSheetBckgnd.h"
 
 #include "uPMControls.h"
+#include "uProjectFiles.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
 #include "uTrace.h"
@@ -71,13 +72,13 @@ void TSheetBckgnd::Reset()
         TSheet::SetTabBackColor(EditColor);
 }
 
+// Found and read as the instruments' pictures are, so a bare name picked in
+// the project folder is found wherever the program was started.
 void TSheetBckgnd::LoadPicture()
 {
     Picture = QImage();
-    if (!Picture.load(PicFile)) {
-        Picture = QImage();
+    if (TProjectFiles::ReadPicture(PicFile.toStdString(), Picture) != TPictureRead::Read)
         Trace("TSheetBckgnd.LoadPicture: Datei konnte nicht geladen werden");
-    }
 }
 
 void TSheetBckgnd::ResizePicture()

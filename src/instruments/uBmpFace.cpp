@@ -1,8 +1,5 @@
 #include "uBmpFace.h"
 
-#include "uProjectFiles.h"
-
-#include <QFileInfo>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -177,26 +174,10 @@ const QImage &DefaultFace(const char *name)
     return it == faces.constEnd() ? none : *it;
 }
 
-QString PictureFilePath(const std::string &name)
+TPictureRead LoadFace(QImage &picture, const std::string &name, const char *defaultName)
 {
-    const std::string inProject = TProjectFiles::MakeAbsolute(name);
-    if (inProject != name && QFileInfo(QString::fromStdString(inProject)).isFile())
-        return QString::fromStdString(inProject);
-    return QString::fromStdString(name);
-}
-
-bool LoadFace(QImage &picture, const std::string &name, const char *defaultName)
-{
-    if (name.empty()) {
-        picture = defaultName ? DefaultFace(defaultName) : QImage();
-        return true;
-    }
-    // A named pipe or a device would hold the read, and the GUI, for as long
-    // as nothing writes to it: only a regular file is read.
-    const QString path = PictureFilePath(name);
-    QImage read;
-    if (!QFileInfo(path).isFile() || !read.load(path))
-        return false;
-    picture = std::move(read);
-    return true;
+    if (!name.empty())
+        return TProjectFiles::ReadPicture(name, picture);
+    picture = defaultName ? DefaultFace(defaultName) : QImage();
+    return TPictureRead::Read;
 }

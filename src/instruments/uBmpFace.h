@@ -3,6 +3,8 @@
 // control that shows one, the built-in faces the controls start with, and the
 // one loader that reads a picture file for all of them.
 
+#include "uProjectFiles.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -37,14 +39,7 @@ private:
 // painted on first use; an empty picture for a name it does not know.
 const QImage &DefaultFace(const char *name);
 
-// The file a stored picture name stands for: a name without a folder is taken
-// from the project folder when it is there and from the working folder
-// otherwise; any other name stands as it is.
-QString PictureFilePath(const std::string &name);
-
-// Reads the picture file name into picture (any format the toolkit reads);
-// an empty name gives the built-in face defaultName (or no picture without
-// one). A file that cannot be read, or anything that is not a regular file,
-// leaves picture as it was, without a word.
-// Returns whether picture was replaced.
-bool LoadFace(QImage &picture, const std::string &name, const char *defaultName = nullptr);
+// Reads the picture file name into picture (TProjectFiles::ReadPicture); an
+// empty name gives the built-in face defaultName (or no picture without one).
+// picture changes only when the result is TPictureRead::Read.
+TPictureRead LoadFace(QImage &picture, const std::string &name, const char *defaultName = nullptr);

@@ -53,8 +53,8 @@ void TPMBmpControl::LoadImage(int i)
     TImage *face = Face(i);
     if (!face)
         return;
-    QImage picture = face->Picture();
-    if (LoadFace(picture, FileImages[std::size_t(i)], DefaultFaces[std::size_t(i)]))
+    QImage picture;
+    if (LoadFace(picture, FileImages[std::size_t(i)], DefaultFaces[std::size_t(i)]) == TPictureRead::Read)
         face->SetPicture(picture);
     FaceLoaded(i);
 }

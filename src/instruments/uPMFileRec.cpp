@@ -182,13 +182,17 @@ void TPMFileRec::FlushRows()
     std::string text;
     while (KombiBuffer.Next())
         text += RowLine(sep) + '\n';
-    RecordFile << text;
-    RecordFile.flush(); // a crash later loses no row written now
-    if (!RecordFile) {
+    if (!WriteRecord(text)) {
         FileOpen = false;
         RecordFile.close();
         ShowFileFailed(true);
     }
+}
+
+// Flushed at once: a crash later loses no row written now.
+bool TPMFileRec::WriteRecord(const std::string &text)
+{
+    return RecordFile.write(text.data(), qint64(text.size())) == qint64(text.size()) && RecordFile.flush();
 }
 
 QString TPMFileRec::ShownFileName() const
@@ -212,23 +216,24 @@ bool TPMFileRec::OpenRecordFile()
         return false;
     if (!TFileConsent::MayWrite(path))
         return false;
+    RecordFile.setFileName(QString::fromStdString(path));
+    std::string head;
     if (FileCreated) {
-        RecordFile.open(path, std::ios::binary | std::ios::app);
+        if (!TProjectFiles::OpenFile(RecordFile, TFileOpen::Append))
+            return false;
         StartTick = TickCounter.GetTickCount64() - PausedTime;
     } else {
-        RecordFile.open(path, std::ios::binary | std::ios::trunc);
-        if (!RecordFile)
+        if (!TProjectFiles::OpenFile(RecordFile, TFileOpen::Create))
             return false;
         FileCreated = true;
         RowCounter = 0;
         PausedTime = 0;
         StartTick = TickCounter.GetTickCount64();
         if (CsvFile)
-            RecordFile << "sep=;\n";
+            head = "sep=;\n";
     }
-    RecordFile << TProjectFiles::RecordHeaderLine().toStdString() << '\n';
-    RecordFile.flush();
-    return bool(RecordFile);
+    head += TProjectFiles::RecordHeaderLine().toStdString() + '\n';
+    return WriteRecord(head);
 }
 
 void TPMFileRec::SettleFiles()
@@ -239,13 +244,11 @@ void TPMFileRec::SettleFiles()
 void TPMFileRec::StreamStart()
 {
     Trace("Filerec:StreamStart");
-    if (RecordFile.is_open())
-        RecordFile.close();
-    RecordFile.clear();
+    RecordFile.close();
     KombiBuffer.Clear();
     FileOpen = OpenRecordFile();
     Trace(FileOpen ? "File opened" : "File open error");
-    if (!FileOpen && RecordFile.is_open())
+    if (!FileOpen)
         RecordFile.close();
     ShowFileFailed(!FileOpen);
 }
@@ -263,10 +266,9 @@ void TPMFileRec::StreamStop()
     FlushRows();
     PausedTime = TickCounter.GetTickCount64() - StartTick.load();
     FileOpen = false;
-    if (RecordFile.is_open())
-        RecordFile.close();
-    Trace(RecordFile ? "File closed" : "File close error");
-    RecordFile.clear();
+    const bool closed = !RecordFile.isOpen() || RecordFile.flush();
+    RecordFile.close();
+    Trace(closed ? "File closed" : "File close error");
 }
 
 void TPMFileRec::UpdateCaption()

@@ -8,11 +8,11 @@
 #include "uFileLoader.h"
 #include "uPMControls.h"
 
+#include <QFile>
 #include <QPointer>
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 class QLabel;
@@ -110,10 +110,12 @@ private:
     void ApplyChannelQty();
     void ShowColumnEntries();
     bool OpenRecordFile();
+    // Writes text and hands it to the system; false on any error.
+    bool WriteRecord(const std::string &text);
     void ShowFileFailed(bool failed);
     std::string RowLine(char sep);
 
-    std::ofstream RecordFile;
+    QFile RecordFile;
     TKombiArrayExtendBuffer KombiBuffer;
     // Read by the receiving thread for each row.
     std::atomic<std::int64_t> StartTick{0};

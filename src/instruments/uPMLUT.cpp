@@ -6,12 +6,11 @@
 #include "uShape.h"
 #include "uTrace.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace upmlut {
@@ -59,24 +58,18 @@ bool ParseLutLine(const std::string &line, double &x, double &y)
     return okX && okY;
 }
 
-// The file's text, or the text that says why there is none. It is read in
-// pieces and given up beyond MaxFileBytes, so even a device without end is
-// never read whole; a pipe would hold the opening until a writer comes.
+// The file's text, or the text that says why there is none. A file beyond
+// MaxFileBytes is no table and is not read whole.
 const TResString *ReadTableText(const std::string &path, std::string &data)
 {
-    const QFileInfo info(QString::fromStdString(path));
-    if (!path.empty() && info.exists() && !info.isFile())
-        return &upmlut::slutfehlerladen;
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in)
+    QFile file(QString::fromStdString(path));
+    if (!TProjectFiles::OpenFile(file, TFileOpen::Read))
         return &upmlut::slutfehleroeffnen;
-    char piece[64 * 1024];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-        data.append(piece, std::size_t(in.gcount()));
-        if (std::int64_t(data.size()) > TPMLUT::MaxFileBytes)
-            return &upmlut::slutfehlerladen;
-    }
-    return in.bad() ? &upmlut::slutfehlerladen : nullptr;
+    const QByteArray text = file.read(TPMLUT::MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || text.size() > TPMLUT::MaxFileBytes)
+        return &upmlut::slutfehlerladen;
+    data.assign(text.constData(), std::size_t(text.size()));
+    return nullptr;
 }
 
 // Blanks and control characters at either end go.

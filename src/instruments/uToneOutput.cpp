@@ -1,11 +1,13 @@
 #include "uToneOutput.h"
 
+#include "uRegularFile.h"
 #include "uTrace.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 
 #ifdef PELMORA_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -107,7 +109,10 @@ std::int64_t SteadyMs()
 TWavToneOutput::TWavToneOutput(const std::string &path, TClock clock)
     : FClock(clock ? std::move(clock) : TClock(SteadyMs))
 {
-    FFile = std::fopen(path.c_str(), "wb");
+    const int fd = OpenRegularFile(path, TFileOpen::Create);
+    FFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !FFile)
+        ::close(fd);
     if (FFile)
         WriteHeader();
     FLastMs = FClock();

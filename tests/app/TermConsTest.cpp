@@ -1,6 +1,7 @@
 // The terminal page (byte view, frame grids, echo of the chosen port) and the console
 // page (texts of channel 0 in the memo and the record file).
 
+#include "PipeRescue.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "UdpPeer.h"
@@ -30,7 +31,9 @@
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -101,6 +104,29 @@ public:
         askedWhileConnected += TPMPort::AnyPortConnected() ? 1 : 0;
         return confirm;
     }
+};
+
+// While it lives no file of the process grows: writing more fails as on a
+// full disk.
+class TNoFileGrows {
+public:
+    TNoFileGrows()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = FOld;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~TNoFileGrows()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldSignal);
+    }
+
+private:
+    rlimit FOld{};
+    void (*FOldSignal)(int) = nullptr;
 };
 
 } // namespace
@@ -579,13 +605,50 @@ TEST_F(TermConsPages, ARecordFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirm
 
     // A file that takes no more bytes shows as failed as soon as they are written.
     dialogs.confirm = true;
-    Cons->RecFile = "/dev/full";
+    Cons->RecFile = other.filePath(QStringLiteral("full.txt")).toStdString();
     HubConnect();
     EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x00FF00u);
-    Cons->ProcessText("SVoll\\n");
-    Cons->Flush();
+    {
+        TNoFileGrows full;
+        Cons->ProcessText("SVoll\\n");
+        Cons->Flush();
+    }
     EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
     HubDisconnect();
+}
+
+// A record file that is a named pipe, in the project folder (no question) or
+// outside it, with a reader at its other end or none, is a file that cannot be
+// opened: the connect neither waits nor asks, nothing reaches the pipe, and
+// the record status shows the failure.
+TEST_F(TermConsPages, APipeAsRecordFileIsRefusedWithoutWaiting)
+{
+    TFileAnswer dialogs;
+    dialogs.confirm = true;
+    TPropertyEditor::SetDialogs(&dialogs);
+    TFileConsent::Clear();
+    QTemporaryDir project, other;
+    ProjectPath = project.path().toStdString() + "/";
+    MainForm->CheckBoxConsRec->setChecked(true);
+    for (const QString &pipe : {project.filePath(QStringLiteral("rec.pipe")), other.filePath(QStringLiteral("rec.pipe"))})
+        for (bool reader : {false, true}) {
+            SCOPED_TRACE(pipe.toStdString() + (reader ? " with a reader" : ""));
+            const std::string name = pipe.toStdString();
+            ::unlink(name.c_str());
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+            const int peer = reader ? ::open(name.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            Cons->RecFile = name;
+            EXPECT_TRUE(ReturnsWithoutPeer(name, [] { HubConnect(); }));
+            EXPECT_FALSE(Cons->RecOpen);
+            EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+            HubDisconnect();
+            if (peer >= 0) {
+                char c;
+                EXPECT_EQ(::read(peer, &c, 1), 0) << "something was written into the pipe";
+                ::close(peer);
+            }
+        }
+    EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join(u'|').toStdString();
 }
 
 // Once anything was recorded, later openings append. A record file outside the

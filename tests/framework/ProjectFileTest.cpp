@@ -2,6 +2,7 @@
 // of sheets and instruments, atomic saving and the progress of both.
 
 #include "EmptyProject.h"
+#include "PipeRescue.h"
 #include "PlainInstrument.h"
 #include "SheetFixture.h"
 #include "uComPort.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -259,6 +261,35 @@ TEST_F(ProjectFile, UnreadableFileFailsAndClosesTheProgress)
     EXPECT_FALSE(ProjectLoading);
     LastProjectFile = "   ";
     EXPECT_FALSE(Load());
+}
+
+// A named pipe never holds a load or a save. As the project file it is a file
+// that cannot be read or written (and stays a pipe); as a sheet's background,
+// a picture that cannot be read, and the project loads to its end.
+TEST_F(ProjectFile, NamedPipesNeverHoldALoadOrASave)
+{
+    const std::string Pipe = Path("p.pipe");
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+    LastProjectFile = Pipe;
+    bool Ok = true;
+    EXPECT_TRUE(ReturnsWithoutPeer(Pipe, [&] { Ok = Load(); }));
+    EXPECT_FALSE(Ok);
+    Ok = true;
+    EXPECT_TRUE(ReturnsWithoutPeer(Pipe, [&] { TFileLoad::SaveProject(Ok); }));
+    EXPECT_FALSE(Ok);
+    EXPECT_FALSE(ProjectSaving);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Pipe)).exists());
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(Pipe)).isFile()) << "the pipe was replaced";
+
+    LastProjectFile = Path("p.pelm");
+    WriteFile(LastProjectFile, std::string(EmptyProjectHead) + "PMSHEET\npicFile \"" + Pipe +
+                                   "\"\nPMTESTINSTR\ndenom \"after\"\n");
+    Ok = false;
+    EXPECT_TRUE(ReturnsWithoutPeer(Pipe, [&] { Ok = Load(); }));
+    EXPECT_TRUE(Ok);
+    EXPECT_TRUE(SheetList[0]->Bckgnd->Picture.isNull());
+    ASSERT_EQ(SheetList[0]->ElementList.size(), 1u);
+    EXPECT_EQ(SheetList[0]->ElementList[0]->GetDenomText(), "after");
 }
 
 TEST_F(ProjectFile, ProgressCountsPortsAndInstruments)

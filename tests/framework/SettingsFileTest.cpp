@@ -1,6 +1,7 @@
 // The settings file: keys in order, round trip, relative last project, and
 // the start options with a project that no longer exists.
 
+#include "PipeRescue.h"
 #include "uConvert.h"
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -130,4 +132,17 @@ TEST_F(SettingsFile, AutoLoadOfAMissingProjectForgetsIt)
     EXPECT_EQ(LastProjectFile, "");
     ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
     EXPECT_NE(Text().find("\nlastProjectFile \"\"\n"), std::string::npos);
+}
+
+// A settings file name that stands for a named pipe is a file that cannot be
+// read or written; neither waits for the other end.
+TEST_F(SettingsFile, APipeIsNeitherReadNorWritten)
+{
+    ASSERT_EQ(::mkfifo(File.toLocal8Bit().constData(), 0600), 0);
+    bool Done = true;
+    EXPECT_TRUE(ReturnsWithoutPeer(File.toStdString(), [&] { Done = TSettingLoad::LoadSettingsFrom(File); }));
+    EXPECT_FALSE(Done);
+    EXPECT_TRUE(ReturnsWithoutPeer(File.toStdString(), [&] { Done = TSettingLoad::SaveSettingsTo(File); }));
+    EXPECT_FALSE(Done);
+    EXPECT_FALSE(QFileInfo(File).isFile()) << "the pipe was replaced";
 }

@@ -2,10 +2,12 @@
 #include "SheetFixture.h"
 
 #include "uEditMode.h"
+#include "uFileLoader.h"
 #include "uPropertyEditor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -99,6 +101,32 @@ TEST_F(Sheets, SizeLimitsUnreadableFilesAndUnchangedModes)
     bg.Bitmap = QImage(); // a rescale would rebuild it
     bg.SetPicMode(mode);
     EXPECT_TRUE(bg.Bitmap.isNull());
+}
+
+// A bare name, as the picture row stores a file picked in the project folder,
+// is looked for there first and then in the working folder, as the
+// instruments' pictures are: the background shows wherever the program was
+// started.
+TEST_F(Sheets, ABareBackgroundNameIsFoundInTheProjectFolderFirst)
+{
+    QTemporaryDir project, work;
+    QImage(40, 30, QImage::Format_RGB32).save(project.filePath("bg.png"));
+    QImage(20, 10, QImage::Format_RGB32).save(work.filePath("bg.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(work.filePath("only.png"));
+    const QString oldCurrent = QDir::currentPath();
+    const std::string oldProjectPath = ProjectPath;
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    ProjectPath = project.path().toStdString() + "/";
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    int mode = PicOrig;
+    bg.SetPicMode(mode);
+    for (const auto &[name, size] : {std::pair{"bg.png", QSize(40, 30)}, std::pair{"only.png", QSize(8, 8)}}) {
+        QString file = QString::fromLatin1(name);
+        bg.SetPicFile(file);
+        EXPECT_EQ(bg.Bitmap.size(), size) << name;
+    }
+    ProjectPath = oldProjectPath;
+    QDir::setCurrent(oldCurrent);
 }
 
 TEST_F(Sheets, SizeRowFollowsThePictureMode)

@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "PipeRescue.h"
 #include "uPMBeep.h"
 #include "uShape.h"
 #include "uToneOutput.h"
@@ -515,11 +516,17 @@ TEST(ToneOutput, EnvironmentNamesTheBackEnd)
     auto wav = CreateToneOutput(("wav:" + dir.filePath("x.wav")).toStdString());
     ASSERT_NE(dynamic_cast<TWavToneOutput *>(wav.get()), nullptr);
     EXPECT_TRUE(static_cast<TWavToneOutput *>(wav.get())->IsOpen());
-    auto unopened = CreateToneOutput("wav:/no/such/folder/x.wav");
-    ASSERT_NE(dynamic_cast<TWavToneOutput *>(unopened.get()), nullptr);
-    EXPECT_FALSE(static_cast<TWavToneOutput *>(unopened.get())->IsOpen());
-    unopened->Start(500); // stays silent and quiet
-    unopened->Stop();
+    // A file that cannot be opened, also a named pipe, which is not waited on.
+    const std::string pipe = dir.filePath("pipe.wav").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string &name : {std::string("/no/such/folder/x.wav"), pipe}) {
+        std::unique_ptr<TToneOutput> unopened;
+        EXPECT_TRUE(ReturnsWithoutPeer(pipe, [&] { unopened = CreateToneOutput("wav:" + name); })) << name;
+        ASSERT_NE(dynamic_cast<TWavToneOutput *>(unopened.get()), nullptr);
+        EXPECT_FALSE(static_cast<TWavToneOutput *>(unopened.get())->IsOpen()) << name;
+        unopened->Start(500); // stays silent and quiet
+        unopened->Stop();
+    }
     TNullToneOutput null;
     for (int i = 0; i < 1500; ++i)
         null.Start(200 + i);

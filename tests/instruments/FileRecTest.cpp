@@ -1,5 +1,6 @@
 // The file recorder: the rows it writes over runs, its file name, its save set.
 
+#include "PipeRescue.h"
 #include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
 #include "uFileConsent.h"
@@ -361,6 +362,42 @@ TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorder)
     RecordRun({"#3F1;"});
     EXPECT_FALSE(r->FileFailed);
     EXPECT_EQ(Recorded("rec.txt"), (TRecLines{"HEADER", "1 1"}));
+}
+
+// A record file that is a named pipe, in the project folder (no question) or
+// outside it, with a reader at its other end or none, is a file that cannot
+// be opened: the run starts at once, nothing is asked, nothing reaches the
+// pipe, and the recorder shows the failure.
+TEST_F(FileRecorder, APipeAsRecordFileIsRefusedWithoutWaiting)
+{
+    TRecorderDialogs dialogs;
+    dialogs.Answer = true;
+    TPropertyEditor::SetDialogs(&dialogs);
+    TFileConsent::Clear();
+    TPMFileRec *r = NewRecorder({"#3"});
+    CompileAll();
+    for (const std::string &pipe : {InFolder("rec.pipe"), Other.path().toStdString() + "/rec.pipe"})
+        for (bool reader : {false, true}) {
+            SCOPED_TRACE(pipe + (reader ? " with a reader" : ""));
+            ::unlink(pipe.c_str());
+            ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+            const int peer = reader ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            std::string name = pipe;
+            r->SetFileName(name);
+            r->Reset();
+            Connect();
+            EXPECT_TRUE(ReturnsWithoutPeer(pipe, [] { StartRun(); }));
+            EXPECT_FALSE(r->FileOpen);
+            EXPECT_TRUE(r->FileFailed);
+            TPMElement::StopAll();
+            EndRun();
+            EXPECT_TRUE(dialogs.Questions.isEmpty()) << dialogs.Questions.join(u'|').toStdString();
+            if (peer >= 0) {
+                char c;
+                EXPECT_EQ(::read(peer, &c, 1), 0) << "something was written into the pipe";
+                ::close(peer);
+            }
+        }
 }
 
 TEST_F(FileRecorder, SaveSetHoldsTheColumnsInUse)

@@ -1,6 +1,7 @@
 // The look-up table: reading and checking its file, the function it becomes
 // in formulas, and its save set and listing.
 
+#include "PipeRescue.h"
 #include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
 #include "uFileLoader.h"
@@ -108,9 +109,10 @@ TEST_F(LookUpTable, FileIsReadAndCheckedLineByLine)
     std::remove(InFolder(outside).c_str());
 }
 
-// A file larger than any table is refused without being read whole, so a name
-// such as /dev/zero cannot exhaust memory; a pipe, whose opening would wait for
-// a writer, is refused unopened.
+// A file larger than any table is refused without being read whole; a name
+// that is no regular file, such as /dev/zero, which would be read without
+// end, or a pipe, whose opening would wait for a writer, is a file that
+// cannot be opened.
 TEST_F(LookUpTable, FilesLargerThanATableAndPipesAreRefused)
 {
     // Lines of 16 bytes, ascending, up to the limit exactly.
@@ -129,8 +131,8 @@ TEST_F(LookUpTable, FilesLargerThanATableAndPipesAreRefused)
     const TCase cases[] = {
         {"t.txt", atLimit, true, "Anforderungen erfüllt."},
         {"t.txt", atLimit + "9999999 1\n", false, "Fehler beim Laden der Datei"},
-        {"/dev/zero", "", false, "Fehler beim Laden der Datei"},
-        {"pipe", "", false, "Fehler beim Laden der Datei"},
+        {"/dev/zero", "", false, "Fehler beim Öffnen der Datei."},
+        {"pipe", "", false, "Fehler beim Öffnen der Datei."},
         {"t.txt", "0 0\n1 1\n", true, "Anforderungen erfüllt."},
     };
     ASSERT_EQ(mkfifo(InFolder("pipe").c_str(), 0600), 0);
@@ -140,7 +142,9 @@ TEST_F(LookUpTable, FilesLargerThanATableAndPipesAreRefused)
         WriteTable("t.txt", c.text);
         std::string name = c.name;
         t->SetFileName(name);
-        EXPECT_EQ(t->PrepareLUT(), c.loaded);
+        bool loaded = !c.loaded;
+        EXPECT_TRUE(ReturnsWithoutPeer(InFolder("pipe"), [&] { loaded = t->PrepareLUT(); }));
+        EXPECT_EQ(loaded, c.loaded);
         EXPECT_EQ(t->ErrorText, c.error);
     }
 }

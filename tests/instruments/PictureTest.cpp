@@ -4,6 +4,7 @@
 
 #include "ListingFixture.h"
 #include "PictureFixture.h"
+#include "PipeRescue.h"
 #include "SaveSetHelpers.h"
 #include "uPMBmpButton.h"
 #include "uPMPicture.h"
@@ -12,16 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 class PictureInstrument : public PictureFolderTest {
 protected:
@@ -280,13 +275,13 @@ TEST_F(PictureInstrument, BareNamesAreFoundInTheProjectFolderThenTheWorkingFolde
     };
     for (const TCase &c : cases) {
         QImage picture;
-        EXPECT_EQ(LoadFace(picture, c.name), c.width > 0) << c.name;
+        EXPECT_EQ(LoadFace(picture, c.name) == TPictureRead::Read, c.width > 0) << c.name;
         EXPECT_EQ(picture.width(), c.width) << c.name;
     }
     // Without a project folder only the working folder counts.
     ProjectPath.clear();
     QImage picture;
-    EXPECT_TRUE(LoadFace(picture, "both.png"));
+    EXPECT_EQ(LoadFace(picture, "both.png"), TPictureRead::Read);
     EXPECT_EQ(picture.width(), 7);
     QDir::setCurrent(oldCurrent);
 }
@@ -298,11 +293,11 @@ TEST_F(PictureInstrument, TheLoaderReadsAnyFormatAndKeepsThePictureOnFailure)
     for (const char *name : {"a.png", "a.bmp", "a.jpg"}) {
         WritePicture(name, 12, 8);
         QImage picture;
-        EXPECT_TRUE(LoadFace(picture, name)) << name;
+        EXPECT_EQ(LoadFace(picture, name), TPictureRead::Read) << name;
         EXPECT_EQ(picture.size(), QSize(12, 8)) << name;
-        EXPECT_FALSE(LoadFace(picture, "missing.png"));
+        EXPECT_EQ(LoadFace(picture, "missing.png"), TPictureRead::NoPicture);
         EXPECT_EQ(picture.size(), QSize(12, 8)) << name;
-        EXPECT_TRUE(LoadFace(picture, "", "PMBmpButtonUp"));
+        EXPECT_EQ(LoadFace(picture, "", "PMBmpButtonUp"), TPictureRead::Read);
         EXPECT_EQ(picture.size(), QSize(86, 28));
     }
     struct TFace {
@@ -319,46 +314,6 @@ TEST_F(PictureInstrument, TheLoaderReadsAnyFormatAndKeepsThePictureOnFailure)
     EXPECT_NE(DefaultFace("PMBmpButtonUp"), DefaultFace("PMBmpButtonDown"));
 }
 
-// Opens the writing end of a named pipe when the call under test still waits
-// on it after a generous while, so a read that blocks fails the test instead
-// of hanging it. A call that returns in time never meets it.
-class TPipeRescue {
-public:
-    explicit TPipeRescue(std::string path) : FPath(std::move(path)), FThread([this] { Watch(); }) {}
-    ~TPipeRescue() { Done(); }
-    // The call returned; true when it had to be freed.
-    bool Done()
-    {
-        {
-            std::lock_guard lock(FMutex);
-            FDone = true;
-        }
-        FWake.notify_all();
-        if (FThread.joinable())
-            FThread.join();
-        return FRescued;
-    }
-
-private:
-    void Watch()
-    {
-        std::unique_lock lock(FMutex);
-        if (FWake.wait_for(lock, std::chrono::seconds(10), [this] { return FDone; }))
-            return;
-        FRescued = true;
-        const int fd = ::open(FPath.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-    std::string FPath;
-    std::mutex FMutex;
-    std::condition_variable FWake;
-    bool FDone = false;
-    bool FRescued = false;
-    std::thread FThread;
-};
-
 // A picture name that stands for a named pipe (from a project file or typed
 // in) is no picture: reading it would wait for a writer, and hold the GUI,
 // for ever. It counts as a file that cannot be read.
@@ -366,16 +321,12 @@ TEST_F(PictureInstrument, APipeIsNoPictureAndNeverHoldsTheCall)
 {
     std::string pipe = InFolder("pipe.png");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    auto returnsInTime = [&](const std::function<void()> &call) {
-        TPipeRescue rescue(pipe);
-        call();
-        return !rescue.Done();
-    };
+    auto returnsInTime = [&](const std::function<void()> &call) { return ReturnsWithoutPeer(pipe, call); };
 
     QImage picture = DefaultFace("PMBmpButtonUp");
-    bool read = true;
+    TPictureRead read = TPictureRead::Read;
     EXPECT_TRUE(returnsInTime([&] { read = LoadFace(picture, pipe); }));
-    EXPECT_FALSE(read);
+    EXPECT_EQ(read, TPictureRead::NoPicture);
     EXPECT_EQ(picture.size(), QSize(86, 28)) << "the picture there was stays";
 
     TPMPicture *p = NewPicture(1);

@@ -1,0 +1,53 @@
+#include "uRegularFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int OpenFlags(TFileOpen How)
+{
+    switch (How) {
+    case TFileOpen::Read: return O_RDONLY;
+    case TFileOpen::Create: return O_WRONLY | O_CREAT;
+    case TFileOpen::Append: return O_WRONLY | O_CREAT | O_APPEND;
+    }
+    return O_RDONLY;
+}
+
+} // namespace
+
+bool RegularOrAbsent(const std::string &Path)
+{
+    struct stat St{};
+    if (::stat(Path.c_str(), &St) == 0)
+        return S_ISREG(St.st_mode);
+    return errno == ENOENT;
+}
+
+// The name is looked at first, so that no device is ever opened (opening a
+// serial line alone may reset what hangs on it). What it stands for may
+// change before the opening: the opening does not wait on a pipe, and what
+// was opened is looked at again before it is used or emptied.
+int OpenRegularFile(const std::string &Path, TFileOpen How)
+{
+    if (Path.empty() || !RegularOrAbsent(Path))
+        return -1;
+    int Fd;
+    do
+        Fd = ::open(Path.c_str(), OpenFlags(How) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    while (Fd < 0 && errno == EINTR);
+    if (Fd < 0)
+        return -1;
+    struct stat St{};
+    const int Flags = ::fcntl(Fd, F_GETFL);
+    if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) || Flags < 0 ||
+        ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0 ||
+        (How == TFileOpen::Create && ::ftruncate(Fd, 0) != 0)) {
+        ::close(Fd);
+        return -1;
+    }
+    return Fd;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Every file that a project, a pasted text or a setting names is opened here:
+// only a regular file (or a link to one) is read or written. A named pipe would
+// hold the opening thread until a peer came, and a device would be read
+// without end or written to; either counts as a file that cannot be opened.
+
+#include <string>
+
+enum class TFileOpen {
+    Read,
+    Create, // written from its start: made, or emptied
+    Append, // written at its end: made, or added to
+};
+
+// A descriptor (close-on-exec) of the regular file at Path, opened as asked,
+// or -1. Opening never waits, whatever the name stands for, and nothing but a
+// regular file is emptied or made.
+int OpenRegularFile(const std::string &Path, TFileOpen How);
+
+// Whether Path names a regular file or nothing yet: a name a new file may
+// take the place of.
+bool RegularOrAbsent(const std::string &Path);
