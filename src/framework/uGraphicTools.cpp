@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,21 @@ TColor DimColor(TColor c, double x)
         return c;
     auto dim = [x](int v) { return int(v * x); };
     return MakeColor(dim(Red(c)), dim(Green(c)), dim(Blue(c)));
+}
+
+void DrawFailedMark(QPainter &painter, const QRect &area)
+{
+    if (area.width() < 2 || area.height() < 2)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(Qt::red), 1));
+    painter.setBrush(Qt::NoBrush);
+    const QRect box = area.adjusted(0, 0, -1, -1);
+    painter.drawRect(box);
+    painter.drawLine(box.topLeft(), box.bottomRight());
+    painter.drawLine(box.bottomLeft(), box.topRight());
+    painter.restore();
 }
 
 void ResampleBitmap(const QImage &src, QImage &dst)

@@ -12,6 +12,7 @@
 #include <string>
 
 class QLabel;
+class QPainter;
 class QPlainTextEdit;
 class QWidget;
 
@@ -30,6 +31,10 @@ TColor DimColor(TColor c, double x);
 
 // Area-averaging resize of src into dst's current size; meant for small pictures.
 void ResampleBitmap(const QImage &src, QImage &dst);
+
+// A red box crossed from corner to corner over area: a picture that could
+// not be shown there.
+void DrawFailedMark(QPainter &painter, const QRect &area);
 
 // Family, size and style; a font's colour travels beside the QFont.
 void CopyFont(QFont &dst, const QFont &src);

@@ -16,6 +16,8 @@ enum class TPictureRead {
     Read,
     // No regular file by that name, or none the toolkit reads as a picture.
     NoPicture,
+    // A picture, but one that could not be read into memory.
+    NotShown,
 };
 
 class TProjectFiles {
@@ -42,7 +44,8 @@ public:
     static QString PictureFilePath(const std::string &Name);
     // Reads the picture Name stands for (any format the toolkit reads, the
     // name's extension tried first) into Picture, which changes only when
-    // that succeeds.
+    // that succeeds. A picture of more pixels than the largest instrument
+    // holds is read scaled down to as many, in proportion.
     static TPictureRead ReadPicture(const std::string &Name, QImage &Picture);
     // A file name as a field shows it: a bare name as it is (it lies in the
     // project folder), any other with its full path.

@@ -1,5 +1,7 @@
 #include "uBmpFace.h"
 
+#include "uGraphicTools.h"
+
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -28,9 +30,15 @@ void TImage::SetProportional(bool on)
     update();
 }
 
+void TImage::SetFailed(bool on)
+{
+    FFailed = on;
+    update();
+}
+
 void TImage::paintEvent(QPaintEvent *)
 {
-    if (FPicture.isNull())
+    if (FPicture.isNull() && !FFailed)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -42,6 +50,8 @@ void TImage::paintEvent(QPaintEvent *)
     } else {
         p.drawImage(0, 0, FPicture);
     }
+    if (FFailed)
+        DrawFailedMark(p, rect());
 }
 
 namespace {

@@ -11,7 +11,9 @@
 #include <string>
 
 // Shows one picture: stretched over the control, scaled in proportion from
-// its top-left corner, or at its own size. Mouse input goes to what lies below.
+// its top-left corner, or at its own size; a crossed box over it tells that
+// the picture meant for it could not be shown. Mouse input goes to what lies
+// below.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +25,8 @@ public:
     bool IsEmpty() const { return FPicture.isNull(); }
     void SetStretch(bool on);
     void SetProportional(bool on);
+    void SetFailed(bool on);
+    bool Failed() const { return FFailed; }
     // The control takes the picture's size.
     void FitToPicture() { resize(FPicture.size()); }
 
@@ -33,6 +37,7 @@ private:
     QImage FPicture;
     bool FStretch = false;
     bool FProportional = false;
+    bool FFailed = false;
 };
 
 // The built-in picture of that name ("PMBmpButtonUp", "PMBmpSliderBar", ...),

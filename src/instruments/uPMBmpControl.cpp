@@ -54,8 +54,10 @@ void TPMBmpControl::LoadImage(int i)
     if (!face)
         return;
     QImage picture;
-    if (LoadFace(picture, FileImages[std::size_t(i)], DefaultFaces[std::size_t(i)]) == TPictureRead::Read)
+    const TPictureRead read = LoadFace(picture, FileImages[std::size_t(i)], DefaultFaces[std::size_t(i)]);
+    if (read == TPictureRead::Read)
         face->SetPicture(picture);
+    face->SetFailed(read == TPictureRead::NotShown);
     FaceLoaded(i);
 }
 

@@ -35,7 +35,8 @@ public:
     void GetFileImage(int i, std::string &s);
     void SetFileImage(int i, std::string &s);
     // Face i from its file, or its built-in picture for an empty name; a file
-    // that cannot be read leaves the face as it was.
+    // that cannot be read leaves the face as it was, crossed out when the file
+    // is a picture that could not be shown.
     void LoadImage(int i);
 
     QLabel *CaptionLabel = nullptr;

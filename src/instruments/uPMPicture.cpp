@@ -149,8 +149,9 @@ void TPMPicture::LoadPicture(int i)
 {
     TImage *image = Images[std::size_t(i)];
     QImage picture;
-    LoadFace(picture, PicFiles[std::size_t(i)]);
+    const TPictureRead read = LoadFace(picture, PicFiles[std::size_t(i)]);
     image->SetPicture(picture);
+    image->SetFailed(read == TPictureRead::NotShown);
     if (i != CurrentIndex)
         image->hide();
 }
@@ -161,11 +162,13 @@ void TPMPicture::LayoutImage(int i)
     if (i < 1 || i > MaxPictures || i > PicQty)
         return;
     TImage *image = Images[std::size_t(i)];
-    if (image->IsEmpty())
+    const int pw = ImagePanel->width(), ph = ImagePanel->height();
+    if (image->IsEmpty()) { // what shows of it is the mark of a failed picture
+        image->setGeometry(0, 0, pw, ph);
         return;
+    }
     image->SetProportional(ViewMode == ModeFit || ViewMode == ModeFixWidth || ViewMode == ModeFixHeight);
     image->SetStretch(ViewMode == ModeStretch);
-    const int pw = ImagePanel->width(), ph = ImagePanel->height();
     if (ViewMode != ModeFit) {
         image->setGeometry(0, 0, pw, ph);
         return;

@@ -136,7 +136,7 @@ TPMTrayIcon::TPMTrayIcon(QWidget *owner) : TPMAnimElement(owner)
     SourceLabel = CreateTextLine(this, 3, 20);
     Image = new QLabel(this);
     Image->setGeometry(0, 0, 24, 20);
-    Image->setPixmap(QPixmap(QStringLiteral(":/instruments/pmtrayicon2")));
+    ShowFailedPictures();
     FHandle = CreateHandle();
     FHandle->OnClick = [this] { TrayClick(); };
     FHandle->OnClose = [] {
@@ -206,7 +206,8 @@ void TPMTrayIcon::Click()
 void TPMTrayIcon::LoadPicture(int index)
 {
     Icons[index] = QImage();
-    LoadFace(Icons[index], IconFiles[index]);
+    IconFailed[index] = LoadFace(Icons[index], IconFiles[index]) == TPictureRead::NotShown;
+    ShowFailedPictures();
     if (index == FCurrentIndex)
         ShowTrayIcon(index);
 }
@@ -214,8 +215,19 @@ void TPMTrayIcon::LoadPicture(int index)
 void TPMTrayIcon::LoadOfflinePicture()
 {
     OfflineIcon = QImage();
-    LoadFace(OfflineIcon, OfflineIconFile);
+    OfflineFailed = LoadFace(OfflineIcon, OfflineIconFile) == TPictureRead::NotShown;
+    ShowFailedPictures();
     ShowTrayIcon(FCurrentIndex);
+}
+
+void TPMTrayIcon::ShowFailedPictures()
+{
+    QPixmap icon(QStringLiteral(":/instruments/pmtrayicon2"));
+    if (OfflineFailed || std::any_of(IconFailed.begin(), IconFailed.begin() + IconQty, [](bool f) { return f; })) {
+        QPainter p(&icon);
+        DrawFailedMark(p, icon.rect());
+    }
+    Image->setPixmap(icon);
 }
 
 void TPMTrayIcon::UpdateCaption()
@@ -319,6 +331,8 @@ void TPMTrayIcon::SetIconQty(int &v)
         return;
     IconQty = v;
     ShowRows();
+    ShowFailedPictures();
+    UpdateEditComp(this);
 }
 
 void TPMTrayIcon::GetIconFile(int i, std::string &s)

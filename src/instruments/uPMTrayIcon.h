@@ -116,6 +116,8 @@ public:
 private:
     // Shows the output row outside tray mode and the picture rows in use.
     void ShowRows();
+    // The sheet's icon is crossed out while a picture in use could not be shown.
+    void ShowFailedPictures();
 
     // Cleared when the listing frees its rows.
     static QPointer<QWidget> OutRow;
@@ -126,6 +128,9 @@ private:
     std::string OfflineIconFile;
     std::array<QImage, MaxIcons> Icons;
     std::array<std::string, MaxIcons> IconFiles;
+    // The file is a picture that could not be shown.
+    bool OfflineFailed = false;
+    std::array<bool, MaxIcons> IconFailed{};
     int FCurrentIndex = 0;
     int IconQty = 1;
     bool ShowSource = true;

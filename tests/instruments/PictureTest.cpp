@@ -3,6 +3,7 @@
 // bitmap controls.
 
 #include "ListingFixture.h"
+#include "PictureFiles.h"
 #include "PictureFixture.h"
 #include "PipeRescue.h"
 #include "SaveSetHelpers.h"
@@ -312,6 +313,61 @@ TEST_F(PictureInstrument, TheLoaderReadsAnyFormatAndKeepsThePictureOnFailure)
         EXPECT_EQ(DefaultFace(f.name).size(), f.size) << f.name;
     EXPECT_TRUE(DefaultFace("PMNothing").isNull());
     EXPECT_NE(DefaultFace("PMBmpButtonUp"), DefaultFace("PMBmpButtonDown"));
+}
+
+// On its own the toolkit reads no picture of more than about 33 megapixels: a
+// picture of up to as many pixels as the largest instrument shows is read
+// whole, a larger one scaled down to as many, in proportion.
+TEST_F(PictureInstrument, LargePicturesAreReadUpToWhatTheLargestInstrumentShows)
+{
+    ASSERT_TRUE(WriteBlackPng(QString::fromStdString(InFolder("big.png")), 6000, 6000));
+    TPMPicture *p = TPMPicture::ElemCreate();
+    int orig = TPMPicture::ModeOrig;
+    p->SetViewMode(orig);
+    std::string name = "big.png";
+    p->SetPicFile(1, name);
+    EXPECT_EQ(p->Images[1]->Picture().size(), QSize(6000, 6000));
+    EXPECT_EQ(p->size(), QSize(6012, 6012));
+    delete p;
+
+    ASSERT_TRUE(WriteBlackPng(QString::fromStdString(InFolder("huge.png")), 9100, 9000));
+    QImage picture;
+    EXPECT_EQ(LoadFace(picture, "huge.png"), TPictureRead::Read);
+    EXPECT_LE(qint64(picture.width()) * picture.height(), qint64(9000) * 9000);
+    EXPECT_GT(picture.width(), 9000) << "scaled by its pixels, not cut to the widest instrument";
+    EXPECT_NEAR(double(picture.width()) / picture.height(), 9100.0 / 9000.0, 0.001);
+}
+
+// A picture that cannot be read into memory (a format read whole, too large
+// for it) says so where it would show: the picture instrument shows a crossed
+// box instead of nothing; a bitmap control crosses out the face it keeps.
+TEST_F(PictureInstrument, APictureThatCannotBeShownIsCrossedOut)
+{
+    ASSERT_TRUE(WriteBmpHeader(QString::fromStdString(InFolder("huge.bmp")), 10000, 10000));
+    QImage picture = DefaultFace("PMBmpButtonUp");
+    EXPECT_EQ(LoadFace(picture, "huge.bmp"), TPictureRead::NotShown);
+    EXPECT_EQ(picture.size(), QSize(86, 28)) << "the picture there was stays";
+
+    TPMPicture *p = NewPicture(1);
+    std::string name = "huge.bmp";
+    p->SetPicFile(1, name);
+    EXPECT_TRUE(p->Images[1]->IsEmpty());
+    EXPECT_TRUE(p->Images[1]->Failed());
+    const QPoint corner = p->ImagePanel->geometry().topLeft();
+    EXPECT_EQ(p->grab().toImage().pixelColor(corner), QColor(Qt::red));
+    name = WritePicture("green.png", 30, 10, Qt::green);
+    p->SetPicFile(1, name);
+    EXPECT_FALSE(p->Images[1]->Failed());
+    EXPECT_NE(p->grab().toImage().pixelColor(corner), QColor(Qt::red));
+
+    TPMBmpButton *b = TPMBmpButton::ElemCreate();
+    name = "huge.bmp";
+    b->SetFileImage(1, name);
+    EXPECT_EQ(b->ImageUp->Picture(), DefaultFace("PMBmpButtonUp"));
+    EXPECT_TRUE(b->ImageUp->Failed());
+    name = "missing.png"; // no picture at all is not said: the face stays as it is
+    b->SetFileImage(1, name);
+    EXPECT_FALSE(b->ImageUp->Failed());
 }
 
 // A picture name that stands for a named pipe (from a project file or typed

@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "PictureFiles.h"
 #include "uPMTrayIcon.h"
 #include "uShape.h"
 
@@ -140,6 +141,29 @@ TEST_F(TrayIcon, RefreshShowsThePictureOfTheValue)
     std::string gone = Dir.filePath("gone.png").toStdString();
     t->SetOfflineIconFile(gone);
     EXPECT_EQ(Shown(t), TPMTrayIcon::DefaultPicture(false)) << "a file that does not load leaves no picture";
+}
+
+// A picture in use that cannot be read into memory leaves the built-in one in
+// the notification area and crosses out the icon on the sheet.
+TEST_F(TrayIcon, APictureThatCannotBeShownCrossesOutTheSheetsIcon)
+{
+    TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+    const QImage plain = t->Image->pixmap().toImage();
+    auto crossed = [&] { return t->Image->pixmap().toImage().pixelColor(0, 0) == QColor(Qt::red); };
+    const QString huge = Dir.filePath("huge.bmp");
+    ASSERT_TRUE(WriteBmpHeader(huge, 10000, 10000));
+    std::string name = huge.toStdString(), none;
+    t->SetOfflineIconFile(name);
+    EXPECT_EQ(Shown(t), TPMTrayIcon::DefaultPicture(false));
+    EXPECT_TRUE(crossed());
+    t->SetOfflineIconFile(none);
+    EXPECT_EQ(t->Image->pixmap().toImage(), plain);
+
+    t->SetIconFile(1, name); // not in use while one icon is
+    EXPECT_FALSE(crossed());
+    int two = 2;
+    t->SetIconQty(two);
+    EXPECT_TRUE(crossed());
 }
 
 TEST_F(TrayIcon, ClickSendsOneOrShowsWhyNot)
