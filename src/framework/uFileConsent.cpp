@@ -13,6 +13,10 @@ const TResString sfileconsentask("ufileconsent.sfileconsentask",
     "Die Datei\n%1\nliegt außerhalb des Projektordners und würde überschrieben. Überschreiben?");
 const TResString sfileconsentappend("ufileconsent.sfileconsentappend",
     "Die Datei\n%1\nliegt außerhalb des Projektordners. Daten daran anhängen?");
+const TResString sfileconsentasklink("ufileconsent.sfileconsentasklink",
+    "Der Name\n%1\nführt zur Datei\n%2\naußerhalb des Projektordners, die überschrieben würde. Überschreiben?");
+const TResString sfileconsentappendlink("ufileconsent.sfileconsentappendlink",
+    "Der Name\n%1\nführt zur Datei\n%2\naußerhalb des Projektordners. Daten daran anhängen?");
 } // namespace ufileconsent
 
 namespace {
@@ -56,14 +60,23 @@ bool TFileConsent::MayWrite(const std::string &Path)
 }
 
 // A name that is no regular file is not asked about: it is not opened anyway.
+// A name that leads elsewhere through a link is asked about with the file it
+// leads to, which is what would be written.
 bool TFileConsent::Settle(const std::string &Path, bool Append)
 {
     if (MayWrite(Path))
         return true;
     if (!RegularOrAbsent(Path))
         return false;
-    const TResString &question = Append ? ufileconsent::sfileconsentappend : ufileconsent::sfileconsentask;
-    if (!TPropertyEditor::Dialogs().Confirm(question.Text().arg(FullName(Path))))
+    const QString Name = FullName(Path);
+    const QString Target = QFileInfo(Name).canonicalFilePath();
+    QString Question;
+    if (Target != Name)
+        Question = (Append ? ufileconsent::sfileconsentappendlink : ufileconsent::sfileconsentasklink)
+                       .Text().arg(Name, Target);
+    else
+        Question = (Append ? ufileconsent::sfileconsentappend : ufileconsent::sfileconsentask).Text().arg(Name);
+    if (!TPropertyEditor::Dialogs().Confirm(Question))
         return false;
     Approve(Path);
     return true;

@@ -13,6 +13,8 @@
 namespace ufileconsent {
 extern const TResString sfileconsentask;
 extern const TResString sfileconsentappend;
+extern const TResString sfileconsentasklink;
+extern const TResString sfileconsentappendlink;
 } // namespace ufileconsent
 
 class TFileConsent {

@@ -364,6 +364,27 @@ TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorder)
     EXPECT_EQ(Recorded("rec.txt"), (TRecLines{"HEADER", "1 1"}));
 }
 
+// A name in the project folder that is a link to a file outside it is asked
+// about with the file it leads to: that file is what would be emptied.
+TEST_F(FileRecorder, TheQuestionForALinkNamesTheFileItLeadsTo)
+{
+    TRecorderDialogs dialogs;
+    const std::string kept = KeptFileOutside(dialogs);
+    ASSERT_EQ(::symlink(kept.c_str(), InFolder("rec.txt").c_str()), 0);
+    TPMFileRec *r = NewRecorder({"#3"});
+    std::string name = "rec.txt";
+    r->SetFileName(name);
+    CompileAll();
+    StartRun();
+    EXPECT_FALSE(r->FileOpen);
+    TPMElement::StopAll();
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    const QString question = dialogs.Questions[0];
+    EXPECT_TRUE(question.contains(QString::fromStdString(InFolder("rec.txt")))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QString::fromStdString(kept))) << question.toStdString();
+    EXPECT_EQ(Recorded(kept), (TRecLines{"keep"}));
+}
+
 // A record file that is a named pipe, in the project folder (no question) or
 // outside it, with a reader at its other end or none, is a file that cannot
 // be opened: the run starts at once, nothing is asked, nothing reaches the
