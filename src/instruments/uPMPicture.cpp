@@ -182,7 +182,8 @@ void TPMPicture::LayoutImage(int i)
 }
 
 // A resize lays the instrument out again, which comes back here and ends
-// once the size no longer changes.
+// once the size no longer changes. A side that follows the picture stops
+// where an instrument may grow to, as the original size does.
 void TPMPicture::ApplyViewMode()
 {
     const TImage *image = Images[std::size_t(CurrentIndex)];
@@ -193,13 +194,13 @@ void TPMPicture::ApplyViewMode()
     const int f = FrameWidth();
     switch (ViewMode) {
     case ModeFixWidth: {
-        int h = RoundEven((width() - 2 * f) / r) + 2 * f;
+        int h = BoundExtent(RoundEven((width() - 2 * f) / r) + 2 * f);
         if (h != height())
             SetSizeY(h);
         break;
     }
     case ModeFixHeight: {
-        int w = RoundEven((height() - 2 * f) * r) + 2 * f;
+        int w = BoundExtent(RoundEven((height() - 2 * f) * r) + 2 * f);
         if (w != width())
             SetSizeX(w);
         break;

@@ -161,7 +161,8 @@ TEST_F(BitmapControls, ButtonSizeFollowsTheReleasedPicture)
 }
 
 // A picture larger than an instrument may be makes the instrument as large as
-// it may be, no larger, so the picture instrument's saved size reads back.
+// it may be, no larger, so the picture instrument's saved size reads back;
+// in every mode in which the size follows the picture.
 TEST_F(BitmapControls, SizesFromPicturesKeepTheInstrumentsLimit)
 {
     std::string wide = WritePicture("wide.png", 20000, 4), tall = WritePicture("tall.png", 4, 20000);
@@ -182,6 +183,23 @@ TEST_F(BitmapControls, SizesFromPicturesKeepTheInstrumentsLimit)
         TPMElement *copy = LoadedCopy(p);
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->size(), expected);
+    }
+    // A side that follows the picture's proportions stops there too.
+    const struct {
+        int mode;
+        std::string *name;
+        QSize expected;
+    } follows[] = {{TPMPicture::ModeFixWidth, &tall, {200, 9000}}, {TPMPicture::ModeFixHeight, &wide, {9000, 200}}};
+    for (const auto &c : follows) {
+        SCOPED_TRACE(*c.name);
+        TPMPicture *p = TPMPicture::ElemCreate();
+        int mode = c.mode;
+        p->SetViewMode(mode);
+        p->SetPicFile(1, *c.name);
+        EXPECT_EQ(p->size(), c.expected);
+        TPMElement *copy = LoadedCopy(p);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->size(), c.expected);
     }
 }
 
