@@ -142,7 +142,7 @@ bool ReadUnsigned(QString &text, int &value)
 int ReadRangeField(const QString &text)
 {
     bool ok = false;
-    int v = StrToIntCheck(Std(text), ok);
+    int v = StrToIntSaturated(Std(text), ok);
     if (!ok)
         v = kLowestChannel;
     Clamp(v, kLowestChannel, kHighestChannel);

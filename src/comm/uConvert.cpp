@@ -74,7 +74,36 @@ double Fail(bool& Ok)
     return 0;
 }
 
-double ParseReal(std::string_view S, bool& Ok)
+// Of a plain decimal text: whether its magnitude is 1 or more, counted on the
+// digits, so that it holds also for a value beyond the double range. P is the
+// power of ten with the value 0.d1d2... x 10^P, d1 the first non-zero digit.
+bool AtLeastOne(std::string_view S)
+{
+    long long P = 0;
+    bool Seen = false, Point = false;
+    size_t I = (S.front() == '+' || S.front() == '-') ? 1 : 0;
+    for (; I < S.size() && S[I] != 'e' && S[I] != 'E'; ++I) {
+        if (S[I] == '.') {
+            Point = true;
+            continue;
+        }
+        Seen = Seen || S[I] != '0';
+        if (Seen && !Point)
+            ++P; // a digit before the point, from the first non-zero one on
+        else if (!Seen && Point)
+            --P; // a zero between the point and the first non-zero digit
+    }
+    if (I < S.size()) {
+        std::string_view Exponent = S.substr(I + 1);
+        if (Exponent.front() == '+')
+            Exponent.remove_prefix(1);
+        bool Ok = false;
+        P += StrToIntSaturated(Exponent, Ok);
+    }
+    return Seen && P > 0;
+}
+
+double ParseReal(std::string_view S, bool& Ok, bool Saturate)
 {
     std::string Text = ToSystemDecSep(S);
     if (!IsPlainDecimal(Text))
@@ -84,7 +113,10 @@ double ParseReal(std::string_view S, bool& Ok)
         View.remove_prefix(1); // from_chars takes no "+"
     double Value = 0;
     auto [End, Ec] = std::from_chars(View.data(), View.data() + View.size(), Value);
-    if (Ec != std::errc() || End != View.data() + View.size())
+    if (Ec == std::errc::result_out_of_range && Saturate) {
+        Value = AtLeastOne(View) ? std::numeric_limits<double>::max() : 0.0;
+        Value = View.front() == '-' ? -Value : Value;
+    } else if (Ec != std::errc() || End != View.data() + View.size())
         return Fail(Ok);
     Ok = true;
     return Value;
@@ -134,6 +166,23 @@ int PrefixedLiteral(std::string_view S, std::string_view Prefix, std::string_vie
     return static_cast<int>(LowBits(Digits, Base));
 }
 
+// Ok: the text is an optional "-" and decimal digits; Fits: its value is in
+// the 32-bit range, else the result is the nearer end of that range.
+int ReadDecimalInt(std::string_view S, bool& Ok, bool& Fits)
+{
+    Ok = Fits = false;
+    const bool Negative = !S.empty() && S.front() == '-';
+    std::string_view Digits = Negative ? S.substr(1) : S;
+    if (Digits.empty() || !AllDigits(Digits))
+        return 0;
+    Ok = true;
+    int Value = 0;
+    if (std::from_chars(S.data(), S.data() + S.size(), Value).ec == std::errc::result_out_of_range)
+        return Negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    Fits = true;
+    return Value;
+}
+
 } // namespace
 
 char SystemDecSep() { return '.'; }
@@ -152,21 +201,23 @@ void Clamp(int& V, int Lo, int Hi)
 
 int StrToIntCheck(std::string_view S, bool& Ok)
 {
-    Ok = false;
-    std::string_view Digits = (!S.empty() && S.front() == '-') ? S.substr(1) : S;
-    if (Digits.empty() || !AllDigits(Digits))
-        return 0;
-    int Value = 0;
-    auto [End, Ec] = std::from_chars(S.data(), S.data() + S.size(), Value);
-    if (Ec != std::errc() || End != S.data() + S.size())
-        return 0;
-    Ok = true;
-    return Value;
+    bool Fits = false;
+    const int Value = ReadDecimalInt(S, Ok, Fits);
+    Ok = Ok && Fits;
+    return Ok ? Value : 0;
 }
 
-double StrToFloatCheck(std::string_view S, bool& Ok) { return ParseReal(S, Ok); }
+int StrToIntSaturated(std::string_view S, bool& Ok)
+{
+    bool Fits = false;
+    return ReadDecimalInt(S, Ok, Fits);
+}
 
-double StrToRealCheck(std::string_view S, bool& Ok) { return ParseReal(S, Ok); }
+double StrToFloatCheck(std::string_view S, bool& Ok) { return ParseReal(S, Ok, false); }
+
+double StrToRealCheck(std::string_view S, bool& Ok) { return ParseReal(S, Ok, false); }
+
+double StrToRealSaturated(std::string_view S, bool& Ok) { return ParseReal(S, Ok, true); }
 
 std::string FloatToStrDecSep(double X) { return ToSettingsDecSep(GeneralFormat(X)); }
 

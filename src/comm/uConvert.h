@@ -26,11 +26,20 @@ void Clamp(int& V, int Lo, int Hi);
 // Optional "-" then decimal digits only; 32-bit range. No blanks, no "+".
 int StrToIntCheck(std::string_view S, bool& Ok);
 
+// The same texts, but a value beyond the 32-bit range gives the nearer end of
+// it: a stored number that does not fit still reaches the clamp of whoever
+// takes it, rather than being dropped.
+int StrToIntSaturated(std::string_view S, bool& Ok);
+
 // The first "," or "." is the decimal point; then an optional sign, digits,
 // an optional fraction and an optional exponent. Blanks, "inf", "nan" and
 // hexadecimal floats are rejected, as is a value beyond the double range.
 double StrToFloatCheck(std::string_view S, bool& Ok);
 double StrToRealCheck(std::string_view S, bool& Ok);
+
+// The same texts, but a value beyond the double range gives the largest double
+// of its sign, and one too small to tell from zero gives zero.
+double StrToRealSaturated(std::string_view S, bool& Ok);
 
 // General format with 15 significant digits, settings separator. Exponent
 // form (only when the magnitude needs it) is spelt "E", a sign and at least

@@ -28,7 +28,7 @@ std::string CutToChars(const std::string &s, int n)
 
 bool AcceptPosition(int value)
 {
-    return value <= MaxElementExtent;
+    return value >= -MaxElementExtent && value <= MaxElementExtent;
 }
 
 bool AcceptSize(int &value, int current)

@@ -37,8 +37,9 @@ std::uint32_t CompileStateColor(bool disabled, bool sourceOK, bool sourceEmpty);
 // Cuts a UTF-8 text to at most n characters without splitting a character.
 std::string CutToChars(const std::string &s, int n);
 
-// Geometry setter rules shared by every instrument: a position above the limit
-// is ignored (negative ones are taken); a negative size is made 0 in the
+// Geometry setter rules shared by every instrument: a position beyond the limit
+// either way is ignored (down to minus the limit an instrument may stand partly
+// off the sheet's top or left); a negative size is made 0 in the
 // caller's variable, and a size above the limit or equal to the current one is
 // ignored. Each returns whether the new value is to be applied.
 bool AcceptPosition(int value);

@@ -81,7 +81,7 @@ bool ReadSignedDigits(std::string_view S, std::size_t &Pos, int &V)
     if (Pos == Digits)
         return false;
     bool Ok = false;
-    V = StrToIntCheck(S.substr(Start, Pos - Start), Ok);
+    V = StrToIntSaturated(S.substr(Start, Pos - Start), Ok);
     return Ok;
 }
 
@@ -224,6 +224,13 @@ bool TFLWriter::CanWrite(const QString &FileName)
     return true;
 }
 
+int SaneFontSize(int Size)
+{
+    if (Size < MinFontSize)
+        return DefaultFontSize;
+    return std::min(Size, MaxFontSize);
+}
+
 // ---- entry kinds ----
 
 TFLEintrag::TFLEintrag(std::string_view Key) : Key(CutName(Key)) {}
@@ -233,7 +240,7 @@ std::string TFLEInteger::Format(const int &V) const { return std::to_string(V); 
 bool TFLEInteger::Parse(std::string_view S, int &V) const
 {
     bool Ok = false;
-    V = StrToIntCheck(S, Ok);
+    V = StrToIntSaturated(S, Ok);
     return Ok;
 }
 
@@ -242,7 +249,7 @@ std::string TFLEReal::Format(const double &V) const { return FloatToStrComma(V);
 bool TFLEReal::Parse(std::string_view S, double &V) const
 {
     bool Ok = false;
-    V = StrToRealCheck(S, Ok);
+    V = StrToRealSaturated(S, Ok);
     return Ok;
 }
 
@@ -318,9 +325,9 @@ bool TFLEFont::Parse(std::string_view S, TFont &V) const
     }
     bool Found = false, Ok = false;
     std::string_view T = MarkerValue(S, "size=", true, Found);
-    int Size = StrToIntCheck(T, Ok);
+    int Size = StrToIntSaturated(T, Ok);
     if (Found && Ok && Size > 0)
-        F.setPointSize(Size);
+        F.setPointSize(SaneFontSize(Size));
     T = MarkerValue(S, "color=", false, Found);
     int Color = TryStrToIntOrZero(T, Ok);
     if (Found && Ok)

@@ -24,6 +24,14 @@ struct TFont {
     TColor Color = 0x000000;
 };
 
+// Font sizes in points that files and the editor pass on; larger ones only
+// come from typing errors.
+inline constexpr int MinFontSize = 1;
+inline constexpr int MaxFontSize = 200;
+inline constexpr int DefaultFontSize = 9;
+// A size below MinFontSize gives DefaultFontSize, one above MaxFontSize gives MaxFontSize.
+int SaneFontSize(int Size);
+
 // The lines of a file being read, with one step back for the block reader.
 class TFLLines {
 public:

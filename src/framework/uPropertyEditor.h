@@ -38,10 +38,6 @@ inline constexpr TColor clDefaultColor = 0x20000000;
 inline constexpr int EEPanelWidth = 400;
 inline constexpr int EERowWidth = 380;
 inline constexpr int EERowHeight = 40;
-// Font sizes the editor passes on; larger ones only come from typing errors.
-inline constexpr int EEMinFontSize = 1;
-inline constexpr int EEMaxFontSize = 200;
-inline constexpr int EEDefaultFontSize = 9;
 
 using TDoubleArray = std::vector<double>;
 

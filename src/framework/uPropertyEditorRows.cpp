@@ -136,13 +136,6 @@ void SetFontColor(QLabel *label, TColor c)
     label->setPalette(pal);
 }
 
-int SaneFontSize(int size)
-{
-    if (size < EEMinFontSize)
-        return EEDefaultFontSize;
-    return std::min(size, EEMaxFontSize);
-}
-
 } // namespace
 
 // ---- TEEEintrag --------------------------------------------------------------

@@ -17,6 +17,16 @@ struct IntCase {
     int Value;
 };
 
+void ExpectInts(int (*Check)(std::string_view, bool&), const std::vector<IntCase>& Cases)
+{
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        bool Ok = !C.Ok;
+        EXPECT_EQ(Check(C.Text, Ok), C.Value);
+        EXPECT_EQ(Ok, C.Ok);
+    }
+}
+
 struct RealCase {
     std::string Text;
     bool Ok;
@@ -47,12 +57,21 @@ TEST(Convert, StrToIntCheckAcceptsOnlyPlainDecimalIn32Bits)
         {"1e3", false, 0},         {"99999999999", false, 0}, {"2147483648", false, 0},
         {"--5", false, 0},         {"5-", false, 0},          {"1.0", false, 0},
     };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Text);
-        bool Ok = !C.Ok;
-        EXPECT_EQ(StrToIntCheck(C.Text, Ok), C.Value);
-        EXPECT_EQ(Ok, C.Ok);
-    }
+    ExpectInts(&StrToIntCheck, Cases);
+}
+
+TEST(Convert, StrToIntSaturatedTakesTheSameTextsAndSaturatesBeyond32Bits)
+{
+    constexpr int Max = std::numeric_limits<int>::max(), Min = std::numeric_limits<int>::min();
+    const std::vector<IntCase> Cases = {
+        {"12", true, 12},           {"-12", true, -12},          {"007", true, 7},
+        {"2147483647", true, Max},  {"2147483648", true, Max},   {"99999999999", true, Max},
+        {"-2147483648", true, Min}, {"-2147483649", true, Min},  {"-1234567890123", true, Min},
+        {"000000000000000000000000000042", true, 42},            {"9" + std::string(400, '9'), true, Max},
+        {"", false, 0},             {"-", false, 0},             {" 5", false, 0},
+        {"+5", false, 0},           {"1e3", false, 0},           {"99999999999x", false, 0},
+    };
+    ExpectInts(&StrToIntSaturated, Cases);
 }
 
 TEST(Convert, RealChecksTakeEitherSeparatorAndRejectEverythingElse)
@@ -77,6 +96,25 @@ TEST(Convert, RealChecksTakeEitherSeparatorAndRejectEverythingElse)
     }
 }
 
+TEST(Convert, StrToRealSaturatedTakesTheSameTextsAndSaturatesBeyondTheDoubleRange)
+{
+    constexpr double Max = std::numeric_limits<double>::max();
+    const std::vector<RealCase> Cases = {
+        {"3,5", true, 3.5},       {"1e3", true, 1000},       {"1.7e308", true, 1.7e308},
+        {"1e400", true, Max},     {"-1e400", true, -Max},    {"+1E+400", true, Max},
+        {"0,00001e314", true, Max}, {"12345e99999999999", true, Max},
+        {"1e-400", true, 0},      {"-1e-400", true, 0},      {"1000e-99999999999", true, 0},
+        {"0.0000001e-320", true, 0},
+        {"", false, 0},           {"abc", false, 0},         {"1e", false, 0},
+        {"inf", false, 0},        {"1,2,3", false, 0},       {"1e400x", false, 0},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        bool Ok = !C.Ok;
+        EXPECT_EQ(StrToRealSaturated(C.Text, Ok), C.Value);
+        EXPECT_EQ(Ok, C.Ok);
+    }
+}
 TEST(Convert, ParsingIgnoresTheProcessLocale)
 {
     // The GUI toolkit sets the locale from the environment; a comma locale must

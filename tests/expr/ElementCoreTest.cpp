@@ -22,6 +22,8 @@ TEST(ElementCore, GeometryRules)
     EXPECT_TRUE(AcceptPosition(-20));
     EXPECT_TRUE(AcceptPosition(9000));
     EXPECT_FALSE(AcceptPosition(9001));
+    EXPECT_TRUE(AcceptPosition(-9000));
+    EXPECT_FALSE(AcceptPosition(-9001));
 
     struct Case { int in, current; bool accepted; int out; };
     const Case cases[] = {

@@ -200,7 +200,7 @@ TEST_F(PropertyEditorTest, FontRowSizeRulesAndDialogs)
         const char *size;
         int stored;
         const char *shown;
-    } cases[] = {{"12", 12, "12"}, {"0", 9, "0"}, {"-3", 9, "-3"}, {"5000", EEMaxFontSize, "5000"},
+    } cases[] = {{"12", 12, "12"}, {"0", 9, "0"}, {"-3", 9, "-3"}, {"5000", MaxFontSize, "5000"},
                  {"x", 10, "10"}};
     auto *row = Row<TEEEFont>(RowFont);
     for (const auto &c : cases) {

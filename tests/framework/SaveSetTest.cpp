@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -222,6 +223,50 @@ TEST(SaveSet, IntXYReadingRules)
         Read(P, std::string("position ") + C.Value);
         EXPECT_EQ(P.X, C.Taken ? C.X : 1) << C.Value;
         EXPECT_EQ(P.Y, C.Taken ? C.Y : 1) << C.Value;
+    }
+}
+
+// A number that does not fit its type reaches the setter as the nearer end of
+// the range, so the setter's own clamp decides; a colour is a bit pattern
+// with no nearer end, and a text that is no number stays refused.
+TEST(SaveSet, NumbersBeyondTheirRangeSaturate)
+{
+    constexpr int Max = std::numeric_limits<int>::max(), Min = std::numeric_limits<int>::min();
+    const struct {
+        const char *Line;
+        int Count, X, Y, FontSize;
+        TColor Color;
+    } Cases[] = {
+        {"count 1234567890123", Max, 1, 1, 30, 7},
+        {"count -1234567890123", Min, 1, 1, 30, 7},
+        {"count 2147483648", Max, 1, 1, 30, 7},
+        {"count 99999999999999999999999999999", Max, 1, 1, 30, 7},
+        {"count 1234567890123x", 99, 1, 1, 30, 7},
+        {"position x=99999999999 y=-99999999999", 99, Max, Min, 30, 7},
+        {"font size=99999999999 name=\"Mono\"", 99, 1, 1, MaxFontSize, 7},
+        {"font size=500 name=\"Mono\"", 99, 1, 1, MaxFontSize, 7},
+        {"color 99999999999", 99, 1, 1, 30, 7},
+    };
+    for (const auto &C : Cases) {
+        TProbe P;
+        P.Count = 99;
+        P.X = P.Y = 1;
+        P.Color = 7;
+        P.Font.Font.setPointSize(30);
+        Read(P, C.Line);
+        EXPECT_EQ(P.Count, C.Count) << C.Line;
+        EXPECT_EQ(P.X, C.X) << C.Line;
+        EXPECT_EQ(P.Y, C.Y) << C.Line;
+        EXPECT_EQ(P.Font.Font.pointSize(), C.FontSize) << C.Line;
+        EXPECT_EQ(P.Color, C.Color) << C.Line;
+    }
+    for (auto [Line, Ratio] : {std::pair{"ratio 1e400", std::numeric_limits<double>::max()},
+                               {"ratio -1e400", -std::numeric_limits<double>::max()}, {"ratio 1e-400", 0.0},
+                               {"ratio 1e400x", 0.5}}) {
+        TProbe P;
+        P.Ratio = 0.5;
+        Read(P, Line);
+        EXPECT_EQ(P.Ratio, Ratio) << Line;
     }
 }
 

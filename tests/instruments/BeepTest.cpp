@@ -403,6 +403,36 @@ TEST_F(Beep, SaveSetWritesItsKeysAndCopiesKeepThem)
     EXPECT_EQ(loaded->Frequency(), 1234);
 }
 
+// A number too large for its key still reaches the setter, whose clamp decides;
+// a position too far off is ignored by the position rule, as one that fits would be.
+TEST_F(Beep, NumbersBeyondTheIntegerRangeInAFileReachTheClamps)
+{
+    TPMElement::BuildAllLoadSets();
+    const struct {
+        const char *Line;
+        int Frequency;
+        double OnTime;
+        QPoint Position;
+    } cases[] = {
+        {"frequency 1234567890123", 15000, 0.5, {0, 0}},
+        {"frequency -1234567890123", 120, 0.5, {0, 0}},
+        {"frequency 1234567890123Hz", 500, 0.5, {0, 0}},
+        {"onTime 1e400", 500, 10000, {0, 0}},
+        {"onTime 1e-400", 500, 0.1, {0, 0}},
+        {"position x=99999999999 y=-99999999999", 500, 0.5, {0, 0}},
+        {"position x=-9000 y=9000", 500, 0.5, {-9000, 9000}},
+    };
+    for (const auto &c : cases) {
+        auto *b = static_cast<TPMBeep *>(LoadedFromText(TPMBeep::LoadSet, std::string("PMBEEP\n") + c.Line + "\n"));
+        ASSERT_NE(b, nullptr) << c.Line;
+        double onTime = 0;
+        b->GetOnTime(onTime);
+        EXPECT_EQ(b->Frequency(), c.Frequency) << c.Line;
+        EXPECT_EQ(onTime, c.OnTime) << c.Line;
+        EXPECT_EQ(b->pos(), c.Position) << c.Line;
+    }
+}
+
 using BeepListing = Listings;
 
 TEST_F(BeepListing, RowsFollowTheMode)
