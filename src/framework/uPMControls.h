@@ -271,6 +271,12 @@ void SetHiddenElementsVisible(bool visible);
 // The tolerance below which a value does not reach the next colour or picture.
 inline constexpr double ValueTolerance = 0.000001;
 
+// Texts an instrument paints besides its name (switch captions, a label's
+// first text, axis titles) are cut to this many characters where they enter:
+// as long as any text a frame can bring, and short enough that no paint has
+// to lay out more.
+inline constexpr int MaxCaptionLength = 255;
+
 // The colour or picture a value chooses among count + 1 (0..count): the value
 // rounded up with the tolerance, so 0.0000005 still chooses 0; values beyond
 // count and values that are no number choose count.

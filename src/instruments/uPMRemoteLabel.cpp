@@ -3,6 +3,7 @@
 #include "uPropertyEditor.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace upmremotelabel {
 const TResString srlbltitel("upmremotelabel.srlbltitel", "Fernanzeige");
@@ -55,8 +56,8 @@ void TPMRemoteLabel::LayoutLabel()
 
 void TPMRemoteLabel::SetInitText(std::string &s)
 {
-    InitText = s;
-    TextLabel->setText(QString::fromStdString(s));
+    InitText = CutToChars(s, MaxCaptionLength);
+    TextLabel->setText(QString::fromStdString(InitText));
     UpdateEditComp(this);
 }
 
@@ -72,7 +73,8 @@ void TPMRemoteLabel::BuildListing()
     TEEELinie::Add();
     AddGeometryRows();
     TEEELinie::Add();
-    TEEEZeichenfeld::Add(upmcontrols::spminitval, &C::GetInitText, &C::SetInitText);
+    auto *initRow = TEEEZeichenfeld::Add(upmcontrols::spminitval, &C::GetInitText, &C::SetInitText);
+    initRow->Edit->setMaxLength(MaxCaptionLength);
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
     TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);

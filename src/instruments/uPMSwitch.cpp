@@ -8,6 +8,7 @@
 #include "uTerminal.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace upmswitch {
 const TResString sswititel("upmswitch.sswititel", "Schalterleiste");
@@ -169,7 +170,7 @@ void TPMSwitch::SetCaptionAt(int i, std::string &s)
 {
     if (i < 0 || i >= SwitchQty)
         return;
-    const QString caption = QString::fromStdString(s);
+    const QString caption = QString::fromStdString(CutToChars(s, MaxCaptionLength));
     if (Switches[std::size_t(i)]->Caption() != caption) {
         Switches[std::size_t(i)]->SetCaption(caption);
         UpdateEditComp(this);
@@ -228,6 +229,7 @@ void TPMSwitch::BuildListing()
     for (int i = 0; i < MaxSwitches; ++i) {
         auto *row = TEEEZeichenfeld::Add(upmswitch::sswibeschr.Text() + " (=" + QString::number(i) + ")",
                                          &C::GetCaption, &C::SetCaption);
+        row->Edit->setMaxLength(MaxCaptionLength);
         row->Indexed = true;
         row->SubIndex = i;
         row->setVisible(i < 2);

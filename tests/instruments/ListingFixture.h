@@ -6,6 +6,9 @@
 #include "SaveSetHelpers.h"
 #include "uPropertyEditor.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QStringList>
 
 // Answers no dialog and keeps every message, so a test sees any complaint;
@@ -50,6 +53,14 @@ protected:
     {
         TPropertyEditor::Show(e->GetListing(), e);
         TPropertyEditor::Refresh();
+    }
+    // Replaces the edit's text by the clipboard's, as Ctrl+V does, and finishes editing.
+    static void PasteAndFinish(QLineEdit *edit, const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        edit->selectAll();
+        edit->paste();
+        emit edit->editingFinished();
     }
     QWidget *Panel = nullptr;
     TRecordingDialogs Dialogs;

@@ -128,3 +128,20 @@ TEST_F(RemoteLabelListing, RowsReadTheLabel)
     EXPECT_EQ(initRow->Edit->text(), "Bereit");
     TPropertyEditor::Hide();
 }
+
+// Like a switch caption: cut where it enters, from a file or the editor.
+TEST_F(RemoteLabelListing, TheInitialTextIsCutWhereItEnters)
+{
+    auto *l = static_cast<TPMRemoteLabel *>(
+        LoadedFromText(TPMRemoteLabel::LoadSet, "PMREMOTELABEL\ninitVal \"" + std::string(1000000, 'x') + "\"\n"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(Shown(l), QString(MaxCaptionLength, 'x'));
+    ShowListing(l);
+    auto *initRow = dynamic_cast<TEEEZeichenfeld *>(TPMRemoteLabel::Listing->Entries[8]);
+    ASSERT_NE(initRow, nullptr);
+    PasteAndFinish(initRow->Edit, QString(MaxCaptionLength + 1, 'y'));
+    std::string init;
+    l->GetInitText(init);
+    EXPECT_EQ(init, std::string(MaxCaptionLength, 'y'));
+    TPropertyEditor::Hide();
+}

@@ -1,5 +1,4 @@
-#include "InstrumentFixture.h"
-#include "SaveSetHelpers.h"
+#include "ListingFixture.h"
 #include "uPMSwitch.h"
 #include "uSwitch.h"
 
@@ -181,4 +180,33 @@ TEST_F(Switch, SaveSetWritesTheCaptionsInUse)
     ASSERT_NE(read, nullptr);
     EXPECT_FALSE(read->Switches[2]->isHidden());
     EXPECT_EQ(read->Switches[2]->Caption(), "Auto");
+}
+
+using SwitchListing = Listings;
+
+// However long a caption comes, from a file, the editor or a copy, the switch
+// keeps MaxCaptionLength characters of it, so a paint lays out no more.
+TEST_F(SwitchListing, CaptionsAreCutWhereTheyEnter)
+{
+    const std::string huge(1000000, 'x');
+    const QString cut(MaxCaptionLength, 'x');
+    std::string text = "PMSWITCH\nswitchQty 10\n";
+    for (int i = 0; i < TPMSwitch::MaxSwitches; ++i)
+        text += "caption" + std::to_string(i) + " \"" + huge + "\"\n";
+    auto *bar = static_cast<TPMSwitch *>(LoadedFromText(TPMSwitch::LoadSet, text));
+    ASSERT_NE(bar, nullptr);
+    for (TSwitch *s : bar->Switches)
+        EXPECT_EQ(s->Caption(), cut);
+    EXPECT_EQ(static_cast<TPMSwitch *>(bar->Duplicate())->Switches[9]->Caption(), cut);
+
+    std::string caption = "Auto";
+    bar->SetCaptionAt(3, caption);
+    ShowListing(bar);
+    auto *row = dynamic_cast<TEEEZeichenfeld *>(TPMSwitch::Listing->Entries[12 + 3]);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Edit->text(), "Auto");
+    PasteAndFinish(row->Edit, QString(MaxCaptionLength + 100, 'y'));
+    EXPECT_EQ(row->Edit->text(), QString(MaxCaptionLength, 'y'));
+    EXPECT_EQ(bar->Switches[3]->Caption(), QString(MaxCaptionLength, 'y'));
+    TPropertyEditor::Hide();
 }
