@@ -549,3 +549,5 @@ TElementControl &ElementControl()
     static TElementClassControl control;
     return control;
 }
+
+void LimitToCaption(QLineEdit *edit) { edit->setMaxLength(MaxCaptionLength); }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
+
 class TEEListing;
 struct TFont;
 class TFLSet;
@@ -276,6 +278,9 @@ inline constexpr double ValueTolerance = 0.000001;
 // as long as any text a frame can bring, and short enough that no paint has
 // to lay out more.
 inline constexpr int MaxCaptionLength = 255;
+// Lets an editor row's edit take no more than a caption keeps, so that typing
+// and pasting stop where the setter would cut.
+void LimitToCaption(QLineEdit *edit);
 
 // The colour or picture a value chooses among count + 1 (0..count): the value
 // rounded up with the tolerance, so 0.0000005 still chooses 0; values beyond

@@ -539,7 +539,7 @@ void TPMChartBase::GetAxisTitle(int k, std::string &s)
 void TPMChartBase::SetAxisTitle(int k, std::string &s)
 {
     if (TChartAxis *a = AxisAt(k)) {
-        a->Title = s;
+        a->Title = CutToChars(s, MaxCaptionLength);
         Repaint();
         UpdateEditComp(this);
     }
@@ -793,8 +793,9 @@ void TPMChartBase::AddXAxisRows(const TChartTexts &t)
     namespace c = upmcontrols;
     TEEETitel::Add(t.XAxisSettings);
     TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(t.AxisTitle, c::spmshow, At(&C::GetAxisTitle, 0), At(&C::SetAxisTitle, 0),
-                             At(&C::GetAxisTitleShown, 0), At(&C::SetAxisTitleShown, 0));
+    auto *title = TEEEZeichenUAuswahl::Add(t.AxisTitle, c::spmshow, At(&C::GetAxisTitle, 0), At(&C::SetAxisTitle, 0),
+                                           At(&C::GetAxisTitleShown, 0), At(&C::SetAxisTitleShown, 0));
+    LimitToCaption(title->Edit);
     TEEELinie::Add();
     TEEERealPaar::Add(t.XScale, QStringLiteral("Min"), QStringLiteral("Max"), &C::GetXMin, &C::SetXMin, &C::GetXMax,
                       &C::SetXMax);
@@ -814,8 +815,10 @@ void TPMChartBase::AddYAxisRows(const TChartTexts &t)
     namespace c = upmcontrols;
     TEEEIndexTitel::Add(t.YAxisBlank ? t.YAxisSettings + u' ' : QString(t.YAxisSettings));
     TEEELinie::Add();
-    TEEEZeichenUAuswahl::Add(t.AxisTitle, c::spmshow, AtIndex(&C::GetAxisTitle), AtIndex(&C::SetAxisTitle),
-                             AtIndex(&C::GetAxisTitleShown), AtIndex(&C::SetAxisTitleShown));
+    auto *title = TEEEZeichenUAuswahl::Add(t.AxisTitle, c::spmshow, AtIndex(&C::GetAxisTitle),
+                                           AtIndex(&C::SetAxisTitle), AtIndex(&C::GetAxisTitleShown),
+                                           AtIndex(&C::SetAxisTitleShown));
+    LimitToCaption(title->Edit);
     TEEELinie::Add();
     TEEEAuswahlFeld::Add(t.Side, t.LeftSide, AtIndex(&C::GetAxisLeft), AtIndex(&C::SetAxisLeft));
     TEEERealPaar::Add(t.YScale, QStringLiteral("Min"), QStringLiteral("Max"), AtIndex(&C::GetYMin),

@@ -3,7 +3,6 @@
 #include "uPropertyEditor.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 namespace upmremotelabel {
 const TResString srlbltitel("upmremotelabel.srlbltitel", "Fernanzeige");
@@ -74,7 +73,7 @@ void TPMRemoteLabel::BuildListing()
     AddGeometryRows();
     TEEELinie::Add();
     auto *initRow = TEEEZeichenfeld::Add(upmcontrols::spminitval, &C::GetInitText, &C::SetInitText);
-    initRow->Edit->setMaxLength(MaxCaptionLength);
+    LimitToCaption(initRow->Edit);
     TEEELinie::Add();
     TEEEFont::Add(upmcontrols::spmfont, &C::GetFont, &C::SetFont);
     TEEEFarbe::Add(upmcontrols::spmbackcol, &C::GetBckGndColor, &C::SetBckGndColor);

@@ -8,7 +8,6 @@
 #include "uTerminal.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 namespace upmswitch {
 const TResString sswititel("upmswitch.sswititel", "Schalterleiste");
@@ -229,7 +228,7 @@ void TPMSwitch::BuildListing()
     for (int i = 0; i < MaxSwitches; ++i) {
         auto *row = TEEEZeichenfeld::Add(upmswitch::sswibeschr.Text() + " (=" + QString::number(i) + ")",
                                          &C::GetCaption, &C::SetCaption);
-        row->Edit->setMaxLength(MaxCaptionLength);
+        LimitToCaption(row->Edit);
         row->Indexed = true;
         row->SubIndex = i;
         row->setVisible(i < 2);

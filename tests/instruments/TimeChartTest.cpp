@@ -564,6 +564,20 @@ TEST_F(TimeCharts, SaveSetHoldsTheCurvesAndAxesInUse)
     EXPECT_EQ(saved.size(), keys.size() + 4 + 11);
 }
 
+// Axis titles, like every caption, are cut where they enter.
+TEST_F(TimeCharts, AxisTitlesAreCutWhereTheyEnter)
+{
+    const std::string huge(1000000, 'x');
+    auto *c = static_cast<TPMTimeChart *>(LoadedFromText(
+        NewChart()->PMFileLoadSet, "PMTIMECHART\nxAxisTitle \"" + huge + "\"\naxis1Titel \"" + huge + "\"\n"));
+    ASSERT_NE(c, nullptr);
+    for (int k : {0, 1}) {
+        std::string title;
+        c->GetAxisTitle(k, title);
+        EXPECT_EQ(title, std::string(MaxCaptionLength, 'x')) << k;
+    }
+}
+
 TEST_F(TimeCharts, CopiesKeepEverySavedValue)
 {
     TPMTimeChart *c = NewChart({"#1", "#2*2", "#3"});
