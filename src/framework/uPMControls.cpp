@@ -550,4 +550,17 @@ TElementControl &ElementControl()
     return control;
 }
 
+std::string CutToEditLength(const std::string &s, int n)
+{
+    const QString text = QString::fromStdString(s);
+    if (text.size() <= n)
+        return s;
+    qsizetype keep = std::max(n, 0);
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep).toStdString();
+}
+
 void LimitToCaption(QLineEdit *edit) { edit->setMaxLength(MaxCaptionLength); }
+
+void LimitToSendText(QLineEdit *edit) { edit->setMaxLength(MaxSendTextLength); }

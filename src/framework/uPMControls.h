@@ -274,13 +274,22 @@ void SetHiddenElementsVisible(bool visible);
 inline constexpr double ValueTolerance = 0.000001;
 
 // Texts an instrument paints besides its name (switch captions, a label's
-// first text, axis titles) are cut to this many characters where they enter:
-// as long as any text a frame can bring, and short enough that no paint has
-// to lay out more.
+// first text, axis titles) are cut to this length where they enter: as long
+// as any text a frame can bring, and short enough that no paint has to lay
+// out more.
 inline constexpr int MaxCaptionLength = 255;
-// Lets an editor row's edit take no more than a caption keeps, so that typing
+// Texts that go out as they stand (a sender's field, a button's free text)
+// keep the line edit's own default length, so the field, the file and the
+// frame hold the same text.
+inline constexpr int MaxSendTextLength = 32767;
+
+// s cut to at most n UTF-16 units, the length a line edit counts, without
+// splitting a character; texts in and out are UTF-8.
+std::string CutToEditLength(const std::string &s, int n);
+// Let an edit take no more than the setter behind it keeps, so that typing
 // and pasting stop where the setter would cut.
 void LimitToCaption(QLineEdit *edit);
+void LimitToSendText(QLineEdit *edit);
 
 // The colour or picture a value chooses among count + 1 (0..count): the value
 // rounded up with the tolerance, so 0.0000005 still chooses 0; values beyond

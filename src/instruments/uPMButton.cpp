@@ -63,8 +63,10 @@ void TModeEntries::Show(bool text, bool number)
 
 void TModeEntries::AddRows(const QString &textCaption, const QString &numberCaption)
 {
-    TextRow = TEEEZeichenfeld::Add(textCaption, &TSendModes::GetFreeText, &TSendModes::SetFreeText);
-    TextRow->hide();
+    auto *textRow = TEEEZeichenfeld::Add(textCaption, &TSendModes::GetFreeText, &TSendModes::SetFreeText);
+    LimitToSendText(textRow->Edit);
+    textRow->hide();
+    TextRow = textRow;
     NumberRow = TEEERealFeld::Add(numberCaption, &TSendModes::GetFreeNumber, &TSendModes::SetFreeNumber);
     NumberRow->hide();
 }

@@ -52,7 +52,7 @@ public:
     void GetMode(int &v);
     void SetMode(int &v);
     void GetFreeText(std::string &s) { s = FreeText; }
-    void SetFreeText(std::string &s) { FreeText = s; }
+    void SetFreeText(std::string &s) { FreeText = CutToEditLength(s, MaxSendTextLength); }
     void GetFreeNumber(double &x) { x = FreeNumber; }
     void SetFreeNumber(double &x) { FreeNumber = x; }
 

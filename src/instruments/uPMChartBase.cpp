@@ -539,7 +539,7 @@ void TPMChartBase::GetAxisTitle(int k, std::string &s)
 void TPMChartBase::SetAxisTitle(int k, std::string &s)
 {
     if (TChartAxis *a = AxisAt(k)) {
-        a->Title = CutToChars(s, MaxCaptionLength);
+        a->Title = CutToEditLength(s, MaxCaptionLength);
         Repaint();
         UpdateEditComp(this);
     }

@@ -52,6 +52,7 @@ TPMNumericOut::TPMNumericOut(QWidget *owner) : TPMAnimElement(owner)
     Frame()->SetBrushColor(0xF0F0F0);
     Edit = new QLineEdit(QStringLiteral("0"), this);
     Edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LimitToSendText(Edit);
     Edit->setGeometry(8, 8, width() - 16, height() - 16);
     SetPointSize(Edit, 9);
     Edit->installEventFilter(this);
@@ -184,7 +185,7 @@ void TPMNumericOut::GetEditText(std::string &s)
 
 void TPMNumericOut::SetEditText(std::string &s)
 {
-    Edit->setText(QString::fromStdString(s));
+    Edit->setText(QString::fromStdString(CutToEditLength(s, MaxSendTextLength)));
     UpdateEditComp(this);
 }
 

@@ -55,7 +55,7 @@ void TPMRemoteLabel::LayoutLabel()
 
 void TPMRemoteLabel::SetInitText(std::string &s)
 {
-    InitText = CutToChars(s, MaxCaptionLength);
+    InitText = CutToEditLength(s, MaxCaptionLength);
     TextLabel->setText(QString::fromStdString(InitText));
     UpdateEditComp(this);
 }

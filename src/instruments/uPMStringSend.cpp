@@ -75,6 +75,7 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
     Edit = new QLineEdit(this);
     Edit->setGeometry(8, 8, width() - 16, height() - 16);
     Edit->setFrame(false);
+    LimitToSendText(Edit);
     Edit->installEventFilter(this);
     NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
     NameLabel->hide();
@@ -157,7 +158,7 @@ void TPMStringSend::GetEditText(std::string &s)
 
 void TPMStringSend::SetEditText(std::string &s)
 {
-    Edit->setText(QString::fromStdString(s));
+    Edit->setText(QString::fromStdString(CutToEditLength(s, MaxSendTextLength)));
     UpdateEditComp(this);
 }
 

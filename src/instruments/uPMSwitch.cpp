@@ -169,7 +169,7 @@ void TPMSwitch::SetCaptionAt(int i, std::string &s)
 {
     if (i < 0 || i >= SwitchQty)
         return;
-    const QString caption = QString::fromStdString(CutToChars(s, MaxCaptionLength));
+    const QString caption = QString::fromStdString(CutToEditLength(s, MaxCaptionLength));
     if (Switches[std::size_t(i)]->Caption() != caption) {
         Switches[std::size_t(i)]->SetCaption(caption);
         UpdateEditComp(this);

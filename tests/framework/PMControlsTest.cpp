@@ -279,3 +279,21 @@ TEST_F(PMControls, SendingFollowsConnectionCompileAndPortAnswer)
     EXPECT_EQ(AnimsOn(e).size(), bars);
     fixture.Hub.Connected = false;
 }
+
+// Counted as a line edit counts: a character beyond the basic plane takes two
+// units and is never cut in half.
+TEST(EditLength, TextsAreCutInEditUnitsWithoutSplittingACharacter)
+{
+    const std::string smile = "\xF0\x9F\x98\x80"; // one character, two units
+    const struct {
+        std::string text;
+        int n;
+        std::string cut;
+    } cases[] = {
+        {"abc", 2, "ab"},           {"abc", 3, "abc"},           {"", 0, ""},
+        {"ab", 0, ""},              {"a" + smile, 2, "a"},       {"a" + smile, 3, "a" + smile},
+        {smile + smile, 3, smile},  {"Grüße", 4, "Grüß"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CutToEditLength(c.text, c.n), c.cut) << c.text << " " << c.n;
+}

@@ -743,6 +743,31 @@ TEST_F(BitmapListings, FreeValueRowsEditTheInstrumentShown)
 }
 
 // After a language change the rebuilt listings show the new language's texts.
+// A free text keeps what its editor row can show, from a file or the clipboard.
+TEST_F(BitmapListings, FreeTextsAreCutAtTheLengthOfTheirRow)
+{
+    const std::string kept(MaxSendTextLength, 'z');
+    for (const char *set : {"PMBUTTON", "PMBMPBUTTON", "PMBmpSwitch"}) {
+        SCOPED_TRACE(set);
+        TPMElement *e = LoadedFromText(TFileLoad::SetOfHeader(set),
+                                       std::string(set) + "\nfreeText \"" + std::string(40000, 'z') + "\"\n");
+        ASSERT_NE(e, nullptr);
+        auto *modes = dynamic_cast<TSendModes *>(e);
+        ASSERT_NE(modes, nullptr);
+        std::string text;
+        modes->GetFreeText(text);
+        EXPECT_EQ(text, kept);
+        ShowListing(e);
+        auto *textRow = dynamic_cast<TEEEZeichenfeld *>(e->GetListing()->Entries[9]);
+        ASSERT_NE(textRow, nullptr);
+        EXPECT_EQ(textRow->Edit->text().toStdString(), kept);
+        PasteAndFinish(textRow->Edit, QString(40000, 'y'));
+        modes->GetFreeText(text);
+        EXPECT_EQ(text, std::string(MaxSendTextLength, 'y'));
+    }
+    TPropertyEditor::Hide();
+}
+
 TEST_F(BitmapListings, TextsFollowTheLanguage)
 {
     TPoFile po;

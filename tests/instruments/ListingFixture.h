@@ -29,6 +29,15 @@ public:
     bool ConfirmAnswer = false;
 };
 
+// Replaces the edit's text by the clipboard's, as Ctrl+V does, and finishes editing.
+inline void PasteAndFinish(QLineEdit *edit, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    edit->selectAll();
+    edit->paste();
+    emit edit->editingFinished();
+}
+
 class Listings : public InstrumentTest {
 protected:
     void SetUp() override
@@ -53,14 +62,6 @@ protected:
     {
         TPropertyEditor::Show(e->GetListing(), e);
         TPropertyEditor::Refresh();
-    }
-    // Replaces the edit's text by the clipboard's, as Ctrl+V does, and finishes editing.
-    static void PasteAndFinish(QLineEdit *edit, const QString &text)
-    {
-        QGuiApplication::clipboard()->setText(text);
-        edit->selectAll();
-        edit->paste();
-        emit edit->editingFinished();
     }
     QWidget *Panel = nullptr;
     TRecordingDialogs Dialogs;

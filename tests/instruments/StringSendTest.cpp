@@ -1,5 +1,4 @@
-#include "InstrumentFixture.h"
-#include "SaveSetHelpers.h"
+#include "ListingFixture.h"
 #include "uPMNumericOut.h"
 #include "uPMStringSend.h"
 
@@ -188,4 +187,43 @@ TEST_F(StringSend, SaveSetKeepsEveryValue)
     TColor c = 0;
     loaded->GetEditColor(c);
     EXPECT_EQ(c, edit);
+}
+
+// A text longer than a sender keeps is cut at one length wherever it enters,
+// from a file or the clipboard, so the field, the file and the frame agree;
+// a text that fits survives a save and a load unchanged.
+TEST_F(StringSend, ATextTooLongForTheFieldIsCutAtOneLengthWhereverItEnters)
+{
+    TPMElement::BuildAllLoadSets();
+    const std::string longText(40000, '7');
+    const std::string kept(MaxSendTextLength, '7');
+    const std::string fits(MaxSendTextLength - 1, '7');
+    auto textOf = [](TPMElement *e) {
+        auto *edit = e->findChild<QLineEdit *>();
+        return edit ? edit->text().toStdString() : std::string("<no field>");
+    };
+    for (const char *set : {"PMSTRINGSEND", "PMNUMERICOUT"}) {
+        SCOPED_TRACE(set);
+        TFLSet *loadSet = TFileLoad::SetOfHeader(set);
+        ASSERT_NE(loadSet, nullptr);
+        TPMElement *e = LoadedFromText(loadSet, std::string(set) + "\nedittext \"" + longText + "\"\n");
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(textOf(e), kept);
+        EXPECT_NE(SavedText(e).find("\nedittext \"" + kept + "\"\n"), std::string::npos);
+        EXPECT_EQ(textOf(LoadedCopy(e)), kept);
+        EXPECT_EQ(textOf(LoadedFromText(loadSet, std::string(set) + "\nedittext \"" + fits + "\"\n")), fits);
+
+        PasteAndFinish(e->findChild<QLineEdit *>(), QString::fromStdString(longText));
+        EXPECT_EQ(textOf(e), kept);
+    }
+
+    // What is sent is what the field shows.
+    TPMStringSend *s = NewTextSender("#5");
+    std::string text = longText;
+    s->SetEditText(text);
+    CompileAll();
+    TFakePort *port = Connect();
+    QTest::keyClick(s->Edit, Qt::Key_Return);
+    EXPECT_EQ(DrainedFrames(port, 1), TFrames{"#5S" + kept + ";"});
+    EndRun();
 }
