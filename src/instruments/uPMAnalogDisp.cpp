@@ -11,13 +11,19 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-// Halves go to the even neighbour, so 2.5 pixels give 2 and 3.5 give 4.
+// Halves go to the even neighbour, so 2.5 pixels give 2 and 3.5 give 4. NaN
+// gives 0 and values beyond the int range its nearer end, since converting
+// either to an int is undefined.
 int RoundEven(double v)
 {
-    return int(std::nearbyint(v));
+    if (std::isnan(v))
+        return 0;
+    constexpr double Lo = std::numeric_limits<int>::min(), Hi = std::numeric_limits<int>::max();
+    return int(std::clamp(std::nearbyint(v), Lo, Hi));
 }
 
 // A stored position: NaN stands at the start, anything beyond at the nearer end.
@@ -175,11 +181,13 @@ TAnalogDispOwner *TAnalogDisp::Owner() const
 }
 
 // Snapped to SlideSteps; with 0 steps every position becomes 0/0, stored as 0.
+// A scale without length (narrower than 2 pixels) puts the pointer at its start
+// at 0/0 too: that is the start.
 double TAnalogDisp::SnappedPos(QPointF at) const
 {
     const double span = ScaleEnd - ScaleStart;
     double p = Vertical ? (ScaleEnd - at.y()) / span : (at.x() - ScaleStart) / span;
-    p = std::isnan(p) ? p : std::clamp(p, 0.0, 1.0);
+    p = std::isnan(p) ? 0.0 : std::clamp(p, 0.0, 1.0);
     return double(RoundEven(p * SlideSteps)) / SlideSteps;
 }
 

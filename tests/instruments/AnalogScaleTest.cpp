@@ -190,3 +190,37 @@ TEST_F(AnalogScale, PressMovesTheKnobAtOnce)
     Mouse(scale, QEvent::MouseMove, QPointF(-3, 60));
     EXPECT_DOUBLE_EQ(scale->SliderPos(), 0.3);
 }
+
+// A scale without length (0 or 1 pixel: start and end tick on one pixel) puts
+// a press on its start at 0/0; the knob goes to the start, and no NaN reaches
+// an int conversion on the way (the sanitizer build reports one).
+TEST_F(AnalogScale, APressOnAScaleWithoutLengthStaysANumber)
+{
+    const struct {
+        int size;
+        bool vertical;
+        double at, knob;
+    } cases[] = {
+        {1, false, 0, 0},   {1, false, 1, 1},  {0, false, 0, 0},  {1, true, 0, 0},
+        {4, false, 0, 0},   {4, false, 3, 1},  {4, false, 1.5, 0.5}, {7, true, 6, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.vertical ? " high at " : " wide at ") + std::to_string(c.at));
+        Host.Sent.clear();
+        TAnalogDisp *scale = NewScale(c.size, 40);
+        scale->Mode = TAnalogDisp::ModeOut;
+        if (c.vertical) {
+            scale->Vertical = true;
+            scale->setGeometry(0, 0, 40, c.size);
+            scale->ScaleStart = c.size / 8;
+            scale->ScaleEnd = 7 * c.size / 8;
+        }
+        const QPointF at = c.vertical ? QPointF(20, c.at) : QPointF(c.at, 20);
+        Mouse(scale, QEvent::MouseButtonPress, at);
+        EXPECT_DOUBLE_EQ(scale->SliderPos(), c.knob);
+        Mouse(scale, QEvent::MouseButtonRelease, at);
+        ASSERT_EQ(Host.Sent.size(), 1u);
+        EXPECT_DOUBLE_EQ(Host.Sent[0], c.knob);
+        delete scale;
+    }
+}
