@@ -1,8 +1,14 @@
 #include "uHTTPClient.h"
 
-#include <mutex>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr auto PollStep = std::chrono::milliseconds(100);
 
 void GlobalInit() {
   static std::once_flag Once;
@@ -13,22 +19,30 @@ void GlobalInit() {
 
 THTTPClient::THTTPClient() {
   GlobalInit();
-  Easy = curl_easy_init();
-  Multi = curl_multi_init();
-  // The frame is the whole body; an Expect header would only add a round trip.
-  Headers = curl_slist_append(Headers, "Content-Type: text/html");
-  Headers = curl_slist_append(Headers, "Expect:");
-  curl_easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &THTTPClient::OnData);
-  curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this);
+  H = NewHandles();
 }
 
-THTTPClient::~THTTPClient() {
-  curl_multi_cleanup(Multi);
-  curl_easy_cleanup(Easy);
-  curl_slist_free_all(Headers);
+THTTPClient::~THTTPClient() { FreeHandles(H); }
+
+THTTPClient::THandles THTTPClient::NewHandles() {
+  THandles N;
+  N.Easy = curl_easy_init();
+  N.Multi = curl_multi_init();
+  // The frame is the whole body; an Expect header would only add a round trip.
+  N.Headers = curl_slist_append(N.Headers, "Content-Type: text/html");
+  N.Headers = curl_slist_append(N.Headers, "Expect:");
+  curl_easy_setopt(N.Easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(N.Easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(N.Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(N.Easy, CURLOPT_WRITEFUNCTION, &THTTPClient::OnData);
+  curl_easy_setopt(N.Easy, CURLOPT_WRITEDATA, this);
+  return N;
+}
+
+void THTTPClient::FreeHandles(const THandles &Old) {
+  curl_multi_cleanup(Old.Multi);
+  curl_easy_cleanup(Old.Easy);
+  curl_slist_free_all(Old.Headers);
 }
 
 void THTTPClient::SetCredentials(const std::string &User, const std::string &Pass) {
@@ -49,13 +63,15 @@ std::size_t THTTPClient::OnData(char *Data, std::size_t Size, std::size_t Count,
   return Bytes;
 }
 
+// The library's own time-outs stay off: one that ran out during the name
+// lookup would wait inside the transfer for the lookup to end. RunTransfer
+// keeps the time instead.
 bool THTTPClient::Prepare(const std::string &Method, const std::string &Url) {
   Response.clear();
   StatusCode = 0;
   Truncated = false;
+  CURL *Easy = H.Easy;
   curl_easy_setopt(Easy, CURLOPT_URL, Url.c_str());
-  curl_easy_setopt(Easy, CURLOPT_TIMEOUT_MS, static_cast<long>(TimeoutMs));
-  curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(TimeoutMs));
   bool Auth = !Username.empty();
   curl_easy_setopt(Easy, CURLOPT_HTTPAUTH, Auth ? CURLAUTH_BASIC : CURLAUTH_NONE);
   curl_easy_setopt(Easy, CURLOPT_USERNAME, Auth ? Username.c_str() : nullptr);
@@ -68,9 +84,10 @@ bool THTTPClient::Prepare(const std::string &Method, const std::string &Url) {
   if (Method != "POST")
     return false;
   curl_easy_setopt(Easy, CURLOPT_POST, 1L);
-  curl_easy_setopt(Easy, CURLOPT_POSTFIELDS, Body.data());
+  // A copy: an abandoned transfer may outlive the body.
   curl_easy_setopt(Easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(Body.size()));
-  curl_easy_setopt(Easy, CURLOPT_HTTPHEADER, Headers);
+  curl_easy_setopt(Easy, CURLOPT_COPYPOSTFIELDS, Body.data());
+  curl_easy_setopt(Easy, CURLOPT_HTTPHEADER, H.Headers);
   return true;
 }
 
@@ -78,33 +95,61 @@ bool THTTPClient::Stopped(std::uint64_t Ticket) const {
   return (Cancel != nullptr && Cancel->load()) || (Ticket != 0 && AbortTicket.load() == Ticket);
 }
 
-bool THTTPClient::RunTransfer(std::uint64_t Ticket) {
-  int Running = 1;
-  while (Running > 0) {
-    if (Stopped(Ticket) || curl_multi_perform(Multi, &Running) != CURLM_OK)
+bool THTTPClient::RunTransfer(std::uint64_t Ticket, bool &Running) {
+  const auto Deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+  int Active = 1;
+  Running = true;
+  while (Active > 0) {
+    const auto Left = Deadline - TClock::now();
+    if (Stopped(Ticket) || (TimeoutMs > 0 && Left <= TClock::duration::zero()) ||
+        curl_multi_perform(H.Multi, &Active) != CURLM_OK)
       return false;
-    if (Running > 0)
-      curl_multi_poll(Multi, nullptr, 0, 100, nullptr);
+    if (Active > 0) {
+      const auto Wait = TimeoutMs > 0 ? std::min<TClock::duration>(PollStep, Left) : PollStep;
+      const auto WaitMs = std::chrono::ceil<std::chrono::milliseconds>(Wait).count();
+      curl_multi_poll(H.Multi, nullptr, 0, static_cast<int>(WaitMs), nullptr);
+    }
   }
+  Running = false;
   int Left = 0;
-  CURLMsg *Msg = curl_multi_info_read(Multi, &Left);
+  CURLMsg *Msg = curl_multi_info_read(H.Multi, &Left);
   bool Done = Msg != nullptr && Msg->msg == CURLMSG_DONE &&
               (Msg->data.result == CURLE_OK || (Msg->data.result == CURLE_WRITE_ERROR && Truncated));
-  curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &StatusCode);
+  curl_easy_getinfo(H.Easy, CURLINFO_RESPONSE_CODE, &StatusCode);
   return Done;
 }
 
 bool THTTPClient::Perform(const std::string &Method, const std::string &Url, std::uint64_t Ticket) {
   if (Stopped(Ticket) || !Prepare(Method, Url))
     return false;
-  curl_multi_add_handle(Multi, Easy);
-  bool Ok = RunTransfer(Ticket);
-  // Taking an unfinished transfer out closes its connection, so an aborted
-  // request leaves nothing behind for the next one.
-  curl_multi_remove_handle(Multi, Easy);
+  curl_multi_add_handle(H.Multi, H.Easy);
+  bool Running = false;
+  bool Ok = RunTransfer(Ticket, Running);
+  if (Running)
+    Abandon();
+  else
+    curl_multi_remove_handle(H.Multi, H.Easy);
   if (!Ok)
     Response.clear();
   return Ok;
+}
+
+// Taking an unfinished transfer out of its multi handle closes its connection,
+// so nothing of it is left for the next request; but while its host name is
+// still being looked up, it waits for the lookup, which cannot be cancelled
+// and may take many seconds. So a thread of its own takes the handles down
+// whenever the lookup ends, and the client goes on with new handles at once.
+void THTTPClient::Abandon() {
+  THandles Old;
+  {
+    std::lock_guard L(HandleLock);
+    Old = H;
+    H = NewHandles();
+  }
+  std::thread([Old] {
+    curl_multi_remove_handle(Old.Multi, Old.Easy);
+    FreeHandles(Old);
+  }).detach();
 }
 
 void THTTPClient::Abort(std::uint64_t Ticket) {
@@ -112,4 +157,7 @@ void THTTPClient::Abort(std::uint64_t Ticket) {
   Wake();
 }
 
-void THTTPClient::Wake() { curl_multi_wakeup(Multi); }
+void THTTPClient::Wake() {
+  std::lock_guard L(HandleLock);
+  curl_multi_wakeup(H.Multi);
+}

@@ -1,14 +1,16 @@
 #pragma once
 // The URL port's HTTP client: one request at a time on the calling thread,
-// which another thread can end promptly. Only http and https are spoken and an
-// answer is read up to a cap, so a wrong URL can neither reach other
-// protocols nor fill the memory.
+// which another thread can end promptly, also while the request still waits
+// for its host name to resolve. Only http and https are spoken and an answer
+// is read up to a cap, so a wrong URL can neither reach other protocols nor
+// fill the memory.
 
 #include <curl/curl.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class THTTPClient {
@@ -25,6 +27,7 @@ public:
   // Empties the request body; its content type is always "text/html".
   void Clear() { Body.clear(); }
   void SetBody(std::string Text) { Body = std::move(Text); }
+  // How long a request may take from its start, its name lookup included; 0: no limit.
   void SetTimeout(int Ms) { TimeoutMs = Ms < 0 ? 0 : Ms; }
   // A request ends at once while *Flag is set (the owner's stop request).
   void SetCancelFlag(const std::atomic<bool> *Flag) { Cancel = Flag; }
@@ -43,14 +46,27 @@ public:
   void Wake();
 
 private:
+  // The library handles one transfer runs on.
+  struct THandles {
+    CURL *Easy = nullptr;
+    CURLM *Multi = nullptr;
+    curl_slist *Headers = nullptr;
+  };
+  THandles NewHandles();
+  static void FreeHandles(const THandles &H);
+  // Hands the handles of an unfinished transfer to a thread of their own.
+  void Abandon();
+
   bool Prepare(const std::string &Method, const std::string &Url);
-  bool RunTransfer(std::uint64_t Ticket);
+  // Drives the transfer until it ends, is stopped or passes its time-out;
+  // Running tells whether it was still under way then.
+  bool RunTransfer(std::uint64_t Ticket, bool &Running);
   bool Stopped(std::uint64_t Ticket) const;
   static std::size_t OnData(char *Data, std::size_t Size, std::size_t Count, void *Self);
 
-  CURL *Easy = nullptr;
-  CURLM *Multi = nullptr;
-  curl_slist *Headers = nullptr;
+  THandles H;
+  // Guards H.Multi against a Wake from another thread while it is replaced.
+  std::mutex HandleLock;
   std::string Username, Password, Body, Response;
   int TimeoutMs = 60000;
   long StatusCode = 0;

@@ -8,20 +8,70 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 using TAddrInfo = std::unique_ptr<addrinfo, decltype(&freeaddrinfo)>;
 
+// What a lookup thread hands back, shared with the caller that may have left.
+struct TLookup {
+  std::mutex Lock;
+  std::condition_variable Done;
+  bool Finished = false, Abandoned = false;
+  addrinfo *Found = nullptr;
+  int Error = EAI_AGAIN;
+};
+
+// A name goes to the name servers, which may not answer for many seconds, and
+// the lookup cannot be cancelled: it runs on a thread of its own, which frees
+// its result itself when the caller has given up waiting.
+TAddrInfo LookUpName(const std::string &Name, const std::string &Port, const addrinfo &Hints, int &Error) {
+  auto L = std::make_shared<TLookup>();
+  try {
+    std::thread([L, Name, Port, Hints] {
+      addrinfo *Found = nullptr;
+      const int E = ::getaddrinfo(Name.c_str(), Port.c_str(), &Hints, &Found);
+      std::lock_guard G(L->Lock);
+      if (L->Abandoned && E == 0)
+        ::freeaddrinfo(Found);
+      else if (!L->Abandoned) {
+        L->Found = E == 0 ? Found : nullptr;
+        L->Error = E;
+      }
+      L->Finished = true;
+      L->Done.notify_one();
+    }).detach();
+  } catch (const std::system_error &) {
+    Error = EAI_AGAIN;
+    return TAddrInfo(nullptr, &freeaddrinfo);
+  }
+  std::unique_lock G(L->Lock);
+  L->Done.wait_for(G, std::chrono::milliseconds(TUDPSocket::LookupTimeoutMs), [&] { return L->Finished; });
+  L->Abandoned = !L->Finished;
+  Error = L->Abandoned ? EAI_AGAIN : L->Error;
+  return TAddrInfo(L->Abandoned ? nullptr : L->Found, &freeaddrinfo);
+}
+
+// An address (or none, for any own address) is read at once; only a name is
+// looked up, within TUDPSocket::LookupTimeoutMs.
 TAddrInfo Resolve(const std::string &Ip, const std::string &Port, int Family, int &Error) {
   addrinfo Hints{};
   Hints.ai_family = Family;
   Hints.ai_socktype = SOCK_DGRAM;
   Hints.ai_flags = (Ip.empty() ? AI_PASSIVE : 0) | (Family == AF_INET6 ? AI_V4MAPPED : 0);
+  addrinfo Numeric = Hints;
+  Numeric.ai_flags |= AI_NUMERICHOST;
   addrinfo *Found = nullptr;
-  Error = ::getaddrinfo(Ip.empty() ? nullptr : Ip.c_str(), Port.c_str(), &Hints, &Found);
-  return TAddrInfo(Error == 0 ? Found : nullptr, &freeaddrinfo);
+  Error = ::getaddrinfo(Ip.empty() ? nullptr : Ip.c_str(), Port.c_str(), &Numeric, &Found);
+  if (Error != EAI_NONAME)
+    return TAddrInfo(Error == 0 ? Found : nullptr, &freeaddrinfo);
+  return LookUpName(Ip, Port, Hints, Error);
 }
 
 } // namespace

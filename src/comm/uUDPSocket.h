@@ -15,6 +15,10 @@ public:
   TUDPSocket &operator=(const TUDPSocket &) = delete;
   ~TUDPSocket() { Close(); }
 
+  // A name that has not resolved after this long counts as one that does not
+  // resolve, so a name server that does not answer holds no caller longer.
+  static constexpr int LookupTimeoutMs = 1000;
+
   // Address and port are texts as the user typed them (names resolve).
   bool Bind(const std::string &Ip, const std::string &Port);
   bool Connect(const std::string &Ip, const std::string &Port);

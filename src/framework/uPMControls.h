@@ -18,7 +18,6 @@
 #include <vector>
 
 class QLineEdit;
-
 class TEEListing;
 struct TFont;
 class TFLSet;

@@ -1,4 +1,6 @@
+#include "HeldLookup.h"
 #include "HttpPeer.h"
+#include "PollUntil.h"
 #include "UdpPeer.h"
 #include "uHTTPClient.h"
 
@@ -109,6 +111,32 @@ TEST(HTTPClient, CancelFlagEndsARunningRequestAndRefusesNewOnes) {
   EXPECT_FALSE(Result.get());
   EXPECT_FALSE(Peer.WasReleased());
   EXPECT_FALSE(Client.Perform("GET", Peer.Url()));
+  EXPECT_EQ(Peer.Requests().size(), 1u);
+}
+
+// A request whose name lookup does not end is given up at its time-out, or
+// at once on a stop, without waiting for the lookup; the next request goes
+// out as usual.
+TEST(HTTPClient, ARequestWaitingForItsNameEndsWithoutTheLookup) {
+  THttpPeer Peer;
+  HeldLookup::TScope Held;
+  const std::string Url = Peer.Url("/io", "device" + std::string(HeldLookupDomain));
+  THTTPClient Client;
+  Client.SetTimeout(200);
+  int Returned = HeldLookup::Returned();
+  EXPECT_FALSE(Client.Perform("GET", Url));
+  EXPECT_EQ(HeldLookup::Returned(), Returned) << "time-out";
+
+  Client.SetTimeout(60000);
+  const int Begun = HeldLookup::Begun();
+  auto Result = std::async(std::launch::async, [&] { return Client.Perform("GET", Url, 5); });
+  ASSERT_TRUE(PollUntil([&] { return HeldLookup::Begun() > Begun; }));
+  Returned = HeldLookup::Returned();
+  Client.Abort(5);
+  EXPECT_FALSE(Result.get());
+  EXPECT_EQ(HeldLookup::Returned(), Returned) << "abort";
+
+  EXPECT_TRUE(Client.Perform("GET", Peer.Url()));
   EXPECT_EQ(Peer.Requests().size(), 1u);
 }
 

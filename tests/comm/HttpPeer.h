@@ -35,8 +35,9 @@ public:
     Thread.join();
   }
 
-  std::string Url(const std::string &Path = "/io") const {
-    return "http://127.0.0.1:" + std::to_string(Port) + Path;
+  // Host is a name that stands for 127.0.0.1, if not that address itself.
+  std::string Url(const std::string &Path = "/io", const std::string &Host = "127.0.0.1") const {
+    return "http://" + Host + ":" + std::to_string(Port) + Path;
   }
   void Answer(int Status, const std::string &Body) {
     std::lock_guard L(M);

@@ -1,3 +1,4 @@
+#include "HeldLookup.h"
 #include "PortTestSupport.h"
 #include "UdpPeer.h"
 #include "uUDPPort.h"
@@ -82,6 +83,29 @@ TEST_F(UDPPortTest, AnAddressInUseLeavesThePortUnconnected) {
   EXPECT_FALSE(Port->Connected);
   EXPECT_EQ(F.Notify.ConnLost, 1);
   EXPECT_FALSE(Port->CheckFailed());
+}
+
+// Names resolve; one that a name server does not answer for holds the connect
+// no longer than the lookup's second, either side's, and fails it.
+TEST_F(UDPPortTest, AddressesMayBeNamesThatMustResolveWithinASecond) {
+  const std::string Name = "device" + std::string(HeldLookupDomain);
+  Port->SetClientIp(Name);
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  Port->Send("#2F5;");
+  EXPECT_EQ(Peer.Receive(), "#2F5;");
+  Port->Disconnect();
+
+  HeldLookup::TScope Held;
+  for (bool Own : {false, true}) {
+    SCOPED_TRACE(Own ? "own address" : "peer address");
+    Port->SetIp(Own ? Name : "127.0.0.1");
+    Port->SetClientIp(Own ? "127.0.0.1" : Name);
+    const int Begun = HeldLookup::Begun(), Returned = HeldLookup::Returned();
+    Port->Connect();
+    EXPECT_EQ(HeldLookup::Returned(), Returned) << "the connect waited for the lookup";
+    EXPECT_EQ(HeldLookup::Begun(), Begun + 1);
+    EXPECT_FALSE(Port->Connected);
+  }
 }
 
 TEST_F(UDPPortTest, DisconnectWhileSendingLeavesNothingBehind) {

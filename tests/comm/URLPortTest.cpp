@@ -1,3 +1,4 @@
+#include "HeldLookup.h"
 #include "HttpPeer.h"
 #include "PortTestSupport.h"
 #include "UdpPeer.h"
@@ -138,6 +139,40 @@ TEST_F(URLPortTest, DisconnectDoesNotWaitForAStalledPost) {
   EXPECT_FALSE(Port->Connected);
   EXPECT_EQ(Peer.StalledNow(), 1) << "the server still holds the request the disconnect abandoned";
   Port->Send("#2F2;"); // after the disconnect: does nothing
+}
+
+// A name server that does not answer holds the window no longer than the
+// probe's second: the probe gives up while the lookup still waits.
+TEST_F(URLPortTest, AProbeWaitingForItsNameGivesUpAfterItsSecond) {
+  HeldLookup::TScope Held;
+  Port->SetUrl(Peer.Url("/io", "device" + std::string(HeldLookupDomain)));
+  const int Begun = HeldLookup::Begun(), Returned = HeldLookup::Returned();
+  Port->Connect();
+  EXPECT_EQ(HeldLookup::Returned(), Returned) << "the connect waited for the lookup";
+  EXPECT_TRUE(PollUntil([&] { return HeldLookup::Begun() > Begun; }));
+  EXPECT_FALSE(Port->Connected);
+  EXPECT_EQ(Row()->Indicators, std::vector<bool>{false});
+  EXPECT_TRUE(Peer.Requests().empty());
+}
+
+// Nor does a disconnect wait while a request waits for its name: here the
+// first post times out, and the next one, on a new connection, must look the
+// name up again.
+TEST_F(URLPortTest, DisconnectDoesNotWaitForAPostsNameLookup) {
+  Port->SetUrl(Peer.Url("/io", "device" + std::string(HeldLookupDomain)));
+  Port->SetTimeout(300);
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  HeldLookup::TScope Held;
+  const int Begun = HeldLookup::Begun();
+  Peer.StallOn("#2F1;");
+  Port->Send("#2F1;");
+  Port->Send("#2F2;");
+  ASSERT_TRUE(PollUntil([&] { return HeldLookup::Begun() > Begun; }));
+  const int Returned = HeldLookup::Returned();
+  Port->Disconnect();
+  EXPECT_EQ(HeldLookup::Returned(), Returned) << "the disconnect waited for the lookup";
+  EXPECT_FALSE(Port->Connected);
+  EXPECT_EQ(Peer.Requests().size(), 2u) << "the probe and the first post";
 }
 
 TEST_F(URLPortTest, AFullQueueDropsFramesAndSaysSo) {
