@@ -9,7 +9,7 @@ PELMORA_PACKAGES=(
   libcurl4-openssl-dev libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmuparser-dev
   clang libclang-rt-dev
-  xvfb xauth x11-utils xdotool libx11-dev python3
+  xvfb xauth x11-utils xdotool libx11-dev python3 openbox trayer
   fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n
 )
 

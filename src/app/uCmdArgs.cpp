@@ -284,11 +284,14 @@ void TWindowMode::TrayModeOff()
     SetInTaskBar(true);
 }
 
+// A window manager forgets the state of a window that hides, and the window
+// then reads as normal: the state it had goes with it to the tray.
 void TWindowMode::HideToTray()
 {
     if (!FForm || !HasTray())
         return;
-    FForm->setWindowState(FForm->windowState() & ~Qt::WindowMinimized);
+    FTrayState = FForm->windowState() & ~Qt::WindowMinimized;
+    FForm->setWindowState(FTrayState);
     SetInTaskBar(false);
     FForm->hide();
 }
@@ -307,7 +310,7 @@ void TWindowMode::RestoreFromTray()
 {
     if (!TrayMode || !FForm)
         return;
-    FForm->setWindowState(FForm->windowState() & ~Qt::WindowMinimized);
+    FForm->setWindowState(FForm->isHidden() ? FTrayState : FForm->windowState() & ~Qt::WindowMinimized);
     FForm->show();
     FForm->raise();
     FForm->activateWindow();

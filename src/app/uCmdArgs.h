@@ -55,6 +55,8 @@ private:
     void SetInTaskBar(bool shown);
 
     QWidget *FForm = nullptr;
+    // The window's state when it went to the tray.
+    Qt::WindowStates FTrayState = Qt::WindowNoState;
 };
 
 extern TWindowMode WindowMode;

@@ -173,7 +173,8 @@ TEST(WindowMode, MinimisingInTrayModeHidesTheWindowUntilTheTrayBringsItBack)
 }
 
 // The tray brings a window back as it was before it was minimised: a
-// maximised window stays maximised, and so does a maximised one in sight.
+// maximised window stays maximised, also when the window manager forgot it,
+// and so does a maximised one in sight.
 TEST(WindowMode, TheTrayBringsAMaximisedWindowBackMaximised)
 {
     TFakeMain M;
@@ -190,6 +191,14 @@ TEST(WindowMode, TheTrayBringsAMaximisedWindowBackMaximised)
     EXPECT_TRUE(M.Form.isVisible());
     EXPECT_FALSE(M.Form.isMinimized());
     EXPECT_TRUE(M.Form.isMaximized());
+
+    // A window manager forgets the state of a window that hides.
+    M.Form.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(M.Form.isVisible());
+    M.Form.setWindowState(Qt::WindowNoState);
+    M.Mode.RestoreFromTray();
+    EXPECT_TRUE(M.Form.isMaximized()) << "the state from before hiding";
 
     M.Form.showNormal();
     M.Form.showMinimized();

@@ -34,6 +34,8 @@ bool OnPath(const std::string &Program)
     return false;
 }
 
+} // namespace
+
 std::string Output(const std::vector<std::string> &Argv)
 {
     std::string Command;
@@ -48,8 +50,6 @@ std::string Output(const std::vector<std::string> &Argv)
     }
     return Out;
 }
-
-} // namespace
 
 bool OnPath(const std::vector<std::string> &Tools)
 {
@@ -194,12 +194,18 @@ bool Xdotool(const std::string &Display, const std::string &Arguments)
 
 // A synced move to where the pointer already is waits for a motion that
 // never comes: the pointer moves only when it must.
-bool ClickAt(const std::string &Display, QPoint Where, int Button)
+bool ClickAt(const std::string &Display, QPoint Where, int Button, int Count)
 {
     const std::string X = std::to_string(Where.x()), Y = std::to_string(Where.y());
     const std::string At = Output({"env", "DISPLAY=" + Display, "xdotool", "getmouselocation", "--shell"});
     const bool There = At.find("X=" + X + "\n") != std::string::npos && At.find("Y=" + Y + "\n") != std::string::npos;
-    return Xdotool(Display, (There ? "" : "mousemove --sync " + X + " " + Y + " ") + "click " + std::to_string(Button));
+    return Xdotool(Display, (There ? "" : "mousemove --sync " + X + " " + Y + " ") + "click --repeat " +
+                                std::to_string(Count) + " --delay 100 " + std::to_string(Button));
+}
+
+bool Minimise(const std::string &Display, const TWindow &Window)
+{
+    return Xdotool(Display, "windowminimize " + std::to_string(Window.Id));
 }
 
 bool PressKeys(const std::string &Display, const std::string &Keys)

@@ -20,6 +20,9 @@
 // Every program of Tools is installed.
 bool OnPath(const std::vector<std::string> &Tools);
 
+// What a helper program prints (its errors are dropped).
+std::string Output(const std::vector<std::string> &Argv);
+
 // A child process, started in Dir (when not empty), its output and errors
 // into Log (when not empty); ended with SIGTERM and reaped when the handle
 // goes, unless it ended by itself before.
@@ -74,9 +77,13 @@ TShownWindow AwaitWindow(const std::string &Title, std::chrono::milliseconds Bou
 // (WM_DELETE_WINDOW).
 bool RequestClose(const std::string &Display, const TWindow &Window);
 
+// Asks the window manager to minimise the window, as its title bar's button
+// does (WM_CHANGE_STATE to iconic).
+bool Minimise(const std::string &Display, const TWindow &Window);
+
 // A click at a screen position, through the X test extension (xdotool);
-// button 1 is the left one, 3 the right one.
-bool ClickAt(const std::string &Display, QPoint Where, int Button = 1);
+// button 1 is the left one, 3 the right one; Count 2 is a double click.
+bool ClickAt(const std::string &Display, QPoint Where, int Button = 1, int Count = 1);
 
 // Key presses as xdotool names them ("Down", "Return"), one after the other.
 bool PressKeys(const std::string &Display, const std::string &Keys);

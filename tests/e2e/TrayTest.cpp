@@ -2,8 +2,10 @@
 // own: a click on the docked icon sends its frame to a UDP peer; in tray mode
 // the program started minimised runs in the tray only, the icon brings its
 // window back and the icon's menu ends it; without a notification area the
-// window stays.
+// window stays. On a desktop with a real window manager and notification
+// area, a maximised window comes back from the tray maximised.
 
+#include "Desktop.h"
 #include "ProgramRun.h"
 #include "TrayHost.h"
 
@@ -130,4 +132,41 @@ TEST_F(TrayRun, WithoutANotificationAreaTheMinimisedWindowStays)
     const auto Shown = MainWindow();
     ASSERT_TRUE(Shown.has_value());
     EXPECT_TRUE(Shown->Viewable);
+}
+
+// A window manager forgets the state of a window that hides; the window must
+// come back from the tray as it went, again and again.
+TEST_F(TrayRun, UnderAWindowManagerAMaximisedWindowComesBackFromTheTrayMaximised)
+{
+    if (!TDesktop::Installed())
+        GTEST_SKIP() << "the desktop's programs are not installed (packages " << TDesktop::Packages << ")";
+    TDesktop Desktop(XDisplay(), Dir);
+    ASSERT_TRUE(Desktop.Running()) << "the window manager or the notification area did not start";
+    ASSERT_NO_FATAL_FAILURE(Start(true, {"-connect"}));
+    std::optional<QRect> Icon;
+    ASSERT_TRUE(WaitFor([&] { return (Icon = Desktop.DockedIcon("Pelmora")).has_value(); }, 10s))
+        << "the icon did not dock";
+    const auto Opened = AwaitWindow("project - Pelmora", 10s);
+    ASSERT_TRUE(Opened.Window && Opened.Sized) << "the window did not open at its start size";
+    std::optional<TWindow> Shown = Opened.Window;
+    const int ScreenWidth = GrabScreen().width();
+    const bool Maximised = WaitFor([&] {
+        Desktop.Maximise(*Shown);
+        return WaitFor([&] { return (Shown = MainWindow()) && Shown->Frame.width() == ScreenWidth; }, 1s);
+    }, 10s);
+    ASSERT_TRUE(Maximised) << "a double click on the title bar did not maximise the window";
+    const QRect Full = Shown->Frame;
+
+    for (int Round = 1; Round <= 3; ++Round) {
+        ASSERT_TRUE(Minimise(XDisplay(), *Shown));
+        ASSERT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && !Shown->Viewable; }, 10s))
+            << "round " << Round << ": the minimised window did not go to the tray";
+        ASSERT_TRUE(WaitFor([&] {
+            ClickAt(XDisplay(), Icon->center());
+            return WaitFor([&] { return (Shown = MainWindow()) && Shown->Viewable; }, 1s);
+        }, 10s)) << "round " << Round << ": a click on the icon did not bring the window back";
+        EXPECT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && Shown->Frame == Full; }, 5s))
+            << "round " << Round << ": the window came back at " << Shown->Frame.width() << " x "
+            << Shown->Frame.height() << ", maximised it was " << Full.width() << " x " << Full.height();
+    }
 }
