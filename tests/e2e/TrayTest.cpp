@@ -149,12 +149,15 @@ TEST_F(TrayRun, UnderAWindowManagerAMaximisedWindowComesBackFromTheTrayMaximised
     const auto Opened = AwaitWindow("project - Pelmora", 10s);
     ASSERT_TRUE(Opened.Window && Opened.Sized) << "the window did not open at its start size";
     std::optional<TWindow> Shown = Opened.Window;
+    auto Size = [&] {
+        return Shown ? std::to_string(Shown->Frame.width()) + " x " + std::to_string(Shown->Frame.height())
+                     : std::string("gone");
+    };
+    // The frame's title bar is there once the window manager took the window.
+    ASSERT_TRUE(WaitFor([&] { return Desktop.Maximise(*Shown); }, 10s)) << "the window has no title bar";
     const int ScreenWidth = GrabScreen().width();
-    const bool Maximised = WaitFor([&] {
-        Desktop.Maximise(*Shown);
-        return WaitFor([&] { return (Shown = MainWindow()) && Shown->Frame.width() == ScreenWidth; }, 1s);
-    }, 10s);
-    ASSERT_TRUE(Maximised) << "a double click on the title bar did not maximise the window";
+    ASSERT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && Shown->Frame.width() == ScreenWidth; }, 10s))
+        << "a double click on the title bar did not maximise the window: " << Size();
     const QRect Full = Shown->Frame;
 
     for (int Round = 1; Round <= 3; ++Round) {
@@ -166,7 +169,7 @@ TEST_F(TrayRun, UnderAWindowManagerAMaximisedWindowComesBackFromTheTrayMaximised
             return WaitFor([&] { return (Shown = MainWindow()) && Shown->Viewable; }, 1s);
         }, 10s)) << "round " << Round << ": a click on the icon did not bring the window back";
         EXPECT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && Shown->Frame == Full; }, 5s))
-            << "round " << Round << ": the window came back at " << Shown->Frame.width() << " x "
-            << Shown->Frame.height() << ", maximised it was " << Full.width() << " x " << Full.height();
+            << "round " << Round << ": the window came back at " << Size() << ", maximised it was "
+            << Full.width() << " x " << Full.height();
     }
 }
