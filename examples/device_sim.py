@@ -37,7 +37,7 @@ class Tank:
     # The heater closes a tenth of the gap each second; the pump fills faster
     # than the outlet drains, and a two-point control keeps the level between
     # 10 % and 95 % unless the button overrides it.
-    def step(self, dt, t):
+    def step(self, dt):
         self.temperature += (self.set_point - self.temperature) * min(1.0, 0.1 * dt)
         self.level += (6.0 if self.pump else 0.0) * dt - 3.0 * dt
         self.level = min(100.0, max(0.0, self.level))
@@ -78,6 +78,8 @@ def main():
     parser.add_argument("--interval", type=float, default=0.2,
                         help="seconds between two datagrams (default 0.2)")
     args = parser.parse_args()
+    if args.interval <= 0:
+        parser.error("--interval must be above 0")
 
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind((HOST, args.port))
@@ -90,7 +92,7 @@ def main():
         while not args.seconds or time.monotonic() - start < args.seconds:
             now = time.monotonic()
             if now >= next_send:
-                tank.step(now - last, now - start)
+                tank.step(now - last)
                 last = now
                 try:
                     sock.sendto(tank.frames(now - start).encode(), program)

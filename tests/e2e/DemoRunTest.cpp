@@ -93,8 +93,9 @@ protected:
             std::filesystem::remove_all(Dir);
     }
 
-    // The demo's fixed ports are the simulator's defaults, on which the
-    // readme's two lines rely: the line must be there, once.
+    // Replaces the line Line of the demo's Text by By. The demo's fixed ports
+    // are the simulator's defaults, on which the readme's two lines rely: each
+    // must be there, once.
     static void ReplaceLine(std::string &Text, const std::string &Line, const std::string &By)
     {
         const std::string Whole = "\n" + Line + "\n";
