@@ -1,6 +1,7 @@
 #include "uEditMode.h"
 
 #include "uCopyPaste.h"
+#include "uFileLoader.h"
 #include "uPMControls.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
@@ -172,6 +173,9 @@ QPointer<TKeyPreview> KeyPreview;
 TEditPanel::TEditPanel(TSheet *sheet)
     : QWidget(sheet->Surface()), Sheet(sheet), Background(sheet->Bckgnd.get())
 {
+    // It paints every pixel, so the instruments under it are never painted
+    // in vain.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(sheet->Surface()->rect());
     sheet->Surface()->installEventFilter(this);
     setVisible(EditMode);
@@ -569,6 +573,7 @@ TEditComp::TEditComp(TEditPanel *panel, TPMElement *element)
     : QWidget(panel), Element(element), FPanel(panel)
 {
     panel->EditComponentsList.push_back(this);
+    element->EditComp = this;
     // The instrument goes first; its proxy follows once nothing can use it any more.
     connect(element, &QObject::destroyed, this, [this] {
         hide();
@@ -583,6 +588,8 @@ TEditComp::TEditComp(TEditPanel *panel, TPMElement *element)
 
 TEditComp::~TEditComp()
 {
+    if (Element && Element->EditComp == this)
+        Element->EditComp = nullptr;
     TEditPanel::Forget(this);
     auto &list = FPanel->EditComponentsList;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -592,22 +599,28 @@ TEditComp *TEditComp::For(TPMElement *element)
 {
     if (!element || element->Attached || !element->Sheet())
         return nullptr;
-    TEditPanel *panel = TEditPanel::Of(element->Sheet());
-    for (TEditComp *c : panel->EditComponentsList)
-        if (c->Element == element)
-            return c;
-    return new TEditComp(panel, element);
+    if (element->EditComp)
+        return element->EditComp;
+    return new TEditComp(TEditPanel::Of(element->Sheet()), element);
 }
 
-// The picture is taken at once: an instrument's setters may run while it is
-// still being built, but they only call this after their own state is set.
+// Setters call this many times while a project loads or the run page is
+// shown, so it only marks the picture stale: the bounds follow at once (marks
+// and drags read them), the picture when the proxy is next painted, which
+// happens only while it can be seen.
 void TEditComp::SyncWithElement()
 {
     if (!Element)
         return;
     setGeometry(Element->geometry());
-    FPicture = Element->width() > 0 && Element->height() > 0 ? Element->grab() : QPixmap();
+    FStale = true;
     update();
+}
+
+void TEditComp::TakePicture()
+{
+    FStale = false;
+    FPicture = Element && Element->width() > 0 && Element->height() > 0 ? Element->grab() : QPixmap();
 }
 
 void TEditComp::ToFront()
@@ -624,8 +637,12 @@ void TEditComp::ToBack()
         MoveInList(Element, false);
 }
 
+// While a project loads the instruments are still being built: the picture
+// waits for the repaint at the end of the load.
 void TEditComp::paintEvent(QPaintEvent *)
 {
+    if (FStale && !ProjectLoading)
+        TakePicture();
     QPainter p(this);
     p.drawPixmap(0, 0, FPicture);
 }

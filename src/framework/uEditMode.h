@@ -104,11 +104,14 @@ public:
 
     QPointer<TPMElement> Element;
 
-    // Takes the instrument's bounds and current look.
+    // Takes the instrument's bounds; its current look follows when the proxy
+    // is next painted.
     void SyncWithElement();
     void ToFront();
     void ToBack();
+    // The picture last taken; stale until the proxy is painted again.
     const QPixmap &Picture() const { return FPicture; }
+    bool Stale() const { return FStale; }
     TEditPanel *Panel() const { return FPanel; }
 
     // The proxy of an instrument, made when it has none yet.
@@ -121,6 +124,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void TakePicture();
+
     TEditPanel *FPanel;
     QPixmap FPicture;
+    bool FStale = true;
 };

@@ -593,11 +593,14 @@ void TFileLoad::LoadProject(bool &Ok)
         Progress->Open(ufileloader::sflloadfile);
         Progress->SetPosition(5);
     }
+    // Once the progress form covers the sheets (its backdrop is a picture of
+    // the window as it was), they are not painted until the load is over.
+    TSheet::HoldPaints(true);
     TFLLines Lines;
     const std::string Name = QString::fromStdString(LastProjectFile).trimmed().toStdString();
     Ok = !Name.empty() && Lines.LoadFromFile(QString::fromStdString(LastProjectFile));
     if (!Ok) {
-        ProjectLoading = false;
+        EndLoad();
         if (Progress)
             Progress->Close();
         return;
@@ -608,5 +611,11 @@ void TFileLoad::LoadProject(bool &Ok)
         Progress->SetPosition(100);
         Progress->Finish();
     }
+    EndLoad();
+}
+
+void TFileLoad::EndLoad()
+{
     ProjectLoading = false;
+    TSheet::HoldPaints(false);
 }

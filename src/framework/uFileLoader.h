@@ -406,6 +406,9 @@ public:
     static TLoadSaveProgress *Progress;
     // Reports an internal error to the user (a class without save set).
     static THook<void(const QString &)> ReportError;
+
+private:
+    static void EndLoad();
 };
 
 extern bool ProjectLoading;

@@ -25,6 +25,7 @@ class TEEEIntPaar;
 class TShape;
 class TSheet;
 class TPMElement;
+class TEditComp;
 
 // Posted to the run sheet so an instrument's deferred action runs on the GUI thread.
 class TElementActionEvent : public QEvent {
@@ -148,6 +149,8 @@ public:
 
     // The save set of the instrument's class, shared by all its instances.
     TFLSet *PMFileLoadSet = nullptr;
+    // Its edit-mode proxy, once edit mode has made one; edit mode keeps it.
+    TEditComp *EditComp = nullptr;
 
     TShape *Frame() const { return FFrame; }
     // The area within the frame line, where the instruments put their captions.

@@ -138,10 +138,16 @@ void SyncProxies(TSheet *sheet)
             TPMElement::SyncEditComp(e);
 }
 
+// The parent of every sheet and of the tab strip.
+QWidget *RunSheetWidget()
+{
+    return SheetList.empty() ? nullptr : SheetList.front()->parentWidget();
+}
+
 // The run sheet, parent of every sheet, shows this colour around them.
 void SetRunSheetColor(TColor c)
 {
-    QWidget *runSheet = SheetList.empty() ? nullptr : SheetList.front()->parentWidget();
+    QWidget *runSheet = RunSheetWidget();
     if (!runSheet)
         return;
     QPalette pal = runSheet->palette();
@@ -187,8 +193,14 @@ void TSheet::CreateFirstSheet(QWidget *runSheet)
 
 TSheet *TSheet::SheetNew()
 {
-    QWidget *runSheet = SheetList.empty() ? nullptr : SheetList.front()->parentWidget();
-    return new TSheet(runSheet);
+    return new TSheet(RunSheetWidget());
+}
+
+// Sheets added while held are held too: they are children of the run sheet.
+void TSheet::HoldPaints(bool hold)
+{
+    if (QWidget *runSheet = RunSheetWidget())
+        runSheet->setUpdatesEnabled(!hold);
 }
 
 void TSheet::SheetChange(int tabIndex)

@@ -36,6 +36,10 @@ public:
     static void ClearElements(TSheet *sheet);
     static void SwitchToRunMode();
     static void SwitchToEditMode();
+    // Stops (and starts again) every paint of the sheets, their instruments
+    // and the tab strip: while a project loads the progress form covers
+    // them, and each instrument read would repaint the growing sheet.
+    static void HoldPaints(bool hold);
     static void UpdateLanguageAll();
     static int SheetIndexOf(const TPMElement *element);
     static int ElementCountAll();

@@ -50,6 +50,20 @@ protected:
     }
 };
 
+// Counts the paints of one widget; a picture of it taken for its proxy is one.
+class TPaintCount : public QObject {
+public:
+    explicit TPaintCount(QWidget *w) { w->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 class EditModeTest : public SheetFixture {
 protected:
     void SetUp() override
@@ -89,6 +103,9 @@ protected:
         return b;
     }
     static TEditComp *Proxy(TPMElement *e) { return TEditComp::For(e); }
+    // What a proxy shows when it is painted.
+    static QImage Shown(TEditComp *c) { return c->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QImage Look(TPMElement *e) { return e->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     TEditPanel *EditPanel() const { return TEditPanel::Of(ActiveSheet); }
 
     // A mouse event at a point of the edit panel, delivered to W as the system would.
@@ -130,7 +147,7 @@ TEST_F(EditModeTest, ProxyShowsTheInstrumentAtItsBoundsAboveIt)
     b->UpdateEditComp();
     TEditComp *c = Proxy(b);
     EXPECT_EQ(c->geometry(), QRect(30, 40, 50, 20));
-    EXPECT_EQ(c->Picture().toImage().pixelColor(25, 10), ToQColor(0x0000FF));
+    EXPECT_EQ(Shown(c).pixelColor(25, 10), ToQColor(0x0000FF));
     EXPECT_FALSE(EditPanel()->isHidden());
 
     int w = 70;
@@ -139,6 +156,49 @@ TEST_F(EditModeTest, ProxyShowsTheInstrumentAtItsBoundsAboveIt)
     TSheet::SwitchToRunMode();
     EXPECT_TRUE(EditPanel()->isHidden());
     EXPECT_FALSE(TEditPanel::EditMode);
+}
+
+// Setters run many times while a project loads or another page is shown:
+// they only mark the picture stale while the bounds follow at once. The
+// picture is taken when the proxy is painted, once, and only where it can be
+// seen: not on the run page, not on a sheet out of view.
+TEST_F(EditModeTest, SettersMarkThePictureStaleAndOnlyAProxyInViewTakesIt)
+{
+    TBlock *b = Block(30, 40);
+    TEditComp *c = Proxy(b);
+    QTRY_VERIFY(!c->Stale());
+    TPaintCount paints(b);
+    for (int i = 0; i < 20; ++i) {
+        int w = 50 + i;
+        TColor fill = 0x0000F0 + TColor(i);
+        b->SetSizeX(w);
+        b->SetBckGndColor(fill);
+    }
+    EXPECT_EQ(paints.Count, 0) << "no setter paints the instrument";
+    EXPECT_TRUE(c->Stale());
+    EXPECT_EQ(c->geometry(), QRect(30, 40, 69, 30)) << "the bounds follow at once";
+    QTRY_VERIFY(!c->Stale());
+    EXPECT_EQ(paints.Count, 1) << "one picture for all the changes";
+    EXPECT_EQ(c->Picture().toImage().convertToFormat(QImage::Format_RGB32), Look(b));
+
+    TSheet::SwitchToRunMode();
+    TColor red = 0x0000FF;
+    b->SetBckGndColor(red);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c->Stale()) << "nothing is taken on the run page";
+    TSheet *second = TSheet::SheetNew();
+    ActiveSheet = second; // instruments land on the active sheet, shown or not
+    TBlock *hidden = Block(10, 10);
+    ActiveSheet = SheetList.front();
+    TSheet::SwitchToEditMode();
+    QTRY_VERIFY(!c->Stale());
+    EXPECT_EQ(Shown(c).pixelColor(20, 15), ToQColor(red)) << "the run page's change shows on return";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Proxy(hidden)->Stale()) << "nothing is taken on a sheet out of view";
+    EXPECT_EQ(Proxy(hidden)->geometry(), hidden->geometry());
+    TSheet::SheetChange(1);
+    QTRY_VERIFY(!Proxy(hidden)->Stale());
+    EXPECT_EQ(Proxy(hidden)->Picture().toImage().convertToFormat(QImage::Format_RGB32), Look(hidden));
 }
 
 struct TClickCase {
