@@ -238,10 +238,13 @@ TEditPanel *TEditPanel::Of(TSheet *sheet)
     return panel;
 }
 
+// Every instrument of the sheet has its proxy afterwards, also one built
+// without a setter that would have made it.
 void TEditPanel::UpdateEditComps(TEditPanel *panel)
 {
-    for (TEditComp *c : panel->EditComponentsList)
-        c->SyncWithElement();
+    for (TPMElement *e : panel->Sheet->ElementList)
+        if (TEditComp *c = TEditComp::For(e))
+            c->SyncWithElement();
 }
 
 bool TEditPanel::eventFilter(QObject *watched, QEvent *event)

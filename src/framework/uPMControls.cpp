@@ -343,6 +343,14 @@ bool TPMElement::KnowsClass(const std::string &className)
     return false;
 }
 
+std::vector<std::string> TPMElement::ClassNames()
+{
+    std::vector<std::string> names;
+    for (const TElementClass &c : ElementClasses())
+        names.emplace_back(c.Name);
+    return names;
+}
+
 TPMElement *TPMElement::CreateByClassName(const std::string &className)
 {
     for (const TElementClass &c : ElementClasses())

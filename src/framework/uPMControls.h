@@ -111,12 +111,15 @@ public:
     // The font row's setter of instruments whose text is that of one widget.
     void SetFontOf(QWidget *w, const TFont &f);
 
-    // What every class's ElemCreate does: a new T on the active sheet, shown.
+    // What every class's ElemCreate does: a new T on the active sheet, shown,
+    // with its edit-page proxy at its bounds (a class whose constructor calls
+    // no setter would otherwise have none, and could not be seen or marked).
     template <class T>
     static T *CreateOnActiveSheet()
     {
         auto *e = new T(ActiveSurface());
         e->show();
+        e->UpdateEditComp(e);
         return e;
     }
     // The widget of the active sheet that instruments are placed on.
@@ -184,6 +187,8 @@ public:
     static TPMElement *CreateByClassName(const std::string &className);
     // The class is one this program can create.
     static bool KnowsClass(const std::string &className);
+    // The names of the registered classes, in the registered order.
+    static std::vector<std::string> ClassNames();
 
     static void CreateRefreshList();
     static void BuildRefreshList();

@@ -1,6 +1,6 @@
-// The edit page as the user meets it: every instrument of a project just
-// opened can be seen and marked at once; nothing is painted while the project
-// loads.
+// The edit page as the user meets it: an instrument of every class added from
+// the menu, and every instrument of a project just opened, can be seen and
+// marked at once; nothing is painted while the project loads.
 
 #include "ShellFixture.h"
 #include "uEditMode.h"
@@ -20,6 +20,16 @@ namespace {
 QImage Look(QWidget *w)
 {
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The newest instrument of the shown sheet; sub-elements follow their owners.
+TPMElement *Newest()
+{
+    const auto &list = ActiveSheet->ElementList;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (!(*it)->Attached)
+            return *it;
+    return nullptr;
 }
 
 // Counts the paints of instruments while a project loads.
@@ -66,6 +76,21 @@ struct EditPage : TShellTest
         EXPECT_EQ(TEditPanel::MarkedComp(0)->Element, e);
     }
 };
+
+TEST_F(EditPage, AnInstrumentOfEveryClassShowsAndIsMarkedAtOnce)
+{
+    const std::vector<std::string> classes = TPMElement::ClassNames();
+    ASSERT_EQ(classes.size(), 23u);
+    for (const std::string &name : classes) {
+        Hooks().CreateInstrument(name.c_str());
+        QPointer<TPMElement> e = Newest();
+        ASSERT_NE(e, nullptr) << name;
+        ExpectShownAndMarked(e, name);
+        PressKey(Qt::Key_Delete);
+        EXPECT_TRUE(e.isNull()) << name << " stays after Delete";
+    }
+    EXPECT_EQ(TSheet::ElementCountAll(), 0);
+}
 
 TEST_F(EditPage, AProjectLoadsWithoutPaintingAndThenShowsEveryInstrument)
 {

@@ -11,6 +11,7 @@
 #include "uShellHooks.h"
 #include "uTerminal.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -30,6 +31,14 @@ inline bool WaitFor(const std::function<bool()> &condition, int boundMs = 5000)
         QTest::qWait(5);
     }
     return true;
+}
+
+// A key as the system delivers it in the main window: to the widget with the
+// focus, or to the window when nothing has it.
+inline void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : static_cast<QWidget *>(MainForm), Qt::Key(key), mods);
 }
 
 struct TWorkFolder
