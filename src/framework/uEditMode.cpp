@@ -145,7 +145,7 @@ protected:
             return false;
         if (event->type() == QEvent::ShortcutOverride) {
             // While instruments are marked the form's own shortcuts stay quiet.
-            if (!TEditPanel::EditMode || TEditPanel::QtyMarked() == 0)
+            if (!TEditPanel::HoldsKeys())
                 return false;
             event->accept();
             return true;
@@ -562,9 +562,11 @@ bool TEditPanel::EditKeyDown(int key, Qt::KeyboardModifiers shift)
     return true;
 }
 
+// Only where the edit page is shown: the marks stay while another page is
+// chosen, but its keys and shortcuts are its own.
 bool TEditPanel::HoldsKeys()
 {
-    if (!EditMode)
+    if (!EditMode || !ActiveSheet || !ActiveSheet->isVisible())
         return false;
     DropStaleMarks();
     return !Marks.empty();

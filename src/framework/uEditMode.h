@@ -46,7 +46,8 @@ public:
 
     // Returns true when the key was used up (the caller must not act on it).
     static bool EditKeyDown(int key, Qt::KeyboardModifiers shift);
-    // True while edit mode takes every key for itself: instruments are marked.
+    // True while edit mode takes every key for itself: instruments are marked
+    // on the edit page, which is shown.
     static bool HoldsKeys();
 
     static void MarkComp(TEditComp *comp);

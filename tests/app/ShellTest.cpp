@@ -391,7 +391,8 @@ TEST_F(ShellTest, CtrlSAndCtrlOReachTheFileCommands)
 
 // Wherever the keyboard is in the window, and also when nothing has the focus (as
 // right after a project was opened from the command line), Ctrl+S saves and Ctrl+O
-// opens; not while an instrument is marked or an embedded dialog is shown.
+// opens; not while an instrument is marked on the edit page or an embedded dialog is
+// shown. The marks stay while another page is shown, but hold no keys there.
 TEST_F(ShellTest, CtrlSAndCtrlOWorkAnywhereInTheWindowUnlessMarksOrADialogHoldThem)
 {
     int saves = 0, opens = 0;
@@ -405,6 +406,13 @@ TEST_F(ShellTest, CtrlSAndCtrlOWorkAnywhereInTheWindowUnlessMarksOrADialogHoldTh
     auto noFocus = [] {
         if (QWidget *focus = QApplication::focusWidget())
             focus->clearFocus();
+    };
+    // Marked on the edit page, which is then left for the case's page.
+    auto markOne = [] {
+        TabBar->SetTabIndex(1);
+        Hooks().CreateInstrument("TPMNumericDisp");
+        TEditPanel::MarkElement(ActiveSheet->ElementList.back());
+        ASSERT_EQ(TEditPanel::QtyMarked(), 1);
     };
     const struct
     {
@@ -421,13 +429,27 @@ TEST_F(ShellTest, CtrlSAndCtrlOWorkAnywhereInTheWindowUnlessMarksOrADialogHoldTh
         {"on the ports page", 4, noFocus, true, nullptr},
         {"an instrument marked, nothing focused", 1,
          [&] {
-             Hooks().CreateInstrument("TPMNumericDisp");
-             TEditPanel::MarkElement(ActiveSheet->ElementList.back());
+             markOne();
              noFocus();
          },
          false, [] { TEditPanel::ClearMarks(); }},
         {"the progress dialog shown", 1, [] { FormLoadSaveItem->Show(); }, false,
          [] { FormLoadSaveItem->Close(); }},
+        {"an instrument marked, in the console's check box", 2,
+         [&] {
+             markOne();
+             TabBar->SetTabIndex(2);
+             MainForm->CheckBoxConsActive->setFocus();
+         },
+         true, nullptr},
+        {"an instrument marked, nothing focused on the terminal page", 3,
+         [&] {
+             ASSERT_EQ(TEditPanel::QtyMarked(), 1) << "the mark stays";
+             noFocus();
+         },
+         true, nullptr},
+        {"an instrument marked, nothing focused on the ports page", 4, noFocus, true,
+         [] { TEditPanel::ClearMarks(); }},
     };
     for (const auto &c : cases) {
         TabBar->SetTabIndex(c.tab);
