@@ -553,7 +553,16 @@ int TSheetTabs::FitBack(int n) const
     return 0;
 }
 
-void TSheetTabs::TabClick(TTab *tab) { SelectTab(IndexOf(tab)); }
+void TSheetTabs::TabClick(TTab *tab) { Choose(IndexOf(tab)); }
+
+// A sheet the user chooses takes the keys, as one clicked into does: the old
+// one, hidden, loses them, and nothing else should get them.
+void TSheetTabs::Choose(int index)
+{
+    SelectTab(index);
+    if (OnChosen)
+        OnChosen(this);
+}
 
 void TSheetTabs::TabRightClick(TTab *tab)
 {
@@ -589,7 +598,7 @@ void TSheetTabs::DummyClick()
 {
     if (Dummy->FirstShown)
         return;
-    SelectTab(FirstVisible - 1);
+    Choose(FirstVisible - 1);
     ShowFrom(FitFrom(TabIndex));
 }
 
@@ -668,6 +677,10 @@ void CreateSheetTabs(QWidget *runSheet)
     SheetTabs->Realign(); // publishes the state for formulas
     SetSheetSelector(&TabSheetSelector);
     SheetTabs->OnChange = [](TSheetTabs *tabs) { TSheet::SheetChange(tabs->TabIndex); };
+    SheetTabs->OnChosen = [](TSheetTabs *) {
+        if (ActiveSheet)
+            ActiveSheet->setFocus();
+    };
     SheetTabs->OnNew = [](TSheetTabs *) { TSheet::SheetNew(); };
     SheetTabs->OnDelete = [](TSheetTabs *, int index) { TSheet::SheetDelete(index); };
     SheetTabs->OnMove = [](TSheetTabs *, int from, int to) { TSheet::SheetMove(from, to); };

@@ -113,6 +113,8 @@ public:
     std::function<void(TSheetTabs *)> OnNew;
     std::function<void(TSheetTabs *, int index)> OnDelete;
     std::function<void(TSheetTabs *, int fromIndex, int toIndex)> OnMove;
+    // After OnChange when the user chose the tab with the mouse.
+    std::function<void(TSheetTabs *)> OnChosen;
 
     void SelectTab(int index);
     void AddTab();
@@ -139,6 +141,7 @@ public:
 
     // Reports from the parts of the strip.
     void TabClick(TTab *tab);
+    void Choose(int index);
     void TabRightClick(TTab *tab);
     void TabPressed();
     void ScrollRight();

@@ -185,6 +185,25 @@ TEST_F(SheetTabsTest, ClicksSelectAndRenameInPlaceAndTheMenuOpensOnlyOnTheEditPa
     SheetTabs->TabMenu->hide();
 }
 
+// Right after another sheet is chosen by its tab, its keys work: Ctrl+V pastes
+// there without a click into the sheet first.
+TEST_F(SheetTabsTest, ASheetChosenByItsTabTakesTheKeys)
+{
+    SheetTabs->AddTab();
+    Hooks().CreateInstrument("TPMNumericDisp");
+    TPMElement *display = ActiveSheet->ElementList.front();
+    QTest::mouseClick(display->EditComp, Qt::LeftButton, {}, display->EditComp->rect().center());
+    ASSERT_EQ(TEditPanel::QtyMarked(), 1);
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+
+    QTest::mouseClick(Tab(1), Qt::LeftButton, {}, Tab(1)->rect().center());
+    ExpectSelection(1, "left click");
+    EXPECT_TRUE(ActiveSheet->hasFocus());
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(SheetList[1]->ElementList.size(), 1u) << "Ctrl+V did not paste on the chosen sheet";
+    EXPECT_EQ(SheetList[0]->ElementList.size(), 1u);
+}
+
 TEST_F(SheetTabsTest, TabsTakeTheirWidthsAndTheSelectedOneTheSheetColour)
 {
     const int h = SheetTabs->height();
