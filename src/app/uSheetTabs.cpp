@@ -393,6 +393,7 @@ void TSheetTabs::RenameClick()
     FRenaming = true;
     RenameEdit->setGeometry(RightClickedTab->geometry());
     RenameEdit->setText(RightClickedTab->Caption());
+    RenameEdit->selectAll(); // what the user types replaces the old name
     RenameEdit->show();
     RenameEdit->raise();
     RenameEdit->setFocus();

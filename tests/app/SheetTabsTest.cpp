@@ -185,6 +185,19 @@ TEST_F(SheetTabsTest, ClicksSelectAndRenameInPlaceAndTheMenuOpensOnlyOnTheEditPa
     SheetTabs->TabMenu->hide();
 }
 
+// The old name is selected when the edit opens, so what the user types replaces it.
+TEST_F(SheetTabsTest, ATypedNameReplacesTheOldOne)
+{
+    RightClick(0);
+    ASSERT_TRUE(WaitFor([] { return SheetTabs->TabMenu->isVisible(); }));
+    SheetTabs->TabMenu->hide();
+    SheetTabs->ItemRename->trigger();
+    ASSERT_TRUE(WaitFor([] { return RenameEdit->hasFocus(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Alpha"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(SheetTabs->GetCaption(0), "Alpha");
+}
+
 // Right after another sheet is chosen by its tab, its keys work: Ctrl+V pastes
 // there without a click into the sheet first.
 TEST_F(SheetTabsTest, ASheetChosenByItsTabTakesTheKeys)
