@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 
 bool TEditPanel::EditMode = false;
 QPointer<TEditComp> TEditPanel::RightClickedComp;
@@ -68,9 +69,9 @@ QWidget *NewMarker(TEditComp *comp)
     return marker;
 }
 
-int ClampPosition(int v)
+bool InPositionRange(QPoint p)
 {
-    return std::clamp(v, 0, TEditPanel::MaxPosition);
+    return AcceptPosition(p.x()) && AcceptPosition(p.y());
 }
 
 int SnapDown(int v)
@@ -93,6 +94,24 @@ QPoint PanelPoint(QPoint globalPos)
 {
     TEditPanel *panel = ActiveSheet ? TEditPanel::Of(ActiveSheet) : nullptr;
     return panel ? panel->mapFromGlobal(globalPos) : globalPos;
+}
+
+// The part of a drag offset that keeps every marked instrument within the
+// range the position setters take (AcceptPosition): at an edge the whole
+// group stops, keeping its layout.
+QPoint GroupOffset(QPoint delta)
+{
+    int loX = INT_MIN, hiX = INT_MAX, loY = INT_MIN, hiY = INT_MAX;
+    for (const TMark &m : Marks) {
+        if (!m.Comp || !m.Comp->Element)
+            continue;
+        const QPoint at = m.Comp->Element->pos();
+        loX = std::max(loX, -MaxElementExtent - at.x());
+        hiX = std::min(hiX, MaxElementExtent - at.x());
+        loY = std::max(loY, -MaxElementExtent - at.y());
+        hiY = std::min(hiY, MaxElementExtent - at.y());
+    }
+    return {std::max(loX, std::min(delta.x(), hiX)), std::max(loY, std::min(delta.y(), hiY))};
 }
 
 std::vector<TPMElement *> MarkedElements()
@@ -471,18 +490,16 @@ void TEditPanel::DragMove(Qt::KeyboardModifiers shift, QPoint globalPos)
     }
     if (!(LeftDown && Moved))
         return;
+    // Snapping goes toward 0 and so stays within the range.
     const bool snap = shift & Qt::ControlModifier;
+    const QPoint offset = GroupOffset({DeltaX, DeltaY});
     for (TMark &m : Marks) {
         if (!m.Comp || !m.Comp->Element)
             continue;
-        const TPMElement *e = m.Comp->Element;
-        int x = e->x() + DeltaX;
-        int y = e->y() + DeltaY;
-        if (snap) {
-            x = SnapDown(x);
-            y = SnapDown(y);
-        }
-        m.Comp->move(ClampPosition(x), ClampPosition(y));
+        QPoint p = m.Comp->Element->pos() + offset;
+        if (snap)
+            p = {SnapDown(p.x()), SnapDown(p.y())};
+        m.Comp->move(p);
         if (m.Marker)
             m.Marker->hide();
     }
@@ -545,21 +562,27 @@ bool TEditPanel::EditKeyDown(int key, Qt::KeyboardModifiers shift)
         return false;
     if (ctrl && key == Qt::Key_C)
         CopyMarked();
-    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
-        for (TMark &m : Marks) {
-            if (!m.Comp)
-                continue;
-            const QPoint p = ArrowStep(m.Comp->pos(), key);
-            m.Comp->move(ClampPosition(p.x()), ClampPosition(p.y()));
-        }
-        RefreshMarks();
-        for (TMark &m : Marks)
-            if (m.Comp)
-                PlaceElement(m.Comp);
-    }
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)
+        StepMarks(key);
     if (key == Qt::Key_Delete)
         DeleteMarkedElements();
     return true;
+}
+
+// A step that would take one marked instrument out of the position range
+// moves none of them, so the group keeps its layout.
+void TEditPanel::StepMarks(int key)
+{
+    for (const TMark &m : Marks)
+        if (m.Comp && !InPositionRange(ArrowStep(m.Comp->pos(), key)))
+            return;
+    for (TMark &m : Marks)
+        if (m.Comp)
+            m.Comp->move(ArrowStep(m.Comp->pos(), key));
+    RefreshMarks();
+    for (TMark &m : Marks)
+        if (m.Comp)
+            PlaceElement(m.Comp);
 }
 
 // Only where the edit page is shown: the marks stay while another page is

@@ -24,8 +24,6 @@ public:
     static constexpr int MarkerFrame = 3;
     static constexpr int DragThreshold = 5;
     static constexpr int Grid = 10;
-    // Positions beyond it would be refused when the project is read again.
-    static constexpr int MaxPosition = 9000;
 
     explicit TEditPanel(TSheet *sheet);
     ~TEditPanel() override;
@@ -93,6 +91,7 @@ private:
     static void Forget(TEditComp *comp);
     static void DropStaleMarks();
     static void Restack(TEditPanel *panel, bool toFront);
+    static void StepMarks(int key);
     static void FocusActiveSheet();
 };
 

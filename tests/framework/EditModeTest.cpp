@@ -252,8 +252,54 @@ TEST_F(EditModeTest, DraggingMovesEveryMarkAndCtrlSnapsToTheGrid)
     EXPECT_EQ(a->pos(), QPoint(50, 40)) << "marks stay while a marked proxy is Ctrl-dragged";
 
     Drag(a, {-200, -300});
-    EXPECT_EQ(a->pos(), QPoint(0, 0)) << "a drag stops at the sheet's origin";
+    EXPECT_EQ(a->pos(), QPoint(-150, -260)) << "beyond the sheet's edge, as a project may place it";
     EXPECT_EQ(TEditPanel::QtyMarked(), 1);
+}
+
+// One range for every way of placing an instrument; at its edge a marked
+// group stops as a whole and keeps its layout.
+TEST_F(EditModeTest, DragsAndArrowKeysKeepTheGroupWithinThePositionRange)
+{
+    TBlock *a = Block(100, 100);
+    TBlock *b = Block(8900, 8950);
+    Drag(a, {});
+    Drag(b, {}, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(TEditPanel::QtyMarked(), 2);
+    // Ctrl on the press keeps the marks; on the moves it snaps to the grid.
+    auto groupDrag = [&](TPMElement *e, QPoint delta, bool snap) {
+        TEditComp *c = Proxy(e);
+        const QPoint start = c->geometry().center();
+        Mouse(c, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::ControlModifier);
+        Mouse(c, QEvent::MouseMove, start + delta, Qt::LeftButton, snap ? Qt::ControlModifier : Qt::NoModifier);
+        Mouse(c, QEvent::MouseButtonRelease, start + delta, Qt::LeftButton);
+    };
+    groupDrag(a, {500, 500}, false);
+    EXPECT_EQ(a->pos(), QPoint(200, 150));
+    EXPECT_EQ(b->pos(), QPoint(9000, 9000));
+    EXPECT_EQ(Proxy(a)->pos(), a->pos());
+
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(a->pos(), QPoint(200, 150)) << "a step that takes one out of range moves none";
+    EXPECT_EQ(b->pos(), QPoint(9000, 9000));
+    Key(Qt::Key_Left);
+    EXPECT_EQ(a->pos(), QPoint(190, 150));
+    EXPECT_EQ(b->pos(), QPoint(8990, 9000));
+
+    groupDrag(b, {-20000, -20000}, false);
+    EXPECT_EQ(a->pos(), QPoint(-9000, -9000));
+    EXPECT_EQ(b->pos(), QPoint(-200, -150));
+    groupDrag(a, {-10, -10}, true);
+    EXPECT_EQ(a->pos(), QPoint(-9000, -9000)) << "snapping never leaves the range";
+    EXPECT_EQ(b->pos(), QPoint(-200, -150));
+    ASSERT_EQ(TEditPanel::QtyMarked(), 2);
+
+    // The position row and the project file take the same range.
+    for (const auto &[given, kept] : {std::pair{-9000, -9000}, {-9001, -9000}, {9000, 9000}, {9001, 9000}}) {
+        int v = given;
+        a->SetPosX(v);
+        EXPECT_EQ(a->x(), kept) << given;
+    }
 }
 
 TEST_F(EditModeTest, RightButtonOpensTheMenuOnlyWithoutMoving)
