@@ -1,6 +1,7 @@
 #include "uDateTimeIntervalChartSource.h"
 
 #include <cctype>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -65,23 +66,30 @@ void CivilFromDays(long z, int &y, int &m, int &d)
     y = int(yoe + era * 400 + (m <= 2));
 }
 
+// How far, in ms, a mark may miss the range and still count: a share of a
+// step, plus the rounding of date-times as large as the range's ends (a
+// microsecond or two today), so a range that begins or ends on a mark
+// shows it.
+double Slack(double min, double max, double stepMs)
+{
+    return stepMs * 1e-9 + 4 * DBL_EPSILON * MsPerDay * std::max(std::fabs(min), std::fabs(max));
+}
+
 // Marks every Step ms from Offset on, as days.
 void FixedMarks(double min, double max, double stepMs, double offsetDays, std::vector<double> &values)
 {
-    const double offset = offsetDays * MsPerDay;
-    double k = std::ceil((min * MsPerDay - offset) / stepMs - 1e-9);
-    for (int i = 0; i < MaxMarks; ++i, ++k) {
-        const double v = (offset + k * stepMs) / MsPerDay;
-        if (v > max)
-            break;
-        values.push_back(v);
-    }
+    const double offset = offsetDays * MsPerDay, slack = Slack(min, max, stepMs);
+    double k = std::ceil((min * MsPerDay - offset - slack) / stepMs);
+    const double last = std::floor((max * MsPerDay - offset + slack) / stepMs);
+    for (int i = 0; i < MaxMarks && k <= last; ++i, ++k)
+        values.push_back((offset + k * stepMs) / MsPerDay);
 }
 
 // Marks on the first day of every Months-th month (counted from year 0).
 void MonthMarks(double min, double max, int months, std::vector<double> &values)
 {
-    const TDateTimeParts first = DecodeDateTime(min);
+    const double slack = Slack(min, max, months * Month) / MsPerDay;
+    const TDateTimeParts first = DecodeDateTime(min - slack);
     long index = long(first.Year) * 12 + first.Month - 1;
     index -= index % months;
     for (int i = 0; i < MaxMarks * 2 && int(values.size()) < MaxMarks; ++i, index += months) {
@@ -90,9 +98,9 @@ void MonthMarks(double min, double max, int months, std::vector<double> &values)
         p.Month = int(index % 12) + 1;
         p.Day = 1;
         const double v = EncodeDateTime(p);
-        if (v > max)
+        if (v > max + slack)
             break;
-        if (v >= min)
+        if (v >= min - slack)
             values.push_back(v);
     }
 }

@@ -10,6 +10,8 @@ namespace {
 constexpr int MaxAdjustSteps = 1000;
 constexpr int MaxMarks = 1000;
 constexpr double ZeroTolerance = 1e-12;
+// The share of an interval by which a mark may miss the range's end.
+constexpr double EndTolerance = 1e-9;
 
 // The interval S0 adjusted to the zoom ratio Z (below 1 when zoomed in).
 double AdjustedInterval(TIntervalMode mode, double s, double z)
@@ -51,6 +53,10 @@ double RoundTo12(double v)
 
 } // namespace
 
+// The k-th mark is computed from the grid, not by adding the interval k
+// times, and a mark that misses the range's end by a rounding error still
+// counts: a range that the intervals do not divide evenly ends on its mark.
+// Only the value a mark keeps and shows is rounded.
 TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) const
 {
     TChartMarks marks;
@@ -64,18 +70,19 @@ TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) con
     if (!(s > 0) || !std::isfinite(s))
         return marks;
     const double zoom = s0 / s;
-    double v = CleanZero(std::trunc((Min - DefaultExtentMin) / s) * s + DefaultExtentMin);
-    double n = std::trunc((Max - v) / s) + 1;
-    if (!std::isfinite(v) || !std::isfinite(n))
+    const double first = std::trunc((Min - DefaultExtentMin) / s);
+    const double last = Max + s * EndTolerance;
+    double n = std::trunc((last - (first * s + DefaultExtentMin)) / s) + 1;
+    if (!std::isfinite(first) || !std::isfinite(n))
         return marks;
     if (n > MaxMarks)
         n = 1;
-    for (int i = 0; i < int(n); ++i) {
-        if (v > Max)
+    for (int k = 0; k < int(n); ++k) {
+        const double v = CleanZero((first + k) * s + DefaultExtentMin);
+        if (v > last)
             break;
-        v = RoundTo12(CleanZero(v));
-        marks.push_back({v, CustomFormatMethod ? CustomFormatMethod(*this, v, zoom) : FloatToStr(v)});
-        v += s;
+        const double shown = RoundTo12(v);
+        marks.push_back({shown, CustomFormatMethod ? CustomFormatMethod(*this, shown, zoom) : FloatToStr(shown)});
     }
     return marks;
 }

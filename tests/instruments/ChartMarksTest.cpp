@@ -86,6 +86,36 @@ TEST(FixedIntervalMarks, WithoutFormatMethodTheValueIsTheText)
     EXPECT_EQ(texts, (std::vector<std::string>{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
 }
 
+// An interval count that does not divide the range: each mark stands on the
+// grid, not where adding the interval again and again lets it drift, the
+// last on the range's end; round values read round.
+TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
+{
+    struct TCase {
+        double max;
+        int count;
+        std::vector<std::string> texts;
+    };
+    const TCase cases[] = {
+        {10, 6, {"0", "1.666666666667", "3.333333333333", "5", "6.666666666667", "8.333333333333", "10"}},
+        {20, 3, {"0", "6.666666666667", "13.333333333333", "20"}},
+        {1, 10, {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.count);
+        TFixedIntervalChartSource s;
+        s.DefaultExtentMax = c.max;
+        s.IntervalCount = c.count;
+        std::vector<std::string> texts;
+        const TChartMarks marks = s.ValuesInRange(0, c.max);
+        for (const TChartMark &m : marks)
+            texts.push_back(m.Text);
+        EXPECT_EQ(texts, c.texts);
+        ASSERT_FALSE(marks.empty());
+        EXPECT_EQ(marks.back().Value, c.max);
+    }
+}
+
 // 5 March 2024, 14:07:09.045, a Tuesday.
 double SomeTuesday()
 {
@@ -139,6 +169,27 @@ TEST(DateTimeMarks, TheStepGivesAboutTheCountOfIntervals)
         TDateTimeIntervalChartSource::ChooseStep(t, t + c.rangeDays, 5, step, multiple);
         EXPECT_EQ(std::make_pair(int(step), multiple), std::make_pair(int(c.step), c.multiple)) << c.rangeDays;
     }
+}
+
+// A window of 20 s that begins on a whole second, as the time chart sets it:
+// when it begins and ends on a mark, whatever the rounding of its ends, both
+// marks show.
+TEST(DateTimeMarks, AWindowBeginningAndEndingOnMarksShowsThem)
+{
+    TDateTimeIntervalChartSource s;
+    s.Formats[dtsSecond] = "hh\":\"nn\":\"ss";
+    TDateTimeParts p;
+    p.Year = 2024, p.Month = 3, p.Day = 5;
+    int lost = 0;
+    for (int second = 0; second < 86400; second += 5) {
+        p.Hour = second / 3600, p.Minute = second / 60 % 60, p.Second = second % 60;
+        const double start = EncodeDateTime(p), end = start + 20.0 / 86400;
+        const TChartMarks marks = s.ValuesInRange(start, end);
+        const std::string &format = s.Formats[dtsSecond];
+        lost += marks.size() != 5 || marks.front().Text != FormatDateTime(format, start) ||
+                marks.back().Text != FormatDateTime(format, end);
+    }
+    EXPECT_EQ(lost, 0);
 }
 
 TEST(DateTimeMarks, MarksStandOnWholeStepsWithTheirStepsFormat)
