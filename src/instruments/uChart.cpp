@@ -239,13 +239,23 @@ void TChart::ZoomFull()
 }
 
 // A view that cannot be mapped onto pixels is refused, so zooming in stops
-// where the numbers end.
+// where the numbers end. Zooming in and out again by the same steps comes
+// back to the full view but for rounding: a view whose every edge lies within
+// half a pixel of the full view's is the full view.
 void TChart::ZoomTo(const TChartRange &view)
 {
     if (!Mappable(view.XMin, view.XMax) || !Mappable(view.YMin, view.YMax))
         return;
+    const QRect plot = PlotRect();
+    const double halfX = 0.5 * (FExtent.XMax - FExtent.XMin) / PixelSteps(plot.width());
+    const double halfY = 0.5 * (FExtent.YMax - FExtent.YMin) / PixelSteps(plot.height());
+    if (std::fabs(view.XMin - FExtent.XMin) <= halfX && std::fabs(view.XMax - FExtent.XMax) <= halfX &&
+        std::fabs(view.YMin - FExtent.YMin) <= halfY && std::fabs(view.YMax - FExtent.YMax) <= halfY) {
+        ZoomFull();
+        return;
+    }
     FView = view;
-    FZoomed = !(FView == FExtent);
+    FZoomed = true;
     update();
 }
 

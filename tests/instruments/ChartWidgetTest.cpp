@@ -237,6 +237,29 @@ TEST_F(ChartWidget, CtrlWheelZoomsByAQuarterAroundThePointer)
     EXPECT_NEAR(Chart->View().XMax - Chart->View().XMin, 20, 1e-9);
 }
 
+// Zooming in and out again by the same steps, anywhere on the plot, leaves
+// the full view, not one that differs from it by rounding and counts as zoomed.
+TEST_F(ChartWidget, WheelingInAndOutByTheSameStepsLeavesTheFullView)
+{
+    auto wheel = [&](QPointF at, int delta) {
+        QWheelEvent e(at, Chart->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Chart.get(), &e);
+    };
+    for (int steps : {1, 3, 10}) {
+        for (QPointF at : {QPointF(At(10, 5)), QPointF(At(3.3, 8.1)), QPointF(At(19, 0.7))}) {
+            SCOPED_TRACE(testing::Message() << steps << " steps at " << at.x() << ", " << at.y());
+            for (int i = 0; i < steps; ++i)
+                wheel(at, 120);
+            ASSERT_TRUE(Chart->IsZoomed());
+            for (int i = 0; i < steps; ++i)
+                wheel(at, -120);
+            EXPECT_FALSE(Chart->IsZoomed());
+            EXPECT_EQ(Chart->View(), Chart->Extent());
+        }
+    }
+}
+
 TEST_F(ChartWidget, RightDragPansAndWithCtrlOnlyAlongX)
 {
     const QPoint from = At(10, 5), to = At(5, 3);
