@@ -65,75 +65,122 @@ int TextWidth(const std::string &s, const QFont &f)
     return GetTextWidth(QString::fromStdString(s), f);
 }
 
-// A run of consecutive points in one pixel column. Which point is the
-// lowest or highest changes at random in noisy data: the choice is made
-// without a branch.
-struct TColumnRun {
-    long Column = 0;
-    std::size_t First = 0, Low = 0, High = 0, Last = 0;
-    double FirstX = 0, FirstY = 0, LowX = 0, LowY = 0, HighX = 0, HighY = 0, LastX = 0, LastY = 0;
+// Where a point lands, cut to the area the reduction works on: a value
+// further out than FarPixel is drawn there, and every column (row) beside
+// the plot counts as one.
+struct TPixelPoint {
+    double X = 0, Y = 0;
+    long Column = 0, Row = 0;
+};
 
-    void Start(long column, std::size_t i, double x, double y)
-    {
-        Column = column;
-        First = Low = High = Last = i;
-        FirstX = LowX = HighX = LastX = x;
-        FirstY = LowY = HighY = LastY = y;
+// False for a point that is no number.
+bool ToPixel(const TPixelMap &map, double x, double y, TPixelPoint &p)
+{
+    p.X = map.AX + map.BX * x, p.Y = map.AY + map.BY * y;
+    if (!(p.X > -FarPixel && p.X < FarPixel && p.Y > -FarPixel && p.Y < FarPixel)) {
+        if (std::isnan(p.X) || std::isnan(p.Y))
+            return false;
+        p.X = ClampPixel(p.X), p.Y = ClampPixel(p.Y);
     }
-    void Take(std::size_t i, double x, double y)
+    // Truncating a positive number is its floor, without a call.
+    p.Column = std::clamp(long(p.X + FarPixel) - long(FarPixel), -1L, long(map.Width));
+    p.Row = std::clamp(long(p.Y + FarPixel) - long(FarPixel), -1L, long(map.Height));
+    return true;
+}
+
+enum TRunKind { rkPixel, rkColumn, rkRow };
+
+// A run of consecutive points in one pixel; a second point in its column
+// makes it a column run, one in its row a row run, and the first point that
+// leaves the column (row) ends it. Within a column the path covers the rows
+// from its lowest to its highest point, within a row the columns from its
+// leftmost to its rightmost, so the first, those two and the last cover the
+// same pixels as all of the run's points; within one pixel, the first and
+// the last. So a curve whose X goes back and forth is cut as well as one
+// that runs from left to right. Which point is an extreme changes at random
+// in noisy data: the choice is made without a branch.
+struct TPixelRun {
+    TRunKind Kind = rkPixel;
+    long Column = 0, Row = 0;
+    std::size_t First = 0, Last = 0, Left = 0, Right = 0, Top = 0, Bottom = 0;
+    double FirstX = 0, FirstY = 0, LastX = 0, LastY = 0, LeftX = 0, RightX = 0, TopY = 0, BottomY = 0;
+
+    void Start(const TPixelPoint &p, std::size_t i)
     {
-        const bool low = y < LowY, high = y > HighY;
-        Low = low ? i : Low;
-        LowX = low ? x : LowX;
-        LowY = low ? y : LowY;
-        High = high ? i : High;
-        HighX = high ? x : HighX;
-        HighY = high ? y : HighY;
-        Last = i, LastX = x, LastY = y;
+        Kind = rkPixel;
+        Column = p.Column, Row = p.Row;
+        First = Last = Left = Right = Top = Bottom = i;
+        FirstX = LastX = LeftX = RightX = p.X;
+        FirstY = LastY = TopY = BottomY = p.Y;
     }
-    void Emit(std::vector<QPointF> &out) const
+    // Whether the point belongs to the run; the run's kind follows its second pixel.
+    bool Extends(const TPixelPoint &p)
+    {
+        const bool column = p.Column == Column, row = p.Row == Row;
+        if (Kind == rkPixel && column != row)
+            Kind = column ? rkColumn : rkRow;
+        return Kind == rkColumn ? column : Kind == rkRow ? row : column && row;
+    }
+    void Take(const TPixelPoint &p, std::size_t i)
+    {
+        const bool left = p.X < LeftX, right = p.X > RightX, top = p.Y < TopY, bottom = p.Y > BottomY;
+        Left = left ? i : Left;
+        LeftX = left ? p.X : LeftX;
+        Right = right ? i : Right;
+        RightX = right ? p.X : RightX;
+        Top = top ? i : Top;
+        TopY = top ? p.Y : TopY;
+        Bottom = bottom ? i : Bottom;
+        BottomY = bottom ? p.Y : BottomY;
+        Last = i, LastX = p.X, LastY = p.Y;
+    }
+    // Extremes other than the first and last point are found again by their
+    // index: only a run of three points or more has them.
+    template <class F>
+    void Emit(std::vector<QPointF> &out, F &&pointAt) const
     {
         out.emplace_back(FirstX, FirstY);
-        const bool lowFirst = Low <= High;
-        const std::size_t a = lowFirst ? Low : High, b = lowFirst ? High : Low;
-        const QPointF pa = lowFirst ? QPointF(LowX, LowY) : QPointF(HighX, HighY);
-        const QPointF pb = lowFirst ? QPointF(HighX, HighY) : QPointF(LowX, LowY);
-        if (a != First && a != Last)
-            out.push_back(pa);
-        if (b != First && b != Last && b != a)
-            out.push_back(pb);
+        if (Kind != rkPixel) {
+            const std::size_t lo = Kind == rkColumn ? Top : Left, hi = Kind == rkColumn ? Bottom : Right;
+            const std::size_t a = std::min(lo, hi), b = std::max(lo, hi);
+            if (a != First && a != Last)
+                out.push_back(pointAt(a));
+            if (b != First && b != Last && b != a)
+                out.push_back(pointAt(b));
+        }
         if (Last != First)
             out.emplace_back(LastX, LastY);
     }
 };
 
 // Writes 2 x 2 points straight into the plot image, each pixel once per
-// column run: a run stays in one column, so the rows it took are all it
-// needs to remember.
+// run: a run stays in one column (row), so the rows (columns) it took are
+// all it needs to remember.
 struct TPointRaster {
     QRgb *Bits = nullptr;
     std::size_t Stride = 0;
     int Width = 0, Height = 0;
     QRgb Colour = 0;
-    std::uint32_t *RowStamps = nullptr;
-    std::size_t Rows = 0;
+    std::uint32_t *RowStamps = nullptr, *ColumnStamps = nullptr;
     std::uint32_t Run = 0;
 
     void NewRun()
     {
         if (++Run == 0) {
-            std::fill(RowStamps, RowStamps + Rows, 0);
+            std::fill(RowStamps, RowStamps + Height, 0);
+            std::fill(ColumnStamps, ColumnStamps + Width, 0);
             Run = 1;
         }
     }
-    void Put(double px, double py)
+    void Put(double px, double py, TRunKind kind)
     {
         if (!(px >= 0 && px < Width && py >= 0 && py < Height))
             return;
         const int ix = int(px), iy = int(py);
-        if (RowStamps[iy] == Run)
+        std::uint32_t &stamp = kind == rkRow ? ColumnStamps[ix] : RowStamps[iy];
+        if (stamp == Run)
             return;
-        RowStamps[iy] = Run;
+        stamp = Run;
         QRgb *at = Bits + std::size_t(iy) * Stride + std::size_t(ix);
         at[0] = Colour;
         if (ix > 0)
@@ -153,49 +200,127 @@ void ReducePoints(const double *x, const double *y, std::size_t n, const TPixelM
 {
     out.clear();
     pieceEnds.clear();
-    TColumnRun run;
+    auto pointAt = [&](std::size_t i) {
+        TPixelPoint p;
+        ToPixel(map, x[i], y[i], p);
+        return QPointF(p.X, p.Y);
+    };
+    TPixelRun run;
     bool inRun = false;
     auto endPiece = [&] {
         if (inRun)
-            run.Emit(out);
+            run.Emit(out, pointAt);
         inRun = false;
         if (!out.empty() && (pieceEnds.empty() || pieceEnds.back() != out.size()))
             pieceEnds.push_back(out.size());
     };
-    const long lastColumn = map.Width;
+    TPixelPoint p;
     for (std::size_t i = 0; i < n; ++i) {
-        double px = map.AX + map.BX * x[i], py = map.AY + map.BY * y[i];
-        if (!(px > -FarPixel && px < FarPixel && py > -FarPixel && py < FarPixel)) {
-            if (std::isnan(px) || std::isnan(py)) {
-                endPiece();
-                continue;
-            }
-            px = ClampPixel(px), py = ClampPixel(py);
+        if (!ToPixel(map, x[i], y[i], p)) {
+            endPiece();
+            continue;
         }
-        // Truncating a positive number is its floor, without a call.
-        const long column = std::clamp(long(px + FarPixel) - long(FarPixel), -1L, lastColumn);
-        if (inRun && column == run.Column) {
-            run.Take(i, px, py);
+        if (inRun && run.Extends(p)) {
+            run.Take(p, i);
         } else {
             if (inRun)
-                run.Emit(out);
-            run.Start(column, i, px, py);
+                run.Emit(out, pointAt);
+            run.Start(p, i);
             inRun = true;
             if (points)
                 points->NewRun();
         }
         if (points)
-            points->Put(px, py);
+            points->Put(p.X, p.Y, run.Kind);
     }
     endPiece();
 }
 
 } // namespace
 
-void ReduceToColumns(const double *x, const double *y, std::size_t n, const TPixelMap &map,
-                     std::vector<QPointF> &out, std::vector<std::size_t> &pieceEnds)
+void ReduceToPixels(const double *x, const double *y, std::size_t n, const TPixelMap &map,
+                    std::vector<QPointF> &out, std::vector<std::size_t> &pieceEnds)
 {
     ReducePoints(x, y, n, map, out, pieceEnds, nullptr);
+}
+
+namespace {
+
+// The part of the segment a..b inside 0 <= x <= maxX, 0 <= y <= maxY; false
+// when none is.
+bool ClipSegment(QPointF &a, QPointF &b, double maxX, double maxY)
+{
+    auto inside = [&](QPointF p) { return p.x() >= 0 && p.x() <= maxX && p.y() >= 0 && p.y() <= maxY; };
+    if (inside(a) && inside(b))
+        return true;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    // The segment enters over the edge where p < 0 and leaves where p > 0.
+    auto edge = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!(edge(-dx, a.x()) && edge(dx, maxX - a.x()) && edge(-dy, a.y()) && edge(dy, maxY - a.y())))
+        return false;
+    const QPointF from = a;
+    a = QPointF(std::clamp(from.x() + t0 * dx, 0.0, maxX), std::clamp(from.y() + t0 * dy, 0.0, maxY));
+    b = QPointF(std::clamp(from.x() + t1 * dx, 0.0, maxX), std::clamp(from.y() + t1 * dy, 0.0, maxY));
+    return true;
+}
+
+// Segments one pixel wide in a 32-bit image; the last pixel of a row holds
+// the values up to, not including, the width, so MaxX is just below it.
+struct TThinLines {
+    QRgb *Bits;
+    std::ptrdiff_t Stride;
+    double MaxX, MaxY;
+    QRgb Colour;
+
+    // Every pixel from a's to b's, one step at a time along the longer
+    // direction and as the error asks along the other (Bresenham's integer
+    // form for every direction, dy counted negative).
+    void Segment(QPointF a, QPointF b) const
+    {
+        if (!ClipSegment(a, b, MaxX, MaxY))
+            return;
+        const int ax = int(a.x()), ay = int(a.y()), bx = int(b.x()), by = int(b.y());
+        const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+        const std::ptrdiff_t stepX = ax < bx ? 1 : -1, stepY = ay < by ? Stride : -Stride;
+        QRgb *at = Bits + ay * Stride + ax;
+        int error = dx + dy;
+        for (int left = std::max(dx, -dy);; --left) {
+            *at = Colour;
+            if (left == 0)
+                return;
+            const int twice = 2 * error;
+            if (twice >= dy)
+                error += dy, at += stepX;
+            if (twice <= dx)
+                error += dx, at += stepY;
+        }
+    }
+};
+
+} // namespace
+
+void DrawThinPolyline(QImage &image, const QPointF *points, std::size_t n, QRgb colour)
+{
+    if (n == 0)
+        return;
+    const TThinLines lines{reinterpret_cast<QRgb *>(image.bits()),
+                           std::ptrdiff_t(image.bytesPerLine()) / std::ptrdiff_t(sizeof(QRgb)),
+                           std::nextafter(double(image.width()), 0.0), std::nextafter(double(image.height()), 0.0),
+                           colour};
+    if (n == 1)
+        lines.Segment(points[0], points[0]);
+    for (std::size_t i = 1; i < n; ++i)
+        lines.Segment(points[i - 1], points[i]);
 }
 
 void TChartSeries::Clear()
@@ -312,6 +437,7 @@ TPixelMap TChart::MapOf(const TChartAxis &axis, QSize plot) const
 {
     TPixelMap m;
     m.Width = plot.width();
+    m.Height = plot.height();
     m.BX = PixelSteps(plot.width()) / (FView.XMax - FView.XMin);
     m.AX = -FView.XMin * m.BX;
     const double ty = PixelSteps(plot.height()) / (FView.YMax - FView.YMin);
@@ -365,20 +491,29 @@ void TChart::RenderSeries(const TChartSeries &s, const TPixelMap &map)
     TPointRaster points;
     if (s.PointsVisible) {
         FRowStamps.resize(std::size_t(FPlotImage.height()));
+        FColumnStamps.resize(std::size_t(FPlotImage.width()));
         points.Bits = reinterpret_cast<QRgb *>(FPlotImage.bits());
         points.Stride = std::size_t(FPlotImage.bytesPerLine()) / sizeof(QRgb);
         points.Width = FPlotImage.width();
         points.Height = FPlotImage.height();
         points.Colour = ToQColor(s.Color).rgba();
         points.RowStamps = FRowStamps.data();
-        points.Rows = FRowStamps.size();
-        points.Run = FRowStamp;
+        points.ColumnStamps = FColumnStamps.data();
+        points.Run = FRunStamp;
     }
     ReducePoints(s.X.data(), s.Y.data(), s.X.size(), map, FLine, FPieces, s.PointsVisible ? &points : nullptr);
     if (s.PointsVisible)
-        FRowStamp = points.Run;
+        FRunStamp = points.Run;
     if (!s.LineVisible)
         return;
+    if (s.LineWidth <= 1) {
+        std::size_t begin = 0;
+        for (std::size_t end : FPieces) {
+            DrawThinPolyline(FPlotImage, FLine.data() + begin, end - begin, ToQColor(s.Color).rgba());
+            begin = end;
+        }
+        return;
+    }
     QPainter p(&FPlotImage);
     p.setPen(QPen(ToQColor(s.Color), std::max(1, s.LineWidth)));
     std::size_t begin = 0;

@@ -67,20 +67,26 @@ struct TChartRange {
     bool operator==(const TChartRange &) const = default;
 };
 
-// Where a point lands in a plot Width pixels wide: px = AX + BX * x,
+// Where a point lands in a plot Width x Height pixels: px = AX + BX * x,
 // py = AY + BY * y.
 struct TPixelMap {
     double AX = 0, BX = 1, AY = 0, BY = 1;
-    int Width = 0;
+    int Width = 0, Height = 0;
 };
 
 // The pixel polyline of n points: consecutive points that fall into the same
-// pixel column are cut to the first, the lowest, the highest and the last of
-// them, in their order, which cover the same pixels as all of them; the
-// columns left and right of the plot count as one column each. A point that
+// pixel column (or row) are cut to the first, the two extremes along it and
+// the last of them, in their order, which cover the same pixels as all of
+// them; the columns and rows beside the plot count as one each. A point that
 // is no number breaks the line: PieceEnds gets the end of each piece in Out.
-void ReduceToColumns(const double *x, const double *y, std::size_t n, const TPixelMap &map,
-                     std::vector<QPointF> &out, std::vector<std::size_t> &pieceEnds);
+void ReduceToPixels(const double *x, const double *y, std::size_t n, const TPixelMap &map,
+                    std::vector<QPointF> &out, std::vector<std::size_t> &pieceEnds);
+
+// A line one pixel wide through n points, drawn straight into a 32-bit
+// image: each pixel it passes through, from the pixel holding one point to
+// the pixel holding the next, takes the colour; what lies outside the image
+// is cut off. A single point sets its pixel.
+void DrawThinPolyline(QImage &image, const QPointF *points, std::size_t n, QRgb colour);
 
 class TChart : public QWidget {
     Q_OBJECT
@@ -149,10 +155,11 @@ private:
     TChartRange FView{0, 20, 0, 1};
     bool FZoomed = false;
     QImage FPlotImage;
-    // The rows of the plot that hold a point of the column run being drawn:
-    // a point is drawn once per pixel, whatever the number of points.
-    std::vector<std::uint32_t> FRowStamps;
-    std::uint32_t FRowStamp = 0;
+    // The rows (columns) of the plot that hold a point of the column (row)
+    // run being drawn: a point is drawn once per pixel, whatever the number
+    // of points.
+    std::vector<std::uint32_t> FRowStamps, FColumnStamps;
+    std::uint32_t FRunStamp = 0;
     std::vector<QPointF> FLine;
     std::vector<std::size_t> FPieces;
     TDrag FDrag = DragNone;

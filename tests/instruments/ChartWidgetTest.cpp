@@ -1,5 +1,6 @@
-// The plot widget of the charts: the column reduction of long curves, what
-// reaches the screen, and zooming and panning with the mouse.
+// The plot widget of the charts: the pixel reduction of long curves and the
+// thin lines drawn from it, what reaches the screen, and zooming and panning
+// with the mouse.
 
 #include "uChart.h"
 
@@ -9,17 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
-TEST(ColumnReduction, KeepsFirstLowHighAndLastOfEveryColumnInTheirOrder)
+TEST(PixelReduction, KeepsFirstLowHighAndLastOfEveryColumnInTheirOrder)
 {
     // One pixel per unit; pixel y grows downwards, the map leaves y as it is.
-    const TPixelMap map{0, 1, 0, 1, 10};
+    const TPixelMap map{0, 1, 0, 1, 10, 10};
     const std::vector<double> x = {0.1, 0.3, 0.5, 0.7, 0.9, 1.5, 2.1, 2.2};
     const std::vector<double> y = {5, 6, 9, 1, 4, 3, 7, 7};
     std::vector<QPointF> out;
     std::vector<std::size_t> pieces;
-    ReduceToColumns(x.data(), y.data(), x.size(), map, out, pieces);
+    ReduceToPixels(x.data(), y.data(), x.size(), map, out, pieces);
     const std::vector<QPointF> expected = {{0.1, 5}, {0.5, 9}, {0.7, 1}, {0.9, 4}, {1.5, 3}, {2.1, 7}, {2.2, 7}};
     EXPECT_EQ(out, expected);
     EXPECT_EQ(pieces, (std::vector<std::size_t>{7}));
@@ -27,7 +29,7 @@ TEST(ColumnReduction, KeepsFirstLowHighAndLastOfEveryColumnInTheirOrder)
 
 // A dense noisy curve: every column's extremes and the values where the
 // line enters and leaves the column survive; far fewer points are drawn.
-TEST(ColumnReduction, ALongCurveKeepsEachColumnsExtremes)
+TEST(PixelReduction, ALongCurveKeepsEachColumnsExtremes)
 {
     const int n = 100000, width = 500;
     std::vector<double> x(n), y(n);
@@ -35,10 +37,10 @@ TEST(ColumnReduction, ALongCurveKeepsEachColumnsExtremes)
         x[std::size_t(i)] = i / double(n / width); // column i / 200
         y[std::size_t(i)] = 300 + 200 * std::sin(i * 0.0003) + (i * 7919 % 101) - 50;
     }
-    const TPixelMap map{0, 1, 0, 1, width};
+    const TPixelMap map{0, 1, 0, 1, width, 600};
     std::vector<QPointF> out;
     std::vector<std::size_t> pieces;
-    ReduceToColumns(x.data(), y.data(), x.size(), map, out, pieces);
+    ReduceToPixels(x.data(), y.data(), x.size(), map, out, pieces);
     EXPECT_LE(out.size(), std::size_t(4 * width));
     for (int column = 0; column < width; ++column) {
         double lo = INFINITY, hi = -INFINITY, kept_lo = INFINITY, kept_hi = -INFINITY;
@@ -52,9 +54,9 @@ TEST(ColumnReduction, ALongCurveKeepsEachColumnsExtremes)
     }
 }
 
-TEST(ColumnReduction, PointsBesideThePlotCollapseAndNoNumberBreaksTheLine)
+TEST(PixelReduction, PointsBesideThePlotCollapseAndNoNumberBreaksTheLine)
 {
-    const TPixelMap map{0, 1, 0, 1, 10};
+    const TPixelMap map{0, 1, 0, 1, 10, 10};
     std::vector<double> x, y;
     for (int i = 0; i < 1000; ++i)
         x.push_back(-1000 + i), y.push_back(i % 7);
@@ -62,12 +64,65 @@ TEST(ColumnReduction, PointsBesideThePlotCollapseAndNoNumberBreaksTheLine)
     y.insert(y.end(), {1, 1, 2, 3, 4, 5});
     std::vector<QPointF> out;
     std::vector<std::size_t> pieces;
-    ReduceToColumns(x.data(), y.data(), x.size(), map, out, pieces);
+    ReduceToPixels(x.data(), y.data(), x.size(), map, out, pieces);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_LE(pieces[0], 5u); // the run left of the plot, and the point at 2
     EXPECT_EQ(out[pieces[0] - 1], QPointF(2, 1));
     EXPECT_EQ(std::vector<QPointF>(out.begin() + long(pieces[0]), out.end()),
               (std::vector<QPointF>{{4, 2}, {5, 3}, {20, 4}, {30, 5}}));
+}
+
+// The reduced line, drawn one pixel wide, covers exactly the pixels of the
+// line through every point, whichever way X and Y go; runs in one column,
+// one row or one pixel are cut, beside the plot as well as on it.
+TEST(PixelReduction, CoversThePixelsOfTheLineThroughEveryPointWhicheverWayXGoes)
+{
+    const int width = 300, height = 200, n = 20000;
+    const TPixelMap map{0, 1, 0, 1, width, height};
+    auto noise = [](int i, int salt) { return ((i * 7919 + salt * 104729) % 1000) / 1000.0 - 0.5; };
+    // X from -20 to width + 20 and back every 50 points.
+    auto sweep = [](int i) { return std::abs((i % 50) - 25) / 25.0 * (width + 40) - 20; };
+    struct TCase {
+        const char *name;
+        std::function<QPointF(int)> point;
+        std::size_t atMost;
+    };
+    const TCase cases[] = {
+        {"left to right, noisy", [&](int i) { return QPointF(i * 0.015, 100 + 60 * std::sin(i * 0.001) + 40 * noise(i, 1)); },
+         4 * width},
+        {"X sweeping back and forth, Y slow", [&](int i) { return QPointF(sweep(i), 100 + 120 * std::sin(i * 0.0002)); },
+         2000},
+        {"X trembling across columns, Y slow", [&](int i) { return QPointF(150 + 3 * noise(i, 2), -10 + i * 0.011); },
+         1000},
+        {"trembling within one pixel", [&](int i) { return QPointF(40.5 + 0.8 * noise(i, 3), 60.5 + 0.8 * noise(i, 4)); },
+         2},
+        {"a figure through every pixel", [&](int i) { return QPointF(150 + 170 * std::sin(i * 0.37), 100 + 110 * std::cos(i * 0.23)); },
+         std::size_t(n)},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<double> x, y;
+        std::vector<QPointF> all;
+        for (int i = 0; i < n; ++i) {
+            const QPointF p = k.point(i);
+            x.push_back(p.x()), y.push_back(p.y());
+            all.push_back(p);
+        }
+        std::vector<QPointF> reduced;
+        std::vector<std::size_t> pieces;
+        ReduceToPixels(x.data(), y.data(), x.size(), map, reduced, pieces);
+        EXPECT_LE(reduced.size(), k.atMost);
+        EXPECT_EQ(pieces, std::vector<std::size_t>{reduced.size()});
+        QImage full(width, height, QImage::Format_ARGB32_Premultiplied), cut(full.size(), full.format());
+        full.fill(Qt::white);
+        cut.fill(Qt::white);
+        DrawThinPolyline(full, all.data(), all.size(), qRgb(255, 0, 0));
+        DrawThinPolyline(cut, reduced.data(), reduced.size(), qRgb(255, 0, 0));
+        EXPECT_TRUE(full == cut);
+        QImage blank(full.size(), full.format());
+        blank.fill(Qt::white);
+        EXPECT_FALSE(full == blank);
+    }
 }
 
 class ChartWidget : public ::testing::Test {
