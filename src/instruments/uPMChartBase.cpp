@@ -6,7 +6,6 @@
 #include "uShape.h"
 #include "uStrUtil.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QThread>
@@ -15,19 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// A control command on its way from the delivering thread to the GUI thread.
-class TChartCommandEvent : public QEvent {
-public:
-    static QEvent::Type Type()
-    {
-        static const auto type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
-    TChartCommandEvent(int command, double value) : QEvent(Type()), Command(command), Value(value) {}
-    int Command;
-    double Value;
-};
 
 const char *const CommandWords[] = {"clear", "reset", "xmin", "xmax", "ymin", "ymax", "xspacing", "yspacing"};
 
@@ -677,28 +663,46 @@ void TPMChartBase::SetCurveBackColor(TColor &c)
 // ---- control commands ----------------------------------------------------------
 
 // The delivering thread holds the hub's receive lock, which the GUI thread
-// takes itself; so the command goes to the GUI thread without waiting, and
-// with the value it came with, which a later number may already replace.
+// takes itself; so the command goes to the GUI thread without waiting, with
+// the value it came with, which a later number may already replace. However
+// fast commands come, each word keeps one place, holding its latest value
+// and when it came, and at most one action waits in the GUI's queue.
 void TPMChartBase::ControlCommand()
 {
     const int command = MatchCommand(ControlElem->GetStrValue());
     if (command < 0)
         return;
-    const double value = ControlElem->GetValue();
+    TPendingCommand &pending = FPending[std::size_t(command)];
+    pending.Value = ControlElem->GetValue();
+    pending.Order = ++FCommandCount;
     if (QThread::currentThread() == thread())
-        RunCommand(command, value);
+        RunPendingCommands();
     else
-        QCoreApplication::postEvent(this, new TChartCommandEvent(command, value));
+        PostLatestAction(0);
 }
 
-bool TPMChartBase::event(QEvent *event)
+void TPMChartBase::DoAction(int)
 {
-    if (event->type() == TChartCommandEvent::Type()) {
-        const auto *c = static_cast<TChartCommandEvent *>(event);
-        RunCommand(c->Command, c->Value);
-        return true;
+    RunPendingCommands();
+}
+
+// A value that came after its word was taken may run twice, never an older
+// one after a newer.
+void TPMChartBase::RunPendingCommands()
+{
+    std::array<std::uint64_t, CommandCount> order;
+    for (int c = 0; c < CommandCount; ++c)
+        order[std::size_t(c)] = FPending[std::size_t(c)].Order.exchange(0);
+    for (;;) {
+        std::size_t next = CommandCount;
+        for (std::size_t c = 0; c < CommandCount; ++c)
+            if (order[c] != 0 && (next == CommandCount || order[c] < order[next]))
+                next = c;
+        if (next == CommandCount)
+            return;
+        order[next] = 0;
+        RunCommand(int(next), FPending[next].Value);
     }
-    return TPMElement::event(event);
 }
 
 void TPMChartBase::RunCommand(int command, double value)

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -61,7 +62,7 @@ public:
         0x1C46F0, 0x926221, 0x0F8815, 0x4E34A7, 0x05CCFE, 0x000040, 0x6A6A6A, 0x8000FF, 0xFF8000, 0xFFFF00};
 
     // The control commands, in the order their words are tried.
-    enum TCommand { cmdClear, cmdReset, cmdXMin, cmdXMax, cmdYMin, cmdYMax, cmdXSpacing, cmdYSpacing };
+    enum TCommand { cmdClear, cmdReset, cmdXMin, cmdXMax, cmdYMin, cmdYMax, cmdXSpacing, cmdYSpacing, CommandCount };
     // The command a text names: the first word it begins with, its letters A
     // to Z folded to lower case; -1 for none.
     static int MatchCommand(const std::string &text);
@@ -140,8 +141,12 @@ public:
     void UpdateTransforms();
     // The text arriving on the control input: the handler of the command it
     // names runs on the GUI thread, with the value the input held when the
-    // text came. The delivering thread never waits for the GUI thread.
+    // text came. The delivering thread never waits for the GUI thread; a
+    // burst of commands leaves the latest of each word, run in the order
+    // they came.
     void ControlCommand();
+    // GUI thread: the commands waiting, in the order they came.
+    void DoAction(int param) override;
     // The handler of a command, on the GUI thread.
     void RunCommand(int command, double value);
     // The "reset" command: empty curves, and the X range as configured.
@@ -187,7 +192,6 @@ protected:
     // The formula of X, when the chart has one besides its curves.
     virtual const TPMElementCore *XFormula() const { return nullptr; }
     TColor CurvesCompileColor(const TPMElementCore *xFormula) const;
-    bool event(QEvent *event) override;
 
     // The rows a chart class's listing has of its own, each ended by a line.
     struct TOwnRows {
@@ -208,6 +212,7 @@ protected:
     TRealArrayBuffer RowBuffer;
 
 private:
+    void RunPendingCommands();
     void ApplyCurveQty();
     void ShowCurveEntries();
     void ApplyAxisQty();
@@ -222,6 +227,14 @@ private:
     static void AddYAxisRows(const TChartTexts &t);
 
     std::atomic<int> FRowCurves{1};
+    // A command word waiting for the GUI thread: the value it last came
+    // with, and its place in the order of all commands (0: none waits).
+    struct TPendingCommand {
+        std::atomic<std::uint64_t> Order{0};
+        std::atomic<double> Value{0};
+    };
+    std::array<TPendingCommand, CommandCount> FPending;
+    std::atomic<std::uint64_t> FCommandCount{0};
 };
 
 // The pushing rule of every range: a minimum at or above the maximum takes

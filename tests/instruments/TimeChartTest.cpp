@@ -519,9 +519,66 @@ TEST_F(TimeChartCommands, ACommandFromAPortThreadIsPostedWithItsValue)
     });
     port.join();
     EXPECT_EQ(Chart->XMax, 20);
-    QCoreApplication::sendPostedEvents(Chart);
+    DeliverPosted();
     EXPECT_EQ(Chart->XMax, 200);
     EXPECT_EQ(Chart->YMax[1], 300);
+}
+
+// A device's burst of commands from a port's thread leaves one action in the
+// GUI's queue, which runs the command once with its latest value: the GUI
+// thread does for ten thousand commands what it does for ten.
+TEST_F(TimeChartCommands, ABurstOfCommandsCostsTheGuiWhatOneCommandCosts)
+{
+    // Every setter renews the edit-mode picture: the hook counts the setters' runs.
+    int setterRuns = 0;
+    std::function<void(TPMElement *)> hook = [&](TPMElement *e) { setterRuns += e == Chart; };
+    TPMElement::SyncEditComp.swap(hook);
+    for (int burst : {10, 10000}) {
+        SCOPED_TRACE(burst);
+        const int actions = Target.Actions;
+        setterRuns = 0;
+        std::thread port([&] {
+            for (int i = 1; i <= burst; ++i) {
+                Receive("#7F" + std::to_string(30 + i) + ";");
+                Receive("#7SXMax;");
+            }
+        });
+        port.join();
+        DeliverPosted();
+        EXPECT_EQ(Target.Actions - actions, 1);
+        EXPECT_EQ(setterRuns, 1);
+        EXPECT_EQ(Chart->XMax, 30 + burst);
+    }
+    TPMElement::SyncEditComp.swap(hook);
+}
+
+// Commands from a port's thread run in the order they came: pushing one end
+// of the range past the other gives another range in the other order, and a
+// clear between range commands stays between them.
+TEST_F(TimeChartCommands, CommandsFromAPortThreadRunInTheOrderTheyCame)
+{
+    struct TCase {
+        std::vector<std::string> frames;
+        double min, max;
+    };
+    const TCase cases[] = {
+        {{"#7F30;", "#7SXMin;", "#7F25;", "#7SXMax;"}, 5, 25},
+        {{"#7F25;", "#7SXMax;", "#7F30;", "#7SXMin;"}, 30, 55},
+        {{"#7F10;", "#7SXMax;", "#7SClear;", "#7F40;", "#7SXMax;"}, 0, 40},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.frames[1]);
+        NewCommandedChart();
+        Chart->Chart->Series[0].Add(1, 1);
+        std::thread port([&] {
+            for (const std::string &f : k.frames)
+                Receive(f);
+        });
+        port.join();
+        DeliverPosted();
+        EXPECT_EQ(std::make_pair(Chart->XMin, Chart->XMax), std::make_pair(k.min, k.max));
+    }
+    EXPECT_EQ(Chart->Chart->Series[0].Count(), 0);
 }
 
 TEST_F(TimeCharts, SaveSetHoldsTheCurvesAndAxesInUse)

@@ -101,7 +101,7 @@ TEST_F(XYCharts, ClearAndResetBothLeaveAnEmptyChartWithItsRanges)
     });
     port.join();
     EXPECT_EQ(c->YMax[1], 10);
-    QCoreApplication::sendPostedEvents(c);
+    DeliverPosted();
     EXPECT_EQ(c->YMax[1], 7);
 }
 
