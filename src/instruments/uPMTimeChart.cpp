@@ -110,15 +110,18 @@ TPMTimeChart::~TPMTimeChart()
     SampleTimer.reset();
 }
 
+// The timer keeps whole milliseconds; the window advances by the period the
+// timer keeps, not the one asked for, so points and window run on one clock.
 void TPMTimeChart::StreamStart()
 {
     Trace("StreamStart");
-    SamplePeriod = DutyCycle;
+    const int interval = int(std::lround(DutyCycle * 1000));
+    SamplePeriod = interval * 0.001;
     SampleDateTime = UseTimeDate;
     if (UseTimeDate)
         RestartWindow();
     Sampling = true;
-    SampleTimer->SetInterval(int(std::lround(DutyCycle * 1000)));
+    SampleTimer->SetInterval(interval);
     SampleTimer->SetEnabled(true);
 }
 

@@ -90,7 +90,8 @@ private:
 
     // From run start to run stop; read by the sampling thread under the hub's receive lock.
     std::atomic<bool> Sampling{false};
-    // What a run samples with, fixed at its start.
+    // What a run samples with, fixed at its start: the period in whole
+    // milliseconds, as the timer keeps it.
     std::atomic<double> SamplePeriod{0.2};
     std::atomic<bool> SampleDateTime{false};
 };

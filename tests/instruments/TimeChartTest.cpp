@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 class TimeCharts : public Listings {
@@ -579,6 +581,96 @@ TEST_F(TimeChartCommands, CommandsFromAPortThreadRunInTheOrderTheyCame)
         EXPECT_EQ(std::make_pair(Chart->XMin, Chart->XMax), std::make_pair(k.min, k.max));
     }
     EXPECT_EQ(Chart->Chart->Series[0].Count(), 0);
+}
+
+// A clock that moves only as the sampling thread waits, and only as far as
+// the test lets it: the thread takes every sample up to that time, then waits.
+class TGatedClock {
+public:
+    TTimerClock Clock()
+    {
+        return {[this] { return FNow.load(); }, [this](int ms) { Sleep(ms); }};
+    }
+    // Lets the clock run to t and waits until every sample up to t is taken.
+    bool RunTo(std::int64_t t)
+    {
+        std::unique_lock lock(FLock);
+        FUntil = t;
+        FWaiting = false;
+        FChanged.notify_all();
+        return FChanged.wait_for(lock, std::chrono::seconds(10), [this] { return FWaiting; });
+    }
+    // From here on the clock runs freely (and slowly), so the thread can end.
+    void Release()
+    {
+        std::lock_guard lock(FLock);
+        FReleased = true;
+        FChanged.notify_all();
+    }
+
+private:
+    void Sleep(int ms)
+    {
+        std::unique_lock lock(FLock);
+        while (!FReleased && FNow + ms > FUntil) {
+            FWaiting = true;
+            FChanged.notify_all();
+            FChanged.wait(lock);
+        }
+        if (FReleased) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return;
+        }
+        FNow += ms;
+    }
+    std::atomic<std::int64_t> FNow{0};
+    std::int64_t FUntil = 0;
+    bool FWaiting = false, FReleased = false;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+};
+
+// The charts' clocks outlive them and run freely before they go.
+class TimeChartClock : public TimeCharts {
+protected:
+    void TearDown() override
+    {
+        for (auto &c : Clocks)
+            c->Release();
+        TimeCharts::TearDown();
+    }
+    TGatedClock &NewClock() { return *Clocks.emplace_back(std::make_unique<TGatedClock>()); }
+    std::vector<std::unique_ptr<TGatedClock>> Clocks;
+};
+
+// A period with a fraction of a millisecond: the timer keeps whole ones, and
+// the window moves by the period the timer keeps, so the newest point stays
+// in the window however long the run.
+TEST_F(TimeChartClock, APeriodOfAFractionOfAMillisecondKeepsTheNewestPointInTheWindow)
+{
+    for (double period : {0.0104, 0.0125}) {
+        SCOPED_TRACE(period);
+        TGatedClock &clock = NewClock();
+        auto *c = new TPMTimeChart(TPMElement::ActiveSurface(), clock.Clock());
+        std::string source = "#1";
+        c->SetCurveSource(1, source);
+        c->SetDutyCycle(period);
+        CompileAll();
+        TPMElement::StartAll();
+        int outside = 0;
+        for (std::int64_t t = 0; t <= 100000; t += 400) {
+            ASSERT_TRUE(clock.RunTo(t));
+            c->Refresh();
+            const TChartSeries &s = c->Chart->Series[0];
+            outside += !s.X.empty() && !(s.X.back() >= c->Chart->Extent().XMin && s.X.back() <= c->Chart->Extent().XMax);
+        }
+        TPMElement::StopAll();
+        EXPECT_GT(c->Chart->Series[0].Count(), 7000);
+        EXPECT_EQ(outside, 0);
+        clock.Release();
+        delete c;
+    }
 }
 
 TEST_F(TimeCharts, SaveSetHoldsTheCurvesAndAxesInUse)
