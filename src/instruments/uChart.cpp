@@ -134,22 +134,29 @@ struct TPixelRun {
         BottomY = bottom ? p.Y : BottomY;
         Last = i, LastX = p.X, LastY = p.Y;
     }
-    // Extremes other than the first and last point are found again by their
-    // index: only a run of three points or more has them.
-    template <class F>
-    void Emit(std::vector<QPointF> &out, F &&pointAt) const
+    void Emit(std::vector<QPointF> &out, const TPixelMap &map, const double *x, const double *y) const
     {
         out.emplace_back(FirstX, FirstY);
-        if (Kind != rkPixel) {
-            const std::size_t lo = Kind == rkColumn ? Top : Left, hi = Kind == rkColumn ? Bottom : Right;
-            const std::size_t a = std::min(lo, hi), b = std::max(lo, hi);
-            if (a != First && a != Last)
-                out.push_back(pointAt(a));
-            if (b != First && b != Last && b != a)
-                out.push_back(pointAt(b));
-        }
+        if (Last - First > 1 && Kind != rkPixel)
+            EmitExtremes(out, map, x, y);
         if (Last != First)
             out.emplace_back(LastX, LastY);
+    }
+    // The extremes other than the first and last point, found again by their
+    // index: only a run of three points or more has them.
+    void EmitExtremes(std::vector<QPointF> &out, const TPixelMap &map, const double *x, const double *y) const
+    {
+        const std::size_t lo = Kind == rkColumn ? Top : Left, hi = Kind == rkColumn ? Bottom : Right;
+        const std::size_t a = std::min(lo, hi), b = std::max(lo, hi);
+        TPixelPoint p;
+        if (a != First && a != Last) {
+            ToPixel(map, x[a], y[a], p);
+            out.emplace_back(p.X, p.Y);
+        }
+        if (b != First && b != Last && b != a) {
+            ToPixel(map, x[b], y[b], p);
+            out.emplace_back(p.X, p.Y);
+        }
     }
 };
 
@@ -200,16 +207,11 @@ void ReducePoints(const double *x, const double *y, std::size_t n, const TPixelM
 {
     out.clear();
     pieceEnds.clear();
-    auto pointAt = [&](std::size_t i) {
-        TPixelPoint p;
-        ToPixel(map, x[i], y[i], p);
-        return QPointF(p.X, p.Y);
-    };
     TPixelRun run;
     bool inRun = false;
     auto endPiece = [&] {
         if (inRun)
-            run.Emit(out, pointAt);
+            run.Emit(out, map, x, y);
         inRun = false;
         if (!out.empty() && (pieceEnds.empty() || pieceEnds.back() != out.size()))
             pieceEnds.push_back(out.size());
@@ -224,7 +226,7 @@ void ReducePoints(const double *x, const double *y, std::size_t n, const TPixelM
             run.Take(p, i);
         } else {
             if (inRun)
-                run.Emit(out, pointAt);
+                run.Emit(out, map, x, y);
             run.Start(p, i);
             inRun = true;
             if (points)
