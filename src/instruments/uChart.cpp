@@ -284,27 +284,29 @@ struct TThinLines {
     double MaxX, MaxY;
     QRgb Colour;
 
-    // Every pixel from a's to b's, one step at a time along the longer
-    // direction and as the error asks along the other (Bresenham's integer
-    // form for every direction, dy counted negative).
+    // Every pixel from a's to b's: one step at a time along the longer
+    // direction, and along the other where the line has come closer to the
+    // next row (column) than to this one (Bresenham's). Which way that goes
+    // changes at random in noisy data: the step is taken without a branch.
     void Segment(QPointF a, QPointF b) const
     {
         if (!ClipSegment(a, b, MaxX, MaxY))
             return;
         const int ax = int(a.x()), ay = int(a.y()), bx = int(b.x()), by = int(b.y());
-        const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+        const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
         const std::ptrdiff_t stepX = ax < bx ? 1 : -1, stepY = ay < by ? Stride : -Stride;
+        const bool alongX = dx >= dy;
+        const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
+        const std::ptrdiff_t majorStep = alongX ? stepX : stepY, minorStep = alongX ? stepY : stepX;
         QRgb *at = Bits + ay * Stride + ax;
-        int error = dx + dy;
-        for (int left = std::max(dx, -dy);; --left) {
+        int error = 2 * minor - major;
+        for (int left = major;; --left) {
             *at = Colour;
             if (left == 0)
                 return;
-            const int twice = 2 * error;
-            if (twice >= dy)
-                error += dy, at += stepX;
-            if (twice <= dx)
-                error += dx, at += stepY;
+            const bool across = error > 0;
+            at += majorStep + (across ? minorStep : 0);
+            error += 2 * minor - (across ? 2 * major : 0);
         }
     }
 };
