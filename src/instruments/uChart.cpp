@@ -315,7 +315,7 @@ struct TThinLines {
 
 void DrawThinPolyline(QImage &image, const QPointF *points, std::size_t n, QRgb colour)
 {
-    if (n == 0)
+    if (n == 0 || image.isNull())
         return;
     const TThinLines lines{reinterpret_cast<QRgb *>(image.bits()),
                            std::ptrdiff_t(image.bytesPerLine()) / std::ptrdiff_t(sizeof(QRgb)),
