@@ -1,18 +1,23 @@
 // The charts: a full repaint of a 1000 x 600 plot holding ten curves of
 // 100000 points each, beside a bare loop that only maps the same points to
-// pixels and beside drawing every point's line; and what sampling ten curves
-// every 10 ms costs.
+// pixels and beside drawing every point's line; the same for an XY chart
+// whose X sweeps back and forth; what sampling ten curves every 10 ms costs;
+// and what a burst of control commands costs the GUI thread.
 #include "UCalculate.h"
 #include "UFunctions.h"
 #include "UInterpreter.h"
 #include "UOperatorTable.h"
 #include "uChart.h"
 #include "uConvert.h"
+#include "uEditMode.h"
 #include "uMemFunctions.h"
 #include "uPMTimeChart.h"
+#include "uPMXYChart.h"
+#include "uSendAnim.h"
 #include "uSheet.h"
 #include "uTerminal.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -28,8 +33,23 @@ constexpr int Curves = 10;
 constexpr int Points = 100000;
 const QSize PlotSize(1000, 600);
 
-// Ten noisy waves over 20 s, each point 0.2 ms after the last: as a time
-// chart holds them after a long run at its shortest period.
+// The value of curve k at point i: a noisy wave over 20 s, each point 0.2 ms
+// after the last, as a time chart holds it after a long run at its shortest
+// period.
+double Wave(int k, int i)
+{
+    const double x = i * 0.0002;
+    const double noise = ((i * 7919 + k * 104729) % 1000) / 1000.0 - 0.5;
+    return 5 + 4 * std::sin(x * (k + 1) * 0.3 + k) + 0.4 * noise;
+}
+
+// The widget grows until its plot area is 1000 x 600.
+void GrowToPlotSize(QWidget &w, const TChart &chart)
+{
+    w.resize(PlotSize + QSize(80, 60));
+    w.resize(w.size() + PlotSize - chart.PlotRect().size());
+}
+
 struct TChartData {
     TChartData() : Chart(nullptr)
     {
@@ -42,15 +62,10 @@ struct TChartData {
         for (int k = 0; k < Curves; ++k) {
             TChartSeries &s = Chart.Series[std::size_t(k)];
             s.Color = 0x102030u * TColor(k + 1);
-            for (int i = 0; i < Points; ++i) {
-                const double x = i * 0.0002;
-                const double noise = ((i * 7919 + k * 104729) % 1000) / 1000.0 - 0.5;
-                s.Add(x, 5 + 4 * std::sin(x * (k + 1) * 0.3 + k) + 0.4 * noise);
-            }
+            for (int i = 0; i < Points; ++i)
+                s.Add(i * 0.0002, Wave(k, i));
         }
-        // The widget grows until its plot area is 1000 x 600.
-        Chart.resize(PlotSize + QSize(80, 60));
-        Chart.resize(Chart.size() + PlotSize - Chart.PlotRect().size());
+        GrowToPlotSize(Chart, Chart);
         Image = QImage(Chart.size(), QImage::Format_ARGB32_Premultiplied);
     }
     TChart Chart;
@@ -119,6 +134,116 @@ void BM_ChartLinesThroughEveryPoint(benchmark::State &state)
 }
 BENCHMARK(BM_ChartLinesThroughEveryPoint)->Unit(benchmark::kMillisecond);
 
+// A run's surroundings as the program has them: the formula engine, the
+// channel hub, a sheet, edit mode's pictures of the instruments, and the run
+// sheet that takes the actions other threads post.
+class TRunPlace : public QObject {
+public:
+    TRunPlace()
+    {
+        InitOperators();
+        InitFunctions();
+        InitMemFunctions();
+        CreateDynaFunctionList();
+        TInterpreter::InitStack();
+        Terminal = &Hub;
+        TSheet::CreateFirstSheet(&RunSheet);
+        TEditPanel::InitEditMode(&RunSheet);
+        RunSheet.show(); // an instrument lays out its parts as it is resized
+        TAnim::SetPostTarget(this);
+    }
+    ~TRunPlace() override
+    {
+        TAnim::SetPostTarget(nullptr);
+        while (!SheetList.empty())
+            delete SheetList.back();
+        TEditPanel::DoneEditMode();
+        Terminal = nullptr;
+    }
+    bool event(QEvent *e) override { return HandlePostedEvent(e) || QObject::event(e); }
+
+    TTerminal Hub;
+    QWidget RunSheet;
+};
+
+// An XY chart fed through its X input, ten curves of 100000 points: the
+// time chart's waves with X sweeping from 0 to 20 and back, in the given
+// number of one-way passes (10: ten points per pixel column in each pass;
+// 100: one; 10000: ten points per pass, each 100 pixels from the last).
+void BM_XYChartRepaintTenCurvesOf100k(benchmark::State &state)
+{
+    TRunPlace place;
+    TPMXYChart *chart = TPMXYChart::ElemCreate();
+    int curves = Curves;
+    chart->SetCurveQty(curves);
+    const int pass = Points / int(state.range(0));
+    for (int i = 0; i < Points; ++i) {
+        for (int k = 0; k < Curves; ++k)
+            chart->CurveElem[std::size_t(k + 1)]->StoreValue(Wave(k, i));
+        const int along = i % (2 * pass);
+        chart->SetValue(20.0 * (along < pass ? along : 2 * pass - along) / pass);
+        if (i % (TPMXYChart::QueuedRows / 2) == 0)
+            chart->Refresh();
+    }
+    chart->Refresh();
+    GrowToPlotSize(*chart, *chart->Chart);
+    if (chart->Chart->PlotRect().size() != PlotSize)
+        state.SkipWithError("the plot is not 1000 x 600");
+    QImage image(chart->Chart->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&image);
+        chart->Chart->Draw(p);
+    }
+    state.counters["points"] = double(chart->Chart->Series[0].Count()) * Curves;
+    CountPoints(state);
+}
+BENCHMARK(BM_XYChartRepaintTenCurvesOf100k)->Arg(10)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Counts the events the GUI thread handles, to show how much work a drain is.
+class TEventCounter : public QObject {
+public:
+    long Events = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Events += event->type() >= QEvent::User;
+        return false;
+    }
+};
+
+// A device sends 100000 "#7F<v>;#7SXMax;" to a time chart's control input;
+// the port's thread has handed them all over (not timed) when the GUI thread
+// gets its turn, whose work is what is measured.
+void BM_ChartCommandsDrain100k(benchmark::State &state)
+{
+    TRunPlace place;
+    TPMTimeChart *chart = TPMTimeChart::ElemCreate();
+    std::string control = "#7";
+    chart->SetControlSource(control);
+    CompileAll();
+    TEventCounter counter;
+    qApp->installEventFilter(&counter);
+    constexpr int Commands = 100000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::thread port([&place] {
+            for (int i = 0; i < Commands; ++i) {
+                place.Hub.ParseMessage("#7F" + std::to_string(30 + i % 1000) + ";", nullptr, true);
+                place.Hub.ParseMessage("#7SXMax;", nullptr, true);
+            }
+        });
+        port.join();
+        counter.Events = 0;
+        state.ResumeTiming();
+        QCoreApplication::sendPostedEvents();
+    }
+    qApp->removeEventFilter(&counter);
+    state.counters["events"] = double(counter.Events);
+    state.counters["XMax"] = chart->XMax;
+}
+BENCHMARK(BM_ChartCommandsDrain100k)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 double CpuSeconds()
 {
     rusage u{};
@@ -166,15 +291,7 @@ BENCHMARK(BM_IntervalTimerAloneEvery10ms)->UseManualTime()->Iterations(3)->Unit(
 // 400 ms; the process does nothing else meanwhile.
 void BM_TimeChartSamplingTenCurvesEvery10ms(benchmark::State &state)
 {
-    InitOperators();
-    InitFunctions();
-    InitMemFunctions();
-    CreateDynaFunctionList();
-    TInterpreter::InitStack();
-    TTerminal hub;
-    Terminal = &hub;
-    QWidget runSheet;
-    TSheet::CreateFirstSheet(&runSheet);
+    TRunPlace place;
     TPMTimeChart *chart = TPMTimeChart::ElemCreate();
     int curves = Curves;
     chart->SetCurveQty(curves);
@@ -185,14 +302,11 @@ void BM_TimeChartSamplingTenCurvesEvery10ms(benchmark::State &state)
     double period = 0.01;
     chart->SetDutyCycle(period);
     CompileAll();
-    hub.ParseMessage("#1F1,5;", nullptr, true);
+    place.Hub.ParseMessage("#1F1,5;", nullptr, true);
     chart->StreamStart();
     MeasureCore(state, [chart] { chart->Refresh(); });
     chart->StreamStop();
     state.counters["samples"] = chart->Chart->Series[0].Count();
-    while (!SheetList.empty())
-        delete SheetList.back();
-    Terminal = nullptr;
 }
 BENCHMARK(BM_TimeChartSamplingTenCurvesEvery10ms)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
