@@ -519,6 +519,16 @@ void TPMAnalogDisp::ShowEndLabel(int last, int lastShown, int pos, int size)
     end->setVisible(ScaleLabeling);
 }
 
+// The value of the i-th mark, from the range rather than by adding the step
+// i times, whose rounding errors grow: -1..1 in 20 steps read -1.38E-16 and
+// 0.09 where 0 and 0.1 belong.
+double TPMAnalogDisp::ScaleMarkValue(int i) const
+{
+    const double span = MaxScale - MinScale;
+    const double v = MinScale + span * i / Graph->Spacing;
+    return std::fabs(v) <= std::fabs(span) * 1e-12 ? 0.0 : v;
+}
+
 // Labels that would crowd the one before them are left out.
 void TPMAnalogDisp::LabelHorizontalScale()
 {
@@ -531,14 +541,11 @@ void TPMAnalogDisp::LabelHorizontalScale()
     SetLabelText(ScaleLabels[0], NumberText(MinScale));
     ScaleLabels[0]->move(x0 - ScaleLabels[0]->width() / 2, ScaleLabels[0]->y());
     ScaleLabels[0]->setVisible(ScaleLabeling);
-    double v = MinScale;
-    const double step = (MaxScale - MinScale) / Graph->Spacing;
     int xL = x0, wL = ScaleLabels[0]->width(), lastShown = 0, x = x0, w = wL;
     std::string text;
     for (int i = 1; i <= last; ++i) {
-        v += step;
         x = x0 + (i * span) / Graph->Spacing;
-        text = NumberText(v);
+        text = NumberText(ScaleMarkValue(i));
         w = GetTextWidth(QString::fromStdString(text), ScaleLabels[std::size_t(i)]->font());
         if ((wL + w + 10) / 2 < x - xL) {
             SetLabelText(ScaleLabels[std::size_t(i)], text);
@@ -564,14 +571,11 @@ void TPMAnalogDisp::LabelVerticalScale()
     SetLabelText(ScaleLabels[0], NumberText(MinScale));
     ScaleLabels[0]->move(ScaleLabels[0]->x(), y0 - h / 2);
     ScaleLabels[0]->setVisible(ScaleLabeling);
-    double v = MinScale;
-    const double step = (MaxScale - MinScale) / Graph->Spacing;
     int yL = y0, lastShown = 0, y = y0;
     std::string text;
     for (int i = 1; i <= last; ++i) {
-        v += step;
         y = y0 - (i * span) / Graph->Spacing;
-        text = NumberText(v);
+        text = NumberText(ScaleMarkValue(i));
         if (yL - y > h) {
             SetLabelText(ScaleLabels[std::size_t(i)], text);
             ScaleLabels[std::size_t(i)]->move(ScaleLabels[std::size_t(i)]->x(), y - h / 2);

@@ -218,6 +218,7 @@ private:
     std::string WithUnit(const std::string &number) const;
     std::string UnitCaption() const;
     void CreateScaleLabels();
+    double ScaleMarkValue(int i) const;
     void LabelHorizontalScale();
     void LabelVerticalScale();
     void ShowEndLabel(int last, int lastShown, int pos, int size);

@@ -81,6 +81,9 @@ TEST_F(AnalogDisp, ScaleMarksReadTheRangeAndLeaveOutWhatWouldOverlap)
         {0, 1, 3, 2, false, 300, {"0", "0.33", "0.66", "1"}},
         {0, 100, 4, 2, false, 60, {"0", "100"}},
         {0, 100, 0, 2, false, 200, {"0"}},
+        // Each mark from the range, not the last plus the step: no drift to -1.38E-16 and 0.09.
+        {-1, 1, 20, 2, false, 1500, {"-1", "-0.9", "-0.8", "-0.7", "-0.6", "-0.5", "-0.4", "-0.3", "-0.2", "-0.1",
+                                     "0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(std::to_string(c.spacing) + " " + std::to_string(c.width) + (c.fixed ? " fixed" : ""));
