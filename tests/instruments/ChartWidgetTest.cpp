@@ -88,15 +88,16 @@ TEST(PixelReduction, CoversThePixelsOfTheLineThroughEveryPointWhicheverWayXGoes)
         std::size_t atMost;
     };
     const TCase cases[] = {
-        {"left to right, noisy", [&](int i) { return QPointF(i * 0.015, 100 + 60 * std::sin(i * 0.001) + 40 * noise(i, 1)); },
-         4 * width},
-        {"X sweeping back and forth, Y slow", [&](int i) { return QPointF(sweep(i), 100 + 120 * std::sin(i * 0.0002)); },
-         2000},
-        {"X trembling across columns, Y slow", [&](int i) { return QPointF(150 + 3 * noise(i, 2), -10 + i * 0.011); },
-         1000},
-        {"trembling within one pixel", [&](int i) { return QPointF(40.5 + 0.8 * noise(i, 3), 60.5 + 0.8 * noise(i, 4)); },
-         2},
-        {"a figure through every pixel", [&](int i) { return QPointF(150 + 170 * std::sin(i * 0.37), 100 + 110 * std::cos(i * 0.23)); },
+        {"left to right, noisy",
+         [&](int i) { return QPointF(i * 0.015, 100 + 60 * std::sin(i * 0.001) + 40 * noise(i, 1)); }, 4 * width},
+        {"X sweeping back and forth, Y slow",
+         [&](int i) { return QPointF(sweep(i), 100 + 120 * std::sin(i * 0.0002)); }, 2000},
+        {"X trembling across columns, Y slow",
+         [&](int i) { return QPointF(150 + 3 * noise(i, 2), -10 + i * 0.011); }, 1000},
+        {"trembling within one pixel",
+         [&](int i) { return QPointF(40.5 + 0.8 * noise(i, 3), 60.5 + 0.8 * noise(i, 4)); }, 2},
+        {"a figure through every pixel",
+         [&](int i) { return QPointF(150 + 170 * std::sin(i * 0.37), 100 + 110 * std::cos(i * 0.23)); },
          std::size_t(n)},
     };
     for (const TCase &k : cases) {

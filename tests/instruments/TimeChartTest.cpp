@@ -662,8 +662,9 @@ TEST_F(TimeChartClock, APeriodOfAFractionOfAMillisecondKeepsTheNewestPointInTheW
         for (std::int64_t t = 0; t <= 100000; t += 400) {
             ASSERT_TRUE(clock.RunTo(t));
             c->Refresh();
-            const TChartSeries &s = c->Chart->Series[0];
-            outside += !s.X.empty() && !(s.X.back() >= c->Chart->Extent().XMin && s.X.back() <= c->Chart->Extent().XMax);
+            const std::vector<double> &x = c->Chart->Series[0].X;
+            const TChartRange &window = c->Chart->Extent();
+            outside += !x.empty() && !(x.back() >= window.XMin && x.back() <= window.XMax);
         }
         TPMElement::StopAll();
         EXPECT_GT(c->Chart->Series[0].Count(), 7000);
