@@ -280,6 +280,8 @@ void SetHiddenElementsVisible(bool visible);
 // The tolerance below which a value does not reach the next colour or picture.
 inline constexpr double ValueTolerance = 0.000001;
 
+// A unit shown beside a number.
+inline constexpr int MaxUnitLength = 10;
 // Texts an instrument paints besides its name (switch captions, a label's
 // first text, axis titles) are cut to this length where they enter: as long
 // as any text a frame can bring, and short enough that no paint has to lay

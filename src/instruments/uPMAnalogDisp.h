@@ -109,7 +109,6 @@ class TPMAnalogDisp : public TPMAnimElement, public TAnalogDispOwner {
 public:
     static constexpr int TypeCode = 1;
     static constexpr int MaxDecimal = 20;
-    static constexpr int MaxUnitLength = 10;
     // Beyond these the ticks and labels no longer fit any scale, and a paint
     // would take seconds or exhaust memory.
     static constexpr int MaxSpacing = 100;

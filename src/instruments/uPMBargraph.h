@@ -85,7 +85,6 @@ class TPMBargraph : public TPMAnimElement {
     Q_OBJECT
 public:
     static constexpr int TypeCode = 13;
-    static constexpr int MaxUnitLength = 10;
     // Beyond these no segment fits any bar, and a paint would take seconds.
     static constexpr int MaxStepQty = 1000;
     static constexpr int MaxClearance = 1000;

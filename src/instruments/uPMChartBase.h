@@ -54,7 +54,6 @@ public:
     static constexpr int MaxAxes = TChart::MaxYAxes;
     static constexpr int MaxDecimals = 20;
     static constexpr int MaxLineWidth = 50;
-    static constexpr int MaxUnitLength = 10;
     // A curve holding more points loses its oldest DropCount at the next refresh.
     static constexpr int MaxPoints = 100000;
     static constexpr int DropCount = 5000;

@@ -20,7 +20,6 @@ class TPMNumericDisp : public TPMElement {
 public:
     static constexpr int TypeCode = 2;
     static constexpr int MaxDecimal = 20;
-    static constexpr int MaxUnitLength = 10;
 
     explicit TPMNumericDisp(QWidget *owner);
     // A new display on the active sheet.

@@ -20,7 +20,6 @@ class TPMNumericOut : public TPMAnimElement {
     Q_OBJECT
 public:
     static constexpr int TypeCode = 14;
-    static constexpr int MaxUnitLength = 10;
 
     explicit TPMNumericOut(QWidget *owner);
     // A new number sender on the active sheet.
