@@ -51,7 +51,9 @@ TEST_F(UDPPortTest, EchoesEveryDatagramWithASeparator) {
   Peer.SendTo(OwnPort, "ab");
   Peer.SendTo(OwnPort, EndMark);
   ReceivedUpToEndMark();
-  EXPECT_EQ(Chars(), "#1F1;|ab|" + EndMark + "|");
+  // The separator follows the end mark's frame, so it may come a moment later.
+  const std::string Echo = "#1F1;|ab|" + EndMark + "|";
+  EXPECT_TRUE(PollUntil([&] { return Chars() == Echo; })) << Chars();
 }
 
 TEST_F(UDPPortTest, IgnoresDatagramsFromOtherSources) {
