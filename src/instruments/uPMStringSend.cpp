@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <algorithm>
 
@@ -32,15 +33,8 @@ const QImage &SendGlyph()
     return glyph;
 }
 
-} // namespace
-
-void ShowSendGlyph(QPushButton *button)
+QImage MakeSendGlyph(int side)
 {
-    const int side = std::clamp(button->width() - 4, 1, MaxSendGlyphSide);
-    // A load lays the instrument out many times over; the glyph is made anew
-    // only when its size changes.
-    if (!button->icon().isNull() && button->iconSize() == QSize(side, side))
-        return;
     QImage scaled(side, side, QImage::Format_ARGB32);
     ResampleBitmap(SendGlyph(), scaled);
     scaled = scaled.convertToFormat(QImage::Format_ARGB32);
@@ -51,7 +45,27 @@ void ShowSendGlyph(QPushButton *button)
             if ((line[x] & RGB_MASK) == (clear & RGB_MASK))
                 line[x] = 0;
     }
-    button->setIcon(QIcon(QPixmap::fromImage(scaled)));
+    return scaled;
+}
+
+} // namespace
+
+void ShowSendGlyph(QPushButton *button)
+{
+    const int side = std::clamp(button->width() - 4, 1, MaxSendGlyphSide);
+    // A load lays the instrument out many times over; the glyph is made anew
+    // only when its size changes.
+    if (!button->icon().isNull() && button->iconSize() == QSize(side, side))
+        return;
+    // Senders of one size share their glyph: resampling it for each of a
+    // thousand instruments was a quarter of a project's load.
+    const QString key = QStringLiteral("pelmora/sendglyph/%1").arg(side);
+    QPixmap glyph;
+    if (!QPixmapCache::find(key, &glyph)) {
+        glyph = QPixmap::fromImage(MakeSendGlyph(side));
+        QPixmapCache::insert(key, glyph);
+    }
+    button->setIcon(QIcon(glyph));
     button->setIconSize(QSize(side, side));
 }
 

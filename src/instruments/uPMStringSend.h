@@ -19,7 +19,7 @@ extern const TResString sstrotitel, sstrocoltextback, sstrodescr;
 
 // Resamples the send glyph to the button's width less 4 pixels, at most
 // MaxSendGlyphSide, and shows it on the button; its grey background ($DDDDDD)
-// is left transparent.
+// is left transparent. Glyphs of one size are made once and shared.
 void ShowSendGlyph(QPushButton *button);
 // Larger than any screen needs: an instrument as large as it may be would
 // otherwise take seconds and hundreds of megabytes to resample its glyph.

@@ -70,6 +70,28 @@ TEST_F(StringSend, TheGlyphOfTheLargestSenderStaysBounded)
     }
 }
 
+// A sender resized back and forth shows a glyph of its button's size each time,
+// the very picture that another sender of that size shows.
+TEST_F(StringSend, SendersOfOneSizeShareAGlyphOfThatSize)
+{
+    auto glyphOf = [](TPMStringSend *s) {
+        const QList<QSize> made = s->SendButton->icon().availableSizes();
+        EXPECT_EQ(made.size(), 1);
+        return made.isEmpty() ? QPixmap() : s->SendButton->icon().pixmap(made.front());
+    };
+    TPMStringSend *resized = TPMStringSend::ElemCreate();
+    for (int h : {60, 40, 60, 90}) {
+        SCOPED_TRACE(h);
+        resized->SetSizeY(h);
+        TPMStringSend *other = TPMStringSend::ElemCreate();
+        other->SetSizeY(h);
+        const int side = h - 14;
+        EXPECT_EQ(resized->SendButton->iconSize(), QSize(side, side));
+        EXPECT_EQ(glyphOf(resized).size(), QSize(side, side));
+        EXPECT_EQ(glyphOf(resized).cacheKey(), glyphOf(other).cacheKey());
+    }
+}
+
 // The text goes out exactly as typed, by click or Enter, and stays in the field.
 TEST_F(StringSend, SendsTheFieldsTextUnchanged)
 {
