@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -99,15 +100,51 @@ void CreateMeasureBitmap()
         MeasureBitmap = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
 }
 
+namespace {
+
+// Layouts measure the same few texts in the same few fonts over and over (a
+// project load lays each instrument out a dozen times), and shaping a text is
+// far dearer than looking it up. Shown values come and go, so a full table
+// starts afresh rather than growing.
+constexpr qsizetype MaxMeasuredTexts = 4096;
+
+struct TMeasuredText {
+    QFont Font;
+    QString Text;
+    bool operator==(const TMeasuredText &) const = default;
+};
+
+size_t qHash(const TMeasuredText &t, size_t seed = 0)
+{
+    return qHashMulti(seed, t.Font, t.Text);
+}
+
+template <typename Key, typename Measure>
+int Measured(QHash<Key, int> &known, const Key &key, Measure measure)
+{
+    if (const auto it = known.constFind(key); it != known.cend())
+        return *it;
+    if (known.size() >= MaxMeasuredTexts)
+        known.clear();
+    return *known.insert(key, measure());
+}
+
+} // namespace
+
 int GetTextWidth(const QString &text, const QFont &font)
 {
-    return QFontMetrics(font, &MeasureDevice()).horizontalAdvance(text);
+    static QHash<TMeasuredText, int> widths;
+    return Measured(widths, TMeasuredText{font, text},
+                    [&] { return QFontMetrics(font, &MeasureDevice()).horizontalAdvance(text); });
 }
 
 int GetTextHeight(const QFont &font)
 {
-    QFontMetrics fm(font, &MeasureDevice());
-    return std::max(fm.height(), fm.boundingRect(QStringLiteral("Qg")).height());
+    static QHash<QFont, int> heights;
+    return Measured(heights, font, [&] {
+        QFontMetrics fm(font, &MeasureDevice());
+        return std::max(fm.height(), fm.boundingRect(QStringLiteral("Qg")).height());
+    });
 }
 
 TColor BlendColor(TColor c1, TColor c2, double x)

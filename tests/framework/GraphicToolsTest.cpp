@@ -1,6 +1,9 @@
 #include "uGraphicTools.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST(GraphicTools, ColourConversionKeepsRedInTheLowByte)
@@ -85,6 +88,32 @@ TEST(GraphicTools, TextMetrics)
     EXPECT_EQ(copy.family(), font.family());
     EXPECT_EQ(copy.pointSizeF(), font.pointSizeF());
     EXPECT_TRUE(copy.bold());
+}
+
+// Measures are remembered: asked again, in turn with other fonts and texts and
+// after more texts than are kept, each is still that of its own font and text.
+TEST(GraphicTools, RememberedTextMetricsFollowFontAndText)
+{
+    const QImage device(1, 1, QImage::Format_RGB32);
+    QFont bold("DejaVu Sans", 10), large("DejaVu Sans", 20), mono("DejaVu Sans Mono", 10);
+    bold.setBold(true);
+    const QFont fonts[] = {QFont("DejaVu Sans", 10), bold, large, mono};
+    const QString texts[] = {"Wert", "-1.25", "MMMM", "iiii"};
+    auto check = [&] {
+        for (const QFont &f : fonts) {
+            const QFontMetrics fm(f, &device);
+            EXPECT_EQ(GetTextHeight(f), std::max(fm.height(), fm.boundingRect("Qg").height()))
+                << f.toString().toStdString();
+            for (const QString &t : texts)
+                EXPECT_EQ(GetTextWidth(t, f), fm.horizontalAdvance(t))
+                    << f.toString().toStdString() << " " << t.toStdString();
+        }
+    };
+    check();
+    check();
+    for (int i = 0; i < 5000; ++i)
+        GetTextWidth(QString::number(i), fonts[i % 4]);
+    check();
 }
 
 // A caption and a number on one line: the caption gives way first, elided, and a
