@@ -210,9 +210,12 @@ void TSheet::SheetChange(int tabIndex)
         return;
     TPropertyEditor::Hide();
     TEditPanel::ClearMarks();
-    if (ActiveSheet)
+    // The sheet shown already (a load shows its first sheet again, for the
+    // proxies) stays up: hiding it would walk every instrument on it in vain.
+    TSheet *shown = SheetList[tabIndex];
+    if (ActiveSheet && ActiveSheet != shown)
         ActiveSheet->hide();
-    ActiveSheet = SheetList[tabIndex];
+    ActiveSheet = shown;
     ActiveSheet->show();
     SyncProxies(ActiveSheet);
     const bool edit = TPMElement::IsEditMode && TPMElement::IsEditMode();

@@ -24,6 +24,18 @@ QString WritePicture(const QTemporaryDir &dir, int w, int h, QRgb fill = qRgb(20
     return path;
 }
 
+class THideCount : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Count += event->type() == QEvent::HideToParent;
+        return false;
+    }
+};
+
 } // namespace
 
 using Sheets = SheetFixture;
@@ -216,6 +228,15 @@ TEST_F(Sheets, NewChangeMoveDeleteKeepListsInStep)
     EXPECT_EQ(tabColor, third->Bckgnd->BckColor);
     new TPMElement(third->Surface());
     EXPECT_EQ(TSheet::ElementCountAll(), 1);
+    // The sheet shown already, chosen again, is not hidden on the way.
+    THideCount hides;
+    third->installEventFilter(&hides);
+    TSheet::SheetChange(2);
+    EXPECT_EQ(hides.Count, 0);
+    EXPECT_TRUE(third->isVisibleTo(RunSheet.get()));
+    TSheet::SheetChange(1);
+    EXPECT_EQ(hides.Count, 1);
+    TSheet::SheetChange(2);
 
     TSheet::SheetMove(2, 0);
     EXPECT_EQ(SheetList, (std::vector<TSheet *>{third, first, second}));
