@@ -105,7 +105,7 @@ namespace {
 // Layouts measure the same few texts in the same few fonts over and over (a
 // project load lays each instrument out a dozen times), and shaping a text is
 // far dearer than looking it up. Shown values come and go, so a full table
-// starts afresh rather than growing.
+// starts afresh rather than growing. Each thread keeps its own table.
 constexpr qsizetype MaxMeasuredTexts = 4096;
 
 struct TMeasuredText {
@@ -133,14 +133,14 @@ int Measured(QHash<Key, int> &known, const Key &key, Measure measure)
 
 int GetTextWidth(const QString &text, const QFont &font)
 {
-    static QHash<TMeasuredText, int> widths;
+    thread_local QHash<TMeasuredText, int> widths;
     return Measured(widths, TMeasuredText{font, text},
                     [&] { return QFontMetrics(font, &MeasureDevice()).horizontalAdvance(text); });
 }
 
 int GetTextHeight(const QFont &font)
 {
-    static QHash<QFont, int> heights;
+    thread_local QHash<QFont, int> heights;
     return Measured(heights, font, [&] {
         QFontMetrics fm(font, &MeasureDevice());
         return std::max(fm.height(), fm.boundingRect(QStringLiteral("Qg")).height());
