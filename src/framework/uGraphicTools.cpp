@@ -302,12 +302,14 @@ int NextOnLine(const QWidget *box, int from, int edge)
 }
 
 // Text elided to at most Width pixels, nothing when not even the ellipsis fits: the
-// text shown and its width.
-std::pair<QString, int> Elided(const QFontMetrics &metrics, const QString &text, int width)
+// text shown and its width. A text that fits, as most do at every refresh, is only
+// looked up.
+std::pair<QString, int> Elided(const QFont &font, const QString &text, int width)
 {
-    const int whole = metrics.horizontalAdvance(text);
+    const int whole = GetTextWidth(text, font);
     if (whole <= width)
         return {text, whole};
+    const QFontMetrics metrics(font, &MeasureDevice());
     const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
     const int shown = metrics.horizontalAdvance(cut);
     if (shown <= width)
@@ -368,14 +370,12 @@ TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &caption
                                     const QFont &numberFont, int room)
 {
     TCaptionedNumber line{QString(), number};
-    const QFontMetrics numberMetrics(numberFont, &MeasureDevice());
-    int numberWidth = numberMetrics.horizontalAdvance(number);
+    int numberWidth = GetTextWidth(number, numberFont);
     if (numberWidth > room) {
         line.Number = NumberOverflowMark;
-        numberWidth = numberMetrics.horizontalAdvance(NumberOverflowMark);
+        numberWidth = GetTextWidth(NumberOverflowMark, numberFont);
     }
-    std::tie(line.Caption, line.CaptionWidth) =
-        Elided(QFontMetrics(captionFont, &MeasureDevice()), caption, room - numberWidth);
+    std::tie(line.Caption, line.CaptionWidth) = Elided(captionFont, caption, room - numberWidth);
     return line;
 }
 
@@ -394,7 +394,7 @@ int FitCaptionedNumber(QLabel *caption, QLabel *number, int room)
 int ElideLabel(QLabel *label, int width)
 {
     const QString whole = FullText(label);
-    const auto [shown, shownWidth] = Elided(QFontMetrics(label->font(), &MeasureDevice()), whole, width);
+    const auto [shown, shownWidth] = Elided(label->font(), whole, width);
     ShowPart(label, whole, shown);
     return shownWidth;
 }
