@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 source scripts/checks.sh
 pelmora_install_packages
+pelmora_install_test_locale
 pelmora_build
 
 build_dir="${PELMORA_BUILD_DIR:-build}"

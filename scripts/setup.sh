@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (only those missing),
-# then configures and builds into ./build. Sourced by run.sh and test.sh.
+# generates the tests' locale, then configures and builds into ./build. Sourced
+# by run.sh and test.sh.
 set -euo pipefail
 
 PELMORA_PACKAGES=(
@@ -9,7 +10,7 @@ PELMORA_PACKAGES=(
   libcurl4-openssl-dev libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmuparser-dev
   clang libclang-rt-dev
-  xvfb xauth x11-utils xdotool libx11-dev python3 openbox trayer
+  xvfb xauth x11-utils xdotool libx11-dev python3 openbox trayer locales
   fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n
 )
 
@@ -35,6 +36,21 @@ pelmora_install_packages() {
   apt-get update -qq
   # shellcheck disable=SC2086
   apt-get install -y -qq --no-install-recommends $missing
+}
+
+# A locale with a decimal comma, so that the tests show that no number read
+# or written follows the locale the program runs under. Listed in
+# /etc/locale.gen, as the locales package rebuilds only those after an update.
+pelmora_install_test_locale() {
+  # grep reads the whole list: with pipefail, a grep that stops at the first
+  # match could fail the pipeline on a broken pipe.
+  locale -a 2>/dev/null | grep -x 'de_DE\.utf8' >/dev/null && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Run as root (or generate the locale de_DE.UTF-8 by hand)." >&2
+    return 1
+  fi
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'de_DE.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen
 }
 
 pelmora_build() {
