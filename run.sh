@@ -12,6 +12,6 @@ pelmora_install_packages "${PELMORA_PACKAGES[@]}"
 # folder test.sh configured keeps its tests, and builds only the program here.
 pelmora_configured || pelmora_configure -DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF
 pelmora_build pelmora
-program="$PWD/$(pelmora_build_dir)/src/app/pelmora"
+program=$(realpath -m "$(pelmora_build_dir)/src/app/pelmora")
 cd "$caller"
 exec "$program" "$@"
