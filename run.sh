@@ -7,8 +7,11 @@ set -euo pipefail
 caller="$PWD"
 cd "$(dirname "$0")"
 source scripts/setup.sh
-pelmora_install_packages
-pelmora_build
-program="$PWD/build/src/app/pelmora"
+pelmora_install_packages "${PELMORA_PACKAGES[@]}"
+# Only the program: the tests, fuzz replays and benchmarks are test.sh's. A
+# folder test.sh configured keeps its tests, and builds only the program here.
+pelmora_configured || pelmora_configure -DPELMORA_TESTS=OFF -DPELMORA_BENCH=OFF
+pelmora_build pelmora
+program=$(realpath -m "$(pelmora_build_dir)/src/app/pelmora")
 cd "$caller"
 exec "$program" "$@"

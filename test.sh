@@ -6,10 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 source scripts/checks.sh
-pelmora_install_packages
+pelmora_install_packages "${PELMORA_PACKAGES[@]}" "${PELMORA_TEST_PACKAGES[@]}"
+pelmora_install_test_locale
+# run.sh configures a new folder for the program alone: the tests and
+# benchmarks are switched on here.
+pelmora_configure -DPELMORA_TESTS=ON -DPELMORA_BENCH=ON
 pelmora_build
 
-build_dir="${PELMORA_BUILD_DIR:-build}"
+build_dir=$(pelmora_build_dir)
 main_log="$build_dir/main-suite.log"
 main_rc=0
 (cd "$build_dir" && ctest --output-on-failure -j "${PELMORA_JOBS:-$(nproc)}" --timeout 300) 2>&1 | tee "$main_log" || main_rc=$?

@@ -8,8 +8,9 @@ sends one datagram with the frames
     #4F<pump running, 0 or 1>;  #5F<overflow alarm, 0 or 1>;
 
 and it prints every frame it receives. It understands two of them: "#10F1;"
-(the button "Pumpe ein/aus") switches the pump, "#11F<number>;" (the number
-sender "Sollwert") sets the temperature the heater aims at.
+(the button "Pumpe ein/aus") switches the pump and holds it so for 30 s or
+until the next press, "#11F<number>;" (the number sender "Sollwert") sets the
+temperature the heater aims at. It prints each change of the pump and why.
 
 Standard library only. Stop it with Ctrl+C, or give --seconds.
 """
@@ -24,6 +25,8 @@ import time
 
 HOST = "127.0.0.1"
 FRAME = re.compile(r"#(\d+)([FS])([^;#]*);")
+# How long the pump keeps the state a press of the button chose.
+HOLD_SECONDS = 30.0
 
 
 class Tank:
@@ -33,19 +36,37 @@ class Tank:
         self.level = 30.0
         self.pump = True
         self.alarm = False
+        self.held = 0.0  # seconds the button's choice still overrides the control
 
     # The heater closes a tenth of the gap each second; the pump fills faster
     # than the outlet drains, and a two-point control keeps the level between
-    # 10 % and 95 % unless the button overrides it.
+    # 10 % and 95 % unless a press of the button holds the pump.
     def step(self, dt):
         self.temperature += (self.set_point - self.temperature) * min(1.0, 0.1 * dt)
         self.level += (6.0 if self.pump else 0.0) * dt - 3.0 * dt
         self.level = min(100.0, max(0.0, self.level))
-        if self.level >= 95.0:
-            self.pump = False
-        elif self.level <= 10.0:
-            self.pump = True
         self.alarm = self.level > 90.0
+        if self.held > 0.0:
+            self.held = max(0.0, self.held - dt)
+            if self.held == 0.0:
+                print(f"pump {self.state()}: the level control takes over again", flush=True)
+        elif self.level >= 95.0 and self.pump:
+            self.switch(False, f"level {self.level:.1f} %")
+        elif self.level <= 10.0 and not self.pump:
+            self.switch(True, f"level {self.level:.1f} %")
+
+    def state(self):
+        return "on" if self.pump else "off"
+
+    def switch(self, pump, why):
+        self.pump = pump
+        print(f"pump {self.state()}: {why}", flush=True)
+
+    # A press switches the pump and holds it so, whatever the level: at a
+    # limit of the band the control would otherwise undo it at the next step.
+    def press(self):
+        self.held = HOLD_SECONDS
+        self.switch(not self.pump, f"button, held for {HOLD_SECONDS:g} s or until the next press")
 
     def frames(self, t):
         shown = self.temperature + 1.5 * math.sin(2 * math.pi * t / 8) + random.gauss(0, 0.2)
@@ -60,8 +81,7 @@ class Tank:
             except ValueError:
                 return
         if channel == 10 and number:
-            self.pump = not self.pump
-            print("pump", "on" if self.pump else "off", flush=True)
+            self.press()
         elif channel == 11 and number is not None and math.isfinite(number):
             self.set_point = min(100.0, max(0.0, number))
             print(f"set point {self.set_point:g} °C", flush=True)

@@ -33,6 +33,22 @@ struct RealCase {
     double Value;
 };
 
+// Switches the process's numbers to a locale, and back at the end of the test.
+class NumericLocaleGuard
+{
+public:
+    explicit NumericLocaleGuard(const char* Name) : FOld(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        FSet = std::setlocale(LC_NUMERIC, Name) != nullptr;
+    }
+    ~NumericLocaleGuard() { std::setlocale(LC_NUMERIC, FOld.c_str()); }
+    bool Set() const { return FSet; }
+
+private:
+    std::string FOld;
+    bool FSet = false;
+};
+
 // Restores the settings separator that a test changed.
 class SettingsSepGuard
 {
@@ -118,16 +134,14 @@ TEST(Convert, StrToRealSaturatedTakesTheSameTextsAndSaturatesBeyondTheDoubleRang
 TEST(Convert, ParsingIgnoresTheProcessLocale)
 {
     // The GUI toolkit sets the locale from the environment; a comma locale must
-    // not change what a frame means.
-    const char* Old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string Saved = Old ? Old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale installed";
+    // not change what a frame means. test.sh's set-up generates this one.
+    NumericLocaleGuard Comma("de_DE.UTF-8");
+    ASSERT_TRUE(Comma.Set()) << "no locale de_DE.UTF-8: ./test.sh generates it, as root";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     bool Ok = false;
     EXPECT_DOUBLE_EQ(StrToRealCheck("3.5", Ok), 3.5);
     EXPECT_TRUE(Ok);
     EXPECT_EQ(FloatToStrDecSep(2.5), "2.5");
-    std::setlocale(LC_NUMERIC, Saved.c_str());
 }
 
 TEST(Convert, FloatToStrDecSepWritesFifteenSignificantDigits)
