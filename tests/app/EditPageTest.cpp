@@ -2,6 +2,7 @@
 // the menu, and every instrument of a project just opened, can be seen and
 // marked at once; nothing is painted while the project loads.
 
+#include "QtPrint.h"
 #include "ShellFixture.h"
 #include "uEditMode.h"
 #include "uFileHandling.h"
@@ -75,6 +76,33 @@ struct EditPage : TShellTest
         ASSERT_EQ(TEditPanel::QtyMarked(), 1);
         EXPECT_EQ(TEditPanel::MarkedComp(0)->Element, e);
     }
+
+    // A new instrument of the class, placed as the position row places it.
+    static TPMElement *Add(const char *className, QPoint at)
+    {
+        Hooks().CreateInstrument(className);
+        TPMElement *e = Newest();
+        int x = at.x(), y = at.y();
+        e->SetPosX(x);
+        e->SetPosY(y);
+        return e;
+    }
+    // A click on the middle of the instrument's proxy.
+    static void Click(TPMElement *e, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(e->EditComp, Qt::LeftButton, mods, e->EditComp->rect().center());
+    }
+    // The left button pressed on the middle of the proxy, the mouse moved by
+    // Delta and the button released there, as a user drags.
+    static void Drag(TPMElement *e, QPoint delta, Qt::KeyboardModifiers press = {},
+                     Qt::KeyboardModifiers move = {})
+    {
+        TEditComp *proxy = e->EditComp;
+        const QPoint start = proxy->mapToGlobal(proxy->rect().center());
+        QTest::mousePress(proxy, Qt::LeftButton, press, proxy->mapFromGlobal(start));
+        QTest::mouseEvent(QTest::MouseMove, proxy, Qt::NoButton, move, proxy->mapFromGlobal(start + delta));
+        QTest::mouseRelease(proxy, Qt::LeftButton, {}, proxy->mapFromGlobal(start + delta));
+    }
 };
 
 TEST_F(EditPage, AnInstrumentOfEveryClassShowsAndIsMarkedAtOnce)
@@ -121,5 +149,46 @@ TEST_F(EditPage, AProjectLoadsWithoutPaintingAndThenShowsEveryInstrument)
     for (TPMElement *e : loaded) {
         ExpectShownAndMarked(e, e->GetTypeName());
         TPropertyEditor::Hide(); // it opened over the sheet's lower left
+    }
+}
+
+// An instrument dragged past the sheet's left or top edge could no longer be
+// clicked, and so neither shown in the editor nor deleted: a drag stops where
+// the marked group meets that edge, keeping its layout. Positions beyond the
+// edge stay allowed where they are typed or read from a project, and such an
+// instrument is dragged no further out.
+TEST_F(EditPage, AMouseDragStopsWhereTheMarkedGroupMeetsTheSheetsTopLeftEdge)
+{
+    const struct
+    {
+        const char *what;
+        QPoint a, b; // a is dragged, b marked with it
+        QPoint delta;
+        bool snap; // Ctrl held while moving
+        QPoint wantA, wantB;
+    } cases[] = {
+        {"past both edges", {50, 80}, {200, 30}, {-300, -300}, false, {0, 50}, {150, 0}},
+        {"short of the edges", {50, 80}, {200, 30}, {-20, -10}, false, {30, 70}, {180, 20}},
+        {"past both edges, on the grid", {57, 83}, {200, 35}, {-100, -5}, true, {0, 70}, {140, 30}},
+        {"one beyond the left edge goes no further out", {-40, 60}, {100, 100}, {-30, -20}, false, {-40, 40},
+         {100, 80}},
+        {"one beyond the left edge comes back", {-40, 60}, {100, 100}, {70, 0}, false, {30, 60}, {170, 100}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<TPMElement> a = Add("TPMNumericDisp", c.a);
+        QPointer<TPMElement> b = Add("TPMled", c.b);
+        ASSERT_EQ(a->pos(), c.a) << "the position row takes it";
+        Click(a);
+        Click(b, Qt::ControlModifier);
+        ASSERT_EQ(TEditPanel::QtyMarked(), 2);
+        Drag(a, c.delta, Qt::ControlModifier, c.snap ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_EQ(a->pos(), c.wantA);
+        EXPECT_EQ(b->pos(), c.wantB);
+        EXPECT_EQ(a->EditComp->pos(), c.wantA) << "the proxy stands where its instrument does";
+        ExpectShownAndMarked(b, "b after the drag");
+        PressKey(Qt::Key_Delete);
+        EXPECT_TRUE(b.isNull());
+        delete a.data();
     }
 }
