@@ -2,6 +2,7 @@
 // the menu, and every instrument of a project just opened, can be seen and
 // marked at once; nothing is painted while the project loads.
 
+#include "PictureFiles.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "uEditMode.h"
@@ -13,6 +14,7 @@
 #include "uSheet.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <sstream>
 
@@ -103,6 +105,18 @@ struct EditPage : TShellTest
         QTest::mouseEvent(QTest::MouseMove, proxy, Qt::NoButton, move, proxy->mapFromGlobal(start + delta));
         QTest::mouseRelease(proxy, Qt::LeftButton, {}, proxy->mapFromGlobal(start + delta));
     }
+    // The two numbers the open editor's row of this caption shows.
+    static QString RowShows(const QString &caption)
+    {
+        if (!TPropertyEditor::CurrentListing)
+            return QStringLiteral("no listing");
+        for (TEEEintrag *row : TPropertyEditor::CurrentListing->Entries)
+            if (auto *pair = dynamic_cast<TEEEIntPaar *>(row); pair && pair->Caption0 == caption)
+                return pair->Edit1->text() + QStringLiteral(", ") + pair->Edit2->text();
+        return QStringLiteral("no row ") + caption;
+    }
+    static QString Numbers(QPoint p) { return QStringLiteral("%1, %2").arg(p.x()).arg(p.y()); }
+    static QString Numbers(QSize s) { return QStringLiteral("%1, %2").arg(s.width()).arg(s.height()); }
 };
 
 TEST_F(EditPage, AnInstrumentOfEveryClassShowsAndIsMarkedAtOnce)
@@ -191,4 +205,67 @@ TEST_F(EditPage, AMouseDragStopsWhereTheMarkedGroupMeetsTheSheetsTopLeftEdge)
         EXPECT_TRUE(b.isNull());
         delete a.data();
     }
+}
+
+// The open editor shows where its instrument stands and how large it is,
+// however it got there.
+TEST_F(EditPage, TheOpenEditorFollowsItsInstrumentHoweverItMovesOrIsResized)
+{
+    const QString position = upmcontrols::spmpos.Text(), size = upmcontrols::spmsize.Text();
+    TPMElement *e = Add("TPMNumericDisp", {30, 10});
+    Click(e);
+    ASSERT_FALSE(TPropertyEditor::Panel()->isHidden());
+    ASSERT_EQ(TPropertyEditor::CurrentElement, e);
+    EXPECT_EQ(RowShows(position), QStringLiteral("30, 10"));
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> move;
+        QPoint want;
+    } moves[] = {
+        {"three steps down", [] { for (int i = 0; i < 3; ++i) PressKey(Qt::Key_Down); }, {30, 40}},
+        {"a step right", [] { PressKey(Qt::Key_Right); }, {40, 40}},
+        {"a step left and one up", [] { PressKey(Qt::Key_Left); PressKey(Qt::Key_Up); }, {30, 30}},
+    };
+    for (const auto &m : moves) {
+        m.move();
+        EXPECT_EQ(e->pos(), m.want) << m.what;
+        EXPECT_EQ(RowShows(position), Numbers(m.want)) << m.what;
+    }
+
+    // A drag closes the editor; it opens on the new place.
+    Drag(e, {100, 50});
+    EXPECT_TRUE(TPropertyEditor::Panel()->isHidden());
+    Click(e);
+    EXPECT_EQ(RowShows(position), QStringLiteral("130, 80"));
+
+    // A pasted copy lands at the sheet's origin and its rows follow it from there.
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    TPMElement *copy = Newest();
+    ASSERT_NE(copy, e);
+    Click(copy);
+    EXPECT_EQ(RowShows(position), QStringLiteral("0, 0"));
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(RowShows(position), QStringLiteral("0, 10"));
+    EXPECT_EQ(e->pos(), QPoint(130, 80));
+
+    // A bitmap button takes the size of its picture: the size row follows.
+    const QString picture = folder.File("face.png");
+    ASSERT_TRUE(WriteBlackPng(picture, 120, 70));
+    TPMElement *button = Add("TPMBmpButton", {300, 200});
+    Click(button);
+    const QSize before = button->size();
+    EXPECT_EQ(RowShows(size), Numbers(before));
+    TEEEBildDatei *face = nullptr;
+    for (TEEEintrag *row : TPropertyEditor::CurrentListing->Entries)
+        if (!face)
+            face = dynamic_cast<TEEEBildDatei *>(row);
+    ASSERT_NE(face, nullptr);
+    face->Edit->setText(picture);
+    emit face->Edit->editingFinished();
+    ASSERT_NE(button->size(), before) << "the picture was not taken";
+    EXPECT_EQ(RowShows(size), Numbers(button->size()));
+    EXPECT_EQ(RowShows(position), QStringLiteral("300, 200"));
 }
