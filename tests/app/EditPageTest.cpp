@@ -241,10 +241,11 @@ TEST_F(EditPage, TheOpenEditorFollowsItsInstrumentHoweverItMovesOrIsResized)
     EXPECT_EQ(RowShows(position), QStringLiteral("130, 80"));
 
     // A pasted copy lands at the sheet's origin and its rows follow it from there.
+    const int count = TSheet::ElementCountAll();
     PressKey(Qt::Key_C, Qt::ControlModifier);
     PressKey(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(TSheet::ElementCountAll(), count + 1) << "one Ctrl+V, one copy";
     TPMElement *copy = Newest();
-    ASSERT_NE(copy, e);
     Click(copy);
     EXPECT_EQ(RowShows(position), QStringLiteral("0, 0"));
     PressKey(Qt::Key_Down);
