@@ -116,11 +116,14 @@ bool TRunSheet::FormKeyDown(QKeyEvent *e)
     // A key that did its command goes no further: the save's progress form and the
     // open dialog move the keyboard, and the key passed on to the parents would
     // start again from the widget that has it now.
-    if (e->key() == Qt::Key_S)
+    switch (e->key()) {
+    case Qt::Key_S:
         Call(Hooks().Save);
-    else if (e->key() == Qt::Key_O)
+        return true;
+    case Qt::Key_O:
         Call(Hooks().Open);
-    else
+        return true;
+    default:
         return false;
-    return true;
+    }
 }

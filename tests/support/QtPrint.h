@@ -1,5 +1,5 @@
 #pragma once
-// Readable QStrings in test failures.
+// Readable Qt values in test failures.
 
 #include <QFont>
 #include <QPoint>
