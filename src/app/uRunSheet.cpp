@@ -113,9 +113,17 @@ bool TRunSheet::FormKeyDown(QKeyEvent *e)
     // key, and a key from elsewhere in the window does not slip past that.
     if (!(e->modifiers() & Qt::ControlModifier) || TEditPanel::HoldsKeys())
         return false;
-    if (e->key() == Qt::Key_S)
+    // A key that did its command goes no further: the save's progress form and the
+    // open dialog move the keyboard, and the key passed on to the parents would
+    // start again from the widget that has it now.
+    switch (e->key()) {
+    case Qt::Key_S:
         Call(Hooks().Save);
-    else if (e->key() == Qt::Key_O)
+        return true;
+    case Qt::Key_O:
         Call(Hooks().Open);
-    return false;
+        return true;
+    default:
+        return false;
+    }
 }

@@ -96,9 +96,11 @@ QPoint PanelPoint(QPoint globalPos)
     return panel ? panel->mapFromGlobal(globalPos) : globalPos;
 }
 
-// The part of a drag offset that keeps every marked instrument within the
-// range the position setters take (AcceptPosition): at an edge the whole
-// group stops, keeping its layout.
+// The part of a drag offset that keeps every marked instrument on the sheet:
+// an instrument dragged past its left or top edge could no longer be clicked,
+// so there the whole group stops, keeping its layout; one that a project
+// placed beyond the edge goes no further out. To the right and down the
+// group stops at the end of the range the position setters take.
 QPoint GroupOffset(QPoint delta)
 {
     int loX = INT_MIN, hiX = INT_MAX, loY = INT_MIN, hiY = INT_MAX;
@@ -106,9 +108,9 @@ QPoint GroupOffset(QPoint delta)
         if (!m.Comp || !m.Comp->Element)
             continue;
         const QPoint at = m.Comp->Element->pos();
-        loX = std::max(loX, -MaxElementExtent - at.x());
+        loX = std::max(loX, -std::max(at.x(), 0));
         hiX = std::min(hiX, MaxElementExtent - at.x());
-        loY = std::max(loY, -MaxElementExtent - at.y());
+        loY = std::max(loY, -std::max(at.y(), 0));
         hiY = std::min(hiY, MaxElementExtent - at.y());
     }
     return {std::max(loX, std::min(delta.x(), hiX)), std::max(loY, std::min(delta.y(), hiY))};

@@ -286,11 +286,14 @@ void TPMElement::BeginListing(TEEListing *&slot, const QString &title)
 
 TEEEIntPaar *TPMElement::AddGeometryRows()
 {
-    TEEEIntPaar::Add(upmcontrols::spmpos, QStringLiteral("X ="), QStringLiteral("Y ="),
-                     &TPMElement::GetPosX, &TPMElement::SetPosX, &TPMElement::GetPosY, &TPMElement::SetPosY);
-    return TEEEIntPaar::Add(upmcontrols::spmsize, upmcontrols::spmwidth,
-                     upmcontrols::spmheight, &TPMElement::GetSizeX, &TPMElement::SetSizeX,
-                     &TPMElement::GetSizeY, &TPMElement::SetSizeY);
+    TEEEIntPaar *position =
+        TEEEIntPaar::Add(upmcontrols::spmpos, QStringLiteral("X ="), QStringLiteral("Y ="), &TPMElement::GetPosX,
+                         &TPMElement::SetPosX, &TPMElement::GetPosY, &TPMElement::SetPosY);
+    TEEEIntPaar *size = TEEEIntPaar::Add(upmcontrols::spmsize, upmcontrols::spmwidth, upmcontrols::spmheight,
+                                         &TPMElement::GetSizeX, &TPMElement::SetSizeX, &TPMElement::GetSizeY,
+                                         &TPMElement::SetSizeY);
+    position->ShowsGeometry = size->ShowsGeometry = true;
+    return size;
 }
 
 void TPMElement::AddFrameRows()

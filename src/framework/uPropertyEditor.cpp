@@ -159,6 +159,46 @@ protected:
     }
 };
 
+// The rows that show where the shown object stands and how large it is follow
+// it however it moves: arrow keys, a drag, a setter of another row.
+class TGeometryWatch : public QObject {
+public:
+    using QObject::QObject;
+
+    void Watch(QObject *element)
+    {
+        if (FWatched)
+            FWatched->removeEventFilter(this);
+        FWatched = element;
+        if (element)
+            element->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            watched == TPropertyEditor::CurrentElement)
+            ShowGeometry(watched);
+        return false;
+    }
+
+private:
+    static void ShowGeometry(QObject *element)
+    {
+        TEEListing *listing = TPropertyEditor::CurrentListing;
+        if (!PanelProperties || PanelProperties->isHidden() || !listing)
+            return;
+        for (TEEEintrag *row : listing->Entries)
+            if (row->ShowsGeometry)
+                row->Update(element);
+    }
+
+    QPointer<QObject> FWatched;
+};
+
+QPointer<TGeometryWatch> GeometryWatch;
+
 // The rows' surface; rows that fill their page follow its size.
 class TEEContent : public QWidget {
 public:
@@ -227,6 +267,7 @@ void TPropertyEditor::EEInit(QWidget *panelProperties)
     CurrentListing = nullptr;
     CurrentSubListing = nullptr;
     CurrentElement = nullptr;
+    GeometryWatch = new TGeometryWatch(panelProperties);
     auto *layout = new TPanelLayout(panelProperties);
     panelProperties->installEventFilter(layout);
     if (QWidget *mainForm = panelProperties->parentWidget())
@@ -236,6 +277,7 @@ void TPropertyEditor::EEInit(QWidget *panelProperties)
 void TPropertyEditor::EEDone()
 {
     QObject::disconnect(ElementWatch);
+    delete GeometryWatch;
     const std::vector<TEEListing *> all = Listings;
     for (TEEListing *l : all)
         delete l;
@@ -303,6 +345,8 @@ void TPropertyEditor::Show(TEEListing *listing, QObject *element)
     if (element)
         ElementWatch = QObject::connect(element, &QObject::destroyed, PanelProperties,
                                         [](QObject *gone) { ElementGone(gone); });
+    if (GeometryWatch)
+        GeometryWatch->Watch(element);
     if (CurrentListing && listing != CurrentListing) {
         CurrentListing->Area->hide();
         TEESubListing::HideAll();

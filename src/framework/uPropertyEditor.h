@@ -247,6 +247,9 @@ public:
     int SubIndex = 0;
     // Fills its page (the value table); the page keeps it at the page's size.
     bool FillsArea = false;
+    // Shows where the object stands or how large it is: renewed whenever the
+    // shown object moves or is resized, whatever moved it.
+    bool ShowsGeometry = false;
 
     static int CurrentIndex;
     void SetSubIndex();

@@ -4,6 +4,7 @@
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "uCmdArgs.h"
+#include "uEditMode.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uInit.h"
@@ -217,5 +218,83 @@ TEST_F(FileCommands, AProjectWithoutCompileStatesOpensUntickedAndSavesSoAgain)
     QTest::keyClick(keyTarget(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("\nshowCompileState false\n"));
+    EXPECT_TRUE(errors.empty());
+}
+
+namespace {
+
+// Cancels the dialog each time it waits for an answer, however often it opens.
+class TDialogCanceller : public QObject
+{
+public:
+    explicit TDialogCanceller(QDialog *dialog) : FDialog(dialog) { dialog->installEventFilter(this); }
+    ~TDialogCanceller() override { FDialog->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, FDialog, [dialog = FDialog] { dialog->reject(); });
+        return false;
+    }
+
+private:
+    QDialog *FDialog;
+};
+
+} // namespace
+
+// A save shows its progress form and an open its dialog, and both move the
+// keyboard: the key that started them must not reach the shortcut a second
+// time from where the keyboard went.
+TEST_F(FileCommands, OneCtrlSSavesOnceAndOneCtrlOOpensOnceWhereverTheKeyboardIs)
+{
+    BuildProject();
+    AnswerDialog(FileHandling->SaveDialog, folder.File("plant.pelm"));
+    Call(Hooks().SaveAs);
+    ASSERT_TRUE(QFile::exists(folder.File("plant.pelm")));
+    int saves = 0, opens = 0;
+    const auto save = Hooks().Save, open = Hooks().Open;
+    Hooks().Save = [&] {
+        ++saves;
+        save();
+    };
+    Hooks().Open = [&] {
+        ++opens;
+        open();
+    };
+    TDialogCanceller cancel(FileHandling->OpenDialog);
+    const struct
+    {
+        const char *where;
+        int tab;
+        std::function<void()> place; // puts the keyboard there
+    } cases[] = {
+        {"the sheet, clicked on the edit page", 1,
+         [] {
+             TEditPanel *panel = TEditPanel::Of(ActiveSheet);
+             QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().bottomRight() - QPoint(20, 20));
+         }},
+        {"the receive simulation", 0, [] { MainForm->EditSimulateRecv->setFocus(); }},
+        {"nothing", 1,
+         [] {
+             if (QWidget *focus = QApplication::focusWidget())
+                 focus->clearFocus();
+         }},
+    };
+    for (const auto &c : cases) {
+        TabBar->SetTabIndex(c.tab);
+        for (const Qt::Key key : {Qt::Key_S, Qt::Key_O}) {
+            // Without a window manager a closed dialog keeps the keyboard; a user is back in the window.
+            MainForm->activateWindow();
+            c.place();
+            QApplication::processEvents();
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : static_cast<QWidget *>(MainForm), key, Qt::ControlModifier);
+        }
+        EXPECT_EQ(saves, 1) << c.where;
+        EXPECT_EQ(opens, 1) << c.where;
+        saves = opens = 0;
+    }
     EXPECT_TRUE(errors.empty());
 }

@@ -1,3 +1,4 @@
+#include "QtPrint.h"
 #include "SheetFixture.h"
 #include "uEditMode.h"
 #include "uPropertyEditor.h"
@@ -252,12 +253,13 @@ TEST_F(EditModeTest, DraggingMovesEveryMarkAndCtrlSnapsToTheGrid)
     EXPECT_EQ(a->pos(), QPoint(50, 40)) << "marks stay while a marked proxy is Ctrl-dragged";
 
     Drag(a, {-200, -300});
-    EXPECT_EQ(a->pos(), QPoint(-150, -260)) << "beyond the sheet's edge, as a project may place it";
+    EXPECT_EQ(a->pos(), QPoint(0, 0)) << "a drag stops at the sheet's top-left edge";
     EXPECT_EQ(TEditPanel::QtyMarked(), 1);
 }
 
-// One range for every way of placing an instrument; at its edge a marked
-// group stops as a whole and keeps its layout.
+// Drags and arrow keys keep to the range the position setters take, and a
+// drag to the sheet's top-left edge; at an edge a marked group stops as a
+// whole and keeps its layout.
 TEST_F(EditModeTest, DragsAndArrowKeysKeepTheGroupWithinThePositionRange)
 {
     TBlock *a = Block(100, 100);
@@ -287,11 +289,11 @@ TEST_F(EditModeTest, DragsAndArrowKeysKeepTheGroupWithinThePositionRange)
     EXPECT_EQ(b->pos(), QPoint(8990, 9000));
 
     groupDrag(b, {-20000, -20000}, false);
-    EXPECT_EQ(a->pos(), QPoint(-9000, -9000));
-    EXPECT_EQ(b->pos(), QPoint(-200, -150));
+    EXPECT_EQ(a->pos(), QPoint(0, 0));
+    EXPECT_EQ(b->pos(), QPoint(8800, 8850));
     groupDrag(a, {-10, -10}, true);
-    EXPECT_EQ(a->pos(), QPoint(-9000, -9000)) << "snapping never leaves the range";
-    EXPECT_EQ(b->pos(), QPoint(-200, -150));
+    EXPECT_EQ(a->pos(), QPoint(0, 0)) << "snapping never takes it past the edge";
+    EXPECT_EQ(b->pos(), QPoint(8800, 8850));
     ASSERT_EQ(TEditPanel::QtyMarked(), 2);
 
     // The position row and the project file take the same range.

@@ -1,7 +1,8 @@
 #pragma once
-// Readable QStrings in test failures.
+// Readable Qt values in test failures.
 
 #include <QFont>
+#include <QPoint>
 #include <QString>
 #include <ostream>
 
@@ -13,4 +14,9 @@ inline void PrintTo(const QString &s, std::ostream *os)
 inline void PrintTo(const QFont &f, std::ostream *os)
 {
     *os << f.toString().toStdString();
+}
+
+inline void PrintTo(const QPoint &p, std::ostream *os)
+{
+    *os << '(' << p.x() << ", " << p.y() << ')';
 }
