@@ -96,7 +96,6 @@ constexpr TColor kSelectedRowColor = 0xE1DEC4;
 constexpr int kRowWidth = 352;
 constexpr int kPanelHeightFilterOn = 344;
 constexpr int kPanelHeightFilterOff = 270;
-constexpr int kLowestChannel = 1, kHighestChannel = 999;
 
 // Parity letters in the order of the parity list.
 constexpr char kParityLetters[] = {'N', 'E', 'O', 'M', 'S'};
@@ -142,11 +141,8 @@ bool ReadUnsigned(QString &text, int &value)
 int ReadRangeField(const QString &text)
 {
     bool ok = false;
-    int v = StrToIntSaturated(Std(text), ok);
-    if (!ok)
-        v = kLowestChannel;
-    Clamp(v, kLowestChannel, kHighestChannel);
-    return v;
+    const int v = StrToIntSaturated(Std(text), ok);
+    return ok ? TPMPort::FilterBound(v) : TPMPort::LowestFilterBound;
 }
 
 // The 44 x 12 picture of a port kind on its row.
@@ -944,7 +940,10 @@ void TInterfaceSheet::EditEditingDone(QLineEdit *edit)
     TPMPort *p = WritablePort();
     if (!p)
         return;
-    (edit == EditComA || edit == EditUDPA || edit == EditURLA ? p->FilterLow : p->FilterHigh) = v;
+    if (edit == EditComA || edit == EditUDPA || edit == EditURLA)
+        p->SetFilterLow(v);
+    else
+        p->SetFilterHigh(v);
     ActiveBox->UpdateView();
 }
 
