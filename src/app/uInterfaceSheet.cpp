@@ -73,6 +73,7 @@ const TResString kFormTexts[] = {
     {"tinterfacesheet.labelurltext.caption", "URL"},
     {"tinterfacesheet.labeltimeout.caption", "Timeout"},
     {"tinterfacesheet.labelms.caption", "ms"},
+    {"tinterfacesheet.labelnotimeout.caption", "kein Timeout"},
     {"tinterfacesheet.labellogin.caption", "Benutzerkennung (optional)"},
     {"tinterfacesheet.labeluser.caption", "Benutzer"},
     {"tinterfacesheet.labelpasswort.caption", "Passwort"},
@@ -732,6 +733,8 @@ void TInterfaceSheet::BuildURLPage()
     ComboBoxTimeout->addItem(QStringLiteral("60000"));
     ComboBoxTimeout->setGeometry(100, 78, 100, 28);
     Caption(PanelURL, "LabelMs", 204, 80, 28);
+    LabelNoTimeout = Caption(PanelURL, "LabelNoTimeout", 100, 106, 132);
+    LabelNoTimeout->hide();
     connect(ComboBoxTimeout->lineEdit(), &QLineEdit::editingFinished, this,
             &TInterfaceSheet::ParamsURLPortEditingDone);
     connect(ComboBoxTimeout, &QComboBox::activated, this, &TInterfaceSheet::ParamsURLPortEditingDone);
@@ -824,12 +827,18 @@ void TInterfaceSheet::UDPSettingUpdate()
     FillFilter(p, FilterUDP);
 }
 
+void TInterfaceSheet::FillTimeout(int ms)
+{
+    ComboBoxTimeout->setEditText(QString::number(ms));
+    LabelNoTimeout->setVisible(ms == 0);
+}
+
 void TInterfaceSheet::URLSettingUpdate()
 {
     auto &p = static_cast<TURLPort &>(*ActiveBox->Port);
     FillEnabled(p, CheckBoxEnabledURL);
     EditBoxURL->setText(Str(p.GetUrl()));
-    ComboBoxTimeout->setEditText(QString::number(p.GetTimeout()));
+    FillTimeout(p.GetTimeout());
     EditBoxUser->setText(Str(p.GetUsername()));
     EditBoxPasswort->setText(Str(p.GetPassword()));
     FillFilter(p, FilterURL);
@@ -886,7 +895,7 @@ void TInterfaceSheet::ParamsURLPortEditingDone()
     QString timeout = ComboBoxTimeout->currentText();
     if (int v = 0; ReadUnsigned(timeout, v)) {
         p->SetTimeout(v);
-        ComboBoxTimeout->setEditText(timeout);
+        FillTimeout(p->GetTimeout());
     }
     p->SetUsername(Std(EditBoxUser->text()));
     p->SetPassword(Std(EditBoxPasswort->text()));
