@@ -74,6 +74,17 @@ TAddrInfo Resolve(const std::string &Ip, const std::string &Port, int Family, in
   return LookUpName(Ip, Port, Hints, Error);
 }
 
+// The system's default receive buffer holds only a few large datagrams: under
+// a burst of them the kernel drops what comes next, valid frames among it,
+// before the reader had its turn. The forced size needs the right to
+// administer the network; without it the system's maximum
+// (net.core.rmem_max) caps the request.
+void WidenReceiveBuffer(int Fd) {
+  const int Bytes = TUDPSocket::ReceiveBufferBytes;
+  if (::setsockopt(Fd, SOL_SOCKET, SO_RCVBUFFORCE, &Bytes, sizeof Bytes) != 0)
+    ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Bytes, sizeof Bytes);
+}
+
 } // namespace
 
 void TUDPSocket::SetError(int Error, std::string Desc) {
@@ -95,6 +106,7 @@ bool TUDPSocket::Bind(const std::string &Ip, const std::string &Port) {
     Close();
     return false;
   }
+  WidenReceiveBuffer(Fd);
   SetError(0);
   return true;
 }
