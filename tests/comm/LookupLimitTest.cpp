@@ -56,7 +56,9 @@ TEST_F(LookupLimit, PendingLookupsOfEveryKindShareOneCapAndTheirThreadsEnd) {
   Client.SetTimeout(50);
   for (int I = 0; I < 3 * Max; ++I)
     EXPECT_FALSE(Client.Perform("GET", Http.Url("/io", HeldName)));
-  EXPECT_EQ(HeldLookup::Begun() - Begun, Max) << "no lookup begins past the cap";
+  // A lookup's thread may reach the name server a moment after its request gave up.
+  EXPECT_TRUE(PollUntil([&] { return HeldLookup::Begun() - Begun == Max; }))
+      << HeldLookup::Begun() - Begun << " lookups began; none may begin past the cap";
   EXPECT_EQ(TLookupLimit::Pending(), Max);
   EXPECT_FALSE(UdpConnect(HeldName, Udp)) << "past the cap: at once";
   EXPECT_EQ(HeldLookup::Begun() - Begun, Max);
