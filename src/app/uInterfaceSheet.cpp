@@ -73,6 +73,7 @@ const TResString kFormTexts[] = {
     {"tinterfacesheet.labelurltext.caption", "URL"},
     {"tinterfacesheet.labeltimeout.caption", "Timeout"},
     {"tinterfacesheet.labelms.caption", "ms"},
+    {"tinterfacesheet.labelnotimeout.caption", "kein Timeout"},
     {"tinterfacesheet.labellogin.caption", "Benutzerkennung (optional)"},
     {"tinterfacesheet.labeluser.caption", "Benutzer"},
     {"tinterfacesheet.labelpasswort.caption", "Passwort"},
@@ -96,7 +97,6 @@ constexpr TColor kSelectedRowColor = 0xE1DEC4;
 constexpr int kRowWidth = 352;
 constexpr int kPanelHeightFilterOn = 344;
 constexpr int kPanelHeightFilterOff = 270;
-constexpr int kLowestChannel = 1, kHighestChannel = 999;
 
 // Parity letters in the order of the parity list.
 constexpr char kParityLetters[] = {'N', 'E', 'O', 'M', 'S'};
@@ -142,11 +142,8 @@ bool ReadUnsigned(QString &text, int &value)
 int ReadRangeField(const QString &text)
 {
     bool ok = false;
-    int v = StrToIntSaturated(Std(text), ok);
-    if (!ok)
-        v = kLowestChannel;
-    Clamp(v, kLowestChannel, kHighestChannel);
-    return v;
+    const int v = StrToIntSaturated(Std(text), ok);
+    return ok ? TPMPort::FilterBound(v) : TPMPort::LowestFilterBound;
 }
 
 // The 44 x 12 picture of a port kind on its row.
@@ -736,6 +733,8 @@ void TInterfaceSheet::BuildURLPage()
     ComboBoxTimeout->addItem(QStringLiteral("60000"));
     ComboBoxTimeout->setGeometry(100, 78, 100, 28);
     Caption(PanelURL, "LabelMs", 204, 80, 28);
+    LabelNoTimeout = Caption(PanelURL, "LabelNoTimeout", 100, 106, 132);
+    LabelNoTimeout->hide();
     connect(ComboBoxTimeout->lineEdit(), &QLineEdit::editingFinished, this,
             &TInterfaceSheet::ParamsURLPortEditingDone);
     connect(ComboBoxTimeout, &QComboBox::activated, this, &TInterfaceSheet::ParamsURLPortEditingDone);
@@ -828,12 +827,18 @@ void TInterfaceSheet::UDPSettingUpdate()
     FillFilter(p, FilterUDP);
 }
 
+void TInterfaceSheet::FillTimeout(int ms)
+{
+    ComboBoxTimeout->setEditText(QString::number(ms));
+    LabelNoTimeout->setVisible(ms == 0);
+}
+
 void TInterfaceSheet::URLSettingUpdate()
 {
     auto &p = static_cast<TURLPort &>(*ActiveBox->Port);
     FillEnabled(p, CheckBoxEnabledURL);
     EditBoxURL->setText(Str(p.GetUrl()));
-    ComboBoxTimeout->setEditText(QString::number(p.GetTimeout()));
+    FillTimeout(p.GetTimeout());
     EditBoxUser->setText(Str(p.GetUsername()));
     EditBoxPasswort->setText(Str(p.GetPassword()));
     FillFilter(p, FilterURL);
@@ -890,7 +895,7 @@ void TInterfaceSheet::ParamsURLPortEditingDone()
     QString timeout = ComboBoxTimeout->currentText();
     if (int v = 0; ReadUnsigned(timeout, v)) {
         p->SetTimeout(v);
-        ComboBoxTimeout->setEditText(timeout);
+        FillTimeout(p->GetTimeout());
     }
     p->SetUsername(Std(EditBoxUser->text()));
     p->SetPassword(Std(EditBoxPasswort->text()));
@@ -944,7 +949,10 @@ void TInterfaceSheet::EditEditingDone(QLineEdit *edit)
     TPMPort *p = WritablePort();
     if (!p)
         return;
-    (edit == EditComA || edit == EditUDPA || edit == EditURLA ? p->FilterLow : p->FilterHigh) = v;
+    if (edit == EditComA || edit == EditUDPA || edit == EditURLA)
+        p->SetFilterLow(v);
+    else
+        p->SetFilterHigh(v);
     ActiveBox->UpdateView();
 }
 

@@ -142,6 +142,8 @@ public:
     QLineEdit *EditBoxURL = nullptr, *EditBoxUser = nullptr, *EditBoxPasswort = nullptr;
     QLineEdit *EditURLA = nullptr, *EditURLB = nullptr;
     QComboBox *ComboBoxTimeout = nullptr;
+    // Shown under the time-out while the port's time-out is 0, which means none.
+    QLabel *LabelNoTimeout = nullptr;
 
     void Init() {}
     void LangUpdate();
@@ -195,6 +197,7 @@ private:
     void FillParityList();
     void FillFilter(TPMPort &port, const TFilterFields &f);
     void FillEnabled(TPMPort &port, QCheckBox *box);
+    void FillTimeout(int ms);
     // The port that the handlers may change now: ActiveBox's, unless a run is connected.
     TPMPort *WritablePort() const;
     void InstallHooks();

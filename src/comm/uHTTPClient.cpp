@@ -1,8 +1,11 @@
 #include "uHTTPClient.h"
 
+#include "uLookupLimit.h"
+
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -13,6 +16,26 @@ constexpr auto PollStep = std::chrono::milliseconds(100);
 void GlobalInit() {
   static std::once_flag Once;
   std::call_once(Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsAddress(std::string Host) {
+  if (Host.size() > 2 && Host.front() == '[' && Host.back() == ']')
+    Host = Host.substr(1, Host.size() - 2);
+  in6_addr Buffer{};
+  return ::inet_pton(AF_INET, Host.c_str(), &Buffer) == 1 || ::inet_pton(AF_INET6, Host.c_str(), &Buffer) == 1;
+}
+
+// Whether the URL names its host rather than giving its address: only a name
+// needs a lookup. A URL that does not parse names none (its transfer fails at
+// once anyway).
+bool NamesAHost(const std::string &Url) {
+  CURLU *Parts = curl_url();
+  char *Host = nullptr;
+  const bool Named = Parts != nullptr && curl_url_set(Parts, CURLUPART_URL, Url.c_str(), 0) == CURLUE_OK &&
+                     curl_url_get(Parts, CURLUPART_HOST, &Host, 0) == CURLUE_OK && !IsAddress(Host);
+  curl_free(Host);
+  curl_url_cleanup(Parts);
+  return Named;
 }
 
 } // namespace
@@ -120,7 +143,7 @@ bool THTTPClient::RunTransfer(std::uint64_t Ticket, bool &Running) {
 }
 
 bool THTTPClient::Perform(const std::string &Method, const std::string &Url, std::uint64_t Ticket) {
-  if (Stopped(Ticket) || !Prepare(Method, Url))
+  if (Stopped(Ticket) || !Prepare(Method, Url) || (NamesAHost(Url) && !TLookupLimit::HasRoom()))
     return false;
   curl_multi_add_handle(H.Multi, H.Easy);
   bool Running = false;
@@ -137,8 +160,8 @@ bool THTTPClient::Perform(const std::string &Method, const std::string &Url, std
 // Taking an unfinished transfer out of its multi handle closes its connection,
 // so nothing of it is left for the next request; but while its host name is
 // still being looked up, it waits for the lookup, which cannot be cancelled
-// and may take many seconds. So a thread of its own takes the handles down
-// whenever the lookup ends, and the client goes on with new handles at once.
+// and may take many seconds. Such a transfer goes to the program's reaper,
+// counted as a pending lookup, and the client goes on with new handles at once.
 void THTTPClient::Abandon() {
   THandles Old;
   {
@@ -146,10 +169,16 @@ void THTTPClient::Abandon() {
     Old = H;
     H = NewHandles();
   }
-  std::thread([Old] {
+  curl_off_t Resolved = 0;
+  curl_easy_getinfo(Old.Easy, CURLINFO_NAMELOOKUP_TIME_T, &Resolved);
+  auto Release = [Old] {
     curl_multi_remove_handle(Old.Multi, Old.Easy);
     FreeHandles(Old);
-  }).detach();
+  };
+  if (Resolved > 0)
+    Release();
+  else
+    TLookupLimit::Reap(Release);
 }
 
 void THTTPClient::Abort(std::uint64_t Ticket) {

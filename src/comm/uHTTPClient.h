@@ -34,7 +34,9 @@ public:
 
   // "GET" or "POST"; true when an answer arrived, whatever its status. An
   // answer longer than MaxReplySize is cut there. Ticket names this request
-  // for Abort; 0 means none can name it.
+  // for Abort; 0 means none can name it. A URL that names its host fails at
+  // once while the program's pending name lookups are at their cap
+  // (TLookupLimit).
   bool Perform(const std::string &Method, const std::string &Url, std::uint64_t Ticket = 0);
   const std::string &ResponseBody() const { return Response; }
   long Status() const { return StatusCode; }
@@ -54,7 +56,7 @@ private:
   };
   THandles NewHandles();
   static void FreeHandles(const THandles &H);
-  // Hands the handles of an unfinished transfer to a thread of their own.
+  // Lets go of an unfinished transfer and goes on with new handles.
   void Abandon();
 
   bool Prepare(const std::string &Method, const std::string &Url);

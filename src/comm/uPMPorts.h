@@ -5,6 +5,7 @@
 
 #include "uCommHooks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -46,6 +47,14 @@ public:
                (FilterLow.load(std::memory_order_relaxed) <= Channel &&
                 Channel <= FilterHigh.load(std::memory_order_relaxed));
     }
+
+    // A filter bound, typed or read from a file, names a channel from 1 to 999:
+    // anything beyond is pulled to the nearer end.
+    static constexpr int LowestFilterBound = 1;
+    static constexpr int HighestFilterBound = 999;
+    static int FilterBound(int Channel) { return std::clamp(Channel, LowestFilterBound, HighestFilterBound); }
+    void SetFilterLow(int Channel) { FilterLow = FilterBound(Channel); }
+    void SetFilterHigh(int Channel) { FilterHigh = FilterBound(Channel); }
 
     void SetDisabled(bool Value);
     void ShowIndicator(bool IsConnected);

@@ -1,5 +1,7 @@
 #include "uUDPSocket.h"
 
+#include "uLookupLimit.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -12,8 +14,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -30,24 +30,24 @@ struct TLookup {
 
 // A name goes to the name servers, which may not answer for many seconds, and
 // the lookup cannot be cancelled: it runs on a thread of its own, which frees
-// its result itself when the caller has given up waiting.
+// its result itself when the caller has given up waiting. Past the program's
+// cap on pending lookups it fails at once.
 TAddrInfo LookUpName(const std::string &Name, const std::string &Port, const addrinfo &Hints, int &Error) {
   auto L = std::make_shared<TLookup>();
-  try {
-    std::thread([L, Name, Port, Hints] {
-      addrinfo *Found = nullptr;
-      const int E = ::getaddrinfo(Name.c_str(), Port.c_str(), &Hints, &Found);
-      std::lock_guard G(L->Lock);
-      if (L->Abandoned && E == 0)
-        ::freeaddrinfo(Found);
-      else if (!L->Abandoned) {
-        L->Found = E == 0 ? Found : nullptr;
-        L->Error = E;
-      }
-      L->Finished = true;
-      L->Done.notify_one();
-    }).detach();
-  } catch (const std::system_error &) {
+  const bool Started = TLookupLimit::Start([L, Name, Port, Hints] {
+    addrinfo *Found = nullptr;
+    const int E = ::getaddrinfo(Name.c_str(), Port.c_str(), &Hints, &Found);
+    std::lock_guard G(L->Lock);
+    if (L->Abandoned && E == 0)
+      ::freeaddrinfo(Found);
+    else if (!L->Abandoned) {
+      L->Found = E == 0 ? Found : nullptr;
+      L->Error = E;
+    }
+    L->Finished = true;
+    L->Done.notify_one();
+  });
+  if (!Started) {
     Error = EAI_AGAIN;
     return TAddrInfo(nullptr, &freeaddrinfo);
   }
@@ -74,6 +74,17 @@ TAddrInfo Resolve(const std::string &Ip, const std::string &Port, int Family, in
   return LookUpName(Ip, Port, Hints, Error);
 }
 
+// The system's default receive buffer holds only a few large datagrams: under
+// a burst of them the kernel drops what comes next, valid frames among it,
+// before the reader had its turn. The forced size needs the right to
+// administer the network; without it the system's maximum
+// (net.core.rmem_max) caps the request.
+void WidenReceiveBuffer(int Fd) {
+  const int Bytes = TUDPSocket::ReceiveBufferBytes;
+  if (::setsockopt(Fd, SOL_SOCKET, SO_RCVBUFFORCE, &Bytes, sizeof Bytes) != 0)
+    ::setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Bytes, sizeof Bytes);
+}
+
 } // namespace
 
 void TUDPSocket::SetError(int Error, std::string Desc) {
@@ -95,6 +106,7 @@ bool TUDPSocket::Bind(const std::string &Ip, const std::string &Port) {
     Close();
     return false;
   }
+  WidenReceiveBuffer(Fd);
   SetError(0);
   return true;
 }

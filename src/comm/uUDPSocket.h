@@ -18,6 +18,8 @@ public:
   // A name that has not resolved after this long counts as one that does not
   // resolve, so a name server that does not answer holds no caller longer.
   static constexpr int LookupTimeoutMs = 1000;
+  // The receive buffer a bound socket asks for, room for a burst of large datagrams.
+  static constexpr int ReceiveBufferBytes = 4 << 20;
 
   // Address and port are texts as the user typed them (names resolve).
   bool Bind(const std::string &Ip, const std::string &Port);

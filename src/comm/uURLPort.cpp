@@ -24,10 +24,11 @@ TTimeoutThread::TTimeoutThread(THTTPClient &Http) : Http(Http), Thread([this] { 
   Thread.Start();
 }
 
+// A time-out of 0 or below is none: the request is not watched at all.
 std::uint64_t TTimeoutThread::Arm(int Ms) {
   std::lock_guard L(Lock);
-  Deadline = TickCounter.GetTickCount64() + std::max(Ms, 0);
-  Armed = true;
+  Deadline = TickCounter.GetTickCount64() + Ms;
+  Armed = Ms > 0;
   return ++Ticket;
 }
 

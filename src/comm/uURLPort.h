@@ -10,6 +10,7 @@
 #include "uPMPorts.h"
 #include "uPortThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -23,7 +24,7 @@ public:
   explicit TTimeoutThread(THTTPClient &Http);
   void Stop() { Thread.Stop(); }
 
-  // Returns the ticket that the armed request must carry.
+  // Returns the ticket that the armed request must carry; Ms <= 0 arms nothing.
   std::uint64_t Arm(int Ms);
   void Disarm();
 
@@ -88,8 +89,9 @@ public:
   // "passwort" as the file format has it, and never traced.
   const std::string &GetUrl() const { return Url; }
   void SetUrl(const std::string &Value) { Url = Value; }
+  // In milliseconds; 0 is no time-out, and so is anything below, which is kept as 0.
   int GetTimeout() const { return Timeout; }
-  void SetTimeout(int Value) { Timeout = Value; }
+  void SetTimeout(int Value) { Timeout = std::max(Value, 0); }
   const std::string &GetUsername() const { return Username; }
   void SetUsername(const std::string &Value) { Username = Value; }
   const std::string &GetPassword() const { return Password; }

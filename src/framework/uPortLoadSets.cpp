@@ -33,8 +33,8 @@ void AddFilter(TFLBuilder<TPMPort, C> &B)
     B.Bool("filterActive", [](C &P, bool &V) { V = P.FilterActive; },
            [](C &P, bool &V) { P.FilterActive = V; });
     B.IntXY(
-        "filterBounds", [](C &P, int &V) { V = P.FilterLow; }, [](C &P, int &V) { P.FilterLow = V; },
-        [](C &P, int &V) { V = P.FilterHigh; }, [](C &P, int &V) { P.FilterHigh = V; });
+        "filterBounds", [](C &P, int &V) { V = P.FilterLow; }, [](C &P, int &V) { P.SetFilterLow(V); },
+        [](C &P, int &V) { V = P.FilterHigh; }, [](C &P, int &V) { P.SetFilterHigh(V); });
 }
 
 template <class C>

@@ -237,6 +237,9 @@ TEST_F(PortsPageTest, EveryEditIsWrittenIntoThePortAtOnceByItsRule)
     };
     auto text = [](const std::string &s) { return QString::fromStdString(s); };
     auto num = [](int v) { return QString::number(v); };
+    auto timeoutShown = [&] {
+        return p.ComboBoxTimeout->currentText() + (p.LabelNoTimeout->isHidden() ? "" : " " + p.LabelNoTimeout->text());
+    };
     const TCase cases[] = {
         {"device name as typed", com, [&] { Type(p.ComboBoxPort->lineEdit(), QStringLiteral("/dev/ttyACM2")); },
          [&] { return text(com->GetPort()); }, "/dev/ttyACM2", [&] { return Row(com)->StatusLabel->text(); },
@@ -320,6 +323,10 @@ TEST_F(PortsPageTest, EveryEditIsWrittenIntoThePortAtOnceByItsRule)
         {"time-out that is no number is not stored", url,
          [&] { Type(p.ComboBoxTimeout->lineEdit(), QStringLiteral("1e3")); },
          [&] { return num(url->GetTimeout()); }, "2500", [&] { return p.ComboBoxTimeout->currentText(); }, "1e3"},
+        {"time-out 0 is none and says so", url, [&] { Type(p.ComboBoxTimeout->lineEdit(), QStringLiteral("0")); },
+         [&] { return num(url->GetTimeout()); }, "0", [&] { return timeoutShown(); }, "0 kein Timeout"},
+        {"a time-out again", url, [&] { Type(p.ComboBoxTimeout->lineEdit(), QStringLiteral("800")); },
+         [&] { return num(url->GetTimeout()); }, "800", [&] { return timeoutShown(); }, "800"},
     };
     com->FilterActive = true;
     for (const TCase &c : cases) {
@@ -333,6 +340,28 @@ TEST_F(PortsPageTest, EveryEditIsWrittenIntoThePortAtOnceByItsRule)
     }
     // a settings edit makes the last connection result stale
     EXPECT_FALSE(Row(url)->Indicator->isVisible());
+}
+
+// The page shows the time-out in force: one below 0, as a file may hold, is
+// none, as 0 is.
+TEST_F(PortsPageTest, TheTimeOutShownIsTheOneInForce)
+{
+    struct TCase
+    {
+        int stored;
+        const char *shown;
+        bool none;
+    } cases[] = {{-5, "0", true}, {0, "0", true}, {1500, "1500", false}};
+    TInterfaceSheet &p = Page();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto *url = TURLPort::NewPort();
+        url->SetTimeout(c.stored);
+        TPortBox::Select(Row(url));
+        EXPECT_EQ(p.ComboBoxTimeout->currentText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(p.LabelNoTimeout->isVisible(), c.none);
+    }
+    EXPECT_EQ(p.LabelNoTimeout->text(), QStringLiteral("kein Timeout"));
 }
 
 TEST_F(PortsPageTest, UntickingEnabledGreysRowAndPageAndTheRunSkipsThePort)

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -34,6 +37,33 @@ TEST(UDPSocket, CarriesOneDatagramPerSendWithThePeerOnly) {
   EXPECT_EQ(ReceiveWithin(Socket), "#3F1;#4F2;");
   std::string None;
   EXPECT_FALSE(Socket.Receive(None, 0));
+}
+
+// Datagrams wait in the socket's receive buffer until the reader takes them;
+// a burst of large ones must leave room for the frame behind it.
+TEST(UDPSocket, ABurstOfLargeDatagramsLeavesRoomForTheFrameBehindIt) {
+  std::ifstream Max("/proc/sys/net/core/rmem_max");
+  int SystemMax = 0;
+  Max >> SystemMax;
+  if (::geteuid() != 0 && SystemMax < TUDPSocket::ReceiveBufferBytes)
+    GTEST_SKIP() << "the system caps receive buffers at " << SystemMax << " bytes for this user";
+  TUdpPeer Peer;
+  int OwnPort = TUdpPeer::FreePort();
+  TUDPSocket Socket;
+  ASSERT_TRUE(Socket.Bind("127.0.0.1", std::to_string(OwnPort)));
+  ASSERT_TRUE(Socket.Connect("127.0.0.1", Peer.PortText()));
+  const int Large = 20;
+  for (int I = 0; I < Large; ++I)
+    Peer.SendTo(OwnPort, std::string(60000, 'x'));
+  Peer.SendTo(OwnPort, "#1F10;");
+  int Taken = 0;
+  std::string Datagram, Last;
+  while (Socket.Receive(Datagram, 100)) {
+    ++Taken;
+    Last = Datagram;
+  }
+  EXPECT_EQ(Taken, Large + 1);
+  EXPECT_EQ(Last, "#1F10;");
 }
 
 TEST(UDPSocket, BindAndConnectFailuresAreReported) {

@@ -130,6 +130,27 @@ TEST_F(URLPortTest, ATimedOutPostIsDroppedAndTheNextOneGoesThrough) {
   EXPECT_EQ(PostBodies(), (std::vector<std::string>{"#2F1;", "#2F2;"}));
 }
 
+// 0 is no time-out, and so is a negative value from a file: a request the
+// server holds for several of the watchdog's looks is still answered.
+TEST_F(URLPortTest, ATimeOutOfZeroOrBelowLetsARequestTakeAsLongAsItTakes) {
+  for (int Timeout : {0, -5}) {
+    SCOPED_TRACE(Timeout);
+    Port->SetTimeout(Timeout);
+    EXPECT_EQ(Port->GetTimeout(), 0);
+    ClearTerm();
+    Peer.AnswerTo("#2F1;", "#1F" + std::to_string(-Timeout) + ";");
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+    const std::size_t Before = Peer.Requests().size();
+    Peer.StallOn("#2F1;");
+    Port->Send("#2F1;");
+    ASSERT_TRUE(Peer.WaitForRequests(Before + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(350)); // the window in which a watchdog would strike
+    Peer.Release();
+    EXPECT_TRUE(PollUntil([&] { return Received().size() == 1; }));
+    Port->Disconnect();
+  }
+}
+
 TEST_F(URLPortTest, DisconnectDoesNotWaitForAStalledPost) {
   ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port)); // the default time-out of a minute
   Peer.StallOn("");

@@ -323,6 +323,31 @@ TEST_F(ProjectFile, ASavedSerialDeviceIsKeptAsItIs)
     EXPECT_EQ(C->GetPort(), "COM5");
 }
 
+// A filter bound beyond the channels, also one beyond the integer range, is
+// pulled to the nearer of 1 and 999, as the ports page pulls a typed one; the
+// port kinds share the rule.
+TEST_F(ProjectFile, FilterBoundsFromAFileKeepToTheChannels)
+{
+    struct Case {
+        const char *Set, *Bounds;
+        int Low, High;
+    } Cases[] = {
+        {"PMURLPORT", "x=99999999999 y=999", 999, 999},
+        {"PMUDPPORT", "x=100 y=2147483648", 100, 999},
+        {"PMCOMPORT", "x=-99999999999 y=60", 1, 60},
+        {"PMCOMPORT", "x=0 y=1000", 1, 999},
+        {"PMUDPPORT", "x=60 y=70", 60, 70},
+    };
+    for (const Case &C : Cases) {
+        WriteFile(LastProjectFile, std::string(EmptyProjectHead) + C.Set + "\nfilterActive true\nfilterBounds " +
+                                       C.Bounds + "\n");
+        ASSERT_TRUE(Load());
+        ASSERT_EQ(PortList.size(), 1u);
+        EXPECT_EQ(PortList[0]->FilterLow, C.Low) << C.Set << " " << C.Bounds;
+        EXPECT_EQ(PortList[0]->FilterHigh, C.High) << C.Set << " " << C.Bounds;
+    }
+}
+
 TEST_F(ProjectFile, ALoadOrSaveUnderWayRefusesAnother)
 {
     ProjectLoading = true;

@@ -1,0 +1,97 @@
+// Name lookups that a name server leaves unanswered: however many requests and
+// connects give up on them, the program keeps at most TLookupLimit::MaxPending
+// of them, with a thread each and one more that takes down abandoned
+// transfers, and all those threads end once the lookups return.
+
+#include "HeldLookup.h"
+#include "HttpPeer.h"
+#include "PollUntil.h"
+#include "ThreadSupply.h"
+#include "UdpPeer.h"
+#include "uHTTPClient.h"
+#include "uLookupLimit.h"
+#include "uUDPSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+namespace {
+
+const std::string HeldName = "device" + std::string(HeldLookupDomain);
+
+class LookupLimit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(PollUntil([] { return TLookupLimit::Pending() == 0; })) << "left over by an earlier test";
+    THTTPClient Warm; // the server's threads are all there once it has served
+    ASSERT_TRUE(Warm.Perform("GET", Http.Url()));
+    Threads = ThreadCount();
+    HeldLookup::Hold();
+  }
+  void TearDown() override {
+    HeldLookup::Release();
+    EXPECT_TRUE(PollUntil([] { return TLookupLimit::Pending() == 0; }));
+  }
+
+  // A UDP socket on 127.0.0.1 that connects to Host.
+  static bool UdpConnect(const std::string &Host, const TUdpPeer &Peer) {
+    TUDPSocket Socket;
+    return Socket.Bind("127.0.0.1", "0") && Socket.Connect(Host, Peer.PortText());
+  }
+
+  THttpPeer Http;
+  TUdpPeer Udp;
+  int Threads = 0; // before the test, its peers' threads included
+};
+
+TEST_F(LookupLimit, PendingLookupsOfEveryKindShareOneCapAndTheirThreadsEnd) {
+  const int Max = TLookupLimit::MaxPending;
+  const int Begun = HeldLookup::Begun();
+  EXPECT_FALSE(UdpConnect(HeldName, Udp));
+  EXPECT_EQ(TLookupLimit::Pending(), 1) << "the UDP lookup left behind";
+
+  THTTPClient Client;
+  Client.SetTimeout(50);
+  for (int I = 0; I < 3 * Max; ++I)
+    EXPECT_FALSE(Client.Perform("GET", Http.Url("/io", HeldName)));
+  // A lookup's thread may reach the name server a moment after its request gave up.
+  EXPECT_TRUE(PollUntil([&] { return HeldLookup::Begun() - Begun == Max; }))
+      << HeldLookup::Begun() - Begun << " lookups began; none may begin past the cap";
+  EXPECT_EQ(TLookupLimit::Pending(), Max);
+  EXPECT_FALSE(UdpConnect(HeldName, Udp)) << "past the cap: at once";
+  EXPECT_EQ(HeldLookup::Begun() - Begun, Max);
+  EXPECT_LE(ThreadCount() - Threads, Max + 1) << "a thread per pending lookup and one reaper";
+
+  EXPECT_TRUE(Client.Perform("GET", Http.Url())) << "an address needs no lookup";
+  EXPECT_TRUE(UdpConnect("127.0.0.1", Udp));
+
+  HeldLookup::Release();
+  EXPECT_TRUE(PollUntil([&] { return TLookupLimit::Pending() == 0 && ThreadCount() == Threads; }))
+      << TLookupLimit::Pending() << " pending, " << ThreadCount() - Threads << " threads more";
+  EXPECT_TRUE(Client.Perform("GET", Http.Url("/io", HeldName)));
+  EXPECT_TRUE(UdpConnect(HeldName, Udp));
+}
+
+// A thread the system will not make fails the lookup or leaves the release of
+// an abandoned transfer for later; it never ends the program.
+TEST_F(LookupLimit, AThreadTheSystemWillNotMakeFailsALookupNotTheProgram) {
+  THTTPClient Client;
+  Client.SetTimeout(300);
+  const int Begun = HeldLookup::Begun();
+  auto Request = std::async(std::launch::async, [&] { return Client.Perform("GET", Http.Url("/io", HeldName)); });
+  ASSERT_TRUE(PollUntil([&] { return HeldLookup::Begun() > Begun; }));
+  {
+    TNoNewThreads None;
+    EXPECT_FALSE(Request.get()) << "timed out, its transfer left for later";
+    EXPECT_EQ(TLookupLimit::Pending(), 1);
+    EXPECT_FALSE(UdpConnect(HeldName, Udp));
+    EXPECT_EQ(HeldLookup::Begun(), Begun + 1);
+  }
+  HeldLookup::Release();
+  EXPECT_TRUE(Client.Perform("GET", Http.Url("/io", HeldName)));
+  EXPECT_TRUE(PollUntil([] { return TLookupLimit::Pending() == 0; }));
+}
+
+} // namespace
