@@ -1,6 +1,7 @@
 // The terminal page (byte view, frame grids, echo of the chosen port) and the console
 // page (texts of channel 0 in the memo and the record file).
 
+#include "FileSizeLimit.h"
 #include "PipeRescue.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
@@ -104,29 +105,6 @@ public:
         askedWhileConnected += TPMPort::AnyPortConnected() ? 1 : 0;
         return confirm;
     }
-};
-
-// While it lives no file of the process grows: writing more fails as on a
-// full disk.
-class TNoFileGrows {
-public:
-    TNoFileGrows()
-    {
-        ::getrlimit(RLIMIT_FSIZE, &FOld);
-        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = FOld;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~TNoFileGrows()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldSignal);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldSignal)(int) = nullptr;
 };
 
 } // namespace
@@ -609,7 +587,7 @@ TEST_F(TermConsPages, ARecordFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirm
     HubConnect();
     EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x00FF00u);
     {
-        TNoFileGrows full;
+        TFileSizeLimit full(0);
         Cons->ProcessText("SVoll\\n");
         Cons->Flush();
     }

@@ -1,6 +1,8 @@
 // The file recorder: the rows it writes over runs, its file name, its save set.
 
+#include "FileSizeLimit.h"
 #include "PipeRescue.h"
+#include "UdpPeer.h"
 #include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
 #include "uFileConsent.h"
@@ -10,6 +12,7 @@
 #include "uRibbonButton.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -469,4 +472,123 @@ TEST_F(FileRecorder, ListingShowsTheColumnRowsInUse)
     column3->Update(r);
     EXPECT_EQ(column3->Edit->text(), "#3");
     TPropertyEditor::EEDone();
+}
+
+// A burst through a real UDP port, far faster than the 400 ms refresh takes
+// rows: every row reaches the file, numbered in order, and nothing is
+// reported lost; writing after each datagram gives the same file as writing
+// once at the end.
+TEST_F(FileRecorder, EveryRowOfAFastChannelThroughARealUdpPortIsRecorded)
+{
+    constexpr int Frames = 20000, PerDatagram = 100;
+    for (bool refreshEachDatagram : {false, true}) {
+        SCOPED_TRACE(refreshEachDatagram ? "refreshed after each datagram" : "refreshed once");
+        TPMFileRec *r = NewRecorder({"#3"});
+        TUdpPeer peer;
+        int ownPort = 0;
+        NewLoopbackPort(peer, ownPort);
+        CompileAll();
+        Hub->Hub.Connect();
+        ASSERT_TRUE(Hub->Hub.Connected);
+        StartRun();
+        for (int first = 1; first <= Frames; first += PerDatagram) {
+            std::string datagram;
+            for (int i = first; i < first + PerDatagram; ++i)
+                datagram += "#3F" + std::to_string(i) + ";";
+            peer.SendTo(ownPort, datagram);
+            const double last = first + PerDatagram - 1;
+            ASSERT_TRUE(PollUntil([&] {
+                std::lock_guard lock(Hub->Hub.ReceiveLock);
+                return Hub->Hub.Kanal[3].Value == last;
+            }));
+            if (refreshEachDatagram)
+                r->Refresh();
+        }
+        TPMElement::RefreshAll();
+        TPMElement::StopAll();
+        EndRun();
+        const TRecLines lines = Recorded();
+        ASSERT_EQ(lines.size(), std::size_t(Frames + 1));
+        int wrong = 0;
+        for (int i = 1; i <= Frames; ++i)
+            wrong += lines[std::size_t(i)] != std::to_string(i) + " " + std::to_string(i);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(Hub->Notify.RecordLoss.load(), 0);
+        EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0);
+        EXPECT_FALSE(r->FileFailed);
+        delete r;
+    }
+}
+
+// Rows wait for the GUI thread at most MaxQueueMs: while it does not come,
+// later rows are dropped, the recorder's own warning is raised and the
+// recorder shows the loss; the file numbers the rows it holds, and rows are
+// kept again once the GUI thread took the queue.
+TEST_F(FileRecorder, RowsThatWaitTooLongForTheRefreshAreDroppedAndShown)
+{
+    std::uint32_t now = 5000;
+    TVirtualTickcount64 clock([&] { return now; });
+    TPMFileRec *r = NewRecorder({"#3"});
+    r->Clock = &clock;
+    CompileAll();
+    Connect();
+    StartRun();
+    Receive("#3F1;");
+    now += TPMFileRec::MaxQueueMs;
+    Receive("#3F2;"); // waited exactly as long as allowed
+    EXPECT_EQ(Hub->Notify.RecordLoss.load(), 0);
+    now += 1;
+    Receive("#3F3;");
+    Receive("#3F4;");
+    EXPECT_EQ(Hub->Notify.RecordLoss.load(), 2);
+    EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0);
+    EXPECT_FALSE(r->FileFailed);
+    r->Refresh();
+    EXPECT_TRUE(r->FileFailed);
+    EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
+    Receive("#3F5;");
+    TPMElement::StopAll();
+    EndRun();
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "2 2", "3 5"}));
+}
+
+// A full disk: the file keeps whole rows only, and the rows it had no room for
+// are shown as lost; recording goes on once there is room, numbered after the
+// last row in the file, and a later run's header starts on a line of its own,
+// also after a row that something else cut short.
+TEST_F(FileRecorder, AFullDiskKeepsWholeRowsAndRecordingGoesOnOnceThereIsRoom)
+{
+    TPMFileRec *r = NewRecorder({"#3"});
+    const std::string path = InFolder("record.dat");
+    auto fileSize = [&] { return rlim_t(QFileInfo(QString::fromStdString(path)).size()); };
+    CompileAll();
+    Connect();
+    StartRun();
+    Receive("#3F1;");
+    Receive("#3F22;");
+    Receive("#3F333;");
+    {
+        TFileSizeLimit full(fileSize() + 4 + 3); // "1 1\n" and a part of "2 22\n"
+        r->Refresh();
+    }
+    EXPECT_TRUE(r->FileFailed);
+    EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
+    Receive("#3F4;");
+    r->Refresh();
+    TPMElement::StopAll();
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "2 4"}));
+
+    std::ofstream(path, std::ios::app) << "3"; // as a crash leaves a row
+    {
+        TFileSizeLimit full(fileSize()); // not even room for the header
+        StartRun();
+        EXPECT_TRUE(r->FileOpen);
+        EXPECT_TRUE(r->FileFailed);
+        Receive("#3F5;");
+        r->Refresh();
+    }
+    Receive("#3F6;");
+    TPMElement::StopAll();
+    EndRun();
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "2 4", "3", "HEADER", "3 6"}));
 }
