@@ -367,25 +367,56 @@ TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorder)
     EXPECT_EQ(Recorded("rec.txt"), (TRecLines{"HEADER", "1 1"}));
 }
 
-// A name in the project folder that is a link to a file outside it is asked
-// about with the file it leads to: that file is what would be emptied.
+// A name in the project folder that leads out of it through a link is asked
+// about with the file it leads to: that file is what would be emptied, or
+// made. A no leaves it as it was, or not there; a link that stays in the
+// folder is no question.
 TEST_F(FileRecorder, TheQuestionForALinkNamesTheFileItLeadsTo)
 {
     TRecorderDialogs dialogs;
     const std::string kept = KeptFileOutside(dialogs);
-    ASSERT_EQ(::symlink(kept.c_str(), InFolder("rec.txt").c_str()), 0);
+    const std::string outside = Other.path().toStdString();
+    ASSERT_EQ(::symlink(outside.c_str(), InFolder("out").c_str()), 0);
+    struct TCase {
+        std::string name, link, target; // the link (if any) is made at name, leading to target
+        bool asked;
+    };
+    const TCase cases[] = {
+        {"rec.txt", kept, kept, true},
+        {"new.txt", outside + "/new.txt", outside + "/new.txt", true},
+        {"out/made.txt", "", outside + "/made.txt", true},
+        {"inner.txt", InFolder("inner-target.txt"), InFolder("inner-target.txt"), false},
+    };
     TPMFileRec *r = NewRecorder({"#3"});
-    std::string name = "rec.txt";
-    r->SetFileName(name);
     CompileAll();
-    StartRun();
-    EXPECT_FALSE(r->FileOpen);
-    TPMElement::StopAll();
-    ASSERT_EQ(dialogs.Questions.size(), 1);
-    const QString question = dialogs.Questions[0];
-    EXPECT_TRUE(question.contains(QString::fromStdString(InFolder("rec.txt")))) << question.toStdString();
-    EXPECT_TRUE(question.contains(QString::fromStdString(kept))) << question.toStdString();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.link.empty()) {
+            ASSERT_EQ(::symlink(c.link.c_str(), InFolder(c.name).c_str()), 0);
+        }
+        const bool existed = QFileInfo::exists(QString::fromStdString(c.target));
+        std::string name = c.name;
+        r->SetFileName(name);
+        r->Reset();
+        dialogs.Questions.clear();
+        StartRun();
+        EXPECT_EQ(r->FileOpen.load(), !c.asked);
+        TPMElement::StopAll();
+        ASSERT_EQ(dialogs.Questions.size(), c.asked ? 1 : 0);
+        if (!c.asked)
+            continue;
+        const QString question = dialogs.Questions[0];
+        EXPECT_TRUE(question.contains(QString::fromStdString(InFolder(c.name)))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QString::fromStdString(c.target))) << question.toStdString();
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.target)), existed);
+    }
     EXPECT_EQ(Recorded(kept), (TRecLines{"keep"}));
+
+    dialogs.Answer = true; // the file is made where the link leads
+    std::string name = "new.txt";
+    r->SetFileName(name);
+    RecordRun({"#3F1;"});
+    EXPECT_EQ(Recorded(outside + "/new.txt"), (TRecLines{"HEADER", "1 1"}));
 }
 
 // A record file that is a named pipe, in the project folder (no question) or
