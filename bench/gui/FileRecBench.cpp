@@ -5,6 +5,7 @@
 // writes the queued rows about as often as the 400 ms refresh does at 20000
 // frames a second. "lost" counts rows sent but not in the file; "ms/refresh"
 // is what writing a refresh's rows costs the GUI thread.
+#include "../CountingReceiver.h"
 #include "UCalculate.h"
 #include "UFunctions.h"
 #include "UInterpreter.h"
@@ -27,14 +28,6 @@ namespace {
 constexpr int FramesPerRound = 20000;
 constexpr int FramesPerRefresh = 8000;
 constexpr int Window = 128;
-
-// Counts the frames the hub applied to the recorder's first channel.
-class TCountingReceiver : public TCalcElement {
-public:
-    void Calculate() override { Count.fetch_add(1, std::memory_order_release); }
-    void CalculateStr() override {}
-    std::atomic<long> Count{0};
-};
 
 void BM_UdpIntoRecorder(benchmark::State &state)
 {
