@@ -243,7 +243,6 @@ public:
     // The memory the rows of a half may take, 0 for no bound: a row that
     // would pass it is dropped as a row beyond MaxCount is.
     void SetMaxBytes(std::size_t MaxBytes) { FMaxBytes = MaxBytes; }
-    std::size_t MaxBytes() const { return FMaxBytes; }
 
     void BeginRow();
     void SetText(int Column, const std::string& Text);

@@ -81,9 +81,9 @@ void TFileConsent::Approve(const std::string &Path)
 // asked about as a file that is there.
 bool TFileConsent::MayWrite(const std::string &Path)
 {
-    if (Path.empty() || Approved().count(FullName(Path)))
-        return true;
     const QString Name = FullName(Path);
+    if (Path.empty() || Approved().count(Name))
+        return true;
     const QString Target = TargetOf(Name);
     if (!QFileInfo::exists(Name) && (Target.isEmpty() || Target == Name))
         return true;

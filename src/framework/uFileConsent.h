@@ -3,9 +3,8 @@
 // write. Before such a name empties or appends to an existing file outside the
 // project folder, or makes one there through a link, the user is asked; a name
 // picked in one of the program's own save dialogs, which ask before replacing a
-// file, counts as asked. The
-// questions are settled before a connection opens, so no dialog stands while
-// frames arrive; opening a file only reads the answer.
+// file, counts as asked. The questions are settled before a connection opens,
+// so no dialog stands while frames arrive; opening a file only reads the answer.
 
 #include "uLangStrings.h"
 

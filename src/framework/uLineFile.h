@@ -21,7 +21,6 @@ public:
     // (Create) or written at its end (Append). Before the first line appended
     // to a file that ends inside a line, that line is ended.
     bool Open(const std::string &Path, TFileOpen How);
-    bool IsOpen() const { return FFd >= 0; }
     // Writes Text, lines that each end in '\n'. Returns how much of it is in
     // the file: all of it, or the lines up to the last whole one that fitted.
     std::size_t Write(std::string_view Text);
