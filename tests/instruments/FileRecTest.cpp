@@ -2,9 +2,9 @@
 
 #include "FileSizeLimit.h"
 #include "PipeRescue.h"
-#include "UdpPeer.h"
 #include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
+#include "UdpPeer.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uPMFileRec.h"
@@ -580,6 +580,7 @@ TEST_F(FileRecorder, RowsThatWaitTooLongForTheRefreshAreDroppedAndShown)
     Receive("#3F5;");
     TPMElement::StopAll();
     EndRun();
+    r->Clock = &TickCounter;
     EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "2 2", "3 5"}));
 }
 
