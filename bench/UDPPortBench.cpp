@@ -3,6 +3,7 @@
 // sender keeps a window of datagrams in flight that the socket buffer always
 // holds, so what is measured is the receiving side and the kernel drops
 // nothing; every datagram sent is counted as applied at the hub.
+#include "CountingReceiver.h"
 #include "uPMPorts.h"
 #include "uTerminal.h"
 #include "uUDPPort.h"
@@ -88,14 +89,6 @@ void BM_UdpBareRecvLoop(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * FramesPerRound);
 }
 BENCHMARK(BM_UdpBareRecvLoop)->UseRealTime();
-
-// The hub's receiver on channel 1 counts the frames it is handed.
-class TCountingReceiver : public TCalcElement {
-public:
-    void Calculate() override { Count.fetch_add(1, std::memory_order_release); }
-    void CalculateStr() override {}
-    std::atomic<long> Count{0};
-};
 
 void BM_UdpPortIntoHub(benchmark::State& State)
 {

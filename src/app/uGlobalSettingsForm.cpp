@@ -35,9 +35,11 @@ void TNotifyFlags::Reset()
 {
     SendLoss = false;
     RecvLoss = false;
+    RecordLoss = false;
     ConnLost = false;
     Light(LabelSendLoss, false);
     Light(LabelRecvLoss, false);
+    Light(LabelRecordLoss, false);
     Light(LabelConnLost, false);
 }
 
@@ -48,6 +50,8 @@ void TNotifyFlags::Show()
         Light(LabelSendLoss, true);
     if (RecvLoss.exchange(false))
         Light(LabelRecvLoss, true);
+    if (RecordLoss.exchange(false))
+        Light(LabelRecordLoss, true);
     if (ConnLost.exchange(false))
         Light(LabelConnLost, true);
 }
@@ -60,6 +64,11 @@ void TNotifyFlags::SetSendLoss()
 void TNotifyFlags::SetRecvLoss()
 {
     RecvLoss = true;
+}
+
+void TNotifyFlags::SetRecordLoss()
+{
+    RecordLoss = true;
 }
 
 void TNotifyFlags::SetConnLost()

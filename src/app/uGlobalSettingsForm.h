@@ -20,10 +20,11 @@ class TNotifyFlags : public TNotifySink
 public:
     std::atomic<bool> SendLoss{false};
     std::atomic<bool> RecvLoss{false};
+    std::atomic<bool> RecordLoss{false};
     std::atomic<bool> ConnLost{false};
 
     // The labels lit by Show; set by the main window.
-    QPointer<QWidget> LabelSendLoss, LabelRecvLoss, LabelConnLost;
+    QPointer<QWidget> LabelSendLoss, LabelRecvLoss, LabelRecordLoss, LabelConnLost;
 
     void Reset() override;
     void Show() override;
@@ -31,6 +32,7 @@ public:
     // Called by the overflow callbacks of the buffers and by failing ports; any thread.
     void SetSendLoss() override;
     void SetRecvLoss() override;
+    void SetRecordLoss() override;
     void SetConnLost() override;
 };
 

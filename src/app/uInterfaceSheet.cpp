@@ -1063,7 +1063,8 @@ void TInterfaceSheet::AdjustFontSizes()
         MainForm->StatusLabel->move(MainForm->StatusLabel->x(), MainForm->StatusLabel->y() + 2);
         pointSize(MainForm->StatusLabel, 10);
         for (QWidget *label :
-             {MainForm->LabelNotifyRecvLoss, MainForm->LabelNotifySendLoss, MainForm->LabelNotifyConnLost})
+             {MainForm->LabelNotifyRecvLoss, MainForm->LabelNotifySendLoss, MainForm->LabelNotifyRecordLoss,
+              MainForm->LabelNotifyConnLost})
             pointSize(label, 8);
     }
     if (FormAbout)

@@ -63,6 +63,7 @@ const TResString kTexts[] = {
     {"tmainform.labelrunmessages.caption", "Meldungen"},
     {"tmainform.labelnotifyrecvloss.caption", "Paketverlust (Empfang)"},
     {"tmainform.labelnotifysendloss.caption", "Paketverlust (Senden)"},
+    {"tmainform.labelnotifyrecordloss.caption", "Zeilenverlust (Rekorder)"},
     {"tmainform.labelnotifyconnlost.caption", "Verbindungsabbruch"},
     // edit page
     {"tmainform.labeleditedit.caption", "Bearbeiten"},
@@ -459,11 +460,12 @@ void TMainForm::BuildPageRun()
     r.End("LabelRunView");
 
     r.Begin();
-    int y = 6;
+    int y = 4;
     for (auto [field, name] : {std::pair{&LabelNotifyRecvLoss, "LabelNotifyRecvLoss"},
                                {&LabelNotifySendLoss, "LabelNotifySendLoss"},
+                               {&LabelNotifyRecordLoss, "LabelNotifyRecordLoss"},
                                {&LabelNotifyConnLost, "LabelNotifyConnLost"}}) {
-        auto *l = r.Place(Named(new QLabel(Text(name), PageRun), name), 4, y, 170, 20);
+        auto *l = r.Place(Named(new QLabel(Text(name), PageRun), name), 4, y, 170, 16);
         QPalette pal = l->palette();
         pal.setColor(QPalette::Active, QPalette::WindowText, Qt::red);
         pal.setColor(QPalette::Inactive, QPalette::WindowText, Qt::red);
@@ -471,12 +473,13 @@ void TMainForm::BuildPageRun()
         l->setPalette(pal);
         l->setEnabled(false);
         *field = l;
-        y += 21;
+        y += 16;
     }
     r.End("LabelRunMessages");
 
     Notify.LabelRecvLoss = LabelNotifyRecvLoss;
     Notify.LabelSendLoss = LabelNotifySendLoss;
+    Notify.LabelRecordLoss = LabelNotifyRecordLoss;
     Notify.LabelConnLost = LabelNotifyConnLost;
 
     connect(ButtonValReset, &TRibbonButton::clicked, this, &TMainForm::ButtonValResetClick);

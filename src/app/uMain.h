@@ -64,7 +64,7 @@ public:
     QLineEdit *EditSimulateRecv, *EditSimulateSend;
     QWidget *PanelRecvSimu, *PanelSendSimu;
     QCheckBox *CheckBoxCompileState;
-    QLabel *LabelNotifyRecvLoss, *LabelNotifySendLoss, *LabelNotifyConnLost;
+    QLabel *LabelNotifyRecvLoss, *LabelNotifySendLoss, *LabelNotifyRecordLoss, *LabelNotifyConnLost;
     // edit page
     TRibbonButton *ButtonDelete, *ButtonInstAD, *ButtonInstChart, *ButtonInstText,
         *ButtonInstSwitches, *ButtonInstOpt, *ButtonInstExt, *ButtonInstBmp,

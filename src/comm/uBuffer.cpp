@@ -159,10 +159,52 @@ void TKombiArrayExtendBuffer::SetNumber(int Column, double Number)
     }
 }
 
+namespace {
+
+// What a row holds in memory: its slot, its cells and the texts they own.
+std::size_t RowBytes(const std::vector<TKombiCell>& Row)
+{
+    std::size_t Bytes = sizeof Row + Row.size() * sizeof(TKombiCell);
+    for (const TKombiCell& Cell : Row)
+        Bytes += Cell.Text.size();
+    return Bytes;
+}
+
+} // namespace
+
+void TKombiArrayExtendBuffer::Clear()
+{
+    auto Guard = LockWriter();
+    TTypedBuffer::Clear();
+    FBytes[0] = FBytes[1] = 0;
+}
+
 void TKombiArrayExtendBuffer::EndRow()
 {
+    const std::size_t Bytes = RowBytes(WriteEntry());
+    if (FMaxBytes > 0 && FBytes[WriteHalf()] + Bytes > FMaxBytes) {
+        DropRow();
+        return;
+    }
+    const int Before = WriteSlot();
     IncWrite();
+    if (WriteSlot() != Before)
+        FBytes[WriteHalf()] += Bytes;
     UnlockRow();
+}
+
+void TKombiArrayExtendBuffer::DropRow()
+{
+    DoFull();
+    UnlockRow();
+}
+
+// The half that was read is empty now; one read only partly keeps its count.
+void TKombiArrayExtendBuffer::AfterSwap()
+{
+    TTypedBuffer::AfterSwap();
+    if (WriteSlot() == 0)
+        FBytes[WriteHalf()] = 0;
 }
 
 bool TKombiArrayExtendBuffer::IsNumber(int Column) const

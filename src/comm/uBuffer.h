@@ -9,6 +9,7 @@
 // is appended to after the next swap.
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <mutex>
@@ -42,6 +43,9 @@ public:
     bool Next();
 
     int Capacity() const { return FCapacity; }
+    // Entries waiting in the write half; exact only under the writers' lock
+    // (between BeginRow and EndRow of a row buffer).
+    int Queued() const { return WriteSlot(); }
     int CountA() const { return FCount[0].load(std::memory_order_acquire); }
     int CountB() const { return FCount[1].load(std::memory_order_acquire); }
     int ReadCount() const { return FReadCount; }
@@ -227,25 +231,37 @@ struct TKombiCell {
 };
 
 // Rows of Columns cells for the file recorder, written cell by cell between
-// BeginRow and EndRow (which hold the lock), read cell by cell after Next.
+// BeginRow and EndRow or DropRow (which hold the lock), read cell by cell
+// after Next.
 class TKombiArrayExtendBuffer : public TTypedBuffer<std::vector<TKombiCell>, TExtendBufferBase>
 {
 public:
     explicit TKombiArrayExtendBuffer(int Capacity, int MaxCount = 0, int Columns = 2);
+    void Clear() override;
     int Columns() const { return FColumns; }
     void SetColumns(int Columns);
+    // The memory the rows of a half may take, 0 for no bound: a row that
+    // would pass it is dropped as a row beyond MaxCount is.
+    void SetMaxBytes(std::size_t MaxBytes) { FMaxBytes = MaxBytes; }
 
     void BeginRow();
     void SetText(int Column, const std::string& Text);
     void SetNumber(int Column, double Number);
     void EndRow();
+    // Ends the row begun without keeping it, and reports it as dropped.
+    void DropRow();
 
     bool IsNumber(int Column) const;
     double GetNumber(int Column) const;
     std::string GetText(int Column) const;
 
+protected:
+    void AfterSwap() override;
+
 private:
     TKombiCell* WriteCell(int Column);
     const TKombiCell* ReadCell(int Column) const;
     int FColumns;
+    std::size_t FMaxBytes = 0;
+    std::size_t FBytes[2] = {0, 0}; // of the rows counted in each half
 };

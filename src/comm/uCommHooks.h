@@ -56,6 +56,8 @@ public:
     virtual ~TNotifySink() = default;
     virtual void SetSendLoss() {}
     virtual void SetRecvLoss() {}
+    // A file recorder had to drop rows: its own warning, since every frame arrived.
+    virtual void SetRecordLoss() {}
     virtual void SetConnLost() {}
     virtual void Reset() {}
     virtual void Show() {}

@@ -1,10 +1,10 @@
 #pragma once
 // A project file, or instruments pasted as text, can name any file the user may
 // write. Before such a name empties or appends to an existing file outside the
-// project folder the user is asked; a name picked in one of the program's own
-// save dialogs, which ask before replacing a file, counts as asked. The
-// questions are settled before a connection opens, so no dialog stands while
-// frames arrive; opening a file only reads the answer.
+// project folder, or makes one there through a link, the user is asked; a name
+// picked in one of the program's own save dialogs, which ask before replacing a
+// file, counts as asked. The questions are settled before a connection opens,
+// so no dialog stands while frames arrive; opening a file only reads the answer.
 
 #include "uLangStrings.h"
 
@@ -15,6 +15,7 @@ extern const TResString sfileconsentask;
 extern const TResString sfileconsentappend;
 extern const TResString sfileconsentasklink;
 extern const TResString sfileconsentappendlink;
+extern const TResString sfileconsentcreatelink;
 } // namespace ufileconsent
 
 class TFileConsent {
@@ -22,8 +23,9 @@ public:
     // The user picked Path in one of the program's save dialogs.
     static void Approve(const std::string &Path);
     // Whether the file at Path may be written now without a question: a file
-    // that does not exist yet, one in the project folder (the working folder
-    // while the project has none) or one approved.
+    // that does not exist yet and is not made elsewhere through a link, one in
+    // the project folder (the working folder while the project has none) or
+    // one approved.
     static bool MayWrite(const std::string &Path);
     // MayWrite, or else the user is asked through the editor's dialogs whether
     // the file may be appended to or emptied, and a yes approves it. A name

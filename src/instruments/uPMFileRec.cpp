@@ -8,7 +8,6 @@
 #include "uPropertyEditor.h"
 #include "uShape.h"
 #include "uTrace.h"
-#include "uVirtualTickCount64.h"
 
 #include <QDir>
 #include <QLabel>
@@ -40,8 +39,8 @@ const TResString srecdescr("upmfilerec.srecdescr",
 
 namespace {
 
-constexpr int RowGrowth = 10;
-constexpr int MaxQueuedRows = 100;
+// Rows come by the thousand between two refreshes on a fast channel.
+constexpr int RowGrowth = 64;
 const char *const DefaultRecordFile = "record.dat";
 constexpr TColor FailedTextColor = 0x0000FF;
 
@@ -75,7 +74,7 @@ TFLSet *TPMFileRec::LoadSet = nullptr;
 std::array<QPointer<QWidget>, TPMFileRec::MaxColumns + 1> TPMFileRec::ColumnRows;
 
 TPMFileRec::TPMFileRec(QWidget *owner)
-    : TPMElement(owner), KombiBuffer(RowGrowth, MaxQueuedRows, 2)
+    : TPMElement(owner), KombiBuffer(RowGrowth, 0, 2)
 {
     ElementType = 10;
     SetTypeName("PMFileRec");
@@ -88,7 +87,11 @@ TPMFileRec::TPMFileRec(QWidget *owner)
     IconImage = new QLabel(this);
     IconImage->setGeometry(0, 0, 24, 20);
     IconImage->setPixmap(QPixmap(QStringLiteral(":/instruments/filerec")));
-    KombiBuffer.OnFull = [](TBufferBase &) { CommHooks.Notify->SetRecvLoss(); };
+    KombiBuffer.SetMaxBytes(MaxQueueBytes);
+    KombiBuffer.OnFull = [this](TBufferBase &) {
+        ++DroppedRows;
+        CommHooks.Notify->SetRecordLoss();
+    };
     ColumnElem[1] = this;
     for (int i = 2; i <= MaxColumns; ++i) {
         auto *column = new TPMElement(this);
@@ -134,13 +137,22 @@ void TPMFileRec::SetStrValue(const std::string &s)
 // The row's width is the buffer's, read under its lock, so a column count
 // changed meanwhile on the GUI thread never mixes two widths in one row. Rows
 // for a file that is not open would only be discarded at the next run start;
-// queued, they would fill the buffer and report a receive loss that is none.
+// queued, they would fill the buffer and report a loss that is none. Rows
+// wait only as long as a GUI thread that stopped taking them may be expected
+// back: the queue grows with the rate, not for ever.
 void TPMFileRec::RecordRow()
 {
     if (!SourceOK || !FileOpen)
         return;
     KombiBuffer.BeginRow();
-    KombiBuffer.SetNumber(0, double(TickCounter.GetTickCount64() - StartTick.load()));
+    const std::int64_t now = Clock->GetTickCount64();
+    if (KombiBuffer.Queued() == 0)
+        QueuedSince = now;
+    else if (now - QueuedSince > MaxQueueMs) {
+        KombiBuffer.DropRow();
+        return;
+    }
+    KombiBuffer.SetNumber(0, double(now - StartTick.load()));
     const int columns = std::min(KombiBuffer.Columns() - 1, MaxColumns);
     for (int i = 1; i <= columns; ++i) {
         const TPMElement *column = ColumnElem[i];
@@ -155,12 +167,11 @@ void TPMFileRec::RecordRow()
     KombiBuffer.EndRow();
 }
 
-std::string TPMFileRec::RowLine(char sep)
+std::string TPMFileRec::RowLine(std::int64_t number, char sep)
 {
-    ++RowCounter;
     std::string line;
     if (Ordinal)
-        line += std::to_string(RowCounter) + sep;
+        line += std::to_string(number) + sep;
     if (Timestamp)
         line += SecondsText(std::int64_t(KombiBuffer.GetNumber(0))) + sep;
     for (int i = 1; i < KombiBuffer.Columns(); ++i) {
@@ -173,26 +184,40 @@ std::string TPMFileRec::RowLine(char sep)
     return line;
 }
 
+// Rows the file had no room for are lost, and so are the numbers they took:
+// the file numbers the rows it holds.
 void TPMFileRec::FlushRows()
 {
     TPMElement::Refresh();
-    if (!FileOpen || !KombiBuffer.StartRead())
+    if (!FileOpen)
         return;
-    const char sep = CsvFile ? ';' : ' ';
-    std::string text;
-    while (KombiBuffer.Next())
-        text += RowLine(sep) + '\n';
-    if (!WriteRecord(text)) {
-        FileOpen = false;
-        RecordFile.close();
+    const std::int64_t queued = KombiBuffer.StartRead() ? KombiBuffer.ReadCount() : 0;
+    const std::int64_t written = WriteRows();
+    const std::int64_t lost = queued - written + DroppedRows.exchange(0);
+    if (lost <= 0)
+        return;
+    TraceValue("Filerec:Rows lost", std::to_string(lost));
+    if (!FileFailed)
         ShowFileFailed(true);
-    }
 }
 
-// Flushed at once: a crash later loses no row written now.
-bool TPMFileRec::WriteRecord(const std::string &text)
+std::int64_t TPMFileRec::WriteRows()
 {
-    return RecordFile.write(text.data(), qint64(text.size())) == qint64(text.size()) && RecordFile.flush();
+    const char sep = CsvFile ? ';' : ' ';
+    std::string text = PendingHead;
+    const std::size_t head = text.size();
+    std::int64_t number = RowCounter;
+    while (KombiBuffer.Next())
+        text += RowLine(++number, sep) + '\n';
+    if (text.empty())
+        return 0;
+    const std::size_t kept = RecordFile.Write(text);
+    PendingHead.erase(0, std::min(kept, head));
+    const std::int64_t written = kept > head ? std::count(text.begin() + std::ptrdiff_t(head),
+                                                           text.begin() + std::ptrdiff_t(kept), '\n')
+                                             : 0;
+    RowCounter += written;
+    return written;
 }
 
 QString TPMFileRec::ShownFileName() const
@@ -216,24 +241,24 @@ bool TPMFileRec::OpenRecordFile()
         return false;
     if (!TFileConsent::MayWrite(path))
         return false;
-    RecordFile.setFileName(QString::fromStdString(path));
-    std::string head;
+    PendingHead.clear();
     if (FileCreated) {
-        if (!TProjectFiles::OpenFile(RecordFile, TFileOpen::Append))
+        if (!RecordFile.Open(path, TFileOpen::Append))
             return false;
-        StartTick = TickCounter.GetTickCount64() - PausedTime;
+        StartTick = Clock->GetTickCount64() - PausedTime;
     } else {
-        if (!TProjectFiles::OpenFile(RecordFile, TFileOpen::Create))
+        if (!RecordFile.Open(path, TFileOpen::Create))
             return false;
         FileCreated = true;
         RowCounter = 0;
         PausedTime = 0;
-        StartTick = TickCounter.GetTickCount64();
+        StartTick = Clock->GetTickCount64();
         if (CsvFile)
-            head = "sep=;\n";
+            PendingHead = "sep=;\n";
     }
-    head += TProjectFiles::RecordHeaderLine().toStdString() + '\n';
-    return WriteRecord(head);
+    PendingHead += TProjectFiles::RecordHeaderLine().toStdString() + '\n';
+    PendingHead.erase(0, RecordFile.Write(PendingHead));
+    return true;
 }
 
 void TPMFileRec::SettleFiles()
@@ -244,13 +269,16 @@ void TPMFileRec::SettleFiles()
 void TPMFileRec::StreamStart()
 {
     Trace("Filerec:StreamStart");
-    RecordFile.close();
+    RecordFile.Close();
     KombiBuffer.Clear();
+    DroppedRows = 0;
     FileOpen = OpenRecordFile();
     Trace(FileOpen ? "File opened" : "File open error");
     if (!FileOpen)
-        RecordFile.close();
-    ShowFileFailed(!FileOpen);
+        RecordFile.Close();
+    else if (!PendingHead.empty())
+        Trace("File full");
+    ShowFileFailed(!FileOpen || !PendingHead.empty());
 }
 
 void TPMFileRec::ShowFileFailed(bool failed)
@@ -264,11 +292,9 @@ void TPMFileRec::StreamStop()
 {
     Trace("Filerec:StreamStop");
     FlushRows();
-    PausedTime = TickCounter.GetTickCount64() - StartTick.load();
+    PausedTime = Clock->GetTickCount64() - StartTick.load();
     FileOpen = false;
-    const bool closed = !RecordFile.isOpen() || RecordFile.flush();
-    RecordFile.close();
-    Trace(closed ? "File closed" : "File close error");
+    Trace(RecordFile.Close() ? "File closed" : "File close error");
 }
 
 void TPMFileRec::UpdateCaption()

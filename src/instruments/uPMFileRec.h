@@ -2,16 +2,21 @@
 // `TPMFileRec`: the file recorder. Each value event of its first column
 // records one row holding the current value of every column in use; the
 // receiving thread only queues the row, and the GUI thread writes the queued
-// rows to a text file at the display refresh and at run stop.
+// rows to a text file at the display refresh and at run stop. The queue keeps
+// every row at any rate for as long as the refresh takes to come (up to
+// MaxQueueMs, within MaxQueueBytes); a row it cannot keep, or one the disk
+// has no room for, is reported as lost, never cut into the file.
 
 #include "uBuffer.h"
 #include "uFileLoader.h"
+#include "uLineFile.h"
 #include "uPMControls.h"
+#include "uVirtualTickCount64.h"
 
-#include <QFile>
 #include <QPointer>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +31,10 @@ class TPMFileRec : public TPMElement {
     Q_OBJECT
 public:
     static constexpr int MaxColumns = 10;
+    // How long rows may wait for the GUI thread to write them, and the memory
+    // they may take meanwhile; what comes beyond either is dropped and shown.
+    static constexpr std::int64_t MaxQueueMs = 10000;
+    static constexpr std::size_t MaxQueueBytes = std::size_t(128) << 20;
 
     explicit TPMFileRec(QWidget *owner);
     ~TPMFileRec() override;
@@ -96,8 +105,8 @@ public:
     bool ShowDenom = true;
     // Read by the receiving thread: rows are queued only for an open file.
     std::atomic<bool> FileOpen{false};
-    // The last run start could not open the file, or a write failed; the
-    // caption shows it until a run start opens the file again.
+    // The last run start could not open the file, or rows were lost since:
+    // the caption shows it until a run start opens the file again.
     bool FileFailed = false;
     bool FileCreated = false;
     std::int64_t RowCounter = 0;
@@ -105,20 +114,30 @@ public:
     bool CsvFile = false;
     bool Ordinal = true;
     bool Timestamp = false;
+    // The recording time's clock; the program's tick counter.
+    TVirtualTickcount64 *Clock = &TickCounter;
 
 private:
     void ApplyChannelQty();
     void ShowColumnEntries();
     bool OpenRecordFile();
-    // Writes text and hands it to the system; false on any error.
-    bool WriteRecord(const std::string &text);
+    // Writes the lines still due and then the rows queued; returns the rows
+    // that reached the file.
+    std::int64_t WriteRows();
     void ShowFileFailed(bool failed);
-    std::string RowLine(char sep);
+    std::string RowLine(std::int64_t number, char sep);
 
-    QFile RecordFile;
+    TLineFile RecordFile;
+    // The lines that open this run's record ("sep=;", the header) while the
+    // disk had no room for them; they go before the next rows.
+    std::string PendingHead;
     TKombiArrayExtendBuffer KombiBuffer;
     // Read by the receiving thread for each row.
     std::atomic<std::int64_t> StartTick{0};
+    // Under the buffer's lock: when the oldest row waiting was queued.
+    std::int64_t QueuedSince = 0;
+    // Rows the queue dropped since the GUI thread last looked.
+    std::atomic<std::int64_t> DroppedRows{0};
     // The listing's rows of columns 2..10; cleared when the listing frees them.
     static std::array<QPointer<QWidget>, MaxColumns + 1> ColumnRows;
 };

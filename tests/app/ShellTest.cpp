@@ -14,6 +14,7 @@
 #include "uMain.h"
 #include "uPMBeep.h"
 #include "uPMControls.h"
+#include "uPMFileRec.h"
 #include "uPMTrayIcon.h"
 #include "uRibbonButton.h"
 #include "uRunSheet.h"
@@ -282,6 +283,33 @@ TEST_F(ShellTest, AFlagRaisedOnAnotherThreadLightsItsLabelAtTheNextTick)
     EXPECT_FALSE(MainForm->LabelNotifySendLoss->isEnabled());
 }
 
+// Every frame arrived when a recorder has to drop rows: the warning it lights
+// is its own, not the one for lost packets, and the recorder shows the loss.
+TEST_F(ShellTest, ARecorderThatDropsRowsLightsItsOwnWarning)
+{
+    std::uint32_t now = 1000;
+    TVirtualTickcount64 clock([&] { return now; });
+    TPMFileRec *r = TPMFileRec::ElemCreate();
+    std::string source = "#3";
+    r->SetSource(source);
+    r->Clock = &clock;
+    TabBar->SetTabIndex(0); // compiles
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    ASSERT_TRUE(r->FileOpen);
+    Terminal->ParseMessage("#3F1;", nullptr, true);
+    now += TPMFileRec::MaxQueueMs + 1; // the refresh did not come for that long
+    std::thread([] { Terminal->ParseMessage("#3F2;", nullptr, true); }).join();
+    EXPECT_TRUE(WaitFor([] { return MainForm->LabelNotifyRecordLoss->isEnabled(); }));
+    EXPECT_EQ(MainForm->LabelNotifyRecordLoss->text(), QStringLiteral("Zeilenverlust (Rekorder)"));
+    EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());
+    EXPECT_TRUE(r->FileFailed);
+    MainForm->ButtonValReset->Click();
+    EXPECT_FALSE(MainForm->LabelNotifyRecordLoss->isEnabled());
+    Terminal->Disconnect();
+    r->Clock = &TickCounter;
+}
+
 TEST_F(ShellTest, ValueResetClearsChannelsInstrumentsAndWarnings)
 {
     Terminal->Kanal[7].Value = 3;
@@ -475,7 +503,8 @@ TEST_F(ShellTest, EveryControlCarriesItsComponentName)
                              "ButtonValReset", "ButtonValReset1", "ButtonValReset2", "EditSimulateRecv",
                              "EditSimulateSend", "PanelRecvSimu", "PanelSendSimu",
                              "CheckBoxCompileState", "ButtonFullWindow", "ButtonFullScreen",
-                             "LabelNotifyRecvLoss", "LabelNotifySendLoss", "LabelNotifyConnLost",
+                             "LabelNotifyRecvLoss", "LabelNotifySendLoss", "LabelNotifyRecordLoss",
+                             "LabelNotifyConnLost",
                              "ButtonDelete", "ButtonInstAD", "ButtonInstChart", "ButtonInstText",
                              "ButtonInstSwitches", "ButtonInstOpt", "ButtonInstExt", "ButtonInstBmp",
                              "ButtonKanalliste", "ButtonHintergrund", "CheckBoxConsActive",

@@ -1,6 +1,7 @@
 // The terminal page (byte view, frame grids, echo of the chosen port) and the console
 // page (texts of channel 0 in the memo and the record file).
 
+#include "FileSizeLimit.h"
 #include "PipeRescue.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -104,29 +106,6 @@ public:
         askedWhileConnected += TPMPort::AnyPortConnected() ? 1 : 0;
         return confirm;
     }
-};
-
-// While it lives no file of the process grows: writing more fails as on a
-// full disk.
-class TNoFileGrows {
-public:
-    TNoFileGrows()
-    {
-        ::getrlimit(RLIMIT_FSIZE, &FOld);
-        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = FOld;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~TNoFileGrows()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldSignal);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldSignal)(int) = nullptr;
 };
 
 } // namespace
@@ -609,7 +588,7 @@ TEST_F(TermConsPages, ARecordFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirm
     HubConnect();
     EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x00FF00u);
     {
-        TNoFileGrows full;
+        TFileSizeLimit full(0);
         Cons->ProcessText("SVoll\\n");
         Cons->Flush();
     }
@@ -700,6 +679,36 @@ TEST_F(TermConsPages, ARecordFileOutsideTheProjectFolderIsAppendedToOnlyWhenConf
     EXPECT_EQ(lines[0], QStringLiteral("keep")) << "appended to, not emptied";
     EXPECT_EQ(lines[3], QStringLiteral("Ja"));
     EXPECT_EQ(lines[6], QStringLiteral("Wieder"));
+}
+
+// A record file named in the project folder that is a link to a file outside
+// it not made yet is asked about, naming that file; a no makes nothing there.
+TEST_F(TermConsPages, ARecordFileLinkedOutOfTheProjectFolderIsMadeOnlyWhenConfirmed)
+{
+    TFileAnswer dialogs;
+    TPropertyEditor::SetDialogs(&dialogs);
+    TFileConsent::Clear();
+    NewLoopbackPort(peer, ownPort);
+    QTemporaryDir project, other;
+    ProjectPath = project.path().toStdString() + "/";
+    const QString target = other.filePath(QStringLiteral("log.txt"));
+    ASSERT_EQ(::symlink(target.toUtf8().constData(), project.filePath(QStringLiteral("log.txt")).toUtf8().constData()), 0);
+    Cons->RecFile = "log.txt";
+    MainForm->CheckBoxConsRec->setChecked(true);
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    EXPECT_FALSE(Cons->RecOpen);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].contains(target)) << dialogs.questions[0].toStdString();
+    HubDisconnect();
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    dialogs.confirm = true;
+    HubConnect();
+    EXPECT_TRUE(Cons->RecOpen);
+    HubDisconnect();
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(ReadFile(target).count(u'\n'), 1) << "the header";
 }
 
 TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)

@@ -233,6 +233,51 @@ TEST(Buffer, RecorderRowsHoldTextAndNumberCells)
     EXPECT_FALSE(B.StartRead());
 }
 
+// The recorder's rows are bounded by the memory they take, not by their
+// count: a row that would pass the bound is dropped and reported, and the half
+// emptied by a read takes rows again.
+TEST(Buffer, RecorderRowsBeyondTheMemoryBoundAreDroppedAndReported)
+{
+    TKombiArrayExtendBuffer B(4, 0, 2);
+    FullCounter Full;
+    Full.Attach(B);
+    auto AddRow = [&](const std::string& Text) {
+        B.BeginRow();
+        B.SetNumber(0, 1);
+        B.SetText(1, Text);
+        B.EndRow();
+    };
+    AddRow("");
+    EXPECT_EQ(B.CountA(), 1);
+    const std::size_t RowBytes = sizeof(std::vector<TKombiCell>) + 2 * sizeof(TKombiCell);
+    B.SetMaxBytes(10 * RowBytes + 100);
+    for (int I = 0; I < 8; ++I)
+        AddRow("");
+    AddRow(std::string(101, 'x')); // its text passes the bound
+    AddRow(std::string(100, 'x'));
+    AddRow("");
+    EXPECT_EQ(B.CountA(), 10);
+    EXPECT_EQ(Full.Calls.load(), 2);
+    B.BeginRow();
+    EXPECT_EQ(B.Queued(), 10);
+    B.DropRow();
+    EXPECT_EQ(Full.Calls.load(), 3);
+
+    ASSERT_TRUE(B.StartRead());
+    int Read = 0;
+    while (B.Next())
+        ++Read;
+    EXPECT_EQ(Read, 10);
+    for (int I = 0; I < 10; ++I)
+        AddRow("");
+    EXPECT_EQ(B.CountB(), 10);
+    ASSERT_TRUE(B.StartRead()); // the half read before takes rows again
+    for (int I = 0; I < 10; ++I)
+        AddRow("");
+    EXPECT_EQ(B.CountA(), 10);
+    EXPECT_EQ(Full.Calls.load(), 3);
+}
+
 TEST(Buffer, ConcurrentWritersLoseNothingButWhatTheyAreToldAbout)
 {
     // Four writers against one reader; with a limit, every entry is either read

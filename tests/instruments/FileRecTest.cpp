@@ -1,8 +1,10 @@
 // The file recorder: the rows it writes over runs, its file name, its save set.
 
+#include "FileSizeLimit.h"
 #include "PipeRescue.h"
 #include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
+#include "UdpPeer.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uPMFileRec.h"
@@ -10,6 +12,7 @@
 #include "uRibbonButton.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -364,25 +367,56 @@ TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorder)
     EXPECT_EQ(Recorded("rec.txt"), (TRecLines{"HEADER", "1 1"}));
 }
 
-// A name in the project folder that is a link to a file outside it is asked
-// about with the file it leads to: that file is what would be emptied.
+// A name in the project folder that leads out of it through a link is asked
+// about with the file it leads to: that file is what would be emptied, or
+// made. A no leaves it as it was, or not there; a link that stays in the
+// folder is no question.
 TEST_F(FileRecorder, TheQuestionForALinkNamesTheFileItLeadsTo)
 {
     TRecorderDialogs dialogs;
     const std::string kept = KeptFileOutside(dialogs);
-    ASSERT_EQ(::symlink(kept.c_str(), InFolder("rec.txt").c_str()), 0);
+    const std::string outside = Other.path().toStdString();
+    ASSERT_EQ(::symlink(outside.c_str(), InFolder("out").c_str()), 0);
+    struct TCase {
+        std::string name, link, target; // the link (if any) is made at name, leading to target
+        bool asked;
+    };
+    const TCase cases[] = {
+        {"rec.txt", kept, kept, true},
+        {"new.txt", outside + "/new.txt", outside + "/new.txt", true},
+        {"out/made.txt", "", outside + "/made.txt", true},
+        {"inner.txt", InFolder("inner-target.txt"), InFolder("inner-target.txt"), false},
+    };
     TPMFileRec *r = NewRecorder({"#3"});
-    std::string name = "rec.txt";
-    r->SetFileName(name);
     CompileAll();
-    StartRun();
-    EXPECT_FALSE(r->FileOpen);
-    TPMElement::StopAll();
-    ASSERT_EQ(dialogs.Questions.size(), 1);
-    const QString question = dialogs.Questions[0];
-    EXPECT_TRUE(question.contains(QString::fromStdString(InFolder("rec.txt")))) << question.toStdString();
-    EXPECT_TRUE(question.contains(QString::fromStdString(kept))) << question.toStdString();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.link.empty()) {
+            ASSERT_EQ(::symlink(c.link.c_str(), InFolder(c.name).c_str()), 0);
+        }
+        const bool existed = QFileInfo::exists(QString::fromStdString(c.target));
+        std::string name = c.name;
+        r->SetFileName(name);
+        r->Reset();
+        dialogs.Questions.clear();
+        StartRun();
+        EXPECT_EQ(r->FileOpen.load(), !c.asked);
+        TPMElement::StopAll();
+        ASSERT_EQ(dialogs.Questions.size(), c.asked ? 1 : 0);
+        if (!c.asked)
+            continue;
+        const QString question = dialogs.Questions[0];
+        EXPECT_TRUE(question.contains(QString::fromStdString(InFolder(c.name)))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QString::fromStdString(c.target))) << question.toStdString();
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.target)), existed);
+    }
     EXPECT_EQ(Recorded(kept), (TRecLines{"keep"}));
+
+    dialogs.Answer = true; // the file is made where the link leads
+    std::string name = "new.txt";
+    r->SetFileName(name);
+    RecordRun({"#3F1;"});
+    EXPECT_EQ(Recorded(outside + "/new.txt"), (TRecLines{"HEADER", "1 1"}));
 }
 
 // A record file that is a named pipe, in the project folder (no question) or
@@ -469,4 +503,124 @@ TEST_F(FileRecorder, ListingShowsTheColumnRowsInUse)
     column3->Update(r);
     EXPECT_EQ(column3->Edit->text(), "#3");
     TPropertyEditor::EEDone();
+}
+
+// A burst through a real UDP port, far faster than the 400 ms refresh takes
+// rows: every row reaches the file, numbered in order, and nothing is
+// reported lost; writing after each datagram gives the same file as writing
+// once at the end.
+TEST_F(FileRecorder, EveryRowOfAFastChannelThroughARealUdpPortIsRecorded)
+{
+    constexpr int Frames = 20000, PerDatagram = 100;
+    for (bool refreshEachDatagram : {false, true}) {
+        SCOPED_TRACE(refreshEachDatagram ? "refreshed after each datagram" : "refreshed once");
+        TPMFileRec *r = NewRecorder({"#3"});
+        TUdpPeer peer;
+        int ownPort = 0;
+        NewLoopbackPort(peer, ownPort);
+        CompileAll();
+        Hub->Hub.Connect();
+        ASSERT_TRUE(Hub->Hub.Connected);
+        StartRun();
+        for (int first = 1; first <= Frames; first += PerDatagram) {
+            std::string datagram;
+            for (int i = first; i < first + PerDatagram; ++i)
+                datagram += "#3F" + std::to_string(i) + ";";
+            peer.SendTo(ownPort, datagram);
+            const double last = first + PerDatagram - 1;
+            ASSERT_TRUE(PollUntil([&] {
+                std::lock_guard lock(Hub->Hub.ReceiveLock);
+                return Hub->Hub.Kanal[3].Value == last;
+            }));
+            if (refreshEachDatagram)
+                r->Refresh();
+        }
+        TPMElement::RefreshAll();
+        TPMElement::StopAll();
+        EndRun();
+        const TRecLines lines = Recorded();
+        ASSERT_EQ(lines.size(), std::size_t(Frames + 1));
+        int wrong = 0;
+        for (int i = 1; i <= Frames; ++i)
+            wrong += lines[std::size_t(i)] != std::to_string(i) + " " + std::to_string(i);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(Hub->Notify.RecordLoss.load(), 0);
+        EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0);
+        EXPECT_FALSE(r->FileFailed);
+        delete r;
+    }
+}
+
+// Rows wait for the GUI thread at most MaxQueueMs: while it does not come,
+// later rows are dropped, the recorder's own warning is raised and the
+// recorder shows the loss; the file numbers the rows it holds, and rows are
+// kept again once the GUI thread took the queue.
+TEST_F(FileRecorder, RowsThatWaitTooLongForTheRefreshAreDroppedAndShown)
+{
+    std::uint32_t now = 5000;
+    TVirtualTickcount64 clock([&] { return now; });
+    TPMFileRec *r = NewRecorder({"#3"});
+    r->Clock = &clock;
+    CompileAll();
+    Connect();
+    StartRun();
+    Receive("#3F1;");
+    now += TPMFileRec::MaxQueueMs;
+    Receive("#3F2;"); // waited exactly as long as allowed
+    EXPECT_EQ(Hub->Notify.RecordLoss.load(), 0);
+    now += 1;
+    Receive("#3F3;");
+    Receive("#3F4;");
+    EXPECT_EQ(Hub->Notify.RecordLoss.load(), 2);
+    EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0);
+    EXPECT_FALSE(r->FileFailed);
+    r->Refresh();
+    EXPECT_TRUE(r->FileFailed);
+    EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
+    Receive("#3F5;");
+    TPMElement::StopAll();
+    EndRun();
+    r->Clock = &TickCounter;
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "2 2", "3 5"}));
+}
+
+// A full disk: the file keeps whole rows only, and the rows it had no room for
+// are shown as lost; recording goes on once there is room, numbered after the
+// last row in the file, and a later run's header starts on a line of its own,
+// also after a row that something else cut short.
+TEST_F(FileRecorder, AFullDiskKeepsWholeRowsAndRecordingGoesOnOnceThereIsRoom)
+{
+    TPMFileRec *r = NewRecorder({"#3"});
+    const std::string path = InFolder("record.dat");
+    auto fileSize = [&] { return rlim_t(QFileInfo(QString::fromStdString(path)).size()); };
+    CompileAll();
+    Connect();
+    StartRun();
+    Receive("#3F1;");
+    Receive("#3F22;");
+    Receive("#3F333;");
+    {
+        TFileSizeLimit full(fileSize() + 4 + 3); // "1 1\n" and a part of "2 22\n"
+        r->Refresh();
+    }
+    EXPECT_TRUE(r->FileFailed);
+    EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
+    Receive("#3F4;");
+    r->Refresh();
+    TPMElement::StopAll();
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "2 4"}));
+
+    std::ofstream(path, std::ios::app) << "3"; // as a crash leaves a row
+    {
+        TFileSizeLimit full(fileSize()); // not even room for the header
+        StartRun();
+        EXPECT_TRUE(r->FileOpen);
+        EXPECT_TRUE(r->FileFailed);
+        Receive("#3F5;");
+        r->Refresh();
+    }
+    Receive("#3F6;");
+    TPMElement::StopAll();
+    EndRun();
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "2 4", "3", "HEADER", "3 6"}));
 }
