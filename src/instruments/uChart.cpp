@@ -349,12 +349,17 @@ TChart::TChart(QWidget *parent) : QWidget(parent)
         YAxes[std::size_t(k)].Visible = false;
 }
 
-// An extent that cannot be mapped onto pixels is refused.
+// An extent that cannot be mapped onto pixels is refused. A zoom into a
+// part of the old extent that the new one does not share would show none of
+// it, and its marks would be counted from an extent that no longer holds the
+// view: the full view comes back.
 void TChart::SetExtent(double xMin, double xMax)
 {
     if (!Mappable(xMin, xMax))
         return;
     FExtent = {xMin, xMax, 0, 1};
+    if (FZoomed && !(FView.XMin < xMax && xMin < FView.XMax))
+        FZoomed = false;
     if (!FZoomed)
         FView = FExtent;
     update();

@@ -105,8 +105,9 @@ public:
     TColor BackColor = 0xFFFFFF; // behind the curves
 
     // The full view: X from XMin to XMax, Y from 0 to 1. A zoomed or panned
-    // view stays until the user restores the full one. An extent or a view
-    // so narrow or wide that its pixel scale is no number is refused.
+    // view stays until the user restores the full one, or until the extent
+    // no longer overlaps it along X. An extent or a view so narrow or wide
+    // that its pixel scale is no number is refused.
     void SetExtent(double XMin, double XMax);
     const TChartRange &Extent() const { return FExtent; }
     const TChartRange &View() const { return FView; }

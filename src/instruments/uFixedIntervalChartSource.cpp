@@ -12,6 +12,8 @@ constexpr int MaxMarks = 1000;
 constexpr double ZeroTolerance = 1e-12;
 // The share of an interval by which a mark may miss the range's end.
 constexpr double EndTolerance = 1e-9;
+// Up to here a double counts intervals one by one.
+constexpr double MaxGridIndex = 0x1p52;
 
 // The interval S0 adjusted to the zoom ratio Z (below 1 when zoomed in).
 double AdjustedInterval(TIntervalMode mode, double s, double z)
@@ -51,12 +53,30 @@ double RoundTo12(double v)
     return std::fabs(v) < 1e3 ? std::round(v * 1e12) / 1e12 : v;
 }
 
+// The grid's origin for a view: the default extent's start, or, when the
+// view lies so far from it that a double cannot count the intervals between
+// them, the multiples of the interval, or the view's own start. First gets
+// the index of the first mark, at or before Min when the view lies beyond
+// the origin.
+double GridOrigin(double extentMin, double min, double s, double &first)
+{
+    for (double origin : {extentMin, 0.0}) {
+        first = std::trunc((min - origin) / s);
+        if (std::fabs(first) < MaxGridIndex)
+            return origin;
+    }
+    first = 0;
+    return min;
+}
+
 } // namespace
 
-// The k-th mark is computed from the grid, not by adding the interval k
-// times, and a mark that misses the range's end by a rounding error still
-// counts: a range that the intervals do not divide evenly ends on its mark.
-// Only the value a mark keeps and shows is rounded.
+// The k-th mark is computed from the grid in one rounding, not by adding the
+// interval k times, and a mark that misses the range's end by a rounding
+// error still counts: a range that the intervals do not divide evenly ends
+// on its mark. The count comes from the view, which the interval divides
+// into a bounded number of parts wherever the grid's origin lies. Only the
+// value a mark keeps and shows is rounded.
 TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) const
 {
     TChartMarks marks;
@@ -70,15 +90,14 @@ TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) con
     if (!(s > 0) || !std::isfinite(s))
         return marks;
     const double zoom = s0 / s;
-    const double first = std::trunc((Min - DefaultExtentMin) / s);
+    double first = 0;
+    const double origin = GridOrigin(DefaultExtentMin, Min, s, first);
     const double last = Max + s * EndTolerance;
-    double n = std::trunc((last - (first * s + DefaultExtentMin)) / s) + 1;
-    if (!std::isfinite(first) || !std::isfinite(n))
-        return marks;
-    if (n > MaxMarks)
-        n = 1;
-    for (int k = 0; k < int(n); ++k) {
-        const double v = CleanZero((first + k) * s + DefaultExtentMin);
+    // The view's intervals, and one more at either end.
+    const double n = std::floor(r / s + EndTolerance) + 2;
+    const int count = n <= MaxMarks ? int(n) : 1;
+    for (int k = 0; k < count; ++k) {
+        const double v = CleanZero(std::fma(first + k, s, origin));
         if (v > last)
             break;
         const double shown = RoundTo12(v);

@@ -2,6 +2,7 @@
 // port's thread: the same frames leave the same ranges, shown and saved,
 // however the GUI thread's turns fall between them.
 
+#include "ChartPrint.h"
 #include "ListingFixture.h"
 #include "uPMTimeChart.h"
 #include "uPMXYChart.h"

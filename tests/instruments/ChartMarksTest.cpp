@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 // The values of the marks, and the zoom factor the format method was told.
@@ -113,6 +115,50 @@ TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
         EXPECT_EQ(texts, c.texts);
         ASSERT_FALSE(marks.empty());
         EXPECT_EQ(marks.back().Value, c.max);
+    }
+}
+
+// Whatever the extent and the view, even one far beside the other as after
+// a device moved the range of a zoomed chart, the marks are counted from
+// the view: a bounded number of numbers, none far outside the view, and
+// where the view holds the digits for them, marks inside it.
+TEST(FixedIntervalMarks, AnyExtentAndViewGiveABoundedCountOfMarksNearTheView)
+{
+    struct TCase {
+        double extentMin, extentMax, min, max;
+        bool marksInside;
+    };
+    const double tiny = std::nextafter(1e308, HUGE_VAL);
+    const TCase cases[] = {
+        {1e308, tiny, -1e15 - 20, -1e15 - 8.75, true}, // the view of an extent the device moved away
+        {-1e15 - 20, -1e15, 1e308, tiny, false},
+        {0, 10, 1e300, 1.5e300, true},
+        {-1e300, 1e300, 1, 2, true},
+        {0, 20, -0x1p40, -0x1p40 + 10, true},
+        {double(INT_MIN), double(INT_MAX), 0, 1, true},
+        {0, 10, -1e-300, 1e-300, true},
+        {0, 1e-300, -1e300, 1e300, false},
+        {0, 10, -DBL_MAX, DBL_MAX, false},
+        {-DBL_MAX, DBL_MAX, -1, 1, false},
+        {0, 10, 0x1p60, 0x1p60 + 0x1p12, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "extent " << c.extentMin << ".." << c.extentMax << ", view " << c.min
+                                        << ".." << c.max);
+        TFixedIntervalChartSource s;
+        s.DefaultExtentMin = c.extentMin;
+        s.DefaultExtentMax = c.extentMax;
+        const TMarksSeen seen = MarksOf(s, c.min, c.max);
+        EXPECT_LE(seen.Values.size(), 1000u);
+        const double width = c.max - c.min;
+        int inside = 0;
+        for (double v : seen.Values) {
+            EXPECT_TRUE(v >= c.min - width && v <= c.max + width) << v;
+            inside += v >= c.min && v <= c.max;
+        }
+        if (c.marksInside) {
+            EXPECT_GE(inside, 2);
+        }
     }
 }
 

@@ -2,17 +2,15 @@
 // area, change with the view: the wheel gives the full view back, and a
 // range a device sends while the user looks at a zoom leaves axes that draw.
 
+#include "ChartPrint.h"
 #include "ListingFixture.h"
 #include "uPMTimeChart.h"
 #include "uPMXYChart.h"
 
+#include <QImage>
 #include <QWheelEvent>
 
-// For the messages of failed comparisons.
-void PrintTo(const TChartRange &r, std::ostream *out)
-{
-    *out << "X " << r.XMin << ".." << r.XMax << ", Y " << r.YMin << ".." << r.YMax;
-}
+#include <cmath>
 
 namespace {
 
@@ -91,4 +89,30 @@ TEST_F(ChartZoom, WheelingInAndOutByTheSameStepsGivesTheFullViewBack)
             }
         }
     }
+}
+
+// A device moves the X range far away while the user looks at a zoom of the
+// old one: the zoom ends, and the axis draws marks of the new range.
+TEST_F(ChartZoom, ARangeSentFarAwayDuringAZoomLeavesAnAxisThatDraws)
+{
+    TPMChartBase *c = NewChart(true, {0, 20}, {0, 10});
+    std::string control = "#51";
+    c->SetControlSource(control);
+    CompileAll();
+    Receive("#51F-1e15;");
+    Receive("#51Sxmax;");
+    const QRect plot = c->Chart->PlotRect();
+    Wheel(c->Chart, plot.center(), true);
+    Wheel(c->Chart, plot.center(), true);
+    ASSERT_TRUE(c->Chart->IsZoomed());
+    Receive("#51F1e308;");
+    Receive("#51Sxmin;");
+    QImage image(c->size(), QImage::Format_ARGB32_Premultiplied);
+    c->render(&image);
+    EXPECT_FALSE(c->Chart->IsZoomed());
+    const TChartRange &view = c->Chart->View();
+    EXPECT_EQ(view, (TChartRange{1e308, std::nextafter(1e308, HUGE_VAL), 0, 1}));
+    const TChartMarks marks = c->Chart->XAxis.Marks(view.XMin, view.XMax);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.front().Value, 1e308);
 }

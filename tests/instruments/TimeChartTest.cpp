@@ -1,6 +1,7 @@
 // The time chart: its defaults and setters, the samples its thread takes,
 // the moving window, the control commands, its save set and its listing.
 
+#include "ChartPrint.h"
 #include "ListingFixture.h"
 #include "uPMTimeChart.h"
 #include "uPropertyEditor.h"
