@@ -2,14 +2,17 @@
 
 #include "uConvert.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // Extreme zoom ratios cannot hang the drawing.
 constexpr int MaxAdjustSteps = 1000;
 constexpr int MaxMarks = 1000;
-constexpr double ZeroTolerance = 1e-12;
+// The decimal digits below an interval's first that a mark keeps.
+constexpr int RoundDigits = 12;
 // The share of an interval by which a mark may miss the range's end.
 constexpr double EndTolerance = 1e-9;
 // Up to here a double counts intervals one by one.
@@ -42,15 +45,27 @@ double AdjustedInterval(TIntervalMode mode, double s, double z)
     return s;
 }
 
-double CleanZero(double v)
+// A mark's value cleaned of the rounding errors of its computation: rounded
+// in decimal to the twelfth digit below the interval's first, so that 3 x
+// 0.1 reads 0.3, the mark beside 0 reads 0, and a quarter of 1E-11 reads
+// 2.5E-12, each standing where it reads. A value that holds no digit that
+// far down stays as it is.
+double RoundToInterval(double v, double s)
 {
-    return std::fabs(v) <= ZeroTolerance ? 0.0 : v;
-}
-
-// To 12 decimal places, where a double still holds them.
-double RoundTo12(double v)
-{
-    return std::fabs(v) < 1e3 ? std::round(v * 1e12) / 1e12 : v;
+    if (v == 0 || !std::isfinite(v))
+        return v == 0 ? 0.0 : v;
+    const double last = std::floor(std::log10(s)) - RoundDigits;
+    const double significant = std::floor(std::log10(std::fabs(v))) - last + 1;
+    if (significant < 1)
+        return 0.0;
+    if (significant > std::numeric_limits<double>::max_digits10)
+        return v;
+    char text[32];
+    const auto written =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, int(significant) - 1);
+    double rounded = v;
+    std::from_chars(text, written.ptr, rounded);
+    return rounded;
 }
 
 // The grid's origin for a view: the default extent's start, or, when the
@@ -97,10 +112,10 @@ TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) con
     const double n = std::floor(r / s + EndTolerance) + 2;
     const int count = n <= MaxMarks ? int(n) : 1;
     for (int k = 0; k < count; ++k) {
-        const double v = CleanZero(std::fma(first + k, s, origin));
+        const double v = std::fma(first + k, s, origin);
         if (v > last)
             break;
-        const double shown = RoundTo12(v);
+        const double shown = RoundToInterval(v, s);
         marks.push_back({shown, CustomFormatMethod ? CustomFormatMethod(*this, shown, zoom) : FloatToStr(shown)});
     }
     return marks;

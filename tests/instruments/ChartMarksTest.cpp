@@ -88,9 +88,11 @@ TEST(FixedIntervalMarks, WithoutFormatMethodTheValueIsTheText)
     EXPECT_EQ(texts, (std::vector<std::string>{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
 }
 
-// An interval count that does not divide the range: each mark stands on the
-// grid, not where adding the interval again and again lets it drift, the
-// last on the range's end; round values read round.
+// An interval count that does not divide the range, and ranges of a few
+// millionths of a millionth: each mark stands on the grid, not where adding
+// the interval again and again lets it drift, the last on the range's end;
+// round values read round, as each mark is rounded to digits of its
+// interval, not to a fixed number of decimals that the interval lies below.
 TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
 {
     struct TCase {
@@ -102,9 +104,12 @@ TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
         {10, 6, {"0", "1.666666666667", "3.333333333333", "5", "6.666666666667", "8.333333333333", "10"}},
         {20, 3, {"0", "6.666666666667", "13.333333333333", "20"}},
         {1, 10, {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}},
+        {1e-11, 4, {"0", "2.5E-12", "5E-12", "7.5E-12", "1E-11"}},
+        {1e-13, 4, {"0", "2.5E-14", "5E-14", "7.5E-14", "1E-13"}},
+        {3e-12, 3, {"0", "1E-12", "2E-12", "3E-12"}},
     };
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.count);
+        SCOPED_TRACE(testing::Message() << c.max << " in " << c.count);
         TFixedIntervalChartSource s;
         s.DefaultExtentMax = c.max;
         s.IntervalCount = c.count;
@@ -115,6 +120,8 @@ TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
         EXPECT_EQ(texts, c.texts);
         ASSERT_FALSE(marks.empty());
         EXPECT_EQ(marks.back().Value, c.max);
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            EXPECT_NEAR(marks[i].Value, c.max * double(i) / c.count, c.max * 1e-12) << i;
     }
 }
 
