@@ -105,6 +105,8 @@ TEST_F(ChartCommands, TheSameFramesGiveTheSameRangesHoweverTheGuiTakesThem)
             TPMChartBase *saved = static_cast<TPMChartBase *>(LoadedCopy(c));
             ASSERT_NE(saved, nullptr);
             EXPECT_EQ(Held(saved, k.x), k.range);
+            delete saved; // both read input #7
+            delete c;
         }
     }
 }
