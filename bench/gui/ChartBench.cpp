@@ -2,7 +2,8 @@
 // 100000 points each, beside a bare loop that only maps the same points to
 // pixels and beside drawing every point's line; the same for an XY chart
 // whose X sweeps back and forth; what sampling ten curves every 10 ms costs;
-// and what a burst of control commands costs the GUI thread.
+// and what a burst of control commands costs the GUI thread. The chart
+// figures are also given as multiples of the bare loop of the same run.
 #include "UCalculate.h"
 #include "UFunctions.h"
 #include "UInterpreter.h"
@@ -19,12 +20,14 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <sys/resource.h>
+#include <time.h>
 #include <thread>
 
 namespace {
@@ -67,10 +70,14 @@ struct TChartData {
         }
         GrowToPlotSize(Chart, Chart);
         Image = QImage(Chart.size(), QImage::Format_ARGB32_Premultiplied);
+        const QRect plot = Chart.PlotRect();
+        BX = plot.width() / 20.0, BY = -plot.height() / 10.0, AY = plot.height();
     }
     TChart Chart;
     TFixedIntervalChartSource XMarks, YMarks;
     QImage Image;
+    // Where a point lands in the plot: x = BX * X, y = AY + BY * Y.
+    double BX = 0, BY = 0, AY = 0;
 };
 
 TChartData &Data()
@@ -84,30 +91,76 @@ void CountPoints(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Curves * Points);
 }
 
+// The least a repaint must do: every point of the time chart's curves mapped
+// to its pixel once.
+double BareLoop()
+{
+    const TChartData &d = Data();
+    double sum = 0;
+    for (const TChartSeries &s : d.Chart.Series)
+        for (std::size_t i = 0; i < s.X.size(); ++i)
+            sum += std::floor(d.BX * s.X[i]) + std::floor(d.AY + d.BY * s.Y[i]);
+    return sum;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double BareLoopSeconds()
+{
+    double best = HUGE_VAL;
+    for (int run = 0; run < 5; ++run) {
+        const double start = ThreadCpuSeconds();
+        benchmark::DoNotOptimize(BareLoop());
+        best = std::min(best, ThreadCpuSeconds() - start);
+    }
+    return best;
+}
+
+// A benchmark's time per iteration as a multiple of the bare loop's, both
+// the thread's processor time in the same run, the bare loop at its best of
+// five just before: a figure that a reader can compare with one taken on
+// another machine or under another load. Start and Stop bracket the part
+// of an iteration that counts.
+class TBareLoopMultiple {
+public:
+    TBareLoopMultiple() : FBare(BareLoopSeconds()) {}
+    void Start() { FStart = ThreadCpuSeconds(); }
+    void Stop() { FTotal += ThreadCpuSeconds() - FStart; }
+    void Report(benchmark::State &state) const
+    {
+        state.counters["xBareLoop"] = FTotal / double(state.iterations()) / FBare;
+    }
+
+private:
+    double FBare, FStart = 0, FTotal = 0;
+};
+
 void BM_ChartRepaintTenCurvesOf100k(benchmark::State &state)
 {
     TChartData &d = Data();
+    TBareLoopMultiple multiple;
     for (auto _ : state) {
-        QPainter p(&d.Image);
-        d.Chart.Draw(p);
+        multiple.Start();
+        {
+            QPainter p(&d.Image);
+            d.Chart.Draw(p);
+        }
+        multiple.Stop();
     }
     CountPoints(state);
+    multiple.Report(state);
 }
 BENCHMARK(BM_ChartRepaintTenCurvesOf100k)->Unit(benchmark::kMillisecond);
 
-// The least a repaint must do: every point mapped to its pixel once.
 void BM_ChartBareLoopOverThePoints(benchmark::State &state)
 {
-    TChartData &d = Data();
-    const QRect plot = d.Chart.PlotRect();
-    const double bx = plot.width() / 20.0, by = -plot.height() / 10.0, ay = plot.height();
-    for (auto _ : state) {
-        double sum = 0;
-        for (const TChartSeries &s : d.Chart.Series)
-            for (std::size_t i = 0; i < s.X.size(); ++i)
-                sum += std::floor(bx * s.X[i]) + std::floor(ay + by * s.Y[i]);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareLoop());
     CountPoints(state);
 }
 BENCHMARK(BM_ChartBareLoopOverThePoints)->Unit(benchmark::kMillisecond);
@@ -116,21 +169,24 @@ BENCHMARK(BM_ChartBareLoopOverThePoints)->Unit(benchmark::kMillisecond);
 void BM_ChartLinesThroughEveryPoint(benchmark::State &state)
 {
     TChartData &d = Data();
-    const QRect plot = d.Chart.PlotRect();
-    QImage image(plot.size(), QImage::Format_ARGB32_Premultiplied);
-    const double bx = plot.width() / 20.0, by = -plot.height() / 10.0, ay = plot.height();
+    QImage image(d.Chart.PlotRect().size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<QPointF> line(Points);
+    TBareLoopMultiple multiple;
     for (auto _ : state) {
+        multiple.Start();
         image.fill(Qt::white);
         QPainter p(&image);
         for (const TChartSeries &s : d.Chart.Series) {
             for (std::size_t i = 0; i < s.X.size(); ++i)
-                line[i] = QPointF(bx * s.X[i], ay + by * s.Y[i]);
+                line[i] = QPointF(d.BX * s.X[i], d.AY + d.BY * s.Y[i]);
             p.setPen(ToQColor(s.Color));
             p.drawPolyline(line.data(), int(line.size()));
         }
+        p.end();
+        multiple.Stop();
     }
     CountPoints(state);
+    multiple.Report(state);
 }
 BENCHMARK(BM_ChartLinesThroughEveryPoint)->Unit(benchmark::kMillisecond);
 
@@ -190,12 +246,18 @@ void BM_XYChartRepaintTenCurvesOf100k(benchmark::State &state)
     if (chart->Chart->PlotRect().size() != PlotSize)
         state.SkipWithError("the plot is not 1000 x 600");
     QImage image(chart->Chart->size(), QImage::Format_ARGB32_Premultiplied);
+    TBareLoopMultiple multiple;
     for (auto _ : state) {
-        QPainter p(&image);
-        chart->Chart->Draw(p);
+        multiple.Start();
+        {
+            QPainter p(&image);
+            chart->Chart->Draw(p);
+        }
+        multiple.Stop();
     }
     state.counters["points"] = double(chart->Chart->Series[0].Count()) * Curves;
     CountPoints(state);
+    multiple.Report(state);
 }
 BENCHMARK(BM_XYChartRepaintTenCurvesOf100k)->Arg(10)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -225,6 +287,7 @@ void BM_ChartCommandsDrain100k(benchmark::State &state)
     TEventCounter counter;
     qApp->installEventFilter(&counter);
     constexpr int Commands = 100000;
+    TBareLoopMultiple multiple;
     for (auto _ : state) {
         state.PauseTiming();
         std::thread port([&place] {
@@ -236,11 +299,14 @@ void BM_ChartCommandsDrain100k(benchmark::State &state)
         port.join();
         counter.Events = 0;
         state.ResumeTiming();
+        multiple.Start();
         QCoreApplication::sendPostedEvents();
+        multiple.Stop();
     }
     qApp->removeEventFilter(&counter);
     state.counters["events"] = double(counter.Events);
     state.counters["XMax"] = chart->XMax;
+    multiple.Report(state);
 }
 BENCHMARK(BM_ChartCommandsDrain100k)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -349,12 +349,17 @@ TChart::TChart(QWidget *parent) : QWidget(parent)
         YAxes[std::size_t(k)].Visible = false;
 }
 
-// An extent that cannot be mapped onto pixels is refused.
+// An extent that cannot be mapped onto pixels is refused. A zoom into a
+// part of the old extent that the new one does not share would show none of
+// it, and its marks would be counted from an extent that no longer holds the
+// view: the full view comes back.
 void TChart::SetExtent(double xMin, double xMax)
 {
     if (!Mappable(xMin, xMax))
         return;
     FExtent = {xMin, xMax, 0, 1};
+    if (FZoomed && !(FView.XMin < xMax && xMin < FView.XMax))
+        FZoomed = false;
     if (!FZoomed)
         FView = FExtent;
     update();
@@ -371,21 +376,22 @@ void TChart::ZoomFull()
 // where the numbers end. Zooming in and out again by the same steps comes
 // back to the full view but for rounding: a view whose every edge lies within
 // half a pixel of the full view's is the full view.
-void TChart::ZoomTo(const TChartRange &view)
+bool TChart::ZoomTo(const TChartRange &view)
 {
     if (!Mappable(view.XMin, view.XMax) || !Mappable(view.YMin, view.YMax))
-        return;
+        return false;
     const QRect plot = PlotRect();
     const double halfX = 0.5 * (FExtent.XMax - FExtent.XMin) / PixelSteps(plot.width());
     const double halfY = 0.5 * (FExtent.YMax - FExtent.YMin) / PixelSteps(plot.height());
     if (std::fabs(view.XMin - FExtent.XMin) <= halfX && std::fabs(view.XMax - FExtent.XMax) <= halfX &&
         std::fabs(view.YMin - FExtent.YMin) <= halfY && std::fabs(view.YMax - FExtent.YMax) <= halfY) {
         ZoomFull();
-        return;
+        return true;
     }
     FView = view;
     FZoomed = true;
     update();
+    return true;
 }
 
 TChartMarks TChart::YMarks(const TChartAxis &axis) const
@@ -696,16 +702,50 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
     ZoomTo({a.x(), b.x(), b.y(), a.y()});
 }
 
-// Ctrl and the wheel zoom around the pointer: the value under it stays there.
+// Ctrl and the wheel zoom around the pointer: the value under it stays
+// there. The plot's edges move with the widths of the marks, which change
+// with the view, so mapping the pointer again at each step would zoom out
+// around another value than the one zoomed in around: the steps of a run at
+// one place all zoom around the values of its first step, each view counted
+// from the run's first, and as many steps out as in give that view back.
 void TChart::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
         event->ignore();
         return;
     }
-    const double f = event->angleDelta().y() > 0 ? WheelZoomFactor : 1 / WheelZoomFactor;
-    const QPointF at = ToValue(event->position(), PlotRect());
-    ZoomTo({at.x() - (at.x() - FView.XMin) * f, at.x() + (FView.XMax - at.x()) * f,
-             at.y() - (at.y() - FView.YMin) * f, at.y() + (FView.YMax - at.y()) * f});
+    if (!FWheel.Started || FWheel.At != event->position() || FWheel.Last != FView)
+        StartWheelRun(event->position());
+    const int level = FWheel.Level + (event->angleDelta().y() > 0 ? 1 : -1);
+    const TChartRange &b = FWheel.Base;
+    const double f = std::pow(WheelZoomFactor, level);
+    const double w = (b.XMax - b.XMin) * f, h = (b.YMax - b.YMin) * f;
+    bool taken;
+    if (level == 0 && FWheel.BaseFull) {
+        ZoomFull();
+        taken = true;
+    } else if (level == 0) {
+        taken = ZoomTo(b);
+    } else {
+        taken = ZoomTo({FWheel.X - FWheel.FX * w, FWheel.X + (1 - FWheel.FX) * w, FWheel.Y - FWheel.FY * h,
+                        FWheel.Y + (1 - FWheel.FY) * h});
+    }
+    if (taken)
+        FWheel.Level = level;
+    FWheel.Last = FView;
     event->accept();
+}
+
+void TChart::StartWheelRun(QPointF at)
+{
+    const QPointF value = ToValue(at, PlotRect());
+    FWheel.Started = true;
+    FWheel.At = at;
+    FWheel.Base = FWheel.Last = FView;
+    FWheel.BaseFull = !FZoomed;
+    FWheel.X = value.x();
+    FWheel.Y = value.y();
+    FWheel.FX = (value.x() - FView.XMin) / (FView.XMax - FView.XMin);
+    FWheel.FY = (value.y() - FView.YMin) / (FView.YMax - FView.YMin);
+    FWheel.Level = 0;
 }

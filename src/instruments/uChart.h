@@ -105,15 +105,17 @@ public:
     TColor BackColor = 0xFFFFFF; // behind the curves
 
     // The full view: X from XMin to XMax, Y from 0 to 1. A zoomed or panned
-    // view stays until the user restores the full one. An extent or a view
-    // so narrow or wide that its pixel scale is no number is refused.
+    // view stays until the user restores the full one, or until the extent
+    // no longer overlaps it along X. An extent or a view so narrow or wide
+    // that its pixel scale is no number is refused.
     void SetExtent(double XMin, double XMax);
     const TChartRange &Extent() const { return FExtent; }
     const TChartRange &View() const { return FView; }
     // The view is not the full one (zoomed or panned).
     bool IsZoomed() const { return FZoomed; }
     void ZoomFull();
-    void ZoomTo(const TChartRange &view);
+    // False when the view is refused.
+    bool ZoomTo(const TChartRange &view);
 
     // The plot area within the widget, as the fonts, titles and marks lay it out.
     QRect PlotRect() const;
@@ -141,6 +143,19 @@ private:
         std::vector<TAxisPlace> YPlaces;
     };
     enum TDrag { DragNone, DragZoom, DragPan, DragPanX };
+    // Wheel steps one after the other at one place of the widget: the view
+    // they began from, the values they zoom around and where these lie in
+    // it, how many steps in the run stands (below 0: out), and the view the
+    // last step left.
+    struct TWheelRun {
+        bool Started = false;
+        QPointF At;
+        TChartRange Base, Last;
+        bool BaseFull = true;
+        double X = 0, Y = 0;   // the values zoomed around
+        double FX = 0, FY = 0; // their share of Base, from its minimum
+        int Level = 0;
+    };
 
     TLayout Layout() const;
     TChartMarks YMarks(const TChartAxis &axis) const;
@@ -150,6 +165,7 @@ private:
     void PaintXAxis(QPainter &p, const TLayout &layout) const;
     void PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &place) const;
     QPointF ToValue(QPointF pixel, const QRect &plot) const;
+    void StartWheelRun(QPointF at);
 
     TChartRange FExtent{0, 20, 0, 1};
     TChartRange FView{0, 20, 0, 1};
@@ -165,4 +181,5 @@ private:
     TDrag FDrag = DragNone;
     QPoint FDragFrom, FDragTo;
     TChartRange FDragView;
+    TWheelRun FWheel;
 };

@@ -2,16 +2,21 @@
 
 #include "uConvert.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // Extreme zoom ratios cannot hang the drawing.
 constexpr int MaxAdjustSteps = 1000;
 constexpr int MaxMarks = 1000;
-constexpr double ZeroTolerance = 1e-12;
+// The decimal digits below an interval's first that a mark keeps.
+constexpr int RoundDigits = 12;
 // The share of an interval by which a mark may miss the range's end.
 constexpr double EndTolerance = 1e-9;
+// Up to here a double counts intervals one by one.
+constexpr double MaxGridIndex = 0x1p52;
 
 // The interval S0 adjusted to the zoom ratio Z (below 1 when zoomed in).
 double AdjustedInterval(TIntervalMode mode, double s, double z)
@@ -40,23 +45,53 @@ double AdjustedInterval(TIntervalMode mode, double s, double z)
     return s;
 }
 
-double CleanZero(double v)
+// A mark's value cleaned of the rounding errors of its computation: rounded
+// in decimal to the twelfth digit below the interval's first, so that 3 x
+// 0.1 reads 0.3, the mark beside 0 reads 0, and a quarter of 1E-11 reads
+// 2.5E-12, each standing where it reads. A value that holds no digit that
+// far down stays as it is.
+double RoundToInterval(double v, double s)
 {
-    return std::fabs(v) <= ZeroTolerance ? 0.0 : v;
+    if (v == 0 || !std::isfinite(v))
+        return v == 0 ? 0.0 : v;
+    const double last = std::floor(std::log10(s)) - RoundDigits;
+    const double significant = std::floor(std::log10(std::fabs(v))) - last + 1;
+    if (significant < 1)
+        return 0.0;
+    if (significant > std::numeric_limits<double>::max_digits10)
+        return v;
+    char text[32];
+    const auto written =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, int(significant) - 1);
+    double rounded = v;
+    std::from_chars(text, written.ptr, rounded);
+    return rounded;
 }
 
-// To 12 decimal places, where a double still holds them.
-double RoundTo12(double v)
+// The grid's origin for a view: the default extent's start, or, when the
+// view lies so far from it that a double cannot count the intervals between
+// them, the multiples of the interval, or the view's own start. First gets
+// the index of the first mark, at or before Min when the view lies beyond
+// the origin.
+double GridOrigin(double extentMin, double min, double s, double &first)
 {
-    return std::fabs(v) < 1e3 ? std::round(v * 1e12) / 1e12 : v;
+    for (double origin : {extentMin, 0.0}) {
+        first = std::trunc((min - origin) / s);
+        if (std::fabs(first) < MaxGridIndex)
+            return origin;
+    }
+    first = 0;
+    return min;
 }
 
 } // namespace
 
-// The k-th mark is computed from the grid, not by adding the interval k
-// times, and a mark that misses the range's end by a rounding error still
-// counts: a range that the intervals do not divide evenly ends on its mark.
-// Only the value a mark keeps and shows is rounded.
+// The k-th mark is computed from the grid in one rounding, not by adding the
+// interval k times, and a mark that misses the range's end by a rounding
+// error still counts: a range that the intervals do not divide evenly ends
+// on its mark. The count comes from the view, which the interval divides
+// into a bounded number of parts wherever the grid's origin lies. Only the
+// value a mark keeps and shows is rounded.
 TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) const
 {
     TChartMarks marks;
@@ -70,18 +105,17 @@ TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) con
     if (!(s > 0) || !std::isfinite(s))
         return marks;
     const double zoom = s0 / s;
-    const double first = std::trunc((Min - DefaultExtentMin) / s);
+    double first = 0;
+    const double origin = GridOrigin(DefaultExtentMin, Min, s, first);
     const double last = Max + s * EndTolerance;
-    double n = std::trunc((last - (first * s + DefaultExtentMin)) / s) + 1;
-    if (!std::isfinite(first) || !std::isfinite(n))
-        return marks;
-    if (n > MaxMarks)
-        n = 1;
-    for (int k = 0; k < int(n); ++k) {
-        const double v = CleanZero((first + k) * s + DefaultExtentMin);
+    // The view's intervals, and one more at either end.
+    const double n = std::floor(r / s + EndTolerance) + 2;
+    const int count = n <= MaxMarks ? int(n) : 1;
+    for (int k = 0; k < count; ++k) {
+        const double v = std::fma(first + k, s, origin);
         if (v > last)
             break;
-        const double shown = RoundTo12(v);
+        const double shown = RoundToInterval(v, s);
         marks.push_back({shown, CustomFormatMethod ? CustomFormatMethod(*this, shown, zoom) : FloatToStr(shown)});
     }
     return marks;

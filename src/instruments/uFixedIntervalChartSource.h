@@ -36,6 +36,8 @@ public:
 
     // The marks on the grid DefaultExtentMin + k * interval from the first one
     // at or before Min up to Max; none for an empty or inverted range or
-    // default extent; a single one when more than 1000 would be needed.
+    // default extent; a single one when more than 1000 would be needed. A
+    // view too far from DefaultExtentMin for a double to count the intervals
+    // between them has its marks on the multiples of the interval.
     TChartMarks ValuesInRange(double Min, double Max) const;
 };

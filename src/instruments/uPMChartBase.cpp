@@ -133,6 +133,11 @@ TPMChartBase::TPMChartBase(QWidget *owner, int rows) : TPMElement(owner), RowBuf
         axis.MarksFont = axis.TitleFont = axisFont;
         axis.Marks = [&source](double min, double max) { return source.ValuesInRange(min, max); };
     }
+    FCommanded.Axes[0] = {XMin, XMax, XWidth, XMarkSource.IntervalCount};
+    for (int k = 1; k <= MaxAxes; ++k) {
+        const std::size_t i = std::size_t(k);
+        FCommanded.Axes[i] = {YMin[i], YMax[i], YRange[i], YMarkSource[i].IntervalCount};
+    }
     for (int k = 0; k <= MaxAxes; ++k)
         Decimals[std::size_t(k)] = MaxDecimals;
     for (int i = 0; i < MaxCurves; ++i) {
@@ -427,35 +432,31 @@ void TPMChartBase::UpdateTransforms()
     Repaint();
 }
 
-void TPMChartBase::SetRange(int k, double v, bool minimum)
+// The range setters act through the state the control commands share, so
+// that a range set here pushes from the range the commands before it left.
+void TPMChartBase::GetYMin(int k, double &x) { x = IsYAxis(k) ? YMin[std::size_t(k)] : 0; }
+void TPMChartBase::GetYMax(int k, double &x) { x = IsYAxis(k) ? YMax[std::size_t(k)] : 0; }
+
+void TPMChartBase::SetYMin(int k, double &x)
 {
-    if (!IsYAxis(k))
-        return;
-    const std::size_t i = std::size_t(k);
-    (minimum ? PushRangeMin : PushRangeMax)(YMin[i], YMax[i], YRange[i], v);
-    YMarkSource[i].DefaultExtentMin = YMin[i];
-    YMarkSource[i].DefaultExtentMax = YMax[i];
-    UpdateTransforms();
-    UpdateEditComp(this);
+    if (IsYAxis(k))
+        ChangeCommanded([&](TCommanded &s) { s.PushRange(k, x, true); });
 }
 
-void TPMChartBase::GetYMin(int k, double &x) { x = IsYAxis(k) ? YMin[std::size_t(k)] : 0; }
-void TPMChartBase::SetYMin(int k, double &x) { SetRange(k, x, true); }
-void TPMChartBase::GetYMax(int k, double &x) { x = IsYAxis(k) ? YMax[std::size_t(k)] : 0; }
-void TPMChartBase::SetYMax(int k, double &x) { SetRange(k, x, false); }
+void TPMChartBase::SetYMax(int k, double &x)
+{
+    if (IsYAxis(k))
+        ChangeCommanded([&](TCommanded &s) { s.PushRange(k, x, false); });
+}
 
 void TPMChartBase::SetXMin(double &x)
 {
-    PushRangeMin(XMin, XMax, XWidth, x);
-    XRangeChanged();
-    UpdateEditComp(this);
+    ChangeCommanded([&](TCommanded &s) { s.PushRange(0, x, true); });
 }
 
 void TPMChartBase::SetXMax(double &x)
 {
-    PushRangeMax(XMin, XMax, XWidth, x);
-    XRangeChanged();
-    UpdateEditComp(this);
+    ChangeCommanded([&](TCommanded &s) { s.PushRange(0, x, false); });
 }
 
 void TPMChartBase::SetXExtent(double a, double b)
@@ -473,16 +474,8 @@ void TPMChartBase::GetSpacing(int k, int &v)
 void TPMChartBase::SetSpacing(int k, int &v)
 {
     v = std::max(1, v);
-    if (k == 0) {
-        XMarkSource.IntervalCount = v;
-        XSpacingChanged(v);
-    } else if (IsYAxis(k) && k <= AxisQty) {
-        YMarkSource[std::size_t(k)].IntervalCount = v;
-    } else {
-        return;
-    }
-    Repaint();
-    UpdateEditComp(this);
+    if (k == 0 || (IsYAxis(k) && k <= AxisQty))
+        ChangeCommanded([&](TCommanded &s) { s.SetSpacing(k, v); });
 }
 
 void TPMChartBase::GetDecimals(int k, int &v)
@@ -662,62 +655,111 @@ void TPMChartBase::SetCurveBackColor(TColor &c)
 
 // ---- control commands ----------------------------------------------------------
 
-// The delivering thread holds the hub's receive lock, which the GUI thread
-// takes itself; so the command goes to the GUI thread without waiting, with
-// the value it came with, which a later number may already replace. However
-// fast commands come, each word keeps one place, holding its latest value
-// and when it came, and at most one action waits in the GUI's queue.
+void TPMChartBase::TCommanded::PushRange(int k, double v, bool minimum)
+{
+    TAxisState &a = Axes[std::size_t(k)];
+    (minimum ? PushRangeMin : PushRangeMax)(a.Min, a.Max, a.Width, v);
+    RangesChanged |= 1u << k;
+}
+
+void TPMChartBase::TCommanded::SetSpacing(int k, int count)
+{
+    Axes[std::size_t(k)].Spacing = count;
+    SpacingsChanged |= 1u << k;
+}
+
 void TPMChartBase::ControlCommand()
 {
     const int command = MatchCommand(ControlElem->GetStrValue());
-    if (command < 0)
-        return;
-    TPendingCommand &pending = FPending[std::size_t(command)];
-    pending.Value = ControlElem->GetValue();
-    pending.Order = ++FCommandCount;
+    if (command >= 0)
+        Command(command, ControlElem->GetValue());
+}
+
+// The delivering thread holds the hub's receive lock, which the GUI thread
+// takes itself; so it only changes the shared state, under a lock of its
+// own that nothing else is taken under, and leaves the chart to the GUI
+// thread. Pushing one end of a range past the other depends on the range
+// before, so the commands act on that state one by one, in the order they
+// came: a burst gives the range its commands give one after the other, and
+// the GUI thread does for it what it does for one command.
+void TPMChartBase::Command(int command, double value)
+{
+    ChangeCommanded([&](TCommanded &s) {
+        switch (command) {
+        case cmdClear: s.Clear = true; break;
+        case cmdReset: // clears the curves itself
+            s.Reset = true;
+            s.Clear = false;
+            break;
+        case cmdXMin: s.PushRange(0, value, true); break;
+        case cmdXMax: s.PushRange(0, value, false); break;
+        case cmdYMin: s.PushRange(1, value, true); break;
+        case cmdYMax: s.PushRange(1, value, false); break;
+        case cmdXSpacing: s.SetSpacing(0, SpacingOf(value)); break;
+        case cmdYSpacing: s.SetSpacing(1, SpacingOf(value)); break;
+        default: break;
+        }
+    });
+}
+
+template <class F>
+void TPMChartBase::ChangeCommanded(F &&change)
+{
+    {
+        std::lock_guard lock(FCommandLock);
+        change(FCommanded);
+    }
     if (QThread::currentThread() == thread())
-        RunPendingCommands();
+        ApplyCommanded();
     else
         PostLatestAction(0);
 }
 
 void TPMChartBase::DoAction(int)
 {
-    RunPendingCommands();
+    ApplyCommanded();
 }
 
-// A value that came after its word was taken may run twice, never an older
-// one after a newer.
-void TPMChartBase::RunPendingCommands()
+// The ranges and the clear or reset touch different things, so taking the
+// ranges first gives what the commands gave in any order.
+void TPMChartBase::ApplyCommanded()
 {
-    std::array<std::uint64_t, CommandCount> order;
-    for (int c = 0; c < CommandCount; ++c)
-        order[std::size_t(c)] = FPending[std::size_t(c)].Order.exchange(0);
-    for (;;) {
-        std::size_t next = CommandCount;
-        for (std::size_t c = 0; c < CommandCount; ++c)
-            if (order[c] != 0 && (next == CommandCount || order[c] < order[next]))
-                next = c;
-        if (next == CommandCount)
-            return;
-        order[next] = 0;
-        RunCommand(int(next), FPending[next].Value);
+    TCommanded s;
+    {
+        std::lock_guard lock(FCommandLock);
+        s = FCommanded;
+        FCommanded.RangesChanged = FCommanded.SpacingsChanged = 0;
+        FCommanded.Reset = FCommanded.Clear = false;
     }
-}
-
-void TPMChartBase::RunCommand(int command, double value)
-{
-    int spacing = SpacingOf(value);
-    switch (command) {
-    case cmdClear: ClearCurves(); break;
-    case cmdReset: ResetCommand(); break;
-    case cmdXMin: SetXMin(value); break;
-    case cmdXMax: SetXMax(value); break;
-    case cmdYMin: SetYMin(1, value); break;
-    case cmdYMax: SetYMax(1, value); break;
-    case cmdXSpacing: SetSpacing(0, spacing); break;
-    case cmdYSpacing: SetSpacing(1, spacing); break;
-    default: break;
+    for (int k = 0; k <= MaxAxes; ++k) {
+        const std::size_t i = std::size_t(k);
+        const TAxisState &a = s.Axes[i];
+        TFixedIntervalChartSource &marks = k == 0 ? XMarkSource : YMarkSource[i];
+        if (s.SpacingsChanged & (1u << k)) {
+            marks.IntervalCount = a.Spacing;
+            if (k == 0)
+                XSpacingChanged(a.Spacing);
+        }
+        if (!(s.RangesChanged & (1u << k)))
+            continue;
+        if (k == 0) {
+            XMin = a.Min, XMax = a.Max, XWidth = a.Width;
+            XRangeChanged();
+        } else {
+            YMin[i] = a.Min, YMax[i] = a.Max, YRange[i] = a.Width;
+            marks.DefaultExtentMin = a.Min;
+            marks.DefaultExtentMax = a.Max;
+        }
+    }
+    if (s.RangesChanged & ~1u)
+        UpdateTransforms();
+    if (s.Reset)
+        ResetCommand();
+    if (s.Clear)
+        ClearCurves();
+    if (s.RangesChanged || s.SpacingsChanged) {
+        Repaint();
+        UpdateEditComp(this);
     }
 }
 

@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <array>
 #include <atomic>
-#include <cstdint>
+#include <mutex>
 #include <string>
 
 class QLabel;
@@ -61,7 +61,7 @@ public:
         0x1C46F0, 0x926221, 0x0F8815, 0x4E34A7, 0x05CCFE, 0x000040, 0x6A6A6A, 0x8000FF, 0xFF8000, 0xFFFF00};
 
     // The control commands, in the order their words are tried.
-    enum TCommand { cmdClear, cmdReset, cmdXMin, cmdXMax, cmdYMin, cmdYMax, cmdXSpacing, cmdYSpacing, CommandCount };
+    enum TCommand { cmdClear, cmdReset, cmdXMin, cmdXMax, cmdYMin, cmdYMax, cmdXSpacing, cmdYSpacing };
     // The command a text names: the first word it begins with, its letters A
     // to Z folded to lower case; -1 for none.
     static int MatchCommand(const std::string &text);
@@ -138,16 +138,18 @@ public:
     void ClearCurves();
     // Every Y axis maps its range onto 0..1; curves on axes no longer in use go to axis 1.
     void UpdateTransforms();
-    // The text arriving on the control input: the handler of the command it
-    // names runs on the GUI thread, with the value the input held when the
-    // text came. The delivering thread never waits for the GUI thread; a
-    // burst of commands leaves the latest of each word, run in the order
-    // they came.
+    // The text arriving on the control input: the command it names, with
+    // the value the input held when the text came. The delivering thread
+    // never waits for the GUI thread; see Command.
     void ControlCommand();
-    // GUI thread: the commands waiting, in the order they came.
+    // A command from any thread. It acts at once on the state the commands
+    // and setters share, so each range command pushes from the range the
+    // commands before it left; the chart takes the latest state on the GUI
+    // thread, at once on that thread, else in the one action that waits
+    // there however many commands come.
+    void Command(int command, double value);
+    // GUI thread: the state the commands left.
     void DoAction(int param) override;
-    // The handler of a command, on the GUI thread.
-    void RunCommand(int command, double value);
     // The "reset" command: empty curves, and the X range as configured.
     virtual void ResetCommand() = 0;
 
@@ -211,11 +213,32 @@ protected:
     TRealArrayBuffer RowBuffer;
 
 private:
-    void RunPendingCommands();
+    // One axis as the latest command or setter left it: its range, and how
+    // many intervals its marks divide it into.
+    struct TAxisState {
+        double Min = 0, Max = 0, Width = 0;
+        int Spacing = 1;
+    };
+    // The axes (0: X) as the commands and setters leave them, a step ahead
+    // of the chart while an action waits; what changed since the chart took
+    // them, one bit per axis; and whether a clear or a reset waits.
+    struct TCommanded {
+        std::array<TAxisState, MaxAxes + 1> Axes;
+        unsigned RangesChanged = 0, SpacingsChanged = 0;
+        bool Reset = false, Clear = false;
+
+        // The pushing rule on the range of axis k.
+        void PushRange(int k, double v, bool minimum);
+        void SetSpacing(int k, int count);
+    };
+
+    // Changes the shared state and hands it to the chart.
+    template <class F>
+    void ChangeCommanded(F &&change);
+    void ApplyCommanded();
     void ApplyCurveQty();
     void ShowCurveEntries();
     void ApplyAxisQty();
-    void SetRange(int k, double v, bool minimum);
     TChartAxis *AxisAt(int k) const;
     void Repaint();
     static void AddCurveRows(TChartClass &cls, const TChartTexts &t, const std::function<QString(int)> &caption);
@@ -226,14 +249,8 @@ private:
     static void AddYAxisRows(const TChartTexts &t);
 
     std::atomic<int> FRowCurves{1};
-    // A command word waiting for the GUI thread: the value it last came
-    // with, and its place in the order of all commands (0: none waits).
-    struct TPendingCommand {
-        std::atomic<std::uint64_t> Order{0};
-        std::atomic<double> Value{0};
-    };
-    std::array<TPendingCommand, CommandCount> FPending;
-    std::atomic<std::uint64_t> FCommandCount{0};
+    std::recursive_mutex FCommandLock;
+    TCommanded FCommanded; // under FCommandLock
 };
 
 // The pushing rule of every range: a minimum at or above the maximum takes

@@ -4,6 +4,8 @@
 
 #include "ProgramRun.h"
 
+#include <functional>
+
 // The chart is framed in magenta and draws its curve in pure green, colours
 // nothing else on the run page shows; its control input is #7. A forwarder
 // answers the peer's probe.
@@ -40,6 +42,17 @@ protected:
         return N;
     }
 
+    // Clicks the save icon until the saved project passes the check, for at most ten seconds.
+    bool SaveUntil(const std::function<bool(const std::string &)> &Check)
+    {
+        using namespace std::chrono_literals;
+        const QPoint SaveIcon = Window.Frame.topLeft() + QPoint(104, 14);
+        return WaitFor([&] {
+            ClickAt(XDisplay(), SaveIcon);
+            return WaitFor([&] { return Check(ReadFile(Dir / "project.pelm")); }, 1s);
+        }, 10s);
+    }
+
     const QColor FrameColour{255, 0, 255};
     const QColor CurveColour{0, 255, 0};
 };
@@ -64,18 +77,26 @@ TEST_F(ChartRun, NumbersBecomeACurveAndACommandChangesTheSavedRange)
     EXPECT_TRUE(Drawn) << "no curve in the chart's plot";
 
     Peer.SendTo(OwnPort, "#7F200;#7SXMax;");
-    const QPoint SaveIcon = Window.Frame.topLeft() + QPoint(104, 14);
-    bool Saved = false;
-    WaitFor([&] {
-        ClickAt(XDisplay(), SaveIcon);
-        Saved = WaitFor([&] { return ReadFile(Dir / "project.pelm").find("\nscaleTMax 200\n") != std::string::npos; },
-                        1s);
-        return Saved;
-    }, 10s);
+    const bool Saved =
+        SaveUntil([](const std::string &Text) { return Text.find("\nscaleTMax 200\n") != std::string::npos; });
     EXPECT_TRUE(Saved) << "the saved project holds no time range up to 200:\n" << ReadFile(Dir / "project.pelm");
     const std::string Text = ReadFile(Dir / "project.pelm");
     EXPECT_NE(Text.find("\nPMTIMECHART\n"), std::string::npos);
     EXPECT_NE(Text.find("\nscaleTMin 0\n"), std::string::npos);
     if (HasFailure())
         Shot.save(QString::fromStdString((Dir / "screenshot.png").string()));
+}
+
+// Commands in one datagram give the range they give one by one: pushing the
+// start past the end takes the end along, and a later start keeps that end.
+TEST_F(ChartRun, CommandsInOneDatagramGiveTheRangeTheyGiveOneByOne)
+{
+    if (!OnPath({"xdotool"}))
+        GTEST_SKIP() << "xdotool is not installed; saving the project needs a click";
+    ASSERT_NO_FATAL_FAILURE(StartAndConnect());
+    Peer.SendTo(OwnPort, "#7F50;#7SXMin;#7F0;#7SXMin;");
+    const bool Saved = SaveUntil([](const std::string &Text) {
+        return Text.find("\nscaleTMin 0\n") != std::string::npos && Text.find("\nscaleTMax 70\n") != std::string::npos;
+    });
+    EXPECT_TRUE(Saved) << "the saved project holds no time range 0..70:\n" << ReadFile(Dir / "project.pelm");
 }

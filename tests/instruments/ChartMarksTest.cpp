@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 // The values of the marks, and the zoom factor the format method was told.
@@ -86,9 +88,11 @@ TEST(FixedIntervalMarks, WithoutFormatMethodTheValueIsTheText)
     EXPECT_EQ(texts, (std::vector<std::string>{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
 }
 
-// An interval count that does not divide the range: each mark stands on the
-// grid, not where adding the interval again and again lets it drift, the
-// last on the range's end; round values read round.
+// An interval count that does not divide the range, and ranges of a few
+// millionths of a millionth: each mark stands on the grid, not where adding
+// the interval again and again lets it drift, the last on the range's end;
+// round values read round, as each mark is rounded to digits of its
+// interval, not to a fixed number of decimals that the interval lies below.
 TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
 {
     struct TCase {
@@ -100,9 +104,12 @@ TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
         {10, 6, {"0", "1.666666666667", "3.333333333333", "5", "6.666666666667", "8.333333333333", "10"}},
         {20, 3, {"0", "6.666666666667", "13.333333333333", "20"}},
         {1, 10, {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}},
+        {1e-11, 4, {"0", "2.5E-12", "5E-12", "7.5E-12", "1E-11"}},
+        {1e-13, 4, {"0", "2.5E-14", "5E-14", "7.5E-14", "1E-13"}},
+        {3e-12, 3, {"0", "1E-12", "2E-12", "3E-12"}},
     };
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.count);
+        SCOPED_TRACE(testing::Message() << c.max << " in " << c.count);
         TFixedIntervalChartSource s;
         s.DefaultExtentMax = c.max;
         s.IntervalCount = c.count;
@@ -113,6 +120,52 @@ TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
         EXPECT_EQ(texts, c.texts);
         ASSERT_FALSE(marks.empty());
         EXPECT_EQ(marks.back().Value, c.max);
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            EXPECT_NEAR(marks[i].Value, c.max * double(i) / c.count, c.max * 1e-12) << i;
+    }
+}
+
+// Whatever the extent and the view, even one far beside the other as after
+// a device moved the range of a zoomed chart, the marks are counted from
+// the view: a bounded number of numbers, none far outside the view, and
+// where the view holds the digits for them, marks inside it.
+TEST(FixedIntervalMarks, AnyExtentAndViewGiveABoundedCountOfMarksNearTheView)
+{
+    struct TCase {
+        double extentMin, extentMax, min, max;
+        bool marksInside;
+    };
+    const double tiny = std::nextafter(1e308, HUGE_VAL);
+    const TCase cases[] = {
+        {1e308, tiny, -1e15 - 20, -1e15 - 8.75, true}, // the view of an extent the device moved away
+        {-1e15 - 20, -1e15, 1e308, tiny, false},
+        {0, 10, 1e300, 1.5e300, true},
+        {-1e300, 1e300, 1, 2, true},
+        {0, 20, -0x1p40, -0x1p40 + 10, true},
+        {double(INT_MIN), double(INT_MAX), 0, 1, true},
+        {0, 10, -1e-300, 1e-300, true},
+        {0, 1e-300, -1e300, 1e300, false},
+        {0, 10, -DBL_MAX, DBL_MAX, false},
+        {-DBL_MAX, DBL_MAX, -1, 1, false},
+        {0, 10, 0x1p60, 0x1p60 + 0x1p12, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "extent " << c.extentMin << ".." << c.extentMax << ", view " << c.min
+                                        << ".." << c.max);
+        TFixedIntervalChartSource s;
+        s.DefaultExtentMin = c.extentMin;
+        s.DefaultExtentMax = c.extentMax;
+        const TMarksSeen seen = MarksOf(s, c.min, c.max);
+        EXPECT_LE(seen.Values.size(), 1000u);
+        const double width = c.max - c.min;
+        int inside = 0;
+        for (double v : seen.Values) {
+            EXPECT_TRUE(v >= c.min - width && v <= c.max + width) << v;
+            inside += v >= c.min && v <= c.max;
+        }
+        if (c.marksInside) {
+            EXPECT_GE(inside, 2);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // thin lines drawn from it, what reaches the screen, and zooming and panning
 // with the mouse.
 
+#include "ChartPrint.h"
 #include "uChart.h"
 
 #include <QPainter>
@@ -235,11 +236,34 @@ TEST_F(ChartWidget, DraggingAFrameZoomsAndAClickRestoresTheFullView)
     EXPECT_NEAR(v.YMin, 0.2, 0.01);
     EXPECT_NEAR(v.YMax, 0.8, 0.01);
     // The full view changes underneath; the zoomed view stays.
-    Chart->SetExtent(20, 40);
+    Chart->SetExtent(8, 28);
     EXPECT_EQ(Chart->View(), v);
     QTest::mouseClick(Chart.get(), Qt::LeftButton, {}, At(7, 5));
     EXPECT_FALSE(Chart->IsZoomed());
-    EXPECT_EQ(Chart->View(), (TChartRange{20, 40, 0, 1}));
+    EXPECT_EQ(Chart->View(), (TChartRange{8, 28, 0, 1}));
+}
+
+// A zoom into a part of the extent that the extent no longer holds shows
+// nothing of it: the full view comes back. A zoom the extent still overlaps
+// stays.
+TEST_F(ChartWidget, AnExtentBesideTheZoomedViewEndsTheZoom)
+{
+    struct TCase {
+        double min, max;
+        bool zoomed;
+    };
+    const TCase cases[] = {{8, 28, true}, {-20, 6, true}, {10, 30, false}, {20, 40, false}, {-1e15, -1e14, false},
+                           {1e308, std::nextafter(1e308, HUGE_VAL), false}};
+    const TChartRange zoomed{5, 10, 0.2, 0.8};
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.min << ".." << k.max);
+        Chart->SetExtent(0, 20);
+        Chart->ZoomTo(zoomed);
+        Chart->SetExtent(k.min, k.max);
+        EXPECT_EQ(Chart->IsZoomed(), k.zoomed);
+        EXPECT_EQ(Chart->View(), k.zoomed ? zoomed : (TChartRange{k.min, k.max, 0, 1}));
+        Shot();
+    }
 }
 
 // A click may move the pointer 2 pixels each way; a frame that is long but

@@ -1,6 +1,7 @@
 // The time chart: its defaults and setters, the samples its thread takes,
 // the moving window, the control commands, its save set and its listing.
 
+#include "ChartPrint.h"
 #include "ListingFixture.h"
 #include "uPMTimeChart.h"
 #include "uPropertyEditor.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <condition_variable>
@@ -189,6 +191,30 @@ TEST_F(TimeCharts, MarkTextsGainDecimalsWhenZoomedIn)
     EXPECT_EQ(c->FormatMark(c->XMarkSource, 1.23456, 1), "1.23456");
     TFixedIntervalChartSource foreign;
     EXPECT_EQ(c->FormatMark(foreign, 5, 1), "");
+}
+
+// Y 0..1e-11 in four intervals: the marks read and stand a quarter apart,
+// and so do the grid lines drawn at them.
+TEST_F(TimeCharts, ATinyRangeHasEvenMarksAndGridLines)
+{
+    TPMTimeChart *c = NewChart();
+    double max = 1e-11;
+    c->SetYMax(1, max);
+    int intervals = 4;
+    c->SetSpacing(1, intervals);
+    EXPECT_EQ(YMarkTexts(c, 0, 1e-11), (std::vector<std::string>{"0", "2.5E-12", "5E-12", "7.5E-12", "1E-11"}));
+    QImage image(c->Chart->size(), QImage::Format_ARGB32);
+    QPainter p(&image);
+    c->Chart->Draw(p);
+    const QRect plot = c->Chart->PlotRect();
+    const int x = plot.left() + plot.width() / 10; // between the X axis's grid lines
+    std::vector<int> rows;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        if (image.pixelColor(x, y) == QColor(0x80, 0x80, 0x80))
+            rows.push_back(y);
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 2; i < rows.size(); ++i)
+        EXPECT_NEAR(rows[i] - rows[i - 1], rows[1] - rows[0], 1) << i;
 }
 
 TEST_F(TimeCharts, CompileStateColourWeighsEveryCurveInUse)

@@ -1,6 +1,7 @@
 // The XY chart: one point per curve for each new X value, its commands, its
 // point limit, its save set.
 
+#include "ChartPrint.h"
 #include "ListingFixture.h"
 #include "uPMXYChart.h"
 

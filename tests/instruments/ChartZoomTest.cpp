@@ -1,0 +1,118 @@
+// Zooming the real chart instruments, whose marks, and so whose plot
+// area, change with the view: the wheel gives the full view back, and a
+// range a device sends while the user looks at a zoom leaves axes that draw.
+
+#include "ChartPrint.h"
+#include "ListingFixture.h"
+#include "uPMTimeChart.h"
+#include "uPMXYChart.h"
+
+#include <QImage>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+using TRange = std::pair<double, double>;
+
+// Ctrl and the wheel, one notch in (up) or out, at a point of the chart widget.
+void Wheel(TChart *chart, QPointF at, bool in)
+{
+    QWheelEvent e(at, chart->mapToGlobal(at), QPoint(), QPoint(0, in ? 120 : -120), Qt::NoButton,
+                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(chart, &e);
+}
+
+} // namespace
+
+class ChartZoom : public Listings {
+protected:
+    // A chart of either class with its X range and the range of Y axis 1.
+    TPMChartBase *NewChart(bool xy, TRange x, TRange y)
+    {
+        TPMChartBase *c = xy ? static_cast<TPMChartBase *>(TPMXYChart::ElemCreate()) : TPMTimeChart::ElemCreate();
+        // The maximum first, so no range crosses the one before.
+        double v = x.second;
+        c->SetXMax(v);
+        v = x.first;
+        c->SetXMin(v);
+        v = y.second;
+        c->SetYMax(1, v);
+        v = y.first;
+        c->SetYMin(1, v);
+        return c;
+    }
+};
+
+// The marks of 0..10 read "10" where the zoomed view's read "7.5", and those
+// of -1..1 gain a sign and decimals: the plot's left edge moves with each
+// step. Steps in and then out at the same place of the widget leave no zoom,
+// and a time chart's window goes on with the time.
+TEST_F(ChartZoom, WheelingInAndOutByTheSameStepsGivesTheFullViewBack)
+{
+    struct TCase {
+        const char *name;
+        bool xy;
+        TRange x, y;
+    };
+    const TCase cases[] = {
+        {"time chart 0..10", false, {0, 10}, {0, 10}},
+        {"time chart -1..1", false, {-1, 1}, {-1, 1}},
+        {"XY chart 0..10", true, {0, 10}, {0, 10}},
+        {"XY chart -1..1", true, {-1, 1}, {-1, 1}},
+    };
+    const QPointF places[] = {{0.5, 0.5}, {0.1, 0.9}, {0.9, 0.2}, {0.02, 0.02}};
+    for (const TCase &k : cases) {
+        for (int steps : {1, 2, 3}) {
+            for (QPointF place : places) {
+                SCOPED_TRACE(testing::Message() << k.name << ", " << steps << " steps at " << place.x() << ", "
+                                                << place.y());
+                TPMChartBase *c = NewChart(k.xy, k.x, k.y);
+                const QRect plot = c->Chart->PlotRect();
+                const QPointF at(plot.left() + place.x() * plot.width(), plot.top() + place.y() * plot.height());
+                for (int i = 0; i < steps; ++i)
+                    Wheel(c->Chart, at, true);
+                ASSERT_TRUE(c->Chart->IsZoomed());
+                for (int i = 0; i < steps; ++i)
+                    Wheel(c->Chart, at, false);
+                EXPECT_FALSE(c->Chart->IsZoomed());
+                EXPECT_EQ(c->Chart->View(), c->Chart->Extent());
+                EXPECT_EQ(c->Chart->Extent(), (TChartRange{k.x.first, k.x.second, 0, 1}));
+                if (auto *t = dynamic_cast<TPMTimeChart *>(c)) {
+                    for (int elapsed = 200; t->SampleTime.load() <= k.x.second; elapsed += 200)
+                        t->Sample(elapsed);
+                    t->Refresh();
+                    EXPECT_GT(c->Chart->Extent().XMin, k.x.first);
+                }
+                delete c;
+            }
+        }
+    }
+}
+
+// A device moves the X range far away while the user looks at a zoom of the
+// old one: the zoom ends, and the axis draws marks of the new range.
+TEST_F(ChartZoom, ARangeSentFarAwayDuringAZoomLeavesAnAxisThatDraws)
+{
+    TPMChartBase *c = NewChart(true, {0, 20}, {0, 10});
+    std::string control = "#51";
+    c->SetControlSource(control);
+    CompileAll();
+    Receive("#51F-1e15;");
+    Receive("#51Sxmax;");
+    const QRect plot = c->Chart->PlotRect();
+    Wheel(c->Chart, plot.center(), true);
+    Wheel(c->Chart, plot.center(), true);
+    ASSERT_TRUE(c->Chart->IsZoomed());
+    Receive("#51F1e308;");
+    Receive("#51Sxmin;");
+    QImage image(c->size(), QImage::Format_ARGB32_Premultiplied);
+    c->render(&image);
+    EXPECT_FALSE(c->Chart->IsZoomed());
+    const TChartRange &view = c->Chart->View();
+    EXPECT_EQ(view, (TChartRange{1e308, std::nextafter(1e308, HUGE_VAL), 0, 1}));
+    const TChartMarks marks = c->Chart->XAxis.Marks(view.XMin, view.XMax);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.front().Value, 1e308);
+}
