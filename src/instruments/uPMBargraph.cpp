@@ -388,23 +388,32 @@ void TPMBargraph::UpdateNameLabel()
 
 namespace {
 
-// The scale end's text and a label just large enough for it.
-void SetScaleLabel(QLabel *label, double value, const std::string &unit)
+// The scale end's text, or the overflow mark where Room pixels cannot hold it
+// whole, and a label just large enough for it.
+void SetScaleLabel(QLabel *label, const QString &text, int room)
 {
-    const QString text = QString::fromStdString(FloatToStr(value) + unit);
-    label->setText(text);
-    label->resize(GetTextWidth(text, label->font()), GetTextHeight(label->font()));
+    const QString shown = FittedNumber(text, label->font(), room);
+    label->setText(shown);
+    label->resize(GetTextWidth(shown, label->font()), GetTextHeight(label->font()));
 }
 
 } // namespace
 
+// The column beside an upright bar is as wide as the wider whole text, so the
+// instrument grows to show both; a bar made too narrow for them, or a level one
+// too short, shows a text that no longer fits as the overflow mark.
 void TPMBargraph::PlaceScaleLabels()
 {
     const std::string unit = ShowUnit ? UnitText : std::string();
-    SetScaleLabel(MinLabel, MinScale, unit);
-    SetScaleLabel(MaxLabel, MaxScale, unit);
-    LabelColumnWidth = std::max(MinLabel->width(), MaxLabel->width()) + 6;
-    LabelTextHeight = MinLabel->height();
+    const QString minText = QString::fromStdString(FloatToStr(MinScale) + unit);
+    const QString maxText = QString::fromStdString(FloatToStr(MaxScale) + unit);
+    LabelColumnWidth = std::max(GetTextWidth(minText, MinLabel->font()), GetTextWidth(maxText, MaxLabel->font())) + 6;
+    LabelTextHeight = GetTextHeight(MinLabel->font());
+    const int f = FrameWidth(), w = width(), h = height();
+    const int left = f + Graph->width() + 2;
+    const int room = Graph->Vertical ? w - f - left : w - 2 * f - Graph->ClearanceX;
+    SetScaleLabel(MinLabel, minText, room);
+    SetScaleLabel(MaxLabel, maxText, room);
     if (!ShowMarks) {
         LabelRowHeight = 0;
         MarkWidth = 0;
@@ -415,10 +424,8 @@ void TPMBargraph::PlaceScaleLabels()
     MarkWidth = LabelColumnWidth;
     LabelRowHeight = LabelTextHeight;
     MinLabel->show();
-    const int f = FrameWidth(), w = width(), h = height();
     bool maxFits;
     if (Graph->Vertical) {
-        const int left = f + Graph->width() + 2;
         MinLabel->move(left, h - f - Graph->ClearanceY - MinLabel->height() + 4);
         MaxLabel->move(left, Graph->y() + Graph->ClearanceY - 4);
         maxFits = Graph->height() - 2 * Graph->ClearanceY - 2 * MaxLabel->height() - 2 >= 0;
