@@ -28,6 +28,8 @@ const TResString sswidescr("upmswitch.sswidescr",
     "3. Beim Modus DIP-Schalter können ebenfalls mehrere Schalter gleichzeitig gedrückt sein. Der "
     "Schalterindex wird binär interpretiert (2 hoch Index) und bei Druck einer Taste gesendet. Bei gedrückten "
     "Tasten 0 und 2 ergibt sich der Wert 5 (=1+4) für den Ausgang (z.B. #5F5;).");
+const TResString sswiaus("upmswitch.sswiaus", "Aus");
+const TResString sswiein("upmswitch.sswiein", "Ein");
 } // namespace upmswitch
 
 TEEListing *TPMSwitch::Listing = nullptr;
@@ -51,8 +53,8 @@ TPMSwitch::TPMSwitch(QWidget *owner) : TPMAnimElement(owner)
     Switches[0]->show();
     Switches[1]->show();
     Switches[0]->SetPressed(true);
-    Switches[0]->SetCaption(QStringLiteral("Aus"));
-    Switches[1]->SetCaption(QStringLiteral("Ein"));
+    Switches[0]->SetCaption(upmswitch::sswiaus);
+    Switches[1]->SetCaption(upmswitch::sswiein);
     NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
     PanelResize(this);
     UpdateEditComp(this);
