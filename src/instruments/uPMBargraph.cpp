@@ -348,7 +348,11 @@ void TPMBargraph::PanelResize(QObject *)
         return;
     const int f = FrameWidth(), w = width(), h = height();
     const int top = HeaderHeight == 0 ? f : f + HeaderHeight + 5;
-    NameLabel->setGeometry(f + 6, f + 3, std::max(0, w - 2 * f - 6), NameLabel->height());
+    // A caption too long for the line is elided, so a cut formula ("=#12") does not
+    // read as another ("=#1").
+    const int nameWidth = std::max(0, w - 2 * f - 6);
+    ElideLabel(NameLabel, nameWidth);
+    NameLabel->setGeometry(f + 6, f + 3, nameWidth, NameLabel->height());
     const int gw = Graph->Vertical ? w - 2 * f - MarkWidth : w - 2 * f;
     const int gh = Graph->Vertical ? h - top - f : h - top - f - LabelRowHeight;
     Graph->setGeometry(f, top, std::max(0, gw), std::max(0, gh));
