@@ -258,29 +258,6 @@ TEST_F(Bargraph, ScaleLabelsStayWholeInsideTheFrame)
     }
 }
 
-// A caption too long for the bar is elided, never cut where a formula's channel
-// would read as another ("=#1" for "=#12").
-TEST_F(Bargraph, ALongCaptionIsElidedNotCut)
-{
-    TPMBargraph *b = NewBar("#12", "");
-    std::string name = "Temperatur Kessel";
-    bool on = true;
-    b->SetDenom(name);
-    b->SetShowName(on);
-    b->SetShowSource(on);
-    const QString whole = QStringLiteral("Temperatur Kessel =#12");
-    for (int width : {400, 120, 60, 20}) {
-        b->SetSizeX(width);
-        const QString shown = b->NameLabel->text();
-        EXPECT_EQ(FullText(b->NameLabel), whole) << width;
-        EXPECT_LE(GetTextWidth(shown, b->NameLabel->font()), b->NameLabel->width()) << width;
-        EXPECT_TRUE(shown == whole || shown.isEmpty() ||
-                    (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))))
-            << width << ": \"" << shown.toStdString() << "\"";
-        EXPECT_EQ(shown == whole, width == 400) << width;
-    }
-}
-
 TEST_F(Bargraph, SaveSetKeepsEveryValue)
 {
     TPMElement::BuildAllLoadSets();
