@@ -8,6 +8,7 @@
 #include "uTerminal.h"
 
 #include <QLabel>
+#include <algorithm>
 
 namespace upmswitch {
 const TResString sswititel("upmswitch.sswititel", "Schalterleiste");
@@ -79,7 +80,9 @@ void TPMSwitch::PanelResize(QObject *)
     const int f = FrameWidth();
     int lh = 0;
     if (ShowDenom || ShowSource) {
-        NameLabel->move(f + 4, f + 2);
+        // Elided when too long for the bar, so a cut channel does not read as another.
+        NameLabel->setGeometry(f + 4, f + 2, ElideLabel(NameLabel, std::max(0, width() - 2 * f - 8)),
+                               NameLabel->height());
         lh = GetTextHeight(NameLabel->font()) + 4;
     }
     NameLabel->setVisible(lh > 0);

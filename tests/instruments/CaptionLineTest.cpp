@@ -7,6 +7,7 @@
 #include "uPMBeep.h"
 #include "uPMClock.h"
 #include "uPMStringSend.h"
+#include "uPMSwitch.h"
 
 #include <QLabel>
 #include <functional>
@@ -66,6 +67,14 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
              return t->NameLabel;
          },
          "=#12+#13"},
+        {"switch bar",
+         [&] {
+             TPMSwitch *s = Named(TPMSwitch::ElemCreate(), "Betriebsart", "#12");
+             s->SetShowDenom(on);
+             s->SetShowSource(on);
+             return s->NameLabel;
+         },
+         "Betriebsart=#12"},
         {"tone generator's second line",
          [&] { return Named(TPMBeep::ElemCreate(), "Alarm Kessel", "#12+#13")->SourceLabel; }, "=#12+#13"},
     };
