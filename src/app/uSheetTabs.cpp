@@ -424,7 +424,8 @@ void TSheetTabs::RenameDone()
         return;
     FRenaming = false; // hiding the edit takes its focus and reports once more
     RenameEdit->hide();
-    if (RightClickedTab)
+    // A rename left as it was keeps a name the program gave following the language.
+    if (RightClickedTab && RenameEdit->text() != RightClickedTab->Caption())
         RightClickedTab->SetCaption(RenameEdit->text());
     Realign();
 }

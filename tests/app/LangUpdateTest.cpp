@@ -224,7 +224,15 @@ TEST_F(LangUpdate, SheetsNamedByTheProgramFollowASwitch)
     SheetTabs->NewTabClick();
     SheetTabs->NewTabClick();
     SheetTabs->NewTabClick();
-    SheetTabs->SetCaption(2, "Pumps"); // as the rename edit or a project names it
+    auto rename = [](int index, const QString &name) {
+        SheetTabs->RightClickedTab = SheetTabs->TabList[std::size_t(index)];
+        SheetTabs->RenameClick();
+        if (!name.isNull())
+            RenameEdit->setText(name);
+        QTest::keyClick(RenameEdit, Qt::Key_Return);
+    };
+    rename(2, QStringLiteral("Pumps"));
+    rename(0, QString()); // opened and left as it was
     SheetTabs->RightClickedTab = SheetTabs->TabList[1];
     SheetTabs->TabDelete();
     EXPECT_EQ(captions(), (TNames{"Sheet 1", "Pumps", "Sheet 4"}));
@@ -263,17 +271,23 @@ QString NameOf(TPMElement *e)
     return QString::fromStdString(e->GetDenomText());
 }
 
+template <int Index>
+QString SwitchCaption(TPMElement *e)
+{
+    return static_cast<TPMSwitch *>(e)->Switches[Index]->Caption();
+}
+
 const TStartText StartTexts[] = {
     {"TPMRemoteLabel", "upmremotelabel.srlblleer",
      [](TPMElement *e) {
          auto *l = static_cast<TPMRemoteLabel *>(e);
          std::string init;
          l->GetInitText(init);
-         return l->TextLabel->text() == QString::fromStdString(init) ? l->TextLabel->text()
-                                                                     : QStringLiteral("<shown and initial text differ>");
+         const QString shown = l->TextLabel->text();
+         return shown == QString::fromStdString(init) ? shown : QStringLiteral("<shown and initial text differ>");
      }},
-    {"TPMSwitch", "upmswitch.sswiaus", [](TPMElement *e) { return static_cast<TPMSwitch *>(e)->Switches[0]->Caption(); }},
-    {"TPMSwitch", "upmswitch.sswiein", [](TPMElement *e) { return static_cast<TPMSwitch *>(e)->Switches[1]->Caption(); }},
+    {"TPMSwitch", "upmswitch.sswiaus", SwitchCaption<0>},
+    {"TPMSwitch", "upmswitch.sswiein", SwitchCaption<1>},
     {"TPMButton", "upmbutton.sbuttitel", NameOf},
     {"TPMInOut", "upminout.siodenom", NameOf},
     {"TPMClock", "upmclock.sclkdenom", NameOf},
