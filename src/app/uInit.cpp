@@ -418,8 +418,6 @@ void SecondInit()
     TGlobalSettings::Instance()->ApplyStartOptions();
     Step("EvaluateCmdLine");
     Call(Hooks().EvaluateCmdLine);
-    if (SheetTabs)
-        SheetTabs->RenameStartSheet();
     Step("AdjustFontSizes");
     Call(Hooks().AdjustFontSizes);
 }

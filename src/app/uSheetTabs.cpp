@@ -84,10 +84,30 @@ QImage ArrowPicture(bool right, bool active)
 
 // ---------------------------------------------------------------- TTab
 
-TTab::TTab(TSheetTabs *strip, const QString &caption) : QWidget(strip), FStrip(strip), FCaption(caption)
+TTab::TTab(TSheetTabs *strip, int number)
+    : QWidget(strip), FStrip(strip), FCaption(NumberedCaption(number)), FNumber(number)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(150, strip->height());
+}
+
+void TTab::SetCaption(const QString &caption)
+{
+    FCaption = caption;
+    FNumber = 0;
+    update();
+}
+
+void TTab::SetNumberedCaption(int number)
+{
+    SetCaption(NumberedCaption(number));
+    FNumber = number;
+}
+
+void TTab::RenewNumberedCaption()
+{
+    if (FNumber > 0)
+        SetNumberedCaption(FNumber);
 }
 
 int TTab::TabWidth() const
@@ -268,8 +288,7 @@ TSheetTabs::TSheetTabs(QWidget *owner) : QWidget(owner)
     ArrowRight->move(std::max(0, width() - kArrowWidth), 0);
     Dummy = new TTabDummy(this);
     Dummy->setGeometry(kArrowWidth, 0, Half() + 10, height());
-    auto *first = new TTab(this, NumberedCaption(1));
-    first->DefaultCaption = true;
+    auto *first = new TTab(this, 1);
     first->setGeometry(30, 0, 150, height());
     first->Selected = true;
     TabList.push_back(first);
@@ -325,7 +344,7 @@ void TSheetTabs::SelectTab(int index)
 
 void TSheetTabs::AddTab()
 {
-    auto *tab = new TTab(this, NumberedCaption(int(TabList.size()) + 1));
+    auto *tab = new TTab(this, int(TabList.size()) + 1);
     TabList.push_back(tab);
     if (OnNew)
         OnNew(this);
@@ -405,7 +424,8 @@ void TSheetTabs::RenameDone()
         return;
     FRenaming = false; // hiding the edit takes its focus and reports once more
     RenameEdit->hide();
-    if (RightClickedTab)
+    // A rename left as it was keeps a name the program gave following the language.
+    if (RightClickedTab && RenameEdit->text() != RightClickedTab->Caption())
         RightClickedTab->SetCaption(RenameEdit->text());
     Realign();
 }
@@ -449,7 +469,7 @@ void TSheetTabs::Reset()
         TabList.pop_back();
     }
     TabList[0]->Selected = true;
-    TabList[0]->SetCaption(NumberedCaption(1));
+    TabList[0]->SetNumberedCaption(1);
     Realign();
 }
 
@@ -460,13 +480,8 @@ void TSheetTabs::LangUpdate()
     ItemToLeft->setText(usheettabs::stoleft);
     ItemToRight->setText(usheettabs::storight);
     ItemRename->setText(usheettabs::srename);
-}
-
-void TSheetTabs::RenameStartSheet()
-{
     for (TTab *tab : TabList)
-        if (tab->DefaultCaption)
-            tab->SetCaption(NumberedCaption(1));
+        tab->RenewNumberedCaption();
     Realign();
 }
 

@@ -24,13 +24,18 @@ class TTab : public QWidget
 {
     Q_OBJECT
 public:
-    TTab(TSheetTabs *strip, const QString &caption);
+    // A tab named by the strip: "Blatt" and Number, in the language in force.
+    TTab(TSheetTabs *strip, int number);
 
     bool Selected = false;
-    // Still the name the strip gave its first sheet at start-up.
-    bool DefaultCaption = false;
     const QString &Caption() const { return FCaption; }
-    void SetCaption(const QString &caption) { FCaption = caption; DefaultCaption = false; update(); }
+    // The name the user or a project gives; it stays through language switches.
+    void SetCaption(const QString &caption);
+    // The strip's own name for the tab, which follows the language until the user
+    // or a project names the tab.
+    void SetNumberedCaption(int number);
+    // Renews the strip's own name in the language in force.
+    void RenewNumberedCaption();
     // The width without selection: the bold caption plus room for the slant,
     // kept between 80 and 200 pixels.
     int TabWidth() const;
@@ -49,6 +54,7 @@ private:
 
     TSheetTabs *FStrip;
     QString FCaption;
+    int FNumber = 0; // of the strip's own name while it stands, else 0
     QPoint FPressPoint;
     Qt::MouseButton FPressButton = Qt::NoButton;
     bool FMoved = false;
@@ -128,11 +134,10 @@ public:
     void SetCaption(int index, const std::string &text);
     void SetBackColor(TColor color);
     void Reset();
+    // The menu's captions, and the tabs that still have the strip's own name, such
+    // as the first sheet named before the settings chose the language, follow the
+    // language in force; names given by the user or a project stay.
     void LangUpdate();
-    // The first sheet is named before the settings and the command line choose the
-    // language; once they have, the start-up names it again in the language in
-    // force, unless a project or the user has named it meanwhile.
-    void RenameStartSheet();
 
     void Realign();
     void ShowFrom(int first);

@@ -33,17 +33,13 @@ QString ControlName(char16_t glyph)
     return i >= 0 && i <= 0x21 ? QString::fromLatin1(ControlNames[i]) : QString();
 }
 
-} // namespace
-
-QString TTermChar::Text() const
+// A character that draws nothing shows as a middle dot.
+QString Printable(char32_t code)
 {
-    if (IsControl)
-        return QString(QChar(Glyph));
-    // A byte alone is no character of a multi-byte encoding; it is shown as its
-    // Latin-1 character, and as a middle dot where Latin-1 has nothing to draw.
-    const QChar c{char16_t(Code)};
-    return c.isPrint() ? QString(c) : QStringLiteral("\u00B7");
+    return QChar::isPrint(code) ? QString::fromUcs4(&code, 1) : QStringLiteral("\u00B7");
 }
+
+} // namespace
 
 QString TTermChar::Hex() const
 {
@@ -121,6 +117,66 @@ void TTermBox::DropFirstRow()
     --FRowCount;
 }
 
+// The well-formed UTF-8 sequences: the lead byte gives the length and the range of
+// the second byte, which shuts out overlong forms, surrogates and code points past
+// U+10FFFF; every later byte lies in 80..BF. Bytes that form none read as U+FFFD
+// each, as QString::fromUtf8 reads them.
+int TTermBox::SequenceAt(int index, char32_t &code) const
+{
+    const std::uint8_t lead = FChars[std::size_t(index)].Code;
+    code = lead;
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    std::uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    code = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if (index + k >= CharCount())
+            return -1;
+        const std::uint8_t next = FChars[std::size_t(index + k)].Code;
+        if (next < low || next > high)
+            return 0;
+        low = 0x80;
+        high = 0xBF;
+        code = (code << 6) | (next & 0x3F);
+    }
+    return length;
+}
+
+TCellText TTermBox::CellText(int index) const
+{
+    const TTermChar &c = FChars[std::size_t(index)];
+    if (c.IsControl)
+        return {QString(QChar(c.Glyph)), 1};
+    char32_t code = 0;
+    const int length = SequenceAt(index, code);
+    if (length > 0)
+        return {Printable(code), length};
+    if (length < 0)
+        return {QString(), 0};
+    // A lead byte never continues a character, so the first one before this byte
+    // whose character reaches it is the one it belongs to.
+    for (int back = 1; back <= 3 && back <= index; ++back) {
+        const int reach = SequenceAt(index - back, code);
+        if (reach < 0 || reach > back)
+            return {QString(), 0};
+    }
+    return {QString(QChar::ReplacementCharacter), 1};
+}
+
 void TTermBox::Clear()
 {
     Trace("TTermBox.Clear");
@@ -196,16 +252,21 @@ void TTermBox::DrawRowFrame(QPainter &p, int y) const
     p.fillRect(0, y + 29, w, 1, ToQColor(RowLineColor));
 }
 
-// Returns the index of the first cell of the next row.
+// Returns the index of the first cell of the next row. A character whose bytes run
+// on into the next row stands over its first byte.
 int TTermBox::DrawRow(QPainter &p, int first, int y) const
 {
     const int last = std::min(first + CellsPerRow(), CharCount());
-    for (int i = first; i < last; ++i)
-        DrawCell(p, FChars[std::size_t(i)], (i - first) * CellWidth, y);
+    for (int i = first; i < last; ++i) {
+        TCellText shown = CellText(i);
+        if (i + shown.Span > last)
+            shown.Span = 1;
+        DrawCell(p, FChars[std::size_t(i)], shown, (i - first) * CellWidth, y);
+    }
     return last;
 }
 
-void TTermBox::DrawCell(QPainter &p, const TTermChar &c, int x, int y) const
+void TTermBox::DrawCell(QPainter &p, const TTermChar &c, const TCellText &shown, int x, int y) const
 {
     static const QFont glyphFont = CellFont("Arial Unicode MS", 12);
     static const QFont charFont = CellFont("Lucida Console", 11);
@@ -219,7 +280,7 @@ void TTermBox::DrawCell(QPainter &p, const TTermChar &c, int x, int y) const
     // Without a font that has the control pictures, the abbreviation they picture is
     // written letter over letter instead of an empty box.
     static const bool havePictures = QFontMetrics(glyphFont).inFontUcs4(0x240D);
-    const QString text = c.Text();
+    const QString &text = shown.Text;
     if (c.IsControl) {
         p.fillRect(x, y + 9, CellWidth, 20, ToQColor(ControlBackColor));
         const QFontMetrics m(glyphFont);
@@ -227,8 +288,9 @@ void TTermBox::DrawCell(QPainter &p, const TTermChar &c, int x, int y) const
             draw(glyphFont, text, x + (15 - m.horizontalAdvance(text)) / 2, y + 8 + (20 - m.height()) / 2);
         else
             DrawControlName(p, ControlName(c.Glyph), x, y);
-    } else {
-        draw(charFont, text, x + (15 - QFontMetrics(charFont).horizontalAdvance(text)) / 2, y + 11);
+    } else if (!text.isEmpty()) {
+        const int width = (shown.Span - 1) * CellWidth + 15;
+        draw(charFont, text, x + (width - QFontMetrics(charFont).horizontalAdvance(text)) / 2, y + 11);
     }
     // The digits sit in the middle of the code strip by their own height: placed by
     // the top of the text box, the fonts we ship put them over the strip's edges.

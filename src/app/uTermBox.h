@@ -1,7 +1,10 @@
 #pragma once
 // The terminal page's byte view: one cell per received byte, filled row by row like
 // wrapping text, each cell showing the byte (or a control picture) with its value in
-// hexadecimal above it. The history is bounded to 200 rows and about 35000 cells.
+// hexadecimal above it. Bytes read as UTF-8, as the channel hub and the frame list
+// read texts: a character of several bytes stands over its bytes' cells, and a byte
+// that is no part of one shows U+FFFD. The history is bounded to 200 rows and about
+// 35000 cells.
 
 #include <QPixmap>
 #include <QWidget>
@@ -18,10 +21,17 @@ struct TTermChar
     char16_t Glyph = 0;     // drawn instead of the byte when IsControl
     bool IsControl = false;
 
-    // What the cell shows in its lower strip.
-    QString Text() const;
     // The byte's value as two upper-case hexadecimal digits.
     QString Hex() const;
+};
+
+// What a cell shows in its lower strip: its text, drawn over Span cells from this
+// one. A byte inside another's character, or one that begins a character whose
+// other bytes have not come yet, shows nothing and spans no cell of its own.
+struct TCellText
+{
+    QString Text;
+    int Span = 1;
 };
 
 class TTermBox : public QWidget
@@ -44,6 +54,7 @@ public:
     int RowCount() const { return FRowCount; }
     int NextX() const { return FNextX; }
     const std::deque<TTermChar> &Chars() const { return FChars; }
+    TCellText CellText(int index) const;
     // Rows that fit whole in the view's height.
     int VisibleRows() const { return height() / RowHeight; }
     // Cells that fit whole in a row of the paint area.
@@ -66,7 +77,10 @@ private:
     void UpdateScrollRange();
     void DrawRowFrame(QPainter &p, int y) const;
     int DrawRow(QPainter &p, int first, int y) const;
-    void DrawCell(QPainter &p, const TTermChar &c, int x, int y) const;
+    void DrawCell(QPainter &p, const TTermChar &c, const TCellText &shown, int x, int y) const;
+    // The number of bytes of the UTF-8 character that begins at Index, with its code
+    // point; 0 when none begins there; -1 while the bytes so far may still become one.
+    int SequenceAt(int index, char32_t &code) const;
     void DrawControlName(QPainter &p, const QString &name, int x, int y) const;
     int AreaWidth() const;
 

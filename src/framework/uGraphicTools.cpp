@@ -366,15 +366,24 @@ void FitTextBox(QWidget *box, int edge)
     box->setToolTip(full);
 }
 
+QString FittedOverflowMark(const QFont &font, int room)
+{
+    QString mark = NumberOverflowMark;
+    while (!mark.isEmpty() && GetTextWidth(mark, font) > room)
+        mark.chop(1);
+    return mark;
+}
+
+QString FittedNumber(const QString &number, const QFont &font, int room)
+{
+    return GetTextWidth(number, font) <= room ? number : FittedOverflowMark(font, room);
+}
+
 TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
                                     const QFont &numberFont, int room)
 {
-    TCaptionedNumber line{QString(), number};
-    int numberWidth = GetTextWidth(number, numberFont);
-    if (numberWidth > room) {
-        line.Number = NumberOverflowMark;
-        numberWidth = GetTextWidth(NumberOverflowMark, numberFont);
-    }
+    TCaptionedNumber line{QString(), FittedNumber(number, numberFont, room)};
+    const int numberWidth = GetTextWidth(line.Number, numberFont);
     std::tie(line.Caption, line.CaptionWidth) = Elided(captionFont, caption, room - numberWidth);
     return line;
 }

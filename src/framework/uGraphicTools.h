@@ -70,11 +70,16 @@ void FitTextBox(QWidget *box, int edge);
 // The whole text of a label or check box, also while it shows the text cut.
 QString FullText(const QWidget *box);
 
-// A caption and the number after it on one line of Room pixels. A number is never
-// shown cut, for a part of it reads as another number: when both do not fit, the
-// caption gives way, elided; a number too wide even alone shows
-// NumberOverflowMark instead.
+// A number is never shown cut, for a part of it reads as another number: a number
+// too wide for its room shows NumberOverflowMark instead, and where even the mark
+// is too wide, as many of its signs as fit whole, down to none.
 inline const QString NumberOverflowMark = QStringLiteral("###");
+// The overflow mark as it fits Room pixels in Font.
+QString FittedOverflowMark(const QFont &font, int room);
+// A number as it fits Room pixels in Font: whole, or the fitted overflow mark.
+QString FittedNumber(const QString &number, const QFont &font, int room);
+// A caption and the number after it on one line of Room pixels: when both do not
+// fit, the caption gives way, elided, and then the number shows the mark.
 struct TCaptionedNumber {
     QString Caption, Number; // as shown
     int CaptionWidth = 0;    // pixels of the shown caption

@@ -11,7 +11,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -282,11 +285,10 @@ QLabel *CreateLineLabel(QWidget *parent, Qt::Alignment align, const QString &tex
 }
 
 // A scale label is exactly as large as its text.
-void SetLabelText(QLabel *label, const std::string &text)
+void SetLabelText(QLabel *label, const QString &text)
 {
-    const QString t = QString::fromStdString(text);
-    label->setText(t);
-    label->resize(GetTextWidth(t, label->font()), GetTextHeight(label->font()));
+    label->setText(text);
+    label->resize(GetTextWidth(text, label->font()), GetTextHeight(label->font()));
 }
 
 } // namespace
@@ -450,7 +452,7 @@ void TPMAnalogDisp::PanelResize(QObject *)
         Graph->setGeometry(f, top, gw, Graph->height());
         Graph->ScaleStart = gw / 8;
         Graph->ScaleEnd = 7 * gw / 8;
-        LabelHorizontalScale();
+        LabelScale();
         MeasureMarkWidth();
         Graph->resize(gw, std::max(0, h - top - f - (LabelRowHeight >= 1 ? LabelRowHeight : 0)));
         LabelRowTop = Graph->y() + Graph->height();
@@ -461,7 +463,7 @@ void TPMAnalogDisp::PanelResize(QObject *)
         Graph->setGeometry(f, top, Graph->width(), gh);
         Graph->ScaleStart = gh / 8;
         Graph->ScaleEnd = 7 * gh / 8;
-        LabelVerticalScale();
+        LabelScale();
         MeasureMarkWidth();
         Graph->resize(std::max(0, w - 2 * f - (ScaleLabeling ? MarkWidth + 5 : 0)), gh);
         LabelColumnLeft = f + Graph->width() + 2;
@@ -504,21 +506,6 @@ void TPMAnalogDisp::CreateScaleLabels()
     }
 }
 
-// Once a label besides the first is shown, the one at the scale end is shown
-// in place of the last that fitted, so both ends of the range are named.
-void TPMAnalogDisp::ShowEndLabel(int last, int lastShown, int pos, int size)
-{
-    if (lastShown == 0 || lastShown == last)
-        return;
-    ScaleLabels[std::size_t(lastShown)]->hide();
-    QLabel *end = ScaleLabels[std::size_t(last)];
-    if (Graph->Vertical)
-        end->move(end->x(), pos - size / 2);
-    else
-        end->move(pos - size / 2, end->y());
-    end->setVisible(ScaleLabeling);
-}
-
 // The value of the i-th mark, from the range rather than by adding the step
 // i times, whose rounding errors grow: -1..1 in 20 steps read -1.38E-16 and
 // 0.09 where 0 and 0.1 belong.
@@ -529,63 +516,70 @@ double TPMAnalogDisp::ScaleMarkValue(int i) const
     return std::fabs(v) <= std::fabs(span) * 1e-12 ? 0.0 : v;
 }
 
-// Labels that would crowd the one before them are left out.
-void TPMAnalogDisp::LabelHorizontalScale()
+// A label stands centred on its mark, moved inward where it would run past the
+// scale's side of the frame (or, upright, past the scale's ends); a number wider
+// than the frame leaves room for shows the overflow mark, for a number cut at the
+// frame reads as another one ("20" for 200).
+int TPMAnalogDisp::PlaceScaleLabel(int i)
 {
-    if (Graph->Vertical || ScaleLabels.empty())
-        return;
-    for (QLabel *label : ScaleLabels)
-        label->hide();
-    const int x0 = FrameWidth() + Graph->ScaleStart, span = Graph->ScaleEnd - Graph->ScaleStart;
-    const int last = int(ScaleLabels.size()) - 1;
-    SetLabelText(ScaleLabels[0], NumberText(MinScale));
-    ScaleLabels[0]->move(x0 - ScaleLabels[0]->width() / 2, ScaleLabels[0]->y());
-    ScaleLabels[0]->setVisible(ScaleLabeling);
-    int xL = x0, wL = ScaleLabels[0]->width(), lastShown = 0, x = x0, w = wL;
-    std::string text;
-    for (int i = 1; i <= last; ++i) {
-        x = x0 + (i * span) / Graph->Spacing;
-        text = NumberText(ScaleMarkValue(i));
-        w = GetTextWidth(QString::fromStdString(text), ScaleLabels[std::size_t(i)]->font());
-        if ((wL + w + 10) / 2 < x - xL) {
-            SetLabelText(ScaleLabels[std::size_t(i)], text);
-            ScaleLabels[std::size_t(i)]->move(x - w / 2, ScaleLabels[std::size_t(i)]->y());
-            ScaleLabels[std::size_t(i)]->setVisible(ScaleLabeling);
-            lastShown = i, xL = x, wL = w;
-        }
+    QLabel *label = ScaleLabels[std::size_t(i)];
+    const bool upright = Graph->Vertical;
+    const int f = FrameWidth();
+    const int room = upright ? width() - 2 * f - 5 : width() - 2 * f;
+    const double value = i == 0 ? MinScale : ScaleMarkValue(i);
+    SetLabelText(label, FittedNumber(QString::fromStdString(NumberText(value)), label->font(), room));
+    const int offset = (i * (Graph->ScaleEnd - Graph->ScaleStart)) / std::max(1, Graph->Spacing);
+    if (upright) {
+        const int h = label->height(), top = Graph->y(), bottom = top + Graph->height();
+        const int y = std::max(top, std::min(top + Graph->ScaleEnd - offset - h / 2, bottom - h));
+        label->move(label->x(), y);
+        return y + h / 2;
     }
-    if (lastShown != 0 && lastShown != last)
-        SetLabelText(ScaleLabels[std::size_t(last)], text);
-    ShowEndLabel(last, lastShown, x, w);
+    const int w = label->width();
+    const int x = std::max(f, std::min(f + Graph->ScaleStart + offset - w / 2, width() - f - w));
+    label->move(x, label->y());
+    return x + w / 2;
 }
 
-void TPMAnalogDisp::LabelVerticalScale()
+// Labels that would crowd the one before them are left out; once a label besides
+// the first is shown, the one at the scale's end is shown in place of the last
+// that fitted, so both ends of the range are named.
+void TPMAnalogDisp::LabelScale()
 {
-    if (!Graph->Vertical || ScaleLabels.empty())
+    if (ScaleLabels.empty())
         return;
     for (QLabel *label : ScaleLabels)
         label->hide();
-    const int y0 = Graph->y() + Graph->ScaleEnd, span = Graph->ScaleEnd - Graph->ScaleStart;
-    const int h = GetTextHeight(ScaleLabels[0]->font());
+    const bool upright = Graph->Vertical;
+    auto size = [&](int i) {
+        const QLabel *label = ScaleLabels[std::size_t(i)];
+        return upright ? label->height() : label->width();
+    };
+    struct TShown {
+        int Index, Centre;
+    };
+    auto apart = [&](const TShown &a, const TShown &b) {
+        return (size(a.Index) + size(b.Index) + (upright ? 0 : 10)) / 2 < std::abs(b.Centre - a.Centre);
+    };
+    std::vector<TShown> shown{{0, PlaceScaleLabel(0)}};
     const int last = int(ScaleLabels.size()) - 1;
-    SetLabelText(ScaleLabels[0], NumberText(MinScale));
-    ScaleLabels[0]->move(ScaleLabels[0]->x(), y0 - h / 2);
-    ScaleLabels[0]->setVisible(ScaleLabeling);
-    int yL = y0, lastShown = 0, y = y0;
-    std::string text;
     for (int i = 1; i <= last; ++i) {
-        y = y0 - (i * span) / Graph->Spacing;
-        text = NumberText(ScaleMarkValue(i));
-        if (yL - y > h) {
-            SetLabelText(ScaleLabels[std::size_t(i)], text);
-            ScaleLabels[std::size_t(i)]->move(ScaleLabels[std::size_t(i)]->x(), y - h / 2);
-            ScaleLabels[std::size_t(i)]->setVisible(ScaleLabeling);
-            lastShown = i, yL = y;
+        const TShown next{i, PlaceScaleLabel(i)};
+        if (apart(shown.back(), next))
+            shown.push_back(next);
+    }
+    if (shown.size() > 1 && shown.back().Index != last) {
+        const TShown end{last, PlaceScaleLabel(last)};
+        std::vector<TShown> withEnd(shown.begin(), shown.end() - 1);
+        while (withEnd.size() > 1 && !apart(withEnd.back(), end))
+            withEnd.pop_back();
+        if (apart(withEnd.back(), end)) {
+            withEnd.push_back(end);
+            shown = std::move(withEnd);
         }
     }
-    if (lastShown != 0 && lastShown != last)
-        SetLabelText(ScaleLabels[std::size_t(last)], text);
-    ShowEndLabel(last, lastShown, y, h);
+    for (const TShown &s : shown)
+        ScaleLabels[std::size_t(s.Index)]->setVisible(ScaleLabeling);
 }
 
 void TPMAnalogDisp::MeasureMarkWidth()

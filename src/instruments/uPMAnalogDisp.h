@@ -218,9 +218,9 @@ private:
     std::string UnitCaption() const;
     void CreateScaleLabels();
     double ScaleMarkValue(int i) const;
-    void LabelHorizontalScale();
-    void LabelVerticalScale();
-    void ShowEndLabel(int last, int lastShown, int pos, int size);
+    void LabelScale();
+    // Gives scale label i its text and its place along the scale; returns its centre.
+    int PlaceScaleLabel(int i);
     void MeasureMarkWidth();
     void RememberGraphSize();
     void KeepGraphSize();

@@ -348,7 +348,11 @@ void TPMBargraph::PanelResize(QObject *)
         return;
     const int f = FrameWidth(), w = width(), h = height();
     const int top = HeaderHeight == 0 ? f : f + HeaderHeight + 5;
-    NameLabel->setGeometry(f + 6, f + 3, std::max(0, w - 2 * f - 6), NameLabel->height());
+    // A caption too long for the line is elided, so a cut formula ("=#12") does not
+    // read as another ("=#1").
+    const int nameWidth = std::max(0, w - 2 * f - 6);
+    ElideLabel(NameLabel, nameWidth);
+    NameLabel->setGeometry(f + 6, f + 3, nameWidth, NameLabel->height());
     const int gw = Graph->Vertical ? w - 2 * f - MarkWidth : w - 2 * f;
     const int gh = Graph->Vertical ? h - top - f : h - top - f - LabelRowHeight;
     Graph->setGeometry(f, top, std::max(0, gw), std::max(0, gh));
@@ -388,23 +392,32 @@ void TPMBargraph::UpdateNameLabel()
 
 namespace {
 
-// The scale end's text and a label just large enough for it.
-void SetScaleLabel(QLabel *label, double value, const std::string &unit)
+// The scale end's text, or the overflow mark where Room pixels cannot hold it
+// whole, and a label just large enough for it.
+void SetScaleLabel(QLabel *label, const QString &text, int room)
 {
-    const QString text = QString::fromStdString(FloatToStr(value) + unit);
-    label->setText(text);
-    label->resize(GetTextWidth(text, label->font()), GetTextHeight(label->font()));
+    const QString shown = FittedNumber(text, label->font(), room);
+    label->setText(shown);
+    label->resize(GetTextWidth(shown, label->font()), GetTextHeight(label->font()));
 }
 
 } // namespace
 
+// The column beside an upright bar is as wide as the wider whole text, so the
+// instrument grows to show both; a bar made too narrow for them, or a level one
+// too short, shows a text that no longer fits as the overflow mark.
 void TPMBargraph::PlaceScaleLabels()
 {
     const std::string unit = ShowUnit ? UnitText : std::string();
-    SetScaleLabel(MinLabel, MinScale, unit);
-    SetScaleLabel(MaxLabel, MaxScale, unit);
-    LabelColumnWidth = std::max(MinLabel->width(), MaxLabel->width()) + 6;
-    LabelTextHeight = MinLabel->height();
+    const QString minText = QString::fromStdString(FloatToStr(MinScale) + unit);
+    const QString maxText = QString::fromStdString(FloatToStr(MaxScale) + unit);
+    LabelColumnWidth = std::max(GetTextWidth(minText, MinLabel->font()), GetTextWidth(maxText, MaxLabel->font())) + 6;
+    LabelTextHeight = GetTextHeight(MinLabel->font());
+    const int f = FrameWidth(), w = width(), h = height();
+    const int left = f + Graph->width() + 2;
+    const int room = Graph->Vertical ? w - f - left : w - 2 * f - Graph->ClearanceX;
+    SetScaleLabel(MinLabel, minText, room);
+    SetScaleLabel(MaxLabel, maxText, room);
     if (!ShowMarks) {
         LabelRowHeight = 0;
         MarkWidth = 0;
@@ -415,10 +428,8 @@ void TPMBargraph::PlaceScaleLabels()
     MarkWidth = LabelColumnWidth;
     LabelRowHeight = LabelTextHeight;
     MinLabel->show();
-    const int f = FrameWidth(), w = width(), h = height();
     bool maxFits;
     if (Graph->Vertical) {
-        const int left = f + Graph->width() + 2;
         MinLabel->move(left, h - f - Graph->ClearanceY - MinLabel->height() + 4);
         MaxLabel->move(left, Graph->y() + Graph->ClearanceY - 4);
         maxFits = Graph->height() - 2 * Graph->ClearanceY - 2 * MaxLabel->height() - 2 >= 0;

@@ -216,13 +216,18 @@ void TPMBeep::UpdateCaption()
     const std::string formula = "=" + GetSourceText();
     NameLabel->setText(QString::fromStdString(ShowDenom ? GetDenomText() : formula));
     SourceLabel->setText(QString::fromStdString(formula));
+    PanelResize(this);
 }
 
+// A line too long for the instrument is elided, so a cut formula ("=#1" for "=#12")
+// does not read as another.
 void TPMBeep::PanelResize(QObject *)
 {
     for (QLabel *label : {NameLabel, SourceLabel})
-        if (label)
+        if (label) {
             label->resize(width() - 3, label->height());
+            ElideLabel(label, width() - label->x() - 3);
+        }
 }
 
 // Without the name the formula moves up beside the icon and the second line goes.

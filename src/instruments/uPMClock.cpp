@@ -159,9 +159,13 @@ void TPMClock::UpdateLabels()
         FormulaLabel->setText(ShowValue ? formula + "=" : formula);
     else
         FormulaLabel->clear();
+    // Lines too long for the instrument are elided: a cut output channel ("=> #1"
+    // for "=> #12") reads as another.
     const int w = width();
     DenomLabel->resize(w - 31, DenomLabel->height());
+    ElideLabel(DenomLabel, w - 31);
     OutLabel->resize(w - 6, OutLabel->height());
+    ElideLabel(OutLabel, w - 6);
     if (ShowValue) {
         UpdateValueLabel();
     } else {

@@ -8,9 +8,10 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 
 namespace upmnumericout {
@@ -39,6 +40,59 @@ QLabel *CreateSideLabel(QWidget *parent, Qt::Alignment align)
 
 } // namespace
 
+TNumberField::TNumberField(QWidget *parent) : QLineEdit(QStringLiteral("0"), parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QRect TNumberField::Contents() const
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this) - textMargins();
+}
+
+// The line of text is centred in the contents, 2 pixels in from either side.
+QRect TNumberField::TextArea() const
+{
+    const QRect contents = Contents();
+    const int lineHeight = fontMetrics().height();
+    return QRect(contents.x() + 2, contents.y() + (contents.height() - lineHeight + 1) / 2, contents.width() - 4,
+                 lineHeight);
+}
+
+// The text and the cursor after its last character.
+int TNumberField::NeededWidth() const
+{
+    return width() - TextArea().width() + GetTextWidth(text(), font()) + 1;
+}
+
+QString TNumberField::ShownText() const
+{
+    if (hasFocus() || NeededWidth() <= width())
+        return text();
+    return FittedOverflowMark(font(), TextArea().width() - 2);
+}
+
+// The mark stands where a right-aligned text of its own would: its last pixel 2
+// before the text area's end, where the cursor would follow.
+void TNumberField::paintEvent(QPaintEvent *event)
+{
+    const QString shown = ShownText();
+    if (shown == text()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    p.setClipRect(Contents());
+    const QRect area = TextArea();
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(QPoint(area.right() - 1 - GetTextWidth(shown, font()), area.y() + fontMetrics().ascent()), shown);
+}
+
 TEEListing *TPMNumericOut::Listing = nullptr;
 TFLSet *TPMNumericOut::LoadSet = nullptr;
 
@@ -50,8 +104,7 @@ TPMNumericOut::TPMNumericOut(QWidget *owner) : TPMAnimElement(owner)
     PMFileLoadSet = LoadSet;
     resize(200, 40);
     Frame()->SetBrushColor(0xF0F0F0);
-    Edit = new QLineEdit(QStringLiteral("0"), this);
-    Edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit = new TNumberField(this);
     LimitToSendText(Edit);
     Edit->setGeometry(8, 8, width() - 16, height() - 16);
     SetPointSize(Edit, 9);
@@ -101,20 +154,13 @@ void TPMNumericOut::PanelResize(QObject *)
     SendButton->setGeometry(w - f - side, f, side, side);
     UnitLabel->setGeometry(w - f - 3 - UnitWidth - side, f + 3, UnitWidth, h - 2 * f - 3);
     const int editRight = UnitWidth < 1 ? w - f - side : UnitLabel->x() - 5;
-    const int nameWidth = ElideLabel(NameLabel, editRight - FieldWidth() - (f + 3) - 5);
+    const int nameWidth = ElideLabel(NameLabel, editRight - Edit->NeededWidth() - (f + 3) - 5);
     NameLabel->setGeometry(f + 3, f + 3, nameWidth, h - 2 * f - 3);
     const int editLeft = nameWidth < 1 ? f : NameLabel->x() + nameWidth + 5;
     Edit->setGeometry(editLeft, f, std::max(0, editRight - editLeft), h - 2 * f);
+    // A number too wide for the field shows whole as the field's tooltip.
+    Edit->setToolTip(Edit->NeededWidth() > Edit->width() ? Edit->text() : QString());
     ShowSendGlyph(SendButton);
-}
-
-// The field's text, its frame, the field's own margin of 2 pixels on each side and
-// the cursor after the last character.
-int TPMNumericOut::FieldWidth() const
-{
-    const int frame = Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Edit);
-    const QMargins margins = Edit->textMargins();
-    return GetTextWidth(Edit->text(), Edit->font()) + 2 * (frame + 2) + margins.left() + margins.right() + 1;
 }
 
 void TPMNumericOut::SendClick()

@@ -6,15 +6,36 @@
 #include "uFileLoader.h"
 #include "uPMControls.h"
 
+#include <QLineEdit>
 #include <string>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace upmnumericout {
 extern const TResString snumotitel, snumonatval, snumodescr;
 } // namespace upmnumericout
+
+// The sender's number field. A field too narrow for its number scrolls while it is
+// edited; otherwise it shows the overflow mark, never a part of the number, which
+// would read as another number.
+class TNumberField : public QLineEdit {
+public:
+    explicit TNumberField(QWidget *parent);
+    // Pixels the field needs to show its whole text.
+    int NeededWidth() const;
+    // What the field shows: its text, or the overflow mark that stands for it.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Where the field draws its text, as QLineEdit lays it out: within its
+    // contents, the style's inner rectangle less the text margins.
+    QRect Contents() const;
+    QRect TextArea() const;
+};
 
 class TPMNumericOut : public TPMAnimElement {
     Q_OBJECT
@@ -60,7 +81,7 @@ public:
 
     QLabel *UnitLabel = nullptr;
     QLabel *NameLabel = nullptr;
-    QLineEdit *Edit = nullptr;
+    TNumberField *Edit = nullptr;
     QPushButton *SendButton = nullptr;
     int UnitWidth = 0;
 
@@ -68,9 +89,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Pixels the field needs to show its whole text.
-    int FieldWidth() const;
-
     std::string UnitText;
     bool ShowName = false;
     bool ShowUnit = false;

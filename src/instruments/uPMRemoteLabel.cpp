@@ -9,6 +9,7 @@ const TResString srlbltitel("upmremotelabel.srlbltitel", "Fernanzeige");
 const TResString srlbldescr("upmremotelabel.srlbldescr",
     "Zeigt Zeichenfolge (\"S\") an, die über den in Signaleingang definierten Kanal eingeht.\r\n"
     "Bsp: Mit Eingang \"#5\" erscheint die Anzeige \"Eins\" beim Befehl \"#5SEins;\"");
+const TResString srlblleer("upmremotelabel.srlblleer", "leer");
 } // namespace upmremotelabel
 
 TEEListing *TPMRemoteLabel::Listing = nullptr;
@@ -27,9 +28,10 @@ TPMRemoteLabel::TPMRemoteLabel(QWidget *owner) : TPMElement(owner)
     font.setPointSize(12);
     TextLabel->setFont(font);
     TextLabel->setGeometry(8, 8, 184, 24);
-    TextLabel->setText(QString::fromUtf8(EmptyText));
+    InitText = upmremotelabel::srlblleer.Text().toStdString();
+    TextLabel->setText(QString::fromStdString(InitText));
     StoreValue(0);
-    StoreStrValue(EmptyText);
+    StoreStrValue(InitText);
     CyclicRefresh = true;
     UpdateEditComp(this);
 }

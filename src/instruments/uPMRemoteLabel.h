@@ -12,14 +12,14 @@ class QLabel;
 
 namespace upmremotelabel {
 extern const TResString srlbltitel, srlbldescr;
+// Shown by a new label until a text arrives, in the language in force when it is made.
+extern const TResString srlblleer;
 } // namespace upmremotelabel
 
 class TPMRemoteLabel : public TPMElement {
     Q_OBJECT
 public:
     static constexpr int TypeCode = 5;
-    // Shown by a new label until a text arrives.
-    static constexpr const char *EmptyText = "leer";
 
     explicit TPMRemoteLabel(QWidget *owner);
     // A new label on the active sheet.
@@ -48,5 +48,5 @@ public:
     QLabel *TextLabel = nullptr;
 
 private:
-    std::string InitText = EmptyText;
+    std::string InitText;
 };

@@ -127,7 +127,10 @@ void TPMStringSend::PanelResize(QObject *)
         shapeHeight = h - shapeTop - f;
     }
     InnerShape->setGeometry(f, shapeTop, w - 2 * f, shapeHeight);
+    // A caption too long for the line is elided, so a cut output channel does not
+    // read as another.
     NameLabel->setGeometry(f + 6, f + 3, w - 2 * f - 6, LabelHeight);
+    ElideLabel(NameLabel, NameLabel->width());
     const int editWidth = InnerShape->width() - InnerShape->height() - 1;
     Edit->setGeometry(f + 1, shapeTop + 1, editWidth, shapeHeight - 2);
     const int side = InnerShape->height() + 2;

@@ -8,6 +8,7 @@
 #include "uTerminal.h"
 
 #include <QLabel>
+#include <algorithm>
 
 namespace upmswitch {
 const TResString sswititel("upmswitch.sswititel", "Schalterleiste");
@@ -28,6 +29,8 @@ const TResString sswidescr("upmswitch.sswidescr",
     "3. Beim Modus DIP-Schalter können ebenfalls mehrere Schalter gleichzeitig gedrückt sein. Der "
     "Schalterindex wird binär interpretiert (2 hoch Index) und bei Druck einer Taste gesendet. Bei gedrückten "
     "Tasten 0 und 2 ergibt sich der Wert 5 (=1+4) für den Ausgang (z.B. #5F5;).");
+const TResString sswiaus("upmswitch.sswiaus", "Aus");
+const TResString sswiein("upmswitch.sswiein", "Ein");
 } // namespace upmswitch
 
 TEEListing *TPMSwitch::Listing = nullptr;
@@ -51,8 +54,8 @@ TPMSwitch::TPMSwitch(QWidget *owner) : TPMAnimElement(owner)
     Switches[0]->show();
     Switches[1]->show();
     Switches[0]->SetPressed(true);
-    Switches[0]->SetCaption(QStringLiteral("Aus"));
-    Switches[1]->SetCaption(QStringLiteral("Ein"));
+    Switches[0]->SetCaption(upmswitch::sswiaus);
+    Switches[1]->SetCaption(upmswitch::sswiein);
     NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
     PanelResize(this);
     UpdateEditComp(this);
@@ -77,7 +80,9 @@ void TPMSwitch::PanelResize(QObject *)
     const int f = FrameWidth();
     int lh = 0;
     if (ShowDenom || ShowSource) {
-        NameLabel->move(f + 4, f + 2);
+        // Elided when too long for the bar, so a cut channel does not read as another.
+        NameLabel->setGeometry(f + 4, f + 2, ElideLabel(NameLabel, std::max(0, width() - 2 * f - 8)),
+                               NameLabel->height());
         lh = GetTextHeight(NameLabel->font()) + 4;
     }
     NameLabel->setVisible(lh > 0);

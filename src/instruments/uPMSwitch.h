@@ -15,6 +15,8 @@ class TSwitch;
 
 namespace upmswitch {
 extern const TResString sswititel, sswixor, sswiswibar, sswidip, sswiquanty, sswibeschr, sswidescr;
+// The captions of a new bar's two switches, in the language in force when it is made.
+extern const TResString sswiaus, sswiein;
 } // namespace upmswitch
 
 class TPMSwitch : public TPMAnimElement {

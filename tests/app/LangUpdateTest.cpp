@@ -15,12 +15,15 @@
 #include "uMain.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
+#include "uPMRemoteLabel.h"
+#include "uPMSwitch.h"
 #include "uPoReader.h"
 #include "uPropertyEditor.h"
 #include "uRibbonButton.h"
 #include "uShellHooks.h"
 #include "uSheet.h"
 #include "uSheetTabs.h"
+#include "uSwitch.h"
 #include "uTabBar.h"
 
 #include <QAbstractButton>
@@ -35,6 +38,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 struct LangUpdate : TShellTest
@@ -100,7 +105,7 @@ TEST_F(LangUpdate, EnglishFromTheMenuRenewsEveryTextAndIsWrittenToTheSettings)
     EXPECT_EQ(FormAboutItem->OKCaption, en["ulangstrings.sschliessen"]);
     EXPECT_EQ(FormGlobalSettingsItem->CloseCaption, en["ulangstrings.sabbrechen"]);
     EXPECT_EQ(SheetTabs->ItemRename->text(), en["usheettabs.srename"]);
-    EXPECT_EQ(SheetTabs->GetCaption(0), "Blatt 1") << "a sheet's name is no text of the program";
+    EXPECT_EQ(SheetTabs->GetCaption(0), "Sheet 1") << "the first sheet still has the name the program gave it";
 
     QFile settings(folder.File("pelmora.settings"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "a choice from the menu is saved at once";
@@ -197,6 +202,163 @@ TEST_F(LangUpdate, TheValueTableSpeaksTheLanguageInForce)
     EXPECT_EQ(viewer->Table->item(0, 1)->text(), QStringLiteral("No values loaded"));
 }
 
+// A sheet keeps the name the program gave it ("Blatt" and its number) in the
+// language in force until the user or a project names it: a switch from the menu
+// renames the first sheet and the sheets added meanwhile, and no other.
+TEST_F(LangUpdate, SheetsNamedByTheProgramFollowASwitch)
+{
+    auto chooseLanguage = [](const char *code) {
+        QAction *item = MainForm->findChild<QAction *>(QStringLiteral("MenuItem_") + QLatin1String(code));
+        ASSERT_NE(item, nullptr) << code;
+        item->trigger();
+    };
+    auto captions = [] {
+        std::vector<std::string> names;
+        for (int i = 0; i < int(SheetTabs->TabList.size()); ++i)
+            names.push_back(SheetTabs->GetCaption(i));
+        return names;
+    };
+    using TNames = std::vector<std::string>;
+    chooseLanguage("en");
+    EXPECT_EQ(captions(), TNames{"Sheet 1"});
+    SheetTabs->NewTabClick();
+    SheetTabs->NewTabClick();
+    SheetTabs->NewTabClick();
+    auto rename = [](int index, const QString &name) {
+        SheetTabs->RightClickedTab = SheetTabs->TabList[std::size_t(index)];
+        SheetTabs->RenameClick();
+        if (!name.isNull())
+            RenameEdit->setText(name);
+        QTest::keyClick(RenameEdit, Qt::Key_Return);
+    };
+    rename(2, QStringLiteral("Pumps"));
+    rename(0, QString()); // opened and left as it was
+    SheetTabs->RightClickedTab = SheetTabs->TabList[1];
+    SheetTabs->TabDelete();
+    EXPECT_EQ(captions(), (TNames{"Sheet 1", "Pumps", "Sheet 4"}));
+    chooseLanguage("zh");
+    const QString sheet = Texts("zh")["usheettabs.stlblatt"];
+    EXPECT_EQ(captions(), (TNames{(sheet + " 1").toStdString(), "Pumps", (sheet + " 4").toStdString()}));
+    chooseLanguage("de");
+    EXPECT_EQ(captions(), (TNames{"Blatt 1", "Pumps", "Blatt 4"}));
+
+    // A project's names are its own; a new project's first sheet is the program's again.
+    const std::string project = folder.File("sheets.pelm").toStdString();
+    LastProjectFile = project;
+    bool ok = false;
+    TFileLoad::SaveProject(ok);
+    ASSERT_TRUE(ok);
+    chooseLanguage("en");
+    ASSERT_TRUE(FileHandling->OpenNamed(project, folder.dir.path().toStdString() + "/"));
+    EXPECT_EQ(captions(), (TNames{"Blatt 1", "Pumps", "Blatt 4"}));
+    chooseLanguage("zh");
+    EXPECT_EQ(captions(), (TNames{"Blatt 1", "Pumps", "Blatt 4"}));
+    FileHandling->NewProject();
+    chooseLanguage("en");
+    EXPECT_EQ(captions(), TNames{"Sheet 1"});
+}
+
+// The texts a new instrument starts with, where they come from the language: a
+// name, a remote label's text, a switch bar's captions.
+struct TStartText
+{
+    const char *className, *key;
+    std::function<QString(TPMElement *)> shown;
+};
+
+QString NameOf(TPMElement *e)
+{
+    return QString::fromStdString(e->GetDenomText());
+}
+
+template <int Index>
+QString SwitchCaption(TPMElement *e)
+{
+    return static_cast<TPMSwitch *>(e)->Switches[Index]->Caption();
+}
+
+const TStartText StartTexts[] = {
+    {"TPMRemoteLabel", "upmremotelabel.srlblleer",
+     [](TPMElement *e) {
+         auto *l = static_cast<TPMRemoteLabel *>(e);
+         std::string init;
+         l->GetInitText(init);
+         const QString shown = l->TextLabel->text();
+         return shown == QString::fromStdString(init) ? shown : QStringLiteral("<shown and initial text differ>");
+     }},
+    {"TPMSwitch", "upmswitch.sswiaus", SwitchCaption<0>},
+    {"TPMSwitch", "upmswitch.sswiein", SwitchCaption<1>},
+    {"TPMButton", "upmbutton.sbuttitel", NameOf},
+    {"TPMInOut", "upminout.siodenom", NameOf},
+    {"TPMClock", "upmclock.sclkdenom", NameOf},
+    {"TPMLUT", "upmlut.slutdenom", NameOf},
+    {"TPMFileRec", "upmfilerec.srecdenom", NameOf},
+    {"TPMBmpButton", "upmbmpbutton.sbmpbutname", NameOf},
+    {"TPMBmpSwitch", "upmbmpswitch.sbmpswiname", NameOf},
+    {"TPMBmpSlider", "upmbmpslider.sbmpsliname", NameOf},
+    {"TPMBeep", "upmbeep.sbeepdenom", NameOf},
+    {"TPMTrayIcon", "upmtrayicon.straydenom", NameOf},
+};
+
+// The instruments of the active sheet in the order of StartTexts, one per entry,
+// without the parts an instrument adds to the sheet beside itself.
+std::vector<TPMElement *> Instruments()
+{
+    std::vector<TPMElement *> found;
+    auto next = ActiveSheet->ElementList.begin();
+    for (const TStartText &t : StartTexts) {
+        if (!found.empty() && std::string(t.className) == found.back()->metaObject()->className()) {
+            found.push_back(found.back()); // another text of the same instrument
+            continue;
+        }
+        next = std::find_if(next, ActiveSheet->ElementList.end(),
+                            [&](TPMElement *e) { return std::string(e->metaObject()->className()) == t.className; });
+        if (next == ActiveSheet->ElementList.end())
+            break;
+        found.push_back(*next++);
+    }
+    return found;
+}
+
+// An instrument made after a switch starts with the texts of the language in force;
+// one made before, or read from a project, keeps the texts it has.
+TEST_F(LangUpdate, NewInstrumentsStartInTheLanguageInForceAndProjectsKeepTheirTexts)
+{
+    // One instrument of each class from the add menu, made in Code.
+    auto makeAll = [](const char *code) {
+        TLanguage::SetLanguage(QLatin1String(code));
+        for (const TStartText &t : StartTexts)
+            Hooks().CreateInstrument(t.className);
+        return Instruments();
+    };
+    auto expectTexts = [](const std::vector<TPMElement *> &made, const char *code, const std::string &when) {
+        const auto texts = Texts(code);
+        ASSERT_EQ(made.size(), std::size(StartTexts));
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const TStartText &t = StartTexts[i];
+            ASSERT_TRUE(texts.contains(QLatin1String(t.key))) << t.key;
+            EXPECT_EQ(t.shown(made[i]).toStdString(), texts[QLatin1String(t.key)].toStdString())
+                << t.className << " " << t.key << " " << when;
+        }
+    };
+    for (const char *code : {"en", "zh", "de"}) {
+        FileHandling->NewProject();
+        expectTexts(makeAll(code), code, std::string("made in ") + code);
+    }
+
+    FileHandling->NewProject();
+    const std::vector<TPMElement *> english = makeAll("en");
+    const std::string project = folder.File("english.pelm").toStdString();
+    LastProjectFile = project;
+    bool ok = false;
+    TFileLoad::SaveProject(ok);
+    ASSERT_TRUE(ok);
+    TLanguage::SetLanguage(QStringLiteral("zh"));
+    expectTexts(english, "en", "made in en, after a switch to zh");
+    ASSERT_TRUE(FileHandling->OpenNamed(project, folder.dir.path().toStdString() + "/"));
+    expectTexts(Instruments(), "en", "saved in en, read in zh");
+}
+
 // A settings file that chose English before this start.
 struct StartInEnglish : TShellTest
 {
@@ -224,8 +386,9 @@ TEST_F(StartInEnglish, TheFirstSheetAndTheFileFilterSpeakEnglish)
     for (QFileDialog *dialog : {FileHandling->OpenDialog, FileHandling->SaveDialog})
         EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Pelmora project (*.pelm)")});
 
-    // Switching renews the filter; the sheets' names are theirs.
+    // Switching renews the filter, and the names the program gave the sheets.
     TLanguage::SetLanguage(QStringLiteral("de"));
     EXPECT_EQ(FileHandling->OpenDialog->nameFilters(), QStringList{QStringLiteral("Pelmora Projekt (*.pelm)")});
-    EXPECT_EQ(SheetTabs->GetCaption(0), "Sheet 1");
+    EXPECT_EQ(SheetTabs->GetCaption(0), "Blatt 1");
+    EXPECT_EQ(SheetTabs->GetCaption(1), "Blatt 2");
 }

@@ -62,6 +62,15 @@ struct TBoxHost
     TTermBox box;
 };
 
+// What the byte view's cells show from cell First on, read left to right.
+QString ByteViewText(const TTermBox &box, int first = 0)
+{
+    QString text;
+    for (int i = first; i < box.CharCount(); ++i)
+        text += box.CellText(i).Text;
+    return text;
+}
+
 QStringList GridColumn(const QTableWidget *grid, int column)
 {
     QStringList cells;
@@ -120,7 +129,6 @@ TEST(ByteView, EachByteShowsItsCharacterOrItsControlPictureUnderItsHexCode)
         {'\r', u"\u240D", "0D", true},  {'\n', u"\u240A", "0A", true},
         {0, u"\u2400", "00", true},     {0x1F, u"\u241F", "1F", true},
         {127, u"\u2421", "7F", true},   {' ', u" ", "20", false},
-        {0xE4, u"\u00E4", "E4", false}, {0x85, u"\u00B7", "85", false},
     };
     TTerminalSheet sheet(nullptr);
     TTerm term(&sheet, {});
@@ -130,11 +138,84 @@ TEST(ByteView, EachByteShowsItsCharacterOrItsControlPictureUnderItsHexCode)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const TTermChar &cell = sheet.TermBox->Chars()[i];
         SCOPED_TRACE(cases[i].hex);
-        EXPECT_EQ(cell.Text(), QString::fromUtf16(cases[i].text));
+        EXPECT_EQ(sheet.TermBox->CellText(int(i)).Text, QString::fromUtf16(cases[i].text));
         EXPECT_EQ(cell.Hex(), QString::fromLatin1(cases[i].hex));
         EXPECT_EQ(cell.IsControl, cases[i].control);
         EXPECT_EQ(cell.Code, cases[i].byte);
     }
+}
+
+// Bytes read as UTF-8, as the channel hub and the frame list read texts: a
+// character stands over the cells of its bytes, and a byte that is no part of one
+// (a Latin-1 "ü", a broken or overlong sequence, a surrogate) shows U+FFFD, one
+// for each such byte, as in the frame list.
+TEST(ByteView, BytesReadAsTheFrameListReadsThem)
+{
+    struct TCase {
+        QByteArray bytes;
+        std::vector<int> spans; // per cell: the cells its text stands over, 0 inside another's
+    };
+    const TCase cases[] = {
+        {"#5S\xFC;", {1, 1, 1, 1, 1}},                 // Latin-1 ü
+        {"#5S\xC3\xBC;", {1, 1, 1, 2, 0, 1}},           // UTF-8 ü
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", {3, 0, 0, 4, 0, 0, 0}}, // € and an emoji
+        {"\xE4\xB8\xAD\xE6\x96\x87", {3, 0, 0, 3, 0, 0}},  // 中文
+        {"\xC3(", {1, 1}},
+        {"\xE2\x82(\xC3\xBC", {1, 1, 1, 2, 0}},
+        {"\xED\xA0\x80", {1, 1, 1}},                // a surrogate
+        {"\xC0\x80\xE0\x80\x80", {1, 1, 1, 1, 1}},   // overlong forms
+        {"\xF4\x90\x80\x80\xFF", {1, 1, 1, 1, 1}},   // past U+10FFFF, and FF
+        {"\x80\xBF" "a", {1, 1, 1}},
+    };
+    for (const TCase &c : cases) {
+        const std::string where = c.bytes.toHex(' ').toStdString();
+        TTerminalSheet sheet(nullptr);
+        TTerm term(&sheet, {});
+        for (char b : c.bytes)
+            term.ShowChar(std::uint8_t(b));
+        term.ShowReceived(c.bytes.toStdString(), false);
+        const QString listed = sheet.CommandRecvList->item(0, 0)->text();
+        EXPECT_EQ(ByteViewText(*sheet.TermBox), listed.mid(listed.indexOf(u'|') + 2)) << where;
+        EXPECT_EQ(ByteViewText(*sheet.TermBox), QString::fromUtf8(c.bytes)) << where;
+        std::vector<int> spans;
+        for (int i = 0; i < sheet.TermBox->CharCount(); ++i)
+            spans.push_back(sheet.TermBox->CellText(i).Span);
+        EXPECT_EQ(spans, c.spans) << where;
+    }
+
+    // A character whose bytes come in two flushes shows nothing until it is whole;
+    // one that draws nothing shows a middle dot.
+    TTerminalSheet sheet(nullptr);
+    TTerm term(&sheet, {});
+    term.ShowChar(0xE2);
+    term.ShowChar(0x82);
+    EXPECT_EQ(ByteViewText(*sheet.TermBox), QString());
+    term.ShowChar(0xAC);
+    EXPECT_EQ(ByteViewText(*sheet.TermBox), QStringLiteral("\u20AC"));
+    term.ShowChar(0xC2);
+    term.ShowChar(0x85); // U+0085, a control character of Latin-1's upper half
+    EXPECT_EQ(ByteViewText(*sheet.TermBox, 3), QStringLiteral("\u00B7"));
+}
+
+// A character of several bytes is drawn centred over their cells, within them.
+TEST(ByteView, ACharacterStandsOverTheCellsOfItsBytes)
+{
+    TBoxHost h(140);
+    for (std::uint8_t b : {0xE4, 0xB8, 0xAD}) // 中
+        h.box.AddChar(b);
+    h.box.PaintAll();
+    const QImage shot = h.box.Bitmap().toImage();
+    int left = shot.width(), right = -1;
+    for (int y = TTermBox::RowHeight - 20; y < TTermBox::RowHeight - 1; ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != qRgb(255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LE(left, right) << "nothing drawn";
+    EXPECT_GE(left, 1);
+    EXPECT_LE(right, 3 * TTermBox::CellWidth - 2);
+    EXPECT_NEAR((left + right) / 2.0, 1.5 * TTermBox::CellWidth, 3);
 }
 
 TEST(ByteView, RowsWrapAtTheAreaWidthAndRecountWhenItNarrows)
@@ -375,10 +456,8 @@ TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
     ASSERT_TRUE(WaitFor([&] { return ReceivedFrames().size() == 3; }));
     EXPECT_EQ(GridColumn(Term->Sheet()->CommandRecvList, 1).back(), QStringLiteral("x"));
 
-    QString bytes;
-    for (const TTermChar &c : Term->Sheet()->TermBox->Chars())
-        bytes += c.Text();
-    EXPECT_EQ(bytes, QStringLiteral("#0SHi;#1F10;|#0SHo;|")) << "a datagram ends with a bar";
+    EXPECT_EQ(ByteViewText(*Term->Sheet()->TermBox), QStringLiteral("#0SHi;#1F10;|#0SHo;|"))
+        << "a datagram ends with a bar";
 
     ASSERT_TRUE(HubSend(QStringLiteral("#7F1;"), 7));
     EXPECT_EQ(peer.Receive(), "#7F1;");
@@ -397,6 +476,28 @@ TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
     MainForm->ComboPortChoice->setCurrentIndex(0);
     EXPECT_EQ(Term->Sheet()->CommandRecvList->rowCount(), 0);
     EXPECT_EQ(Term->Sheet()->TermBox->CharCount(), 0);
+}
+
+// A device's "ü" reads the same in the byte view as in the frame list: as "ü" when
+// it comes as UTF-8, and as U+FFFD in both when it comes as Latin-1.
+TEST_F(TermConsPages, BothViewsReadAReceivedTextAlike)
+{
+    NewLoopbackPort(peer, ownPort);
+    TabBar->SetTabIndex(3);
+    MainForm->CheckBox1->setChecked(true);
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    const struct {
+        std::string frame;
+        QString read;
+    } cases[] = {{"#5S\xC3\xBC;", QStringLiteral("#5S\u00FC;")}, {"#5S\xFC;", QStringLiteral("#5S\uFFFD;")}};
+    for (const auto &c : cases) {
+        Term->Clear();
+        peer.SendTo(ownPort, c.frame);
+        ASSERT_TRUE(WaitFor([&] { return ReceivedFrames().size() == 1; }));
+        EXPECT_EQ(ReceivedFrames().front(), QStringLiteral("1 | '") + c.read + u'\'');
+        EXPECT_EQ(ByteViewText(*Term->Sheet()->TermBox), c.read + u'|') << "a datagram ends with a bar";
+    }
 }
 
 // ---- console page --------------------------------------------------------------------

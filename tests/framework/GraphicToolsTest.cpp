@@ -154,11 +154,18 @@ TEST(GraphicTools, ACaptionGivesWayToItsNumberWhichIsNeverCut)
         case Gone: EXPECT_TRUE(line.Caption.isEmpty()) << where; break;
         }
     }
-    // Not even the mark fits: no caption, and what shows of the mark reads as no number.
-    for (int room : {mark - 1, 0, -5}) {
-        const TCaptionedNumber line = FitCaptionedNumber(caption, font, QStringLiteral("173.72V"), font, room);
-        EXPECT_EQ(line.Number, NumberOverflowMark);
-        EXPECT_TRUE(line.Caption.isEmpty()) << room;
+    // Not even the mark fits: no caption, and the mark keeps as many of its signs
+    // as fit whole, for a sign cut at the edge reads as another character.
+    const int sign = GetTextWidth(QStringLiteral("#"), font);
+    const struct {
+        int room;
+        QString mark;
+    } tight[] = {{mark, "###"}, {mark - 1, "##"}, {sign, "#"}, {sign - 1, ""}, {0, ""}, {-5, ""}};
+    for (const auto &c : tight) {
+        const TCaptionedNumber line = FitCaptionedNumber(caption, font, QStringLiteral("173.72V"), font, c.room);
+        EXPECT_EQ(line.Number, c.mark) << c.room;
+        EXPECT_EQ(FittedNumber(QStringLiteral("173.72V"), font, c.room), c.mark) << c.room;
+        EXPECT_TRUE(line.Caption.isEmpty()) << c.room;
         EXPECT_EQ(line.CaptionWidth, 0);
     }
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 
 using AnalogDisp = InstrumentTest;
 
@@ -99,12 +100,77 @@ TEST_F(AnalogDisp, ScaleMarksReadTheRangeAndLeaveOutWhatWouldOverlap)
         d->SetSizeX(width);
         d->SetScaleLabeling(on);
         EXPECT_EQ(VisibleMarks(d), c.marks);
-        // The first and the last mark stand centred under the end ticks, in the row under the scale.
+        // The first and the last mark stand centred under the end ticks, in the row
+        // under the scale, unless that would run them into the frame.
         QLabel *first = d->ScaleLabels.front(), *last = d->ScaleLabels.back();
-        EXPECT_EQ(first->x() + first->width() / 2, 6 + d->Graph->ScaleStart);
+        auto centred = [d](const QLabel *label, int tick) {
+            return std::clamp(6 + tick - label->width() / 2, 6, d->width() - 6 - label->width());
+        };
+        EXPECT_EQ(first->x(), centred(first, d->Graph->ScaleStart));
         EXPECT_EQ(first->y(), d->Graph->y() + d->Graph->height());
         if (c.marks.size() > 1) {
-            EXPECT_EQ(last->x() + last->width() / 2, 6 + d->Graph->ScaleEnd);
+            EXPECT_EQ(last->x(), centred(last, d->Graph->ScaleEnd));
+        }
+        delete d;
+    }
+}
+
+// A scale label never runs into the frame, where its number would read as another
+// ("20" and half a "0" for 200): the end labels move inward, a label that then
+// crowds another gives way, and a number wider than the frame leaves room for
+// shows the overflow mark. Upright scales keep their labels between the scale's ends.
+TEST_F(AnalogDisp, ScaleLabelsStayWholeInsideTheFrame)
+{
+    struct TCase {
+        bool upright;
+        int width, height, points;
+        double min, max;
+        std::vector<std::string> marks; // shown, left to right or bottom to top
+    };
+    const TCase cases[] = {
+        {false, 110, 40, 16, 0, 200, {"0", "200"}},
+        {false, 200, 40, 16, 0, 200, {"0", "50", "200"}},
+        {false, 90, 40, 9, -1000, 1000, {"-1000", "1000"}},
+        {false, 120, 40, 16, -100000000, 0, {"###", "0"}},
+        {false, 30, 40, 16, 0, 200, {"0"}},
+        {true, 90, 60, 16, 0, 200, {"0"}},
+        {true, 90, 70, 16, 0, 200, {"0", "200"}},
+        {true, 90, 200, 16, 0, 200, {"0", "50", "100", "150", "200"}},
+        {true, 50, 200, 16, 0, 200, {"0", "50", "#", "#", "#"}},
+    };
+    for (const TCase &c : cases) {
+        const std::string where = std::string(c.upright ? "upright " : "") + std::to_string(c.width) + "x" +
+                                  std::to_string(c.height) + ", " + std::to_string(c.points) + " pt, " +
+                                  std::to_string(int(c.max));
+        TPMAnalogDisp *d = NewAnalogDisp("");
+        TFont font;
+        d->GetFont(font);
+        font.Font.setPointSize(c.points);
+        font.Font.setBold(true);
+        d->SetFont(font);
+        SetScale(d, c.upright, c.min, c.max);
+        bool on = true;
+        d->SetScaleLabeling(on);
+        d->resize(c.width, c.height);
+        EXPECT_EQ(VisibleMarks(d), c.marks) << where;
+
+        const int f = d->FrameWidth();
+        const QRect inside(f, f, d->width() - 2 * f, d->height() - 2 * f);
+        std::vector<QRect> placed;
+        for (QLabel *label : d->ScaleLabels) {
+            if (!label->isVisibleTo(d))
+                continue;
+            const QRect r = label->geometry();
+            EXPECT_TRUE(inside.contains(r)) << where << ": \"" << label->text().toStdString() << "\" at "
+                                            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            EXPECT_EQ(r.width(), GetTextWidth(label->text(), label->font())) << where;
+            if (c.upright) {
+                EXPECT_GE(r.top(), d->Graph->y()) << where;
+                EXPECT_LE(r.bottom(), d->Graph->geometry().bottom()) << where;
+            }
+            for (const QRect &other : placed)
+                EXPECT_FALSE(r.intersects(other)) << where << ": \"" << label->text().toStdString() << "\"";
+            placed.push_back(r);
         }
         delete d;
     }

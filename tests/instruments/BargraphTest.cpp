@@ -216,6 +216,48 @@ TEST_F(Bargraph, CaptionAndScaleLabelsGrowTheInstrument)
     EXPECT_FALSE(b->MaxLabel->isVisible());
 }
 
+// An end label never runs into the frame, where "-100000" would read as another
+// number: a bar too narrow or too short for it shows the overflow mark instead.
+TEST_F(Bargraph, ScaleLabelsStayWholeInsideTheFrame)
+{
+    struct TCase {
+        bool upright;
+        int width;
+        double min, max;
+        QString minShown, maxShown; // empty: hidden
+    };
+    const TCase cases[] = {
+        {false, 200, -100000, 0, "-100000", "0"}, {false, 60, -100000, 0, "###", ""},
+        {false, 30, -100000, 0, "#", ""},         {true, 200, -100000, 0, "-100000", "0"},
+        {true, 40, -100000, 0, "##", "0"},
+    };
+    for (const TCase &c : cases) {
+        const std::string where =
+            std::string(c.upright ? "upright " : "") + std::to_string(c.width) + " " + c.minShown.toStdString();
+        TPMBargraph *b = NewBar("#5", "");
+        SetScale(b, c.upright, c.min, c.max);
+        bool on = true;
+        b->SetShowMarks(on);
+        int width = c.width;
+        b->SetSizeX(width);
+        EXPECT_EQ(b->MinLabel->text(), c.minShown) << where;
+        EXPECT_EQ(b->MaxLabel->isVisibleTo(b), !c.maxShown.isEmpty()) << where;
+        const int f = b->FrameWidth();
+        const QRect inside(f, 0, b->width() - 2 * f, b->height());
+        for (QLabel *label : {b->MinLabel, b->MaxLabel}) {
+            if (!label->isVisibleTo(b))
+                continue;
+            if (label == b->MaxLabel) {
+                EXPECT_EQ(label->text(), c.maxShown) << where;
+            }
+            EXPECT_TRUE(inside.contains(label->geometry())) << where << ": \"" << label->text().toStdString()
+                                                            << "\" at " << label->x() << " " << label->width();
+            EXPECT_EQ(label->width(), GetTextWidth(label->text(), label->font())) << where;
+        }
+        delete b;
+    }
+}
+
 TEST_F(Bargraph, SaveSetKeepsEveryValue)
 {
     TPMElement::BuildAllLoadSets();

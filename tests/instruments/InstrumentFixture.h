@@ -56,6 +56,17 @@ inline void ExpectCaptionLine(const QLabel *caption, const QLabel *number, const
     EXPECT_LE(captionRight, numberLeft) << where << ": the caption runs into the number";
 }
 
+// Turns a scale upright or level and gives it its range, through the setters the
+// editor calls.
+template <typename TScaled>
+void SetScale(TScaled *instrument, bool upright, double min, double max)
+{
+    int orientation = upright ? 1 : 0;
+    instrument->SetOrientation(orientation);
+    instrument->SetMinScale(min);
+    instrument->SetMaxScale(max);
+}
+
 class InstrumentTest : public SheetFixture {
 protected:
     void SetUp() override

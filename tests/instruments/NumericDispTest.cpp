@@ -193,10 +193,25 @@ TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
         // at the value label's left edge, under the name.
         EXPECT_GE(d->ValueLabel->x() + FirstInkColumn(d->ValueLabel->grab().toImage()), nameRight) << where;
     }
-    // Too narrow even for the mark: the name goes, and what shows of the mark
-    // reads as no number.
+    // Too narrow even for the mark: the name goes, and the mark gives way a sign at
+    // a time, each shown whole inside the frame, for a sign cut at the label's edge
+    // reads as another character (":##").
+    d->SetValue(173.72);
+    d->Refresh();
+    for (int width = needed; width >= 10; --width) {
+        d->resize(width, 40);
+        const QString shown = d->ValueLabel->text();
+        const std::string where = std::to_string(width) + " \"" + shown.toStdString() + "\"";
+        EXPECT_TRUE(shown == "173.72V" || NumberOverflowMark.startsWith(shown)) << where;
+        const int textLeft = d->ValueLabel->geometry().right() + 1 - GetTextWidth(shown, shownFont);
+        if (!shown.isEmpty()) {
+            EXPECT_GE(textLeft, d->ValueLabel->x()) << where;
+            EXPECT_GE(textLeft, d->FrameWidth()) << where;
+        }
+        EXPECT_LE(d->ValueLabel->geometry().right() + 1, width - d->FrameWidth()) << where;
+    }
     d->resize(40, 40);
-    EXPECT_EQ(d->ValueLabel->text(), "###");
+    EXPECT_EQ(d->ValueLabel->text(), "#");
     EXPECT_TRUE(d->NameLabel->text().isEmpty());
 }
 

@@ -91,12 +91,79 @@ TEST_F(NumericOut, ANameGivesWayToTheNumberInTheField)
     }
     n->resize(400, 40);
     EXPECT_EQ(n->NameLabel->text(), "Sollwert Temperatur Kessel");
-    // Too narrow even alone, the field takes the whole line and scrolls, as a
-    // typed text may.
+    // Too narrow even alone, the field takes the whole line and shows the overflow
+    // mark; while it is edited it scrolls, as a typed text may.
     n->resize(80, 40);
     EXPECT_TRUE(n->NameLabel->text().isEmpty());
     EXPECT_EQ(n->Edit->x(), 6);
+    EXPECT_EQ(n->Edit->ShownText(), NumberOverflowMark);
+    RunSheet->activateWindow();
+    n->Edit->setFocus();
+    ASSERT_TRUE(PollUntil([n] {
+        QCoreApplication::processEvents();
+        return n->Edit->hasFocus();
+    }));
+    EXPECT_EQ(n->Edit->ShownText(), n->Edit->text());
     EXPECT_FALSE(showsWholeText());
+}
+
+// A field too narrow for its number, by the instrument's width or its font, shows
+// the overflow mark as a field holding the mark would, never the number's tail
+// ("3456789.123" for "-123456789.123", ".72" for "173.72", "le300" for "1e300");
+// the tooltip and the send button still have the whole number.
+TEST_F(NumericOut, ANumberTooWideForTheFieldShowsTheOverflowMark)
+{
+    struct TCase {
+        int width, points;
+        QString text, unit;
+        bool fits;
+    };
+    const TCase cases[] = {
+        {200, 9, "-123456789.123", "", true},  {130, 9, "-123456789.123", "", false},
+        {200, 9, "173.72", "°C", true},        {90, 9, "173.72", "°C", false},
+        {120, 9, "1e300", "", true},           {80, 20, "1e300", "", false},
+        {60, 9, "7", "", true},                {80, 28, "-12", "", false},
+    };
+    for (const TCase &c : cases) {
+        const std::string where = c.text.toStdString() + " at " + std::to_string(c.width) + " px, " +
+                                  std::to_string(c.points) + " pt";
+        TPMNumericOut *n = NewNumberSender("#5", c.text);
+        TFont font{n->Edit->font(), 0};
+        font.Font.setPointSize(c.points);
+        n->SetFont(font);
+        std::string unit = c.unit.toStdString();
+        bool on = !unit.empty();
+        n->SetUnit(unit);
+        n->SetShowUnit(on);
+        n->resize(c.width, 40);
+        TNumberField *field = n->Edit;
+        const QString shown = field->ShownText();
+        EXPECT_EQ(shown == c.text, c.fits) << where << ": \"" << shown.toStdString() << "\"";
+        EXPECT_EQ(field->toolTip(), c.fits ? QString() : c.text) << where;
+        if (!c.fits) {
+            EXPECT_FALSE(shown.isEmpty()) << where;
+            EXPECT_TRUE(NumberOverflowMark.startsWith(shown)) << where << ": \"" << shown.toStdString() << "\"";
+            // As painted: the field looks as one whose text is the mark.
+            const QImage painted = field->grab().toImage();
+            bool looksLikeMark = false;
+            for (QString mark = NumberOverflowMark; !mark.isEmpty(); mark.chop(1)) {
+                QLineEdit holdingMark(mark, n);
+                holdingMark.setAlignment(field->alignment());
+                holdingMark.setFont(field->font());
+                holdingMark.setPalette(field->palette());
+                holdingMark.setGeometry(field->geometry());
+                looksLikeMark = looksLikeMark || painted == holdingMark.grab().toImage();
+            }
+            EXPECT_TRUE(looksLikeMark) << where;
+        }
+
+        CompileAll();
+        TFakePort *port = Connect();
+        QTest::mouseClick(n->SendButton, Qt::LeftButton);
+        EXPECT_EQ(DrainedFrames(port, 1), TFrames{"#5F" + c.text.toStdString() + ";"}) << where;
+        EndRun();
+        delete n;
+    }
 }
 
 // The typed text goes out as typed, with only its first separator replaced by
