@@ -4,6 +4,7 @@
 // settings file there) and a fixture that starts and ends the shell.
 
 #include "uAbout.h"
+#include "uGlobalSettings.h"
 #include "uInit.h"
 #include "uLangStrings.h"
 #include "uMain.h"
@@ -69,6 +70,15 @@ struct TShellTest : ::testing::Test
         if (Terminal)
             Terminal->Disconnect();
         DeInit();
+        // The settings object outlives a start of the shell, as it would the
+        // program's one start: the next test starts from the defaults.
+        if (TGlobalSettings *g = TGlobalSettings::Instance()) {
+            int systemSep = 0;
+            bool off = false;
+            g->SetDecimalChoice(systemSep);
+            g->SetAutoLoadProject(off);
+            g->SetStartInRunMode(off);
+        }
         Hooks() = TShellHooks{};
         TResStrings::RestoreDefaults();
         Lang = QStringLiteral("nn");
