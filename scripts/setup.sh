@@ -6,7 +6,7 @@ set -euo pipefail
 PELMORA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libcurl4-openssl-dev libasound2-dev
+  libcurl4-openssl-dev libasound2-dev libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmuparser-dev
   clang libclang-rt-dev
   xvfb xauth x11-utils xdotool libx11-dev python3 openbox trayer

@@ -4,6 +4,7 @@
 #include "uLangStrings.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
+#include "uPictureStore.h"
 #include "uPortLoadSets.h"
 #include "uProjectFiles.h"
 #include "uSettings.h"
@@ -652,8 +653,11 @@ QString TFileLoad::OpenErrorText(const QString &Name)
     return QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(Name);
 }
 
+// Pictures the instruments named are kept for the whole load, which may name
+// one again; what none of them holds goes once the loaded project is shown.
 void TFileLoad::EndLoad()
 {
     ProjectLoading = false;
+    TPictureStore::PruneLater();
     TSheet::HoldPaints(false);
 }
