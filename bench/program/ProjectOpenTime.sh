@@ -7,10 +7,11 @@
 #
 #   bench/program/ProjectOpenTime.sh [build/src/app/pelmora] [runs]
 #
-# Prints the medians of RUNS starts per project, in milliseconds, and the
-# largest resident memory the program reached by the save; PROJECTS ("empty
-# numeric mixed pictures bigpicture") chooses which projects are opened. A start
-# that takes longer than 60 s is given up.
+# Prints, per project, the medians of RUNS starts: milliseconds to the title
+# and to the save, the processor time the program took by the save, and the
+# largest resident memory it reached by then. PROJECTS ("empty numeric mixed
+# pictures bigpicture") chooses which projects are opened. A start that takes
+# longer than 60 s is given up.
 set -euo pipefail
 PROGRAM=$(realpath "${1:-build/src/app/pelmora}")
 RUNS=${2:-5}
@@ -135,10 +136,12 @@ open_time() {
         sleep 0.005
     done
     SAVED=$(date +%s%N)
-    local PEAK
+    local PEAK CPU
     PEAK=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$PID/status")
+    # User and system time of the process, in clock ticks, after its name.
+    CPU=$(sed 's/.*) //' "/proc/$PID/stat" | awk -v hz="$(getconf CLK_TCK)" '{ print int(($12 + $13) * 1000 / hz) }')
     kill $PID; wait $PID 2>/dev/null || true
-    echo "$(((TITLED - START) / 1000000)) $(((SAVED - START) / 1000000)) $PEAK"
+    echo "$(((TITLED - START) / 1000000)) $(((SAVED - START) / 1000000)) $PEAK $CPU"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -152,13 +155,13 @@ NAMES=${PROJECTS:-empty numeric mixed pictures bigpicture}
 [[ " $NAMES " == *" bigpicture "* ]] && write_big_picture_project "$WORK/bigpicture.pelm"
 
 for NAME in $NAMES; do
-    TITLED=() SAVED=() PEAKS=()
+    TITLED=() SAVED=() PEAKS=() CPUS=()
     for ((R = 0; R < RUNS; ++R)); do
-        read -r T S P < <(open_time "$NAME") || exit 1
-        TITLED+=("$T") SAVED+=("$S") PEAKS+=("$P")
+        read -r T S P C < <(open_time "$NAME") || exit 1
+        TITLED+=("$T") SAVED+=("$S") PEAKS+=("$P") CPUS+=("$C")
     done
-    printf '%-10s titled: median %5d ms (%s)   saved: median %5d ms (%s)   peak: median %4d MB\n' "$NAME" \
-        "$(printf '%s\n' "${TITLED[@]}" | median)" "${TITLED[*]}" \
+    printf '%-10s titled: median %5d ms (%s)   saved: median %5d ms (%s)   processor: median %5d ms   peak: median %4d MB\n' \
+        "$NAME" "$(printf '%s\n' "${TITLED[@]}" | median)" "${TITLED[*]}" \
         "$(printf '%s\n' "${SAVED[@]}" | median)" "${SAVED[*]}" \
-        "$(printf '%s\n' "${PEAKS[@]}" | median)"
+        "$(printf '%s\n' "${CPUS[@]}" | median)" "$(printf '%s\n' "${PEAKS[@]}" | median)"
 done

@@ -653,8 +653,8 @@ QString TFileLoad::OpenErrorText(const QString &Name)
     return QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(Name);
 }
 
-// Pictures the instruments named are kept for the whole load, which may name
-// one again; what none of them holds goes once the loaded project is shown.
+// Pictures that no instrument holds after all go once the loaded project is
+// shown: until then its instruments may still name them.
 void TFileLoad::EndLoad()
 {
     ProjectLoading = false;

@@ -406,7 +406,7 @@ public:
 class TFileLoad {
 public:
     // A project file larger than this is refused unread: a thousand instruments
-    // take about 300 KB.
+    // take about half a megabyte.
     static constexpr qint64 MaxProjectBytes = 16 * 1024 * 1024;
 
     static void Init();

@@ -306,8 +306,6 @@ void TPictureStore::Prune()
     }
 }
 
-int TPictureStore::Count() { return int(Entries().size()); }
-
 qint64 TPictureStore::Bytes()
 {
     qint64 Sum = 0;

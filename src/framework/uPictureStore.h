@@ -22,12 +22,11 @@ public:
     // read before and unchanged since gives what was read then. Picture
     // changes only when the result is TPictureRead::Read.
     static TPictureRead Read(const QString &Path, QImage &Picture);
-    // Forgets what no one holds beyond what is kept; at the next turn of the
-    // event loop and not while a project loads, whose instruments may name a
-    // picture again.
+    // Forgets what no one holds beyond what is kept: before another file is
+    // read, and at the next turn of the event loop unless a project is being
+    // loaded, whose instruments may name a picture again.
     static void PruneLater();
     static void Prune();
-    // The pictures remembered and their bytes.
-    static int Count();
+    // The bytes of the pictures remembered.
     static qint64 Bytes();
 };
