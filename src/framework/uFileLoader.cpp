@@ -188,8 +188,8 @@ TLinesRead TFLLines::LoadFromFile(const QString &FileName, qint64 MaxBytes)
 }
 
 // Line feeds end lines. A file of nothing but line ends is the most lines a
-// size can hold, so each line costs only where it ends. Counted in int, lines
-// and bytes stop at its largest value.
+// size can hold, so each line costs only where it ends. Lines are counted in
+// int, so no more text than an int counts is taken.
 void TFLLines::SetText(std::string_view Text)
 {
     Clear();
