@@ -8,7 +8,7 @@ set -euo pipefail
 PELMORA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libcurl4-openssl-dev libasound2-dev
+  libcurl4-openssl-dev libasound2-dev libpng-dev
   python3 fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n
 )
 # What only the tests, the benchmarks and the sanitizer configurations need.

@@ -1,6 +1,7 @@
 #include "uCmdArgs.h"
 
 #include "uFileHandling.h"
+#include "uFileLoader.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -41,7 +42,7 @@ void LoadNamedProject(const QString &Param, const TCmdActions &Do)
     }
     const bool Ok = Do.OpenProject && Do.OpenProject(Name, Folder);
     if (!Ok && Do.ShowMessage)
-        Do.ShowMessage(QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(QString::fromStdString(Name)));
+        Do.ShowMessage(TFileLoad::OpenErrorText(QString::fromStdString(Name)));
 }
 
 } // namespace

@@ -30,7 +30,6 @@ namespace {
 const TColor MemoBackColor = 0x474747;
 const TColor MemoFontColor = 0xECFFFF;
 const TColor FrameColor = 0x6C6C6C;
-const TColor RecFailedColor = 0x0000FF;
 const int MemoPixelSize = 17;
 
 // The project's general settings read and write the console through this; a loaded
@@ -277,7 +276,7 @@ void TCons::UpdateStatus()
     if (FRibbon.StatusFrame)
         FRibbon.StatusFrame->SetPenColor(PageStatusColor(Active));
     if (FRibbon.RecStatusFrame)
-        FRibbon.RecStatusFrame->SetPenColor(RecActive && RecFailed ? RecFailedColor : PageStatusColor(RecActive));
+        FRibbon.RecStatusFrame->SetPenColor(RecActive && RecFailed ? FailedFileColor : PageStatusColor(RecActive));
 }
 
 void TCons::ShowRecFailed(bool failed)

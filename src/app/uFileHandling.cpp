@@ -4,6 +4,7 @@
 #include "uLangStrings.h"
 
 #include "uEditMode.h"
+#include "uGlobalSettings.h"
 #include "uHubLink.h"
 #include "uInit.h"
 #include "uMain.h"
@@ -23,6 +24,9 @@ const TResString sfilesave("ufilehandling.sfilesave", "Speichern unter");
 const TResString sfilemsgopenerror("ufilehandling.sfilemsgopenerror", "Fehler beim Öffnen der Datei.");
 const TResString sfilemsgsaveerror("ufilehandling.sfilemsgsaveerror",
                                    "Fehler beim Speichern: Datei kann nicht geöffnet werden.");
+const TResString sfilemsgwriteerror("ufilehandling.sfilemsgwriteerror",
+                                    "Fehler beim Speichern: Die Datei konnte nicht geschrieben werden (%1). "
+                                    "Eine vorhandene Datei bleibt unverändert.");
 const TResString sfilefilter("ufilehandling.sfilefilter", "Pelmora Projekt");
 } // namespace ufilehandling
 
@@ -63,11 +67,26 @@ std::string RunDialog(QFileDialog *D)
     return D->selectedFiles().front().toStdString();
 }
 
-// Writes the project to LastProjectFile; a failed save keeps the old file.
+// A project opened or saved by name takes the place of the one the start
+// could not load, in the settings as well.
+void ForgetUnloadedProject()
+{
+    if (TGlobalSettings *G = TGlobalSettings::Instance())
+        G->UnloadedProject.clear();
+}
+
+// Writes the project to LastProjectFile; a failed save keeps the old file and
+// says what failed: opening the file, or writing it (a full disk).
 bool SaveProject()
 {
     bool Ok = false;
     TFileLoad::SaveProject(Ok);
+    if (Ok)
+        ForgetUnloadedProject();
+    else if (TFileLoad::SaveWriteError.isEmpty())
+        TFileHandling::ShowError(ufilehandling::sfilemsgsaveerror);
+    else
+        TFileHandling::ShowError(ufilehandling::sfilemsgwriteerror.Text().arg(TFileLoad::SaveWriteError));
     return Ok;
 }
 
@@ -140,7 +159,9 @@ bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder
     TFileLoad::LoadProject(Ok);
     // Forgetting the name keeps a later Save from overwriting the unreadable
     // file with the little that was read.
-    if (!Ok)
+    if (Ok)
+        ForgetUnloadedProject();
+    else
         LastProjectFile.clear();
     if (TabBar)
         TabBar->SetTabIndex(1);
@@ -169,10 +190,8 @@ void TFileHandling::SaveAs()
     if (!Name.empty()) {
         LastProjectFile = Name;
         ProjectPath = ExtractPath(Name);
-        const bool Ok = SaveProject();
+        SaveProject();
         SetCaption(true);
-        if (!Ok)
-            ShowError(ufilehandling::sfilemsgsaveerror);
     }
     TPropertyEditor::Hide();
 }
@@ -183,8 +202,7 @@ void TFileHandling::Save()
         SaveAs();
         return;
     }
-    if (!SaveProject())
-        ShowError(ufilehandling::sfilemsgsaveerror);
+    SaveProject();
     TPropertyEditor::Hide();
 }
 

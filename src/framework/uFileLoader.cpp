@@ -4,6 +4,7 @@
 #include "uLangStrings.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
+#include "uPictureStore.h"
 #include "uPortLoadSets.h"
 #include "uProjectFiles.h"
 #include "uSettings.h"
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 std::vector<std::unique_ptr<TFLSet>> FLSetList;
@@ -30,6 +32,7 @@ const THookCheck ProgressShown("TFileLoad::Progress", [] { return TFileLoad::Pro
 } // namespace
 
 THook<void(const QString &)> TFileLoad::ReportError{"TFileLoad::ReportError"};
+QString TFileLoad::SaveWriteError;
 
 namespace ufileloader {
 const TResString sflsavefile("ufileloader.sflsavefile", "Speichert Datei");
@@ -140,55 +143,83 @@ int PointSize(const QFont &F)
 
 // A new file is written beside the old one and then takes its place; only a
 // regular file is replaced, by the one rule for every file a project names.
+// Written unbuffered, a write that fails says why: the commit would take a
+// file whose buffered end could not be written (a full disk) in place of the
+// old one.
 bool OpenReplacing(QSaveFile &F)
 {
-    return RegularOrAbsent(QFile::encodeName(F.fileName()).toStdString()) && F.open(QIODevice::WriteOnly);
+    return RegularOrAbsent(QFile::encodeName(F.fileName()).toStdString()) &&
+           F.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+// A short write is no error yet; the write after it fails and says why.
+bool WriteAll(QFileDevice &F, std::string_view Text)
+{
+    while (!Text.empty()) {
+        const qint64 N = F.write(Text.data(), qint64(Text.size()));
+        if (N <= 0)
+            return false;
+        Text.remove_prefix(std::size_t(N));
+    }
+    return true;
 }
 
 } // namespace
 
 // ---- lines in and out ----
 
-bool TFLLines::LoadFromFile(const QString &FileName)
+// The size is looked at before anything is read, and the read stops past
+// MaxBytes all the same: the file may grow meanwhile.
+TLinesRead TFLLines::LoadFromFile(const QString &FileName, qint64 MaxBytes)
 {
     Clear();
     QFile F(FileName);
     if (!TProjectFiles::OpenFile(F, TFileOpen::Read))
-        return false;
-    const QByteArray Data = F.readAll();
+        return TLinesRead::NotRead;
+    if (F.size() > MaxBytes)
+        return TLinesRead::TooLarge;
+    const QByteArray Data = F.read(MaxBytes + 1);
     if (F.error() != QFileDevice::NoError)
-        return false;
+        return TLinesRead::NotRead;
+    if (Data.size() > MaxBytes)
+        return TLinesRead::TooLarge;
     SetText(std::string_view(Data.constData(), std::size_t(Data.size())));
-    return true;
+    return TLinesRead::Read;
 }
 
-// Line feeds end lines; a carriage return before one belongs to the line end.
+// Line feeds end lines. A file of nothing but line ends is the most lines a
+// size can hold, so each line costs only where it ends. Lines are counted in
+// int, so no more text than an int counts is taken.
 void TFLLines::SetText(std::string_view Text)
 {
     Clear();
-    while (!Text.empty()) {
-        std::size_t End = Text.find('\n');
-        std::string_view Line = Text.substr(0, End);
-        if (!Line.empty() && Line.back() == '\r')
-            Line.remove_suffix(1);
-        FLines.emplace_back(Line);
-        if (End == std::string_view::npos)
-            break;
-        Text.remove_prefix(End + 1);
+    FText.assign(Text.substr(0, std::size_t(std::numeric_limits<int>::max())));
+    FEnds.reserve(std::size_t(std::count(FText.begin(), FText.end(), '\n')) + 1);
+    for (std::size_t At = 0; At < FText.size();) {
+        const std::size_t End = std::min(FText.find('\n', At), FText.size());
+        FEnds.push_back(std::uint32_t(End));
+        At = End + 1;
     }
 }
 
 void TFLLines::Clear()
 {
-    FLines.clear();
+    FText.clear();
+    FEnds.clear();
     FIndex = 0;
 }
 
+// A carriage return before the line feed belongs to the line end.
 void TFLLines::ReadLine(std::string &S, bool &Ok)
 {
     Ok = FIndex < LineCount();
-    if (Ok)
-        S = FLines[std::size_t(FIndex++)];
+    if (!Ok)
+        return;
+    const std::size_t Begin = FIndex == 0 ? 0 : FEnds[std::size_t(FIndex - 1)] + 1;
+    std::size_t End = FEnds[std::size_t(FIndex++)];
+    if (End > Begin && FText[End - 1] == '\r')
+        --End;
+    S.assign(FText, Begin, End - Begin);
 }
 
 void TFLLines::UnreadLine()
@@ -203,16 +234,17 @@ void TFLWriter::WriteLine(std::string_view S)
     FText += '\n';
 }
 
-bool TFLWriter::Commit(const QString &FileName) const
+bool TFLWriter::Commit(const QString &FileName, QString *WriteError) const
 {
     QSaveFile F(FileName);
     if (!OpenReplacing(F))
         return false;
-    if (F.write(FText.data(), qint64(FText.size())) != qint64(FText.size())) {
-        F.cancelWriting();
-        return false;
-    }
-    return F.commit();
+    if (WriteAll(F, FText) && F.commit())
+        return true;
+    if (WriteError)
+        *WriteError = F.errorString();
+    F.cancelWriting();
+    return false;
 }
 
 bool TFLWriter::CanWrite(const QString &FileName)
@@ -546,6 +578,7 @@ void TFileLoad::SaveProject(bool &Ok)
     if (ProjectLoading || ProjectSaving)
         return;
     ProjectSaving = true;
+    SaveWriteError.clear();
     const QString FileName = QString::fromStdString(LastProjectFile);
     Ok = !LastProjectFile.empty() && TFLWriter::CanWrite(FileName);
     if (!Ok) {
@@ -558,7 +591,7 @@ void TFileLoad::SaveProject(bool &Ok)
     }
     TFLWriter W;
     WriteProject(W, Progress);
-    Ok = W.Commit(FileName);
+    Ok = W.Commit(FileName, &SaveWriteError);
     if (Progress) {
         Progress->SetPosition(100);
         Progress->Finish();
@@ -598,7 +631,8 @@ void TFileLoad::LoadProject(bool &Ok)
     TSheet::HoldPaints(true);
     TFLLines Lines;
     const std::string Name = QString::fromStdString(LastProjectFile).trimmed().toStdString();
-    Ok = !Name.empty() && Lines.LoadFromFile(QString::fromStdString(LastProjectFile));
+    Ok = !Name.empty() &&
+         Lines.LoadFromFile(QString::fromStdString(LastProjectFile), MaxProjectBytes) == TLinesRead::Read;
     if (!Ok) {
         EndLoad();
         if (Progress)
@@ -614,8 +648,16 @@ void TFileLoad::LoadProject(bool &Ok)
     EndLoad();
 }
 
+QString TFileLoad::OpenErrorText(const QString &Name)
+{
+    return QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(Name);
+}
+
+// Pictures that no instrument holds after all go once the loaded project is
+// shown: until then its instruments may still name them.
 void TFileLoad::EndLoad()
 {
     ProjectLoading = false;
+    TPictureStore::PruneLater();
     TSheet::HoldPaints(false);
 }

@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,21 +33,32 @@ inline constexpr int DefaultFontSize = 9;
 // A size below MinFontSize gives DefaultFontSize, one above MaxFontSize gives MaxFontSize.
 int SaneFontSize(int Size);
 
+// What reading a file of lines came to.
+enum class TLinesRead {
+    Read,
+    // No regular file by that name, or one that could not be read.
+    NotRead,
+    // More bytes than the reader takes: refused unread.
+    TooLarge,
+};
+
 // The lines of a file being read, with one step back for the block reader.
 class TFLLines {
 public:
-    // False when the file cannot be read; the lines are then empty.
-    bool LoadFromFile(const QString &FileName);
+    // Reads a file of at most MaxBytes; the lines are empty unless it was read.
+    TLinesRead LoadFromFile(const QString &FileName, qint64 MaxBytes);
     void SetText(std::string_view Text);
     void Clear();
     // Ok false at the end; S is unchanged then.
     void ReadLine(std::string &S, bool &Ok);
     void UnreadLine();
     int LineIndex() const { return FIndex; }
-    int LineCount() const { return int(FLines.size()); }
+    int LineCount() const { return int(FEnds.size()); }
 
 private:
-    std::vector<std::string> FLines;
+    std::string FText;
+    // Where each line ends in FText: at its line feed or at the end.
+    std::vector<std::uint32_t> FEnds;
     int FIndex = 0;
 };
 
@@ -57,8 +69,10 @@ public:
     // Trailing blanks and control characters are cut, as the readers expect.
     void WriteLine(std::string_view S);
     const std::string &Text() const { return FText; }
-    // Replaces FileName atomically; false (old file kept) on any error.
-    bool Commit(const QString &FileName) const;
+    // Replaces FileName atomically; false (old file kept) on any error. When
+    // the file was opened but could not be written, WriteError gets the
+    // system's words for it.
+    bool Commit(const QString &FileName, QString *WriteError = nullptr) const;
     // Whether FileName could be written at all, before any work is shown.
     static bool CanWrite(const QString &FileName);
 
@@ -391,6 +405,10 @@ public:
 // procedures only.
 class TFileLoad {
 public:
+    // A project file larger than this is refused unread: a thousand instruments
+    // take about half a megabyte.
+    static constexpr qint64 MaxProjectBytes = 16 * 1024 * 1024;
+
     static void Init();
     // Ok is left as it is when a load or save is already running.
     static void SaveProject(bool &Ok);
@@ -403,8 +421,18 @@ public:
     // The first set of FLSetList whose name begins Line, or none.
     static TFLSet *SetOfHeader(std::string_view Line);
 
+    // The message that a file named Name could not be opened, as the start
+    // shows it for a project or settings file.
+    static QString OpenErrorText(const QString &Name);
+
+    // Why the last save failed after its file was opened, in the system's
+    // words (a full disk); empty when it succeeded or the file could not be
+    // opened.
+    static QString SaveWriteError;
+
     static TLoadSaveProgress *Progress;
-    // Reports an internal error to the user (a class without save set).
+    // Shows a message to the user: an internal error (a class without save
+    // set), or a file the start could not open.
     static THook<void(const QString &)> ReportError;
 
 private:

@@ -57,7 +57,10 @@ void TGlobalSettings::SetProjectPath(std::string &S)
         OnProjectPath(S);
 }
 
-void TGlobalSettings::GetLastProjectFile(std::string &S) { S = TProjectFiles::MakeRelative(LastProjectFile); }
+void TGlobalSettings::GetLastProjectFile(std::string &S)
+{
+    S = TProjectFiles::MakeRelative(LastProjectFile.empty() ? UnloadedProject : LastProjectFile);
+}
 
 void TGlobalSettings::SetLastProjectFile(std::string &S)
 {
@@ -85,6 +88,9 @@ void TGlobalSettings::ApplyStartOptions()
             LastProjectFile.clear();
             if (NewProject)
                 NewProject();
+            UnloadedProject = Name;
+            if (TFileLoad::ReportError)
+                TFileLoad::ReportError(TFileLoad::OpenErrorText(QString::fromStdString(Name)));
         }
     }
     if (StartInRunMode && SelectRunPage)

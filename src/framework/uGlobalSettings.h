@@ -19,8 +19,9 @@ public:
     static void Init();
     static TGlobalSettings *Instance();
 
-    // Loads the last project when asked to (without message or title), then
-    // shows the run page when asked to.
+    // Loads the last project when asked to (without changing the title), then
+    // shows the run page when asked to. A project that cannot be loaded is
+    // reported (TFileLoad::ReportError) and stays named in the settings.
     void ApplyStartOptions();
 
     void GetVersion(std::string &S) { S = Version; }
@@ -43,6 +44,10 @@ public:
     char DecimalSep = '.';
     bool AutoLoadProject = false;
     bool StartInRunMode = false;
+    // The last project, which the start could not load: the project shown is a
+    // new one, so that no save overwrites that file, but the settings file keeps
+    // naming it for the next start until another project is opened or saved.
+    std::string UnloadedProject;
     const std::vector<std::string> Items{"system", "point", "komma"};
     TSLSet *SettingsSet = nullptr;
 

@@ -105,8 +105,11 @@ namespace {
 // Layouts measure the same few texts in the same few fonts over and over (a
 // project load lays each instrument out a dozen times), and shaping a text is
 // far dearer than looking it up. Shown values come and go, so a full table
-// starts afresh rather than growing. Each thread keeps its own table.
+// starts afresh rather than growing: full by its number of texts, or by their
+// characters, for a text may be tens of thousands of characters long (a sender's
+// text, each edit of it another text). Each thread keeps its own table.
 constexpr qsizetype MaxMeasuredTexts = 4096;
+constexpr qsizetype MaxMeasuredChars = 256 * 1024;
 
 struct TMeasuredText {
     QFont Font;
@@ -119,29 +122,44 @@ size_t qHash(const TMeasuredText &t, size_t seed = 0)
     return qHashMulti(seed, t.Font, t.Text);
 }
 
+template <typename Key>
+struct TMeasures {
+    QHash<Key, int> Known;
+    qsizetype Chars = 0; // of the texts in Known
+};
+
+// Chars: the characters the key holds; a key of more than the whole table
+// holds is measured each time.
 template <typename Key, typename Measure>
-int Measured(QHash<Key, int> &known, const Key &key, Measure measure)
+int Measured(TMeasures<Key> &table, const Key &key, qsizetype chars, Measure measure)
 {
-    if (const auto it = known.constFind(key); it != known.cend())
+    if (const auto it = table.Known.constFind(key); it != table.Known.cend())
         return *it;
-    if (known.size() >= MaxMeasuredTexts)
-        known.clear();
-    return *known.insert(key, measure());
+    if (table.Known.size() >= MaxMeasuredTexts || table.Chars + chars > MaxMeasuredChars) {
+        table.Known.clear();
+        table.Chars = 0;
+    }
+    const int value = measure();
+    if (chars <= MaxMeasuredChars) {
+        table.Known.insert(key, value);
+        table.Chars += chars;
+    }
+    return value;
 }
 
 } // namespace
 
 int GetTextWidth(const QString &text, const QFont &font)
 {
-    thread_local QHash<TMeasuredText, int> widths;
-    return Measured(widths, TMeasuredText{font, text},
+    thread_local TMeasures<TMeasuredText> widths;
+    return Measured(widths, TMeasuredText{font, text}, text.size(),
                     [&] { return QFontMetrics(font, &MeasureDevice()).horizontalAdvance(text); });
 }
 
 int GetTextHeight(const QFont &font)
 {
-    thread_local QHash<QFont, int> heights;
-    return Measured(heights, font, [&] {
+    thread_local TMeasures<QFont> heights;
+    return Measured(heights, font, 0, [&] {
         QFontMetrics fm(font, &MeasureDevice());
         return std::max(fm.height(), fm.boundingRect(QStringLiteral("Qg")).height());
     });

@@ -19,6 +19,9 @@ class QWidget;
 // A colour as the project files store it: $00BBGGRR, red in the low byte.
 using TColor = std::uint32_t;
 
+// The colour of a file name whose file cannot be read or written.
+inline constexpr TColor FailedFileColor = 0x0000FF;
+
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor &c);
 

@@ -1,39 +1,13 @@
 #include "uProjectFiles.h"
 
 #include "uFileLoader.h"
-#include "uPMElementCore.h"
-#include "uTrace.h"
+#include "uPictureStore.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
-#include <algorithm>
-#include <cmath>
 #include <unistd.h>
-
-namespace {
-
-// The toolkit refuses to read a picture of more than about 33 megapixels; one
-// of as many pixels as the largest instrument, at four bytes a pixel, is read
-// whole.
-constexpr qint64 MaxPicturePixels = qint64(MaxElementExtent) * MaxElementExtent;
-constexpr int PictureLimitMB = int((MaxPicturePixels * 4 + (1 << 20) - 1) >> 20);
-
-// A picture of more pixels than that is read scaled down to as many, in
-// proportion: no instrument shows more of it.
-QSize ReadSize(const QSize &Size)
-{
-    const double Pixels = double(Size.width()) * Size.height();
-    if (!Size.isValid() || Pixels <= double(MaxPicturePixels))
-        return Size;
-    const double Factor = std::sqrt(double(MaxPicturePixels) / Pixels);
-    return QSize(std::max(1, int(Size.width() * Factor)), std::max(1, int(Size.height() * Factor)));
-}
-
-} // namespace
 
 std::string TProjectFiles::ExtractPath(const std::string &Name)
 {
@@ -91,29 +65,9 @@ QString TProjectFiles::PictureFilePath(const std::string &Name)
     return QString::fromStdString(Name);
 }
 
-// The PNG and JPEG readers scale as they read, so such pictures are read at
-// any size; the others read whole first and stop at the memory limit.
 TPictureRead TProjectFiles::ReadPicture(const std::string &Name, QImage &Picture)
 {
-    const QString Path = PictureFilePath(Name);
-    QFile File(Path);
-    if (!OpenFile(File, TFileOpen::Read))
-        return TPictureRead::NoPicture;
-    QImageReader::setAllocationLimit(PictureLimitMB);
-    QImageReader Reader(&File, QFileInfo(Path).suffix().toLatin1());
-    const QSize Size = Reader.size();
-    if (ReadSize(Size) != Size)
-        Reader.setScaledSize(ReadSize(Size));
-    QImage Read;
-    if (Reader.read(&Read)) {
-        Picture = std::move(Read);
-        return TPictureRead::Read;
-    }
-    if (!Size.isValid())
-        return TPictureRead::NoPicture;
-    TraceValue("TProjectFiles.ReadPicture:Bild kann nicht gezeigt werden:",
-               Path.toStdString() + " " + std::to_string(Size.width()) + "x" + std::to_string(Size.height()));
-    return TPictureRead::NotShown;
+    return TPictureStore::Read(PictureFilePath(Name), Picture);
 }
 
 QString TProjectFiles::RecordHeaderLine()

@@ -45,7 +45,8 @@ public:
     // Reads the picture Name stands for (any format the toolkit reads, the
     // name's extension tried first) into Picture, which changes only when
     // that succeeds. A picture of more pixels than the largest instrument
-    // holds is read scaled down to as many, in proportion.
+    // holds is read scaled down to as many, in proportion. A file is read
+    // once for all who name it (TPictureStore).
     static TPictureRead ReadPicture(const std::string &Name, QImage &Picture);
     // A file name as a field shows it: a bare name as it is (it lies in the
     // project folder), any other with its full path.

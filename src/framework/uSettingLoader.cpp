@@ -8,7 +8,12 @@ void TSettingLoad::Init() {}
 
 void TSettingLoad::SaveSettings() { SaveSettingsTo(QString::fromLatin1(FileName)); }
 
-void TSettingLoad::LoadSettings() { LoadSettingsFrom(QString::fromLatin1(FileName)); }
+void TSettingLoad::LoadSettings()
+{
+    const QString Name = QString::fromLatin1(FileName);
+    if (ReadSettings(Name) == TLinesRead::TooLarge && TFileLoad::ReportError)
+        TFileLoad::ReportError(TFileLoad::OpenErrorText(Name));
+}
 
 bool TSettingLoad::SaveSettingsTo(const QString &Name)
 {
@@ -19,17 +24,17 @@ bool TSettingLoad::SaveSettingsTo(const QString &Name)
 }
 
 // A header belongs to the first settings set whose name begins it.
-bool TSettingLoad::LoadSettingsFrom(const QString &Name)
+TLinesRead TSettingLoad::ReadSettings(const QString &Name)
 {
     TFLLines Lines;
-    if (!Lines.LoadFromFile(Name))
-        return false;
+    if (const TLinesRead Read = Lines.LoadFromFile(Name, MaxFileBytes); Read != TLinesRead::Read)
+        return Read;
     std::string Line;
     bool Ok = true;
     for (;;) {
         Lines.ReadLine(Line, Ok);
         if (!Ok)
-            return true;
+            return TLinesRead::Read;
         if (Line.empty() || Line.front() != 'P')
             continue;
         for (TSLSet *S : SLSetList)

@@ -36,12 +36,17 @@ extern std::vector<TSLSet *> SLSetList;
 class TSettingLoad {
 public:
     static constexpr const char *FileName = "pelmora.settings";
+    // A settings file larger than this is refused unread; a written one holds
+    // a few hundred bytes.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     static void Init();
-    // Failures are silent: the values in memory stay.
+    // Failures leave the values in memory as they are, silently but for a
+    // file too large to be read, which is reported (TFileLoad::ReportError).
     static void SaveSettings();
     static void LoadSettings();
     // The same with an explicit file, for callers that keep it elsewhere.
     static bool SaveSettingsTo(const QString &Name);
-    static bool LoadSettingsFrom(const QString &Name);
+    static bool LoadSettingsFrom(const QString &Name) { return ReadSettings(Name) == TLinesRead::Read; }
+    static TLinesRead ReadSettings(const QString &Name);
 };

@@ -81,8 +81,12 @@ void TSheetBckgnd::LoadPicture()
         Trace("TSheetBckgnd.LoadPicture: Datei konnte nicht geladen werden");
 }
 
+// Only the scaled picture is kept: the picture is read again (mostly from the
+// store of pictures read) whenever it is scaled anew.
 void TSheetBckgnd::ResizePicture()
 {
+    if (Picture.isNull() && !PicFile.isEmpty())
+        LoadPicture();
     if (Picture.isNull() || Picture.width() <= 0 || Picture.height() <= 0)
         return;
     const double w = Picture.width(), h = Picture.height(), r = w / h;
@@ -108,6 +112,7 @@ void TSheetBckgnd::ResizePicture()
     p.drawImage(QRect(0, 0, W, H), Picture);
     p.end();
     Bitmap = std::move(scaled);
+    Picture = QImage();
 }
 
 TSizeFields TSheetBckgnd::SizeFields() const

@@ -68,6 +68,7 @@ public:
     static TEEListing *BckgndListing;
     static QPointer<TEEEIntPaar> SizeEntry; // cleared when the listing frees its rows
 
+    // The picture as read, held only while it is scaled into Bitmap.
     QImage Picture;
     QImage Bitmap;
     TSheet *Sheet;

@@ -1,6 +1,7 @@
 #include "uBmpFace.h"
 
 #include "uGraphicTools.h"
+#include "uPictureStore.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -12,21 +13,36 @@ TImage::TImage(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TImage::SetPicture(const QImage &picture)
+void TImage::SetPicture(const QImage &picture, const QString &file)
 {
     FPicture = picture;
+    FShown = QImage();
+    FSize = picture.size();
+    FFile = file;
+    Ready();
     update();
+}
+
+TPictureRead TImage::Load(const std::string &name, const char *defaultName)
+{
+    QImage picture;
+    const TPictureRead read = LoadFace(picture, name, defaultName);
+    if (read == TPictureRead::Read)
+        SetPicture(picture, name.empty() ? QString() : TProjectFiles::PictureFilePath(name));
+    return read;
 }
 
 void TImage::SetStretch(bool on)
 {
     FStretch = on;
+    Ready();
     update();
 }
 
 void TImage::SetProportional(bool on)
 {
     FProportional = on;
+    Ready();
     update();
 }
 
@@ -36,20 +52,69 @@ void TImage::SetFailed(bool on)
     update();
 }
 
+void TImage::Place(const QRect &r)
+{
+    setGeometry(r);
+    Ready();
+}
+
+void TImage::resizeEvent(QResizeEvent *)
+{
+    Ready();
+}
+
+QRect TImage::ShownRect() const
+{
+    if (FStretch)
+        return rect();
+    if (FProportional)
+        return QRect(QPoint(0, 0), FSize.scaled(size(), Qt::KeepAspectRatio));
+    return QRect(QPoint(0, 0), FSize);
+}
+
+// A picture shown at fewer pixels than it has is drawn once at that size, as
+// the paint would draw it, and only that is held. The whole picture comes
+// back from the store (or its file) when the control shows more of it; should
+// the file be gone by then, the picture drawn last stands in for it.
+void TImage::Ready()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QRect shown = ShownRect();
+    const QSize pixels = (QSizeF(shown.size()) * ratio).toSize();
+    const bool smaller = !FFile.isEmpty() && !pixels.isEmpty() &&
+                         qint64(pixels.width()) * pixels.height() < qint64(FSize.width()) * FSize.height();
+    if (smaller && FShown.size() == pixels && FShown.devicePixelRatio() == ratio)
+        return;
+    if (FPicture.isNull() && !FFile.isEmpty() && TPictureStore::Read(FFile, FPicture) != TPictureRead::Read)
+        FPicture = FShown;
+    if (!smaller) {
+        FShown = QImage();
+        return;
+    }
+    FShown = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    FShown.setDevicePixelRatio(ratio);
+    FShown.fill(Qt::transparent);
+    QPainter p(&FShown);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), shown.size()), FPicture);
+    p.end();
+    FPicture = QImage();
+}
+
 void TImage::paintEvent(QPaintEvent *)
 {
-    if (FPicture.isNull() && !FFailed)
+    if (FSize.isEmpty() && !FFailed)
         return;
+    if (!FShown.isNull() && FShown.devicePixelRatio() != devicePixelRatioF())
+        Ready();
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (FStretch) {
-        p.drawImage(rect(), FPicture);
-    } else if (FProportional) {
-        const QSize fitted = FPicture.size().scaled(size(), Qt::KeepAspectRatio);
-        p.drawImage(QRect(QPoint(0, 0), fitted), FPicture);
-    } else {
+    if (!FShown.isNull())
+        p.drawImage(0, 0, FShown);
+    else if (FStretch || FProportional)
+        p.drawImage(ShownRect(), FPicture);
+    else
         p.drawImage(0, 0, FPicture);
-    }
     if (FFailed)
         DrawFailedMark(p, rect());
 }

@@ -13,28 +13,49 @@
 // Shows one picture: stretched over the control, scaled in proportion from
 // its top-left corner, or at its own size; a crossed box over it tells that
 // the picture meant for it could not be shown. Mouse input goes to what lies
-// below.
+// below. A picture read from a file and shown smaller than it is is held only
+// at the size shown, drawn as it would be drawn from the whole picture; the
+// file is read again (TPictureStore) when the control must show more of it.
 class TImage : public QWidget {
     Q_OBJECT
 public:
     explicit TImage(QWidget *parent);
 
-    const QImage &Picture() const { return FPicture; }
-    void SetPicture(const QImage &picture);
+    // The picture as read; for one held only at the size shown, that.
+    const QImage &Picture() const { return FPicture.isNull() ? FShown : FPicture; }
+    QSize PictureSize() const { return FSize; }
+    // File: where picture was read from, when it may be read again.
+    void SetPicture(const QImage &picture, const QString &file = QString());
+    // Reads the picture file name (LoadFace) and shows it when that succeeds.
+    TPictureRead Load(const std::string &name, const char *defaultName = nullptr);
     void Clear() { SetPicture(QImage()); }
-    bool IsEmpty() const { return FPicture.isNull(); }
+    bool IsEmpty() const { return FSize.isEmpty(); }
     void SetStretch(bool on);
     void SetProportional(bool on);
     void SetFailed(bool on);
     bool Failed() const { return FFailed; }
     // The control takes the picture's size.
-    void FitToPicture() { resize(FPicture.size()); }
+    void FitToPicture() { resize(FSize); }
+    // Moves and sizes the control, and readies the picture for that size at
+    // once: a hidden control learns of its size only when it is shown.
+    void Place(const QRect &r);
+    // The bytes of picture the control holds.
+    qint64 HeldBytes() const { return FPicture.sizeInBytes() + FShown.sizeInBytes(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QImage FPicture;
+    // Where the picture is drawn.
+    QRect ShownRect() const;
+    // Holds the picture as the size shown asks: whole, or drawn at that size.
+    void Ready();
+
+    QImage FPicture; // as read; null while only FShown is held
+    QImage FShown;   // drawn at the size shown, when that is smaller
+    QSize FSize;
+    QString FFile;
     bool FStretch = false;
     bool FProportional = false;
     bool FFailed = false;

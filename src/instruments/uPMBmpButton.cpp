@@ -48,7 +48,7 @@ TPMBmpButton::TPMBmpButton(QWidget *owner)
 
 void TPMBmpButton::PanelResize(QObject *)
 {
-    FitTo(ImageUp->Picture(), {ImageUp, ImageDown, ImageOver, CaptionLabel});
+    FitTo(ImageUp->PictureSize(), {ImageUp, ImageDown, ImageOver, CaptionLabel});
 }
 
 void TPMBmpButton::B1MouseClick()

@@ -53,11 +53,7 @@ void TPMBmpControl::LoadImage(int i)
     TImage *face = Face(i);
     if (!face)
         return;
-    QImage picture;
-    const TPictureRead read = LoadFace(picture, FileImages[std::size_t(i)], DefaultFaces[std::size_t(i)]);
-    if (read == TPictureRead::Read)
-        face->SetPicture(picture);
-    face->SetFailed(read == TPictureRead::NotShown);
+    face->SetFailed(face->Load(FileImages[std::size_t(i)], DefaultFaces[std::size_t(i)]) != TPictureRead::Read);
     FaceLoaded(i);
 }
 
@@ -85,7 +81,7 @@ void TPMBmpControl::SetFileImage(int i, std::string &s)
         TEditPanel::RefreshMarks();
 }
 
-void TPMBmpControl::FitTo(const QImage &picture, std::initializer_list<QWidget *> layers)
+void TPMBmpControl::FitTo(QSize picture, std::initializer_list<QWidget *> layers)
 {
     const int f = FrameWidth();
     resize(BoundExtent(picture.width() + 2 * f), BoundExtent(picture.height() + 2 * f));

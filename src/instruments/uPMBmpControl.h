@@ -35,8 +35,7 @@ public:
     void GetFileImage(int i, std::string &s);
     void SetFileImage(int i, std::string &s);
     // Face i from its file, or its built-in picture for an empty name; a file
-    // that cannot be read leaves the face as it was, crossed out when the file
-    // is a picture that could not be shown.
+    // that cannot be read or shown leaves the face as it was, crossed out.
     void LoadImage(int i);
 
     QLabel *CaptionLabel = nullptr;
@@ -56,7 +55,7 @@ protected:
     bool MayUseFace(int i) const { return FileImages[1].empty() || !FileImages[std::size_t(i)].empty(); }
     // The instrument takes the size of picture within its frame, as far as
     // an instrument may grow, and each of layers the area within the frame.
-    void FitTo(const QImage &picture, std::initializer_list<QWidget *> layers);
+    void FitTo(QSize picture, std::initializer_list<QWidget *> layers);
 
     // The caption label's mouse input. A click is a left press and release on it.
     virtual void MouseDown(Qt::MouseButton button, QPointF at) { Q_UNUSED(button); Q_UNUSED(at); }

@@ -56,8 +56,8 @@ TPMBmpSlider::TPMBmpSlider(QWidget *owner) : TPMBmpControl(owner)
 void TPMBmpSlider::PanelResize(QObject *)
 {
     const int f = FrameWidth();
-    const QSize bar = BarImage->Picture().size(), handle = HandleImage->Picture().size();
-    FitTo(BarImage->Picture(), {CaptionLabel});
+    const QSize bar = BarImage->PictureSize(), handle = HandleImage->PictureSize();
+    FitTo(BarImage->PictureSize(), {CaptionLabel});
     UpdateTravel();
     BarImage->move(f, f);
     BarMarkedImage->move(f, f);

@@ -50,7 +50,7 @@ TPMBmpSwitch::TPMBmpSwitch(QWidget *owner)
 
 void TPMBmpSwitch::PanelResize(QObject *)
 {
-    FitTo(Image0->Picture(), {Image0, Image1, Image0Marked, Image1Marked, CaptionLabel});
+    FitTo(Image0->PictureSize(), {Image0, Image1, Image0Marked, Image1Marked, CaptionLabel});
 }
 
 void TPMBmpSwitch::B1MouseClick()

@@ -42,7 +42,6 @@ namespace {
 // Rows come by the thousand between two refreshes on a fast channel.
 constexpr int RowGrowth = 64;
 const char *const DefaultRecordFile = "record.dat";
-constexpr TColor FailedTextColor = 0x0000FF;
 
 // A received text as one field of a line: a line break would split the
 // record, so it becomes a blank; in a csv file a text holding the separator
@@ -284,7 +283,7 @@ void TPMFileRec::StreamStart()
 void TPMFileRec::ShowFileFailed(bool failed)
 {
     FileFailed = failed;
-    SetTextColor(FileLabel, failed ? FailedTextColor : TextColor(NameLabel));
+    SetTextColor(FileLabel, failed ? FailedFileColor : TextColor(NameLabel));
     UpdateEditComp(this);
 }
 

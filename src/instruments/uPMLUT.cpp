@@ -58,13 +58,24 @@ bool ParseLutLine(const std::string &line, double &x, double &y)
     return okX && okY;
 }
 
-// The file's text, or the text that says why there is none. A file beyond
-// MaxFileBytes is no table and is not read whole.
+// Opens the table file for reading, or gives the text that says why it
+// cannot be read. A file beyond MaxFileBytes is no table.
+const TResString *OpenTable(QFile &file)
+{
+    if (!TProjectFiles::OpenFile(file, TFileOpen::Read))
+        return &upmlut::slutfehleroeffnen;
+    if (file.size() > TPMLUT::MaxFileBytes)
+        return &upmlut::slutfehlerladen;
+    return nullptr;
+}
+
+// The file's text, or the text that says why there is none. It is never read
+// beyond MaxFileBytes, even when it grows while it is read.
 const TResString *ReadTableText(const std::string &path, std::string &data)
 {
     QFile file(QString::fromStdString(path));
-    if (!TProjectFiles::OpenFile(file, TFileOpen::Read))
-        return &upmlut::slutfehleroeffnen;
+    if (const TResString *error = OpenTable(file))
+        return error;
     const QByteArray text = file.read(TPMLUT::MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError || text.size() > TPMLUT::MaxFileBytes)
         return &upmlut::slutfehlerladen;
@@ -136,7 +147,15 @@ bool TPMLUT::PrepareLUT()
         LUTLoaded = CheckAscending();
     if (LUTLoaded)
         BuildIndex();
+    ShowFileFailed(!LUTLoaded);
     return LUTLoaded;
+}
+
+// No name is no failure of a file: the frame and the viewer say what is missing.
+void TPMLUT::ShowFileFailed(bool failed)
+{
+    SetTextColor(FileLabel, failed && !FileName.empty() ? FailedFileColor : TextColor(NameLabel));
+    UpdateEditComp(this);
 }
 
 bool TPMLUT::LoadLutFile()
@@ -266,16 +285,18 @@ double TPMLUT::LookUp(double x) const
 
 void TPMLUT::ReloadForView(std::string &s)
 {
-    if (LoadLutFile())
-        CheckAscending();
+    ShowFileFailed(!(LoadLutFile() && CheckAscending()));
     s = upmlut::sluttabelle.Text().toStdString() + ": " + ErrorText;
 }
 
+// The table is read at the next compile; a file that cannot even be opened
+// shows at once.
 void TPMLUT::SetFileName(std::string &s)
 {
     FileName = TrimmedName(s);
     ShowFileNameIn(FileLabel, QString::fromStdString(FileName));
-    UpdateEditComp(this);
+    QFile file(QString::fromStdString(TProjectFiles::ProjectFilePath(FileName)));
+    ShowFileFailed(OpenTable(file) != nullptr);
     TEditPanel::RefreshMarks();
 }
 

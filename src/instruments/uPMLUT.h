@@ -86,6 +86,9 @@ public:
     std::vector<int> IndexGrid;
 
 private:
+    // The file's name in the error colour while the file cannot be used.
+    void ShowFileFailed(bool failed);
+
     // The points the function reads. They are copied from the loaded table
     // when it is indexed, so the value viewer reloading the file never
     // changes what a running formula reads.

@@ -145,13 +145,15 @@ void TPMPicture::SelectPicture(int i)
     ApplyViewMode();
 }
 
+// A named picture that cannot be shown, whatever the reason, is crossed out.
 void TPMPicture::LoadPicture(int i)
 {
     TImage *image = Images[std::size_t(i)];
-    QImage picture;
-    const TPictureRead read = LoadFace(picture, PicFiles[std::size_t(i)]);
-    image->SetPicture(picture);
-    image->SetFailed(read == TPictureRead::NotShown);
+    const std::string &name = PicFiles[std::size_t(i)];
+    const bool read = image->Load(name) == TPictureRead::Read;
+    if (!read)
+        image->Clear();
+    image->SetFailed(!read && !name.empty());
     if (i != CurrentIndex)
         image->hide();
 }
@@ -164,21 +166,21 @@ void TPMPicture::LayoutImage(int i)
     TImage *image = Images[std::size_t(i)];
     const int pw = ImagePanel->width(), ph = ImagePanel->height();
     if (image->IsEmpty()) { // what shows of it is the mark of a failed picture
-        image->setGeometry(0, 0, pw, ph);
+        image->Place(QRect(0, 0, pw, ph));
         return;
     }
     image->SetProportional(ViewMode == ModeFit || ViewMode == ModeFixWidth || ViewMode == ModeFixHeight);
     image->SetStretch(ViewMode == ModeStretch);
     if (ViewMode != ModeFit) {
-        image->setGeometry(0, 0, pw, ph);
+        image->Place(QRect(0, 0, pw, ph));
         return;
     }
-    const double r = double(image->Picture().width()) / image->Picture().height();
+    const double r = double(image->PictureSize().width()) / image->PictureSize().height();
     const double R = double(pw) / ph;
     if (r > R)
-        image->setGeometry(0, 0, RoundEven(ph * r), ph);
+        image->Place(QRect(0, 0, RoundEven(ph * r), ph));
     else
-        image->setGeometry(0, 0, pw, RoundEven(pw / r));
+        image->Place(QRect(0, 0, pw, RoundEven(pw / r)));
 }
 
 // A resize lays the instrument out again, which comes back here and ends
@@ -189,7 +191,7 @@ void TPMPicture::ApplyViewMode()
     const TImage *image = Images[std::size_t(CurrentIndex)];
     if (image->IsEmpty())
         return;
-    const QSize pic = image->Picture().size();
+    const QSize pic = image->PictureSize();
     const double r = double(pic.width()) / pic.height();
     const int f = FrameWidth();
     switch (ViewMode) {

@@ -202,11 +202,28 @@ void TPMTrayIcon::Click()
     PlayAnim(SendToOutput(*OutElement, "F1"));
 }
 
-// A file that does not load leaves no picture: the built-in one shows.
+namespace {
+
+// No tray shows an icon larger than this; a larger picture is kept at it.
+constexpr int MaxIconSide = 256;
+
+// Reads a tray picture; false for a named one that cannot be read or shown.
+// A file that does not load leaves no picture: the built-in one shows. An
+// empty name reads as no picture.
+bool LoadIcon(QImage &icon, const std::string &name)
+{
+    icon = QImage();
+    const bool read = LoadFace(icon, name) == TPictureRead::Read;
+    if (icon.width() > MaxIconSide || icon.height() > MaxIconSide)
+        icon = icon.scaled(MaxIconSide, MaxIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return read;
+}
+
+} // namespace
+
 void TPMTrayIcon::LoadPicture(int index)
 {
-    Icons[index] = QImage();
-    IconFailed[index] = LoadFace(Icons[index], IconFiles[index]) == TPictureRead::NotShown;
+    IconFailed[index] = !LoadIcon(Icons[index], IconFiles[index]);
     ShowFailedPictures();
     if (index == FCurrentIndex)
         ShowTrayIcon(index);
@@ -214,8 +231,7 @@ void TPMTrayIcon::LoadPicture(int index)
 
 void TPMTrayIcon::LoadOfflinePicture()
 {
-    OfflineIcon = QImage();
-    OfflineFailed = LoadFace(OfflineIcon, OfflineIconFile) == TPictureRead::NotShown;
+    OfflineFailed = !LoadIcon(OfflineIcon, OfflineIconFile);
     ShowFailedPictures();
     ShowTrayIcon(FCurrentIndex);
 }

@@ -1,12 +1,15 @@
 // The file commands of the running shell: new, open, save as and save through
 // their real dialogs, the command line's project, and the window title.
 
+#include "FileSizeLimit.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "uCmdArgs.h"
 #include "uEditMode.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
+#include "uGlobalSettings.h"
+#include "uSettingLoader.h"
 #include "uInit.h"
 #include "uLoadSaveForm.h"
 #include "uMain.h"
@@ -33,10 +36,22 @@ struct FileCommands : TShellTest
     std::vector<QString> errors;
     const std::function<void(const QString &)> messageBox = TFileHandling::ShowError;
 
+    // Messages of the start are caught as well; StartFiles writes into the
+    // working folder what the start finds there.
     void SetUp() override
     {
-        TShellTest::SetUp();
         TFileHandling::ShowError = [this](const QString &text) { errors.push_back(text); };
+        StartFiles();
+        TShellTest::SetUp();
+    }
+    virtual void StartFiles() {}
+    // A file of the working folder that begins with text and holds size bytes.
+    void WriteFile(const char *name, const QByteArray &text, qint64 size)
+    {
+        QFile file(folder.File(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        ASSERT_TRUE(file.resize(std::max(size, qint64(text.size()))));
     }
     void TearDown() override
     {
@@ -131,6 +146,32 @@ TEST_F(FileCommands, AFailedSaveIsReported)
     Call(Hooks().Save);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern: Datei kann nicht geöffnet werden."));
+}
+
+// A full disk: the message says that writing failed and why, not that the
+// file could not be opened, and the project saved before stays as it was.
+TEST_F(FileCommands, AFullDiskOnSaveSaysWhatFailed)
+{
+    AnswerDialog(FileHandling->SaveDialog, folder.File("plant.pelm"));
+    Call(Hooks().SaveAs);
+    const QString saved = folder.File("plant.pelm");
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    for (int i = 0; i < 50; ++i)
+        Hooks().CreateInstrument("TPMNumericDisp");
+    {
+        TFileSizeLimit full(rlim_t(before.size()) + 100);
+        Call(Hooks().Save);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern: Die Datei konnte nicht geschrieben werden (%1). "
+                                        "Eine vorhandene Datei bleibt unverändert.")
+                             .arg(QString::fromLocal8Bit(strerror(EFBIG))));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(LastProjectFile, Std(saved)) << "the name stays for the next try";
 }
 
 TEST_F(FileCommands, CommandLineLoadsABareNameFromTheWorkingFolder)
@@ -297,4 +338,79 @@ TEST_F(FileCommands, OneCtrlSSavesOnceAndOneCtrlOOpensOnceWhereverTheKeyboardIs)
         saves = opens = 0;
     }
     EXPECT_TRUE(errors.empty());
+}
+
+// The start with the last project named in the settings file and loaded
+// automatically.
+struct AutoLoad : FileCommands
+{
+    // The settings file names Project (in the working folder) to be loaded.
+    std::string Project = "plant.pelm";
+    void StartFiles() override
+    {
+        WriteFile("pelmora.settings",
+                  QStringLiteral("PMGLOBALGENERAL\nprojectPath \"%1/\"\nlastProjectFile \"%2\"\nautoLoadProject true\n")
+                      .arg(folder.dir.path(), QString::fromStdString(Project))
+                      .toUtf8(),
+                  0);
+    }
+    QByteArray SettingsWritten()
+    {
+        TSettingLoad::SaveSettings();
+        QFile settings(folder.File("pelmora.settings"));
+        return settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
+    }
+};
+
+// A last project that cannot be read is reported as the command line reports
+// it; the project is a new one, yet the settings keep its name for the next
+// start, when it may be back.
+TEST_F(AutoLoad, AMissingLastProjectIsReportedAndKeptForTheNextStart)
+{
+    const QString full = folder.File("plant.pelm");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(full));
+    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+    EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"plant.pelm\"\n"));
+
+    BuildProject();
+    AnswerDialog(FileHandling->SaveDialog, folder.File("other.pelm"));
+    Call(Hooks().SaveAs);
+    Call(Hooks().NewProject);
+    EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"\"\n")) << "a project saved since takes its place";
+}
+
+// A last project too large to be read is refused at once, with the same message.
+struct AutoLoadTooLarge : AutoLoad
+{
+    void StartFiles() override
+    {
+        AutoLoad::StartFiles();
+        WriteFile("plant.pelm", "PMSHEET\nPMNUMERICDISP\ndenom \"in a file too large\"\n", TFileLoad::MaxProjectBytes + 1);
+    }
+};
+
+TEST_F(AutoLoadTooLarge, IsRefusedWithTheOpenErrorMessage)
+{
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(folder.File("plant.pelm")));
+    EXPECT_EQ(TSheet::ElementCountAll(), 0);
+}
+
+// A settings file too large to be read is reported at the start; the settings
+// stay the defaults.
+struct SettingsTooLarge : FileCommands
+{
+    void StartFiles() override
+    {
+        WriteFile("pelmora.settings", "PMGLOBALGENERAL\nstartInRunMode true\n", TSettingLoad::MaxFileBytes + 1);
+    }
+};
+
+TEST_F(SettingsTooLarge, IsReportedAndLeavesTheDefaults)
+{
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"pelmora.settings\""));
+    EXPECT_EQ(TabBar->TabIndex(), 1) << "the edit page: the file's start option was not read";
 }

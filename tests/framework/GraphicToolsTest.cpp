@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <gtest/gtest.h>
 
 TEST(GraphicTools, ColourConversionKeepsRedInTheLowByte)
@@ -114,6 +116,31 @@ TEST(GraphicTools, RememberedTextMetricsFollowFontAndText)
     for (int i = 0; i < 5000; ++i)
         GetTextWidth(QString::number(i), fonts[i % 4]);
     check();
+}
+
+// The remembered measures stay small however long the texts: a sender's text
+// of tens of thousands of characters, edited, is one new text per key stroke.
+TEST(GraphicTools, RememberedTextMetricsAreBoundedByTheirCharacters)
+{
+    auto residentKB = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmRSS:"))
+                return std::stol(line.substr(6));
+        return 0L;
+    };
+    const QFont font("DejaVu Sans", 10);
+    QString text(32767, u'0');
+    GetTextWidth(text, font);
+    const long before = residentKB();
+    for (int i = 0; i < 600; ++i) { // 38 MB of distinct texts
+        text[0] = QChar(u'a' + i % 26);
+        text[1] = QChar(u'a' + i / 26);
+        GetTextWidth(text, font);
+    }
+    EXPECT_LT(residentKB() - before, 16 * 1024);
+    const QImage device(1, 1, QImage::Format_RGB32);
+    EXPECT_EQ(GetTextWidth(text, font), QFontMetrics(font, &device).horizontalAdvance(text));
 }
 
 // A caption and a number on one line: the caption gives way first, elided, and a

@@ -2,8 +2,10 @@
 // of sheets and instruments, atomic saving and the progress of both.
 
 #include "EmptyProject.h"
+#include "FileSizeLimit.h"
 #include "PipeRescue.h"
 #include "PlainInstrument.h"
+#include "QtPrint.h"
 #include "SheetFixture.h"
 #include "uComPort.h"
 #include "uFileLoader.h"
@@ -249,6 +251,56 @@ TEST_F(ProjectFile, FailedSaveReportsAndKeepsTheOldFile)
     TFileLoad::SaveProject(Ok);
     EXPECT_FALSE(Ok);
     EXPECT_EQ(FileText(Long), Old);
+}
+
+// A full disk: the write fails after the file was opened, be the text short
+// (the end of it waits in a buffer until the file is closed) or long. The
+// reason is kept for the message, and the file saved before stays as it was.
+TEST_F(ProjectFile, AFailedWriteKeepsItsReasonAndTheOldFile)
+{
+    Add("one", 1, 1);
+    const std::string Old = Save();
+    EXPECT_TRUE(TFileLoad::SaveWriteError.isEmpty());
+    bool Ok = true;
+    for (int More : {2, 1000}) {
+        for (int I = 0; I < More; ++I)
+            Add("more", I, I);
+        {
+            TFileSizeLimit Full(Old.size() + 20);
+            TFileLoad::SaveProject(Ok);
+        }
+        EXPECT_FALSE(Ok) << More;
+        EXPECT_EQ(TFileLoad::SaveWriteError, QString::fromLocal8Bit(strerror(EFBIG))) << More;
+        EXPECT_EQ(FileText(LastProjectFile), Old) << More;
+    }
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
+
+    Save();
+    EXPECT_TRUE(TFileLoad::SaveWriteError.isEmpty()) << "a save that succeeds has no reason left";
+    LastProjectFile = Path("missing-folder/p.pelm");
+    TFileLoad::SaveProject(Ok);
+    EXPECT_FALSE(Ok);
+    EXPECT_TRUE(TFileLoad::SaveWriteError.isEmpty()) << "the file was never opened";
+}
+
+// A project file of more than the limit is refused before a byte is read; one
+// of the limit's size is read to its end.
+TEST_F(ProjectFile, AFileOverTheSizeLimitIsRefusedUnread)
+{
+    const std::string Text = std::string(EmptyProjectHead) + "PMSHEET\nPMTESTINSTR\ndenom \"last\"\n";
+    WriteFile(LastProjectFile, std::string(TFileLoad::MaxProjectBytes - Text.size(), '\n') + Text);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(SheetList[0]->ElementList.size(), 1u);
+    EXPECT_EQ(SheetList[0]->ElementList[0]->GetDenomText(), "last");
+
+    WriteFile(LastProjectFile, Text);
+    ASSERT_TRUE(QFile::resize(QString::fromStdString(LastProjectFile), TFileLoad::MaxProjectBytes + 1));
+    TProgressProbe Progress;
+    TFileLoad::Progress = &Progress;
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(SheetList[0]->ElementList.empty()) << "nothing of it is read";
+    EXPECT_EQ(Progress.Log.back(), "close");
+    EXPECT_FALSE(ProjectLoading);
 }
 
 TEST_F(ProjectFile, UnreadableFileFailsAndClosesTheProgress)

@@ -115,23 +115,64 @@ TEST_F(SettingsFile, NoFileOrEmptyValuesKeepWhatIsThere)
     EXPECT_EQ(LastProjectFile, "");
 }
 
-TEST_F(SettingsFile, AutoLoadOfAMissingProjectForgetsIt)
+// A last project that cannot be loaded at start is reported as the command
+// line reports one. The project shown is a new one (a save asks for a name),
+// but the settings keep naming the file for the next start: it may be back by
+// then. A project opened since takes its place.
+TEST_F(SettingsFile, AutoLoadOfAMissingProjectIsReportedAndRemembered)
 {
-    LastProjectFile = QDir(Dir.path()).filePath("gone.pelm").toStdString();
+    const std::string Gone = QDir(Dir.path()).filePath("gone.pelm").toStdString();
+    ProjectPath = QDir(Dir.path()).path().toStdString() + "/";
+    LastProjectFile = Gone;
     G->AutoLoadProject = true;
     G->StartInRunMode = true;
     int News = 0, RunPage = 0;
+    std::vector<QString> Reported;
     TGlobalSettings::NewProject = [&] {
         ++News;
         LastProjectFile.clear();
     };
     TGlobalSettings::SelectRunPage = [&] { ++RunPage; };
+    TFileLoad::ReportError = [&](const QString &Text) { Reported.push_back(Text); };
     G->ApplyStartOptions();
+    TFileLoad::ReportError = nullptr;
     EXPECT_EQ(News, 2);
     EXPECT_EQ(RunPage, 1);
-    EXPECT_EQ(LastProjectFile, "");
+    EXPECT_EQ(LastProjectFile, "") << "no save overwrites the file that could not be read";
+    EXPECT_EQ(Reported, std::vector<QString>{QString("Fehler beim Öffnen der Datei \"%1\"").arg(Gone.c_str())});
     ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
-    EXPECT_NE(Text().find("\nlastProjectFile \"\"\n"), std::string::npos);
+    EXPECT_NE(Text().find("\nlastProjectFile \"gone.pelm\"\n"), std::string::npos) << Text();
+
+    LastProjectFile = QDir(Dir.path()).filePath("other.pelm").toStdString();
+    ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
+    EXPECT_NE(Text().find("\nlastProjectFile \"other.pelm\"\n"), std::string::npos) << Text();
+    G->UnloadedProject.clear();
+}
+
+// A settings file of more than the limit is refused unread; at start that is
+// reported, while a missing file is not.
+TEST_F(SettingsFile, AFileOverTheSizeLimitIsRefusedAndReported)
+{
+    std::vector<QString> Reported;
+    TFileLoad::ReportError = [&](const QString &Text) { Reported.push_back(Text); };
+    const QString Previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+    TSettingLoad::LoadSettings();
+    EXPECT_TRUE(Reported.empty()) << "no settings file yet";
+
+    const std::string Block = "PMGLOBALGENERAL\nstartInRunMode true\n";
+    Write(Block + std::string(TSettingLoad::MaxFileBytes - Block.size(), '\n'));
+    EXPECT_EQ(TSettingLoad::ReadSettings(File), TLinesRead::Read);
+    EXPECT_TRUE(G->StartInRunMode);
+    G->StartInRunMode = false;
+
+    ASSERT_TRUE(QFile::resize(File, TSettingLoad::MaxFileBytes + 1));
+    EXPECT_EQ(TSettingLoad::ReadSettings(File), TLinesRead::TooLarge);
+    EXPECT_FALSE(G->StartInRunMode);
+    TSettingLoad::LoadSettings();
+    QDir::setCurrent(Previous);
+    TFileLoad::ReportError = nullptr;
+    EXPECT_EQ(Reported, std::vector<QString>{"Fehler beim Öffnen der Datei \"pelmora.settings\""});
 }
 
 // A settings file name that stands for a named pipe is a file that cannot be

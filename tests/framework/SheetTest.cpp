@@ -115,6 +115,26 @@ TEST_F(Sheets, SizeLimitsUnreadableFilesAndUnchangedModes)
     EXPECT_TRUE(bg.Bitmap.isNull());
 }
 
+// Only the scaled background is held; the picture is read again (from the
+// store of pictures read) whenever the background is scaled anew.
+TEST_F(Sheets, OnlyTheScaledBackgroundIsHeld)
+{
+    QTemporaryDir dir;
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    int mode = PicStretch, w = 20, h = 10;
+    bg.SetPicMode(mode);
+    bg.SetPicWidth(w);
+    bg.SetPicHeight(h);
+    QString file = WritePicture(dir, 300, 200);
+    bg.SetPicFile(file);
+    EXPECT_EQ(bg.Bitmap.size(), QSize(20, 10));
+    EXPECT_TRUE(bg.Picture.isNull());
+    mode = PicOrig;
+    bg.SetPicMode(mode);
+    EXPECT_EQ(bg.Bitmap.size(), QSize(300, 200));
+    EXPECT_TRUE(bg.Picture.isNull());
+}
+
 // A bare name, as the picture row stores a file picked in the project folder,
 // is looked for there first and then in the working folder, as the
 // instruments' pictures are: the background shows wherever the program was

@@ -109,6 +109,46 @@ TEST_F(LookUpTable, FileIsReadAndCheckedLineByLine)
     std::remove(InFolder(outside).c_str());
 }
 
+// A table file that cannot be used shows its name in the error colour: one
+// that cannot be opened at once, one that is no table when it is read (at a
+// compile or in the value viewer). A name that works again shows normally.
+TEST_F(LookUpTable, AFileThatCannotBeUsedShowsItsNameInTheErrorColour)
+{
+    WriteTable("good.txt", "1 1\n2 2\n");
+    WriteTable("bad.txt", "1 eins\n");
+    TPMLUT *t = TPMLUT::ElemCreate();
+    const TColor normal = TextColor(t->NameLabel);
+    auto failedShown = [t, normal] {
+        const TColor shown = TextColor(t->FileLabel);
+        EXPECT_TRUE(shown == normal || shown == FailedFileColor) << shown;
+        return shown == FailedFileColor;
+    };
+    struct TCase {
+        std::string name;
+        bool atOnce, afterCompile;
+    };
+    const TCase cases[] = {
+        {"good.txt", false, false},
+        {"missing.txt", true, true},
+        {"bad.txt", false, true},
+        {"good.txt", false, false},
+        {"../above.txt", true, true},
+        {"", false, false}, // no name is no file that failed
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        t->SetFileName(name);
+        EXPECT_EQ(failedShown(), c.atOnce);
+        t->PrepareLUT();
+        EXPECT_EQ(failedShown(), c.afterCompile);
+    }
+    std::string name = "bad.txt", caption;
+    t->SetFileName(name);
+    t->ReloadForView(caption);
+    EXPECT_TRUE(failedShown()) << "the value viewer reads the file too";
+}
+
 // A file larger than any table is refused without being read whole; a name
 // that is no regular file, such as /dev/zero, which would be read without
 // end, or a pipe, whose opening would wait for a writer, is a file that

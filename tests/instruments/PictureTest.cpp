@@ -9,12 +9,15 @@
 #include "SaveSetHelpers.h"
 #include "uPMBmpButton.h"
 #include "uPMPicture.h"
+#include "uPictureStore.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
@@ -365,9 +368,164 @@ TEST_F(PictureInstrument, APictureThatCannotBeShownIsCrossedOut)
     b->SetFileImage(1, name);
     EXPECT_EQ(b->ImageUp->Picture(), DefaultFace("PMBmpButtonUp"));
     EXPECT_TRUE(b->ImageUp->Failed());
-    name = "missing.png"; // no picture at all is not said: the face stays as it is
+    name.clear(); // the built-in face again
     b->SetFileImage(1, name);
     EXPECT_FALSE(b->ImageUp->Failed());
+}
+
+// Whatever keeps a named picture from showing (no such file, no picture in
+// it, no regular file, too large) shows the same crossed box; only no name at
+// all shows nothing, or the built-in face.
+TEST_F(PictureInstrument, ANamedPictureThatDoesNotShowIsCrossedOutWhateverTheReason)
+{
+    ASSERT_TRUE(WriteBmpHeader(QString::fromStdString(InFolder("huge.bmp")), 10000, 10000));
+    std::ofstream(InFolder("text.png")) << "no picture";
+    QDir(QString::fromStdString(InFolder(""))).mkdir("folder.png");
+    WritePicture("green.png", 30, 10, Qt::green);
+    TPMPicture *p = NewPicture(1);
+    TPMBmpButton *b = TPMBmpButton::ElemCreate();
+    const QPoint corner = p->ImagePanel->geometry().topLeft();
+    struct TCase {
+        std::string name;
+        bool crossed;
+    };
+    for (const TCase &c : {TCase{"missing.png", true}, {"text.png", true}, {"folder.png", true}, {"huge.bmp", true},
+                           {"green.png", false}, {"", false}}) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        p->SetPicFile(1, name);
+        b->SetFileImage(1, name);
+        EXPECT_EQ(p->Images[1]->Failed(), c.crossed);
+        EXPECT_EQ(p->grab().toImage().pixelColor(corner) == QColor(Qt::red), c.crossed);
+        EXPECT_EQ(b->ImageUp->Failed(), c.crossed);
+        EXPECT_FALSE(b->ImageUp->IsEmpty()) << "the face there was stays";
+    }
+}
+
+// Every instrument naming one file shares one reading of it; a file changed
+// since is read anew.
+TEST_F(PictureInstrument, APictureFileIsReadOnceForEveryInstrumentNamingIt)
+{
+    std::string name = WritePicture("plant.png", 40, 30);
+    TPMPicture *p = TPMPicture::ElemCreate(), *q = TPMPicture::ElemCreate();
+    TPMBmpButton *b = TPMBmpButton::ElemCreate();
+    p->SetPicFile(1, name);
+    q->SetPicFile(1, name);
+    b->SetFileImage(1, name);
+    const uchar *pixels = p->Images[1]->Picture().constBits();
+    EXPECT_EQ(q->Images[1]->Picture().constBits(), pixels);
+    EXPECT_EQ(b->ImageUp->Picture().constBits(), pixels);
+
+    WritePicture("plant.png", 50, 20);
+    TPMPicture *r = TPMPicture::ElemCreate();
+    r->SetPicFile(1, name);
+    EXPECT_EQ(r->Images[1]->PictureSize(), QSize(50, 20));
+}
+
+// A picture shown smaller than it is is held at the size shown, and looks
+// exactly as if drawn from the whole picture; shown larger again, it is read
+// again and drawn from the whole.
+TEST_F(PictureInstrument, APictureShownSmallerIsHeldAtTheSizeShownAndLooksTheSame)
+{
+    QImage picture(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+    ASSERT_TRUE(picture.save(QString::fromStdString(InFolder("pattern.png"))));
+    picture = QImage(QString::fromStdString(InFolder("pattern.png")));
+    for (int mode : {int(TPMPicture::ModeStretch), int(TPMPicture::ModeFixWidth), int(TPMPicture::ModeFit)}) {
+        SCOPED_TRACE(mode);
+        TPMPicture *p = TPMPicture::ElemCreate();
+        p->SetViewMode(mode);
+        for (int side : {100, 157, 600}) {
+            SCOPED_TRACE(side);
+            p->SetSizeX(side);
+            p->SetSizeY(side);
+            std::string name = "pattern.png";
+            if (side == 100)
+                p->SetPicFile(1, name);
+            TImage *image = p->Images[1];
+            TImage whole(p->ImagePanel); // the picture drawn from the whole, as before
+            whole.SetStretch(mode == TPMPicture::ModeStretch);
+            whole.SetProportional(mode != TPMPicture::ModeStretch);
+            whole.SetPicture(picture);
+            whole.setGeometry(image->geometry());
+            EXPECT_EQ(image->grab().toImage(), whole.grab().toImage());
+            const qint64 shownBytes = qint64(image->width()) * image->height() * 4;
+            EXPECT_LE(image->HeldBytes(), std::max(shownBytes, picture.sizeInBytes()));
+            if (shownBytes < picture.sizeInBytes()) {
+                EXPECT_LE(image->HeldBytes(), shownBytes);
+            }
+        }
+    }
+}
+
+// On their own, the toolkit reads 8-bit RGB PNG files of more pixels than
+// the largest instrument shows scaled down (the test above), but refuses
+// greyscale, palette and 16-bit ones. Every kind is read scaled down alike.
+TEST_F(PictureInstrument, EveryKindOfLargePngIsReadScaledDownAlike)
+{
+    const QColor left(40, 40, 40), right(200, 200, 200);
+    QSize firstSize;
+    for (QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_Indexed8, QImage::Format_Grayscale16}) {
+        SCOPED_TRACE(int(format));
+        const std::string name = "kind" + std::to_string(int(format)) + ".png";
+        {
+            QImage img(9100, 9000, format);
+            if (format == QImage::Format_Indexed8) {
+                img.setColorTable({left.rgb(), right.rgb()});
+                img.fill(0);
+            } else {
+                img.fill(left);
+            }
+            QPainter paint(&img);
+            if (format == QImage::Format_Indexed8) { // a painter cannot draw on a palette picture
+                paint.end();
+                for (int y = 0; y < img.height(); ++y)
+                    std::memset(img.scanLine(y) + img.width() / 2, 1, std::size_t(img.width() - img.width() / 2));
+            } else {
+                paint.fillRect(img.width() / 2, 0, img.width() - img.width() / 2, img.height(), right);
+            }
+            ASSERT_TRUE(img.save(QString::fromStdString(InFolder(name))));
+        }
+        QImage picture;
+        ASSERT_EQ(LoadFace(picture, name), TPictureRead::Read);
+        if (firstSize.isEmpty())
+            firstSize = picture.size();
+        EXPECT_EQ(picture.size(), firstSize);
+        EXPECT_LE(qint64(picture.width()) * picture.height(), qint64(9000) * 9000);
+        EXPECT_GT(picture.width(), 9000) << "scaled by its pixels, as an RGB one";
+        EXPECT_NEAR(double(picture.width()) / picture.height(), 9100.0 / 9000.0, 0.001);
+        const int y = picture.height() / 2;
+        EXPECT_EQ(picture.pixelColor(picture.width() / 4, y), left);
+        EXPECT_EQ(picture.pixelColor(picture.width() * 3 / 4, y), right);
+        QFile::remove(QString::fromStdString(InFolder(name)));
+    }
+}
+
+// What no instrument holds any longer is let go once the event loop turns,
+// but not while a project loads: its instruments may name the file again.
+TEST_F(PictureInstrument, PicturesNoOneHoldsAreLetGo)
+{
+    QImage big(4000, 3000, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    ASSERT_TRUE(big.save(QString::fromStdString(InFolder("big.png"))));
+    big = QImage();
+    TPMPicture *p = TPMPicture::ElemCreate();
+    int orig = TPMPicture::ModeOrig;
+    p->SetViewMode(orig);
+    std::string name = "big.png";
+    p->SetPicFile(1, name);
+    QCoreApplication::processEvents();
+    EXPECT_GE(TPictureStore::Bytes(), qint64(4000) * 3000 * 4) << "held by the instrument";
+    ProjectLoading = true;
+    delete p;
+    QCoreApplication::processEvents();
+    EXPECT_GE(TPictureStore::Bytes(), qint64(4000) * 3000 * 4) << "kept while a project loads";
+    ProjectLoading = false;
+    TPictureStore::PruneLater();
+    QCoreApplication::processEvents();
+    EXPECT_LE(TPictureStore::Bytes(), TPictureStore::KeptBytes);
 }
 
 // A picture name that stands for a named pipe (from a project file or typed

@@ -166,6 +166,29 @@ TEST_F(TrayIcon, APictureThatCannotBeShownCrossesOutTheSheetsIcon)
     EXPECT_TRUE(crossed());
 }
 
+// A named picture that does not load, for whatever reason, crosses out the
+// sheet's icon; a picture larger than any tray shows is kept at a tray's size.
+TEST_F(TrayIcon, AMissingPictureIsCrossedOutAndALargeOneKeptAtATraysSize)
+{
+    TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+    auto crossed = [&] { return t->Image->pixmap().toImage().pixelColor(0, 0) == QColor(Qt::red); };
+    std::string missing = Dir.filePath("missing.png").toStdString(), none;
+    t->SetOfflineIconFile(missing);
+    EXPECT_TRUE(crossed());
+    EXPECT_EQ(Shown(t), TPMTrayIcon::DefaultPicture(false));
+    t->SetOfflineIconFile(none);
+    EXPECT_FALSE(crossed());
+
+    QImage large(1200, 600, QImage::Format_ARGB32);
+    large.fill(Qt::blue);
+    const QString path = Dir.filePath("large.png");
+    ASSERT_TRUE(large.save(path));
+    std::string name = path.toStdString();
+    t->SetOfflineIconFile(name);
+    EXPECT_EQ(Shown(t).size(), QSize(256, 128));
+    EXPECT_EQ(Colour(Shown(t)), QColor(Qt::blue));
+}
+
 TEST_F(TrayIcon, ClickSendsOneOrShowsWhyNot)
 {
     TPMTrayIcon *t = TPMTrayIcon::ElemCreate();

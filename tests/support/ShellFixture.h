@@ -60,6 +60,13 @@ struct TShellTest : ::testing::Test
     void SetUp() override
     {
         Hooks() = TShellHooks{};
+        // The one settings object outlives a shell; each start begins as a new program's.
+        if (TGlobalSettings *g = TGlobalSettings::Instance()) {
+            int systemSep = 0;
+            g->SetDecimalChoice(systemSep);
+            g->AutoLoadProject = g->StartInRunMode = false;
+            g->UnloadedProject.clear();
+        }
         CreateMainForm();
         TPMPort::FreeAllPorts();
         MainForm->show();
@@ -70,15 +77,6 @@ struct TShellTest : ::testing::Test
         if (Terminal)
             Terminal->Disconnect();
         DeInit();
-        // The settings object outlives a start of the shell, as it would the
-        // program's one start: the next test starts from the defaults.
-        if (TGlobalSettings *g = TGlobalSettings::Instance()) {
-            int systemSep = 0;
-            bool off = false;
-            g->SetDecimalChoice(systemSep);
-            g->SetAutoLoadProject(off);
-            g->SetStartInRunMode(off);
-        }
         Hooks() = TShellHooks{};
         TResStrings::RestoreDefaults();
         Lang = QStringLiteral("nn");

@@ -1,0 +1,32 @@
+#pragma once
+// Picture files read once for everyone who names them: the pictures of the
+// instruments and the sheet backgrounds share what was read of a file while
+// any of them holds it, and a few recent ones are kept beyond that.
+
+#include "uPMElementCore.h"
+#include "uProjectFiles.h"
+
+#include <QImage>
+#include <QString>
+
+class TPictureStore {
+public:
+    // A picture of more pixels than the largest instrument holds is read
+    // scaled down to as many, in proportion.
+    static constexpr qint64 MaxPixels = qint64(MaxElementExtent) * MaxElementExtent;
+    // What is kept of pictures no one holds any longer.
+    static constexpr qint64 KeptBytes = 32 * 1024 * 1024;
+    static constexpr int KeptPictures = 64;
+
+    // Reads the picture file at Path (as TProjectFiles::ReadPicture); a file
+    // read before and unchanged since gives what was read then. Picture
+    // changes only when the result is TPictureRead::Read.
+    static TPictureRead Read(const QString &Path, QImage &Picture);
+    // Forgets what no one holds beyond what is kept: before another file is
+    // read, and at the next turn of the event loop unless a project is being
+    // loaded, whose instruments may name a picture again.
+    static void PruneLater();
+    static void Prune();
+    // The bytes of the pictures remembered.
+    static qint64 Bytes();
+};
