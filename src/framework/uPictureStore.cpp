@@ -88,13 +88,14 @@ void AddLine(const std::vector<png_byte> &Source, const TSpread &Across, float W
     }
 }
 
-// A target line from its sums, each the average over Area source pixels; the
-// sums start again from 0.
-void StoreLine(std::vector<float> &Sum, float Area, QRgb *Line)
+// A target line of Width pixels from its sums, each the average over Area
+// source pixels; the sums, the spare one beyond the line's end among them,
+// start again from 0.
+void StoreLine(std::vector<float> &Sum, float Area, QRgb *Line, int Width)
 {
     const float Scale = 1.0f / Area;
     auto Channel = [Scale](float V) { return std::min(int(V * Scale + 0.5f), 255); }; // sums are never negative
-    for (std::size_t T = 0; T < Sum.size() / 4; ++T)
+    for (std::size_t T = 0; T < std::size_t(Width); ++T)
         Line[T] = qRgba(Channel(Sum[4 * T]), Channel(Sum[4 * T + 1]), Channel(Sum[4 * T + 2]), Channel(Sum[4 * T + 3]));
     std::fill(Sum.begin(), Sum.end(), 0.0f);
 }
@@ -163,7 +164,7 @@ bool ReadPngScaled(QFile &File, QSize Size, QImage &Out)
     for (png_uint_32 Y = 0; Y < Height; ++Y) {
         png_read_row(R->Png, R->Line.data(), nullptr);
         for (const int T = int(R->Down.Target[Y]); Done < T; ++Done) {
-            StoreLine(R->Sum, Area, reinterpret_cast<QRgb *>(Out.scanLine(Done)));
+            StoreLine(R->Sum, Area, reinterpret_cast<QRgb *>(Out.scanLine(Done)), Size.width());
             std::swap(R->Sum, R->Next);
         }
         const float Share = R->Down.Share[Y];
@@ -172,7 +173,7 @@ bool ReadPngScaled(QFile &File, QSize Size, QImage &Out)
             AddLine(R->Line, R->Across, 1.0f - Share, R->Next);
     }
     for (; Done < Size.height(); ++Done) {
-        StoreLine(R->Sum, Area, reinterpret_cast<QRgb *>(Out.scanLine(Done)));
+        StoreLine(R->Sum, Area, reinterpret_cast<QRgb *>(Out.scanLine(Done)), Size.width());
         std::swap(R->Sum, R->Next);
     }
     return true;
