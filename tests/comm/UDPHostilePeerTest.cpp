@@ -3,45 +3,22 @@
 // frames at full speed. Afterwards the port still applies a valid frame and
 // still sends, and the heap did not grow with the flood.
 
+#include "HeapInUse.h"
 #include "PortTestSupport.h"
 #include "UdpPeer.h"
 #include "uUDPPort.h"
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cstddef>
 #include <random>
 #include <string>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PELMORA_SANITIZED_HEAP 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PELMORA_SANITIZED_HEAP 1
-#endif
-#ifdef PELMORA_SANITIZED_HEAP
-#include <sanitizer/allocator_interface.h>
-#endif
-
 namespace {
 
 // The largest payload of one UDP datagram over IPv4.
 constexpr std::size_t MaxDatagram = 65507;
-
-// Bytes the program holds on the heap now; a sanitizer keeps its own heap.
-std::size_t HeapInUse()
-{
-#ifdef PELMORA_SANITIZED_HEAP
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
 
 class UDPHostilePeerTest : public PortHub {
 protected:

@@ -1,10 +1,11 @@
+#include "HeapInUse.h"
 #include "uGraphicTools.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <algorithm>
-#include <fstream>
+#include <cstddef>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -122,23 +123,16 @@ TEST(GraphicTools, RememberedTextMetricsFollowFontAndText)
 // of tens of thousands of characters, edited, is one new text per key stroke.
 TEST(GraphicTools, RememberedTextMetricsAreBoundedByTheirCharacters)
 {
-    auto residentKB = [] {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.starts_with("VmRSS:"))
-                return std::stol(line.substr(6));
-        return 0L;
-    };
     const QFont font("DejaVu Sans", 10);
     QString text(32767, u'0');
     GetTextWidth(text, font);
-    const long before = residentKB();
+    const auto before = std::ptrdiff_t(HeapInUse());
     for (int i = 0; i < 600; ++i) { // 38 MB of distinct texts
         text[0] = QChar(u'a' + i % 26);
         text[1] = QChar(u'a' + i / 26);
         GetTextWidth(text, font);
     }
-    EXPECT_LT(residentKB() - before, 16 * 1024);
+    EXPECT_LT(std::ptrdiff_t(HeapInUse()) - before, std::ptrdiff_t(16) << 20);
     const QImage device(1, 1, QImage::Format_RGB32);
     EXPECT_EQ(GetTextWidth(text, font), QFontMetrics(font, &device).horizontalAdvance(text));
 }
