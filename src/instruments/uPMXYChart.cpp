@@ -117,13 +117,6 @@ void TPMXYChart::ResetCommand()
     Refresh();
 }
 
-void TPMXYChart::SetXRange(double a, double b)
-{
-    XMin = a;
-    XMax = b;
-    SetXExtent(a, b);
-}
-
 void TPMXYChart::SetLineVisible(bool &b)
 {
     for (TChartSeries &s : Chart->Series)

@@ -33,7 +33,6 @@ public:
     TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
 
     void ResetCommand() override;
-    void SetXRange(double a, double b);
 
     void GetLineVisible(bool &b) { b = Chart->Series[0].LineVisible; }
     void SetLineVisible(bool &b);
@@ -44,6 +43,6 @@ public:
 
 protected:
     TChartClass &Class() const override { return ClassData; }
-    void XRangeChanged() override { SetXRange(XMin, XMax); }
+    void XRangeChanged() override { SetXExtent(XMin, XMax); }
     const TPMElementCore *XFormula() const override { return this; }
 };
