@@ -52,8 +52,10 @@ double AdjustedInterval(TIntervalMode mode, double s, double z)
 // far down stays as it is.
 double RoundToInterval(double v, double s)
 {
-    if (v == 0 || !std::isfinite(v))
-        return v == 0 ? 0.0 : v;
+    if (v == 0)
+        return 0.0; // never -0
+    if (!std::isfinite(v))
+        return v;
     const double last = std::floor(std::log10(s)) - RoundDigits;
     const double significant = std::floor(std::log10(std::fabs(v))) - last + 1;
     if (significant < 1)
