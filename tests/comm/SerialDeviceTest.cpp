@@ -105,7 +105,9 @@ TEST_F(OpenLine, CarriesBytesUnchangedBothWays) {
   const std::string Bytes = "#1F10;\r\n\t/#3F1;\x01";
   Pty.Write(Bytes);
   EXPECT_EQ(ReadFor(Device, Bytes.size()), Bytes);
-  ASSERT_TRUE(Device.Write("#2F3,5;\n"));
+  std::string_view Rest = "#2F3,5;\n";
+  ASSERT_TRUE(Device.WriteAvailable(Rest));
+  EXPECT_TRUE(Rest.empty());
   EXPECT_EQ(Pty.Read(8), "#2F3,5;\n");
 }
 

@@ -224,6 +224,7 @@ TEST(TimeoutThread, EndsTheArmedRequestAtItsDeadlineAndNoOther) {
   THTTPClient Http;
   Http.SetTimeout(60000);
   TTimeoutThread Watchdog(Http);
+  ASSERT_TRUE(Watchdog.Create());
   Http.SetBody("stall");
   EXPECT_FALSE(Http.Perform("POST", Peer.Url(), Watchdog.Arm(100)));
   EXPECT_FALSE(Peer.WasReleased()) << "the watchdog, not the server, ended it";
