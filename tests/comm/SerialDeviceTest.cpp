@@ -1,4 +1,5 @@
 #include "LineSettingsProbe.h"
+#include "LoadedMachine.h"
 #include "PtyPair.h"
 #include "uSerialDevice.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 std::string ReadFor(TSerialDevice &Device, std::size_t Count) {
   std::string Got;
-  auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto End = std::chrono::steady_clock::now() + LoadedMachineCap;
   while (Got.size() < Count && std::chrono::steady_clock::now() < End) {
     if (!Device.WaitReadable(10))
       continue;
