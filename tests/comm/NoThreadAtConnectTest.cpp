@@ -19,6 +19,12 @@ namespace {
 
 class NoThreadAtConnect : public PortHub {
 protected:
+  // The HTTP peer makes its threads once it serves; none of them may be refused.
+  void SetUp() override {
+    THTTPClient Warm;
+    ASSERT_TRUE(Warm.Perform("GET", Http.Url()));
+  }
+
   TPtyPair Pty;
   TUdpPeer Udp;
   THttpPeer Http;
