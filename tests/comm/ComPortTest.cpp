@@ -181,7 +181,7 @@ TEST_F(ComPortTest, ALineThatTakesNothingHoldsUpOnlyItsOwnPort) {
   });
   for (int I = 1; I <= Frames; ++I) {
     F.Hub.Send(1, "#1F" + std::to_string(I) + ";");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a device's pace, not a wait
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // a panel's pace, not a wait
   }
   EXPECT_EQ(Arrived.get(), std::size_t(Frames)) << "the UDP peer lost frames to the stalled line";
   EXPECT_GT(F.Notify.SendLoss, 0) << "the stalled line's loss is shown";
