@@ -75,6 +75,10 @@ namespace {
 constexpr auto SettleTime = std::chrono::milliseconds(100);
 // The reader's wait for bytes; also bounds how long a stop request waits.
 constexpr int ReceiveWaitMs = 10;
+// The writer's wait for room on a full line, which bounds a stop request's wait as well.
+constexpr int RoomWaitMs = 10;
+// The writer's wait for frames, cut short by each new one.
+constexpr auto IdleWait = std::chrono::milliseconds(100);
 constexpr std::size_t MaxListedPorts = 100;
 
 } // namespace
@@ -107,6 +111,35 @@ void TComThread::Execute() {
     Thread.Pause(std::chrono::milliseconds(ReceiveWaitMs));
   }
   Assembler.Abort();
+}
+
+TComWriter::TComWriter(TComPort &Port) : Port(Port), Thread([this] { Execute(); }) {}
+
+void TComWriter::Enqueue(const std::string &Frame) {
+  if (Thread.Terminated())
+    return;
+  Queue.Add(Frame);
+  Thread.Wake();
+}
+
+void TComWriter::Execute() {
+  while (!Thread.Terminated())
+    Queue.WorkOff(Thread, IdleWait, [this](const std::string &Frame) { Write(Frame); });
+}
+
+// A frame goes whole, however long the line stays full; only a stop or a
+// failed line cuts it. The wait for room is outside the lock, so the reader
+// goes on meanwhile.
+void TComWriter::Write(std::string_view Frame) {
+  while (!Frame.empty() && !Thread.Terminated()) {
+    bool Alive = false;
+    {
+      std::lock_guard L(Port.Lock);
+      Alive = Port.Serial.WriteAvailable(Frame);
+    }
+    if (!Alive || (!Frame.empty() && !Port.Serial.AwaitRoom(RoomWaitMs)))
+      return;
+  }
 }
 
 TComPort::TComPort() { CreatePortBox(); }
@@ -142,7 +175,12 @@ void TComPort::Connect() {
     return;
   }
   Thread = std::make_unique<TComThread>(*this);
-  bool Ok = Serial.Open(Port) && Serial.Configure(Baudrate, Databits, Parity, Stopbits);
+  {
+    std::lock_guard L(WriterLock);
+    Writer = std::make_unique<TComWriter>(*this);
+  }
+  bool Ok = Thread->Create() && Writer->Create() && Serial.Open(Port) &&
+            Serial.Configure(Baudrate, Databits, Parity, Stopbits);
   if (Ok)
     std::this_thread::sleep_for(SettleTime);
   Connected = Ok && Serial.LastError() == TSerialDevice::ErrNone;
@@ -153,20 +191,22 @@ void TComPort::Connect() {
 void TComPort::Start() {
   if (Thread)
     Thread->Start();
+  if (Writer)
+    Writer->Start();
 }
 
-// The reader ends first, then a send under way finishes, and only then is the
-// device closed: nothing touches a closed descriptor.
+// Both threads end before the device is closed: nothing touches a closed
+// descriptor. A frame the writer had begun is cut off there.
 void TComPort::Disconnect() {
   if (!Thread)
     return;
   Thread->Stop();
   Connected = false;
-  {
-    std::lock_guard L(Lock);
-    Serial.Close();
-  }
+  Writer->Stop();
+  Serial.Close();
   Thread.reset();
+  std::lock_guard L(WriterLock);
+  Writer.reset();
 }
 
 bool TComPort::CheckFailed() { return Serial.Failed(); }
@@ -174,9 +214,9 @@ bool TComPort::CheckFailed() { return Serial.Failed(); }
 void TComPort::Send(const std::string &Frame) {
   if (!Connected)
     return;
-  std::lock_guard L(Lock);
-  if (Serial.IsOpen())
-    Serial.Write(Frame);
+  std::lock_guard L(WriterLock);
+  if (Writer)
+    Writer->Enqueue(Frame);
 }
 
 std::string TComPort::GetDescription() const { return Port + " | " + std::to_string(Baudrate); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TComPort;
@@ -25,6 +26,8 @@ class TComThread {
 public:
   explicit TComThread(TComPort &Port);
 
+  // Makes the thread, held until Start; false when the system made none.
+  bool Create() { return Thread.Create(); }
   void Start() { Thread.Start(); }
   void Stop() { Thread.Stop(); }
   // Error code of the last receive (TSerialDevice's codes).
@@ -36,6 +39,30 @@ private:
 
   TComPort &Port;
   TFrameAssembler Assembler{TFrameAssembler::TMode::Stream};
+  TPortThread Thread;
+};
+
+// The sending side of one connected serial port: frames wait in the port's
+// own queue and go to the line on this thread, so a line that takes nothing
+// holds up only this port, never the run's transmit thread and the other
+// ports behind it.
+class TComWriter {
+public:
+  explicit TComWriter(TComPort &Port);
+
+  // Makes the thread, held until Start; false when the system made none.
+  bool Create() { return Thread.Create(); }
+  void Start() { Thread.Start(); }
+  void Stop() { Thread.Stop(); }
+  // Transmit thread: queues a frame without waiting.
+  void Enqueue(const std::string &Frame);
+
+private:
+  void Execute();
+  void Write(std::string_view Frame);
+
+  TComPort &Port;
+  TPortSendQueue Queue;
   TPortThread Thread;
 };
 
@@ -80,6 +107,7 @@ public:
 
 private:
   friend class TComThread;
+  friend class TComWriter;
 
   std::string Port = DefaultSerialPort();
   int Baudrate = 115200;
@@ -87,11 +115,14 @@ private:
   char Parity = 'N';
   int Stopbits = 0;
 
-  // The reader and the sender share the device; Lock keeps their calls on it
-  // apart, and Disconnect takes it before it closes the device.
+  // The reader and the writer share the device; Lock keeps their calls on it
+  // apart, and neither waits for the line while holding it.
   TSerialDevice Serial;
   std::mutex Lock;
   std::unique_ptr<TComThread> Thread;
+  // Guards the writer against a Send on the transmit thread while Disconnect frees it.
+  std::mutex WriterLock;
+  std::unique_ptr<TComWriter> Writer;
 };
 
 // Serial devices found under SysRoot (the kernel's tty class), as DevRoot + name,

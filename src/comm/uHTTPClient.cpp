@@ -38,6 +38,13 @@ bool NamesAHost(const std::string &Url) {
   return Named;
 }
 
+// Whether the transfer's host name has resolved (an address counts at once).
+bool NameResolved(CURL *Easy) {
+  curl_off_t Resolved = 0;
+  curl_easy_getinfo(Easy, CURLINFO_NAMELOOKUP_TIME_T, &Resolved);
+  return Resolved > 0;
+}
+
 } // namespace
 
 THTTPClient::THTTPClient() {
@@ -127,6 +134,8 @@ bool THTTPClient::RunTransfer(std::uint64_t Ticket, bool &Running) {
     if (Stopped(Ticket) || (TimeoutMs > 0 && Left <= TClock::duration::zero()) ||
         curl_multi_perform(H.Multi, &Active) != CURLM_OK)
       return false;
+    if (LookupHeld && NameResolved(H.Easy))
+      LetLookupGo();
     if (Active > 0) {
       const auto Wait = TimeoutMs > 0 ? std::min<TClock::duration>(PollStep, Left) : PollStep;
       const auto WaitMs = std::chrono::ceil<std::chrono::milliseconds>(Wait).count();
@@ -143,15 +152,21 @@ bool THTTPClient::RunTransfer(std::uint64_t Ticket, bool &Running) {
 }
 
 bool THTTPClient::Perform(const std::string &Method, const std::string &Url, std::uint64_t Ticket) {
-  if (Stopped(Ticket) || !Prepare(Method, Url) || (NamesAHost(Url) && !TLookupLimit::HasRoom()))
+  if (Stopped(Ticket) || !Prepare(Method, Url))
     return false;
+  const bool Named = NamesAHost(Url);
+  if (Named && !TLookupLimit::Reserve())
+    return false;
+  LookupHeld = Named;
   curl_multi_add_handle(H.Multi, H.Easy);
   bool Running = false;
   bool Ok = RunTransfer(Ticket, Running);
   if (Running)
     Abandon();
-  else
+  else {
     curl_multi_remove_handle(H.Multi, H.Easy);
+    LetLookupGo();
+  }
   if (!Ok)
     Response.clear();
   return Ok;
@@ -161,7 +176,8 @@ bool THTTPClient::Perform(const std::string &Method, const std::string &Url, std
 // so nothing of it is left for the next request; but while its host name is
 // still being looked up, it waits for the lookup, which cannot be cancelled
 // and may take many seconds. Such a transfer goes to the program's reaper,
-// counted as a pending lookup, and the client goes on with new handles at once.
+// counted as a pending lookup with the place its request holds, and the
+// client goes on with new handles at once.
 void THTTPClient::Abandon() {
   THandles Old;
   {
@@ -169,16 +185,23 @@ void THTTPClient::Abandon() {
     Old = H;
     H = NewHandles();
   }
-  curl_off_t Resolved = 0;
-  curl_easy_getinfo(Old.Easy, CURLINFO_NAMELOOKUP_TIME_T, &Resolved);
   auto Release = [Old] {
     curl_multi_remove_handle(Old.Multi, Old.Easy);
     FreeHandles(Old);
   };
-  if (Resolved > 0)
+  if (NameResolved(Old.Easy)) {
     Release();
-  else
-    TLookupLimit::Reap(Release);
+    LetLookupGo();
+    return;
+  }
+  TLookupLimit::Reap(Release, LookupHeld);
+  LookupHeld = false;
+}
+
+void THTTPClient::LetLookupGo() {
+  if (LookupHeld)
+    TLookupLimit::Release();
+  LookupHeld = false;
 }
 
 void THTTPClient::Abort(std::uint64_t Ticket) {

@@ -58,6 +58,8 @@ private:
   static void FreeHandles(const THandles &H);
   // Lets go of an unfinished transfer and goes on with new handles.
   void Abandon();
+  // Gives back the place among the pending lookups, if this request holds one.
+  void LetLookupGo();
 
   bool Prepare(const std::string &Method, const std::string &Url);
   // Drives the transfer until it ends, is stopped or passes its time-out;
@@ -73,6 +75,9 @@ private:
   int TimeoutMs = 60000;
   long StatusCode = 0;
   bool Truncated = false;
+  // The request holds a place among the program's pending lookups
+  // (TLookupLimit): from its start until its host name has resolved.
+  bool LookupHeld = false;
   const std::atomic<bool> *Cancel = nullptr;
   std::atomic<std::uint64_t> AbortTicket{0};
 };

@@ -72,18 +72,24 @@ bool TLookupLimit::Start(std::function<void()> Lookup) {
   return true;
 }
 
-bool TLookupLimit::HasRoom() {
+bool TLookupLimit::Reserve() {
   TState &S = State();
   std::lock_guard L(S.Lock);
   StartReaper(S);
-  return S.Pending < MaxPending;
+  if (S.Pending >= MaxPending)
+    return false;
+  ++S.Pending;
+  return true;
 }
 
-void TLookupLimit::Reap(std::function<void()> Work) {
+void TLookupLimit::Release() { Finished(); }
+
+void TLookupLimit::Reap(std::function<void()> Work, bool Reserved) {
   TState &S = State();
   std::lock_guard L(S.Lock);
   S.Work.push_back(std::move(Work));
-  ++S.Pending;
+  if (!Reserved)
+    ++S.Pending;
   StartReaper(S);
 }
 

@@ -10,6 +10,26 @@ std::vector<TPMPort*> PortList;
 bool AnyConnected = false;
 std::atomic<bool> Testing{false};
 
+TPortSendQueue::TPortSendQueue() : TStringBuffer(100)
+{
+    OnFull = [](TBufferBase&) { CommHooks.Notify->SetSendLoss(); };
+}
+
+bool TPortSendQueue::WorkOff(TPortThread& Thread, std::chrono::milliseconds Idle,
+                             const std::function<void(const std::string&)>& Send)
+{
+    if (!StartRead()) {
+        Thread.Pause(Idle);
+        return false;
+    }
+    // The half is read to its end, as every reader of a double buffer must.
+    std::string Frame;
+    while (Read(Frame))
+        if (!Thread.Terminated())
+            Send(Frame);
+    return true;
+}
+
 TPMPort::TPMPort()
 {
     PortList.push_back(this);

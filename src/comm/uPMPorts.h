@@ -3,16 +3,35 @@
 // enabled/connected state, the terminal echo choice, the channel filter and the
 // class procedures that act on all ports of `PortList` at once.
 
+#include "uBuffer.h"
 #include "uCommHooks.h"
+#include "uPortThread.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TFrameAssembler;
+
+// A port's own queue of frames to send, for a port whose sending may wait (a
+// request, a line that takes nothing for a while): that wait then holds up
+// only this port. At most 99 frames wait per half; each further one is lost
+// and shown as send loss.
+class TPortSendQueue : public TStringBuffer {
+public:
+    TPortSendQueue();
+    // One step of the port's sending thread: with nothing queued it waits up
+    // to Idle (cut short by a wake of Thread); else it hands every queued
+    // frame to Send in order, dropping those after a stop request. True when
+    // frames were queued.
+    bool WorkOff(TPortThread& Thread, std::chrono::milliseconds Idle,
+                 const std::function<void(const std::string&)>& Send);
+};
 
 class TPMPort {
 public:

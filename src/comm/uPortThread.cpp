@@ -2,14 +2,38 @@
 
 #include "uTrace.h"
 
+#include <system_error>
+
+bool TPortThread::Create() {
+  if (Thread.joinable())
+    return true;
+  try {
+    Thread = std::thread([this] { Run(); });
+    return true;
+  } catch (const std::system_error &E) {
+    TraceValue("Thread not made:", E.what());
+    return false;
+  }
+}
+
+void TPortThread::Run() {
+  {
+    std::unique_lock L(WakeLock);
+    Signal.wait(L, [this] { return Started || Terminated(); });
+    if (Terminated())
+      return;
+  }
+  Trace("Thread started");
+  Body();
+  Trace("Thread ended");
+}
+
 void TPortThread::Start() {
-  if (Thread.joinable() || Terminated())
-    return;
-  Thread = std::thread([this] {
-    Trace("Thread started");
-    Body();
-    Trace("Thread ended");
-  });
+  {
+    std::lock_guard L(WakeLock);
+    Started = true;
+  }
+  Signal.notify_all();
 }
 
 void TPortThread::Terminate() {
@@ -17,7 +41,7 @@ void TPortThread::Terminate() {
     std::lock_guard L(WakeLock);
     TerminateFlag.store(true);
   }
-  Wake.notify_all();
+  Signal.notify_all();
 }
 
 void TPortThread::Stop() {
@@ -28,5 +52,15 @@ void TPortThread::Stop() {
 
 bool TPortThread::Pause(std::chrono::milliseconds Time) {
   std::unique_lock L(WakeLock);
-  return !Wake.wait_for(L, Time, [this] { return Terminated(); });
+  Signal.wait_for(L, Time, [this] { return Woken || Terminated(); });
+  Woken = false;
+  return !Terminated();
+}
+
+void TPortThread::Wake() {
+  {
+    std::lock_guard L(WakeLock);
+    Woken = true;
+  }
+  Signal.notify_all();
 }

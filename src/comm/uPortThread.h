@@ -1,7 +1,9 @@
 #pragma once
-// The thread of a port (receive loop, request loop, time-out watchdog): made
-// when the port connects, started when the run starts, and ended by a stop
-// request and a join, never by waiting a fixed time.
+// The thread of a port (receive loop, send loop, request loop, time-out
+// watchdog) and the run's transmit thread: made when the port or the run
+// connects, held until it is started, and ended by a stop request and a join,
+// never by waiting a fixed time. A thread the system will not make fails the
+// connect that needs it instead of ending the program.
 
 #include <atomic>
 #include <chrono>
@@ -17,22 +19,34 @@ public:
   TPortThread(const TPortThread &) = delete;
   TPortThread &operator=(const TPortThread &) = delete;
 
+  // Makes the thread, which waits for Start before it runs the body; false
+  // when the system made none. Once made, a further call does nothing.
+  bool Create();
+  // Lets a made thread run the body; does nothing for one never made.
   void Start();
   // Asks the loop to end; wakes a Pause at once.
   void Terminate();
-  // Terminate, then wait for the loop to end. Safe when it never started.
+  // Terminate, then wait for the thread to end. Safe when it never started;
+  // a thread stopped before it started never runs the body.
   void Stop();
 
   bool Terminated() const { return TerminateFlag.load(std::memory_order_relaxed); }
   // For loops that hand the flag on (the HTTP client looks at it while it waits).
   const std::atomic<bool> &TerminatedFlag() const { return TerminateFlag; }
-  // Waits up to Time unless a stop is requested; false when it was.
+  // Waits up to Time unless a stop is requested or Wake is called; false when
+  // a stop was requested.
   bool Pause(std::chrono::milliseconds Time);
+  // Ends the Pause under way, or else the next one, at once: new work came.
+  void Wake();
 
 private:
+  void Run();
+
   std::function<void()> Body;
   std::thread Thread;
   std::atomic<bool> TerminateFlag{false};
   std::mutex WakeLock;
-  std::condition_variable Wake;
+  std::condition_variable Signal;
+  bool Started = false; // guarded by WakeLock
+  bool Woken = false;   // guarded by WakeLock
 };

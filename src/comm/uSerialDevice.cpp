@@ -177,7 +177,7 @@ std::size_t TSerialDevice::ReadAvailable(char *Buffer, std::size_t Size) {
   return 0;
 }
 
-bool TSerialDevice::Write(std::string_view Data) {
+bool TSerialDevice::WriteAvailable(std::string_view &Data) {
   while (!Data.empty()) {
     ssize_t N = ::write(Fd, Data.data(), Data.size());
     if (N > 0) {
@@ -191,9 +191,15 @@ bool TSerialDevice::Write(std::string_view Data) {
         DeviceFailed.store(true, std::memory_order_relaxed);
       return false;
     }
-    pollfd P{Fd, POLLOUT, 0};
-    if (::poll(&P, 1, 1000) <= 0 || (P.revents & POLLOUT) == 0)
-      return false;
+    return true; // the line is full for now
   }
   return true;
+}
+
+// The reader's error state stays as it is: a full line is no receive error.
+bool TSerialDevice::AwaitRoom(int TimeoutMs) {
+  pollfd P{Fd, POLLOUT, 0};
+  if (::poll(&P, 1, TimeoutMs) <= 0)
+    return true; // no room yet, or a signal: look again
+  return (P.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }

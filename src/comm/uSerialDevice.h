@@ -45,8 +45,12 @@ public:
   bool WaitReadable(int TimeoutMs);
   // Reads what is there without waiting; 0 when nothing was there or on failure.
   std::size_t ReadAvailable(char *Buffer, std::size_t Size);
-  // Writes all of Data; gives up when the line takes nothing for a second.
-  bool Write(std::string_view Data);
+  // Writes what the line takes now, without waiting, and removes it from
+  // Data; false when the line failed, so the rest can never go.
+  bool WriteAvailable(std::string_view &Data);
+  // Waits up to TimeoutMs for room to write, also outside the caller's lock;
+  // false when the line hung up or failed, so no room will ever come.
+  bool AwaitRoom(int TimeoutMs);
 
   // Error code of the last wait or read: ErrNone, ErrTimeout, ErrDeviceFailed or errno.
   int LastError() const { return LastErr.load(std::memory_order_relaxed); }

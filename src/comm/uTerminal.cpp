@@ -174,8 +174,14 @@ void TTerminal::Connect()
     CommHooks.View->ProcessMessages();
     SendQueue.Clear();
     TransmitThread = std::make_unique<TTransmitThread>(*this);
-    TPMPort::ConnectAll();
-    Connected = AnyConnected;
+    // Without the transmit thread no frame could be sent: the run fails as
+    // one whose ports all failed.
+    const bool CanSend = TransmitThread->Create();
+    if (CanSend)
+        TPMPort::ConnectAll();
+    else
+        CommHooks.Notify->SetConnLost();
+    Connected = CanSend && AnyConnected;
     if (Connected) {
         StartRun();
         ShowState(TRunView::Connected);
@@ -252,37 +258,16 @@ void TTerminal::ToggleAlive()
 
 // ---- Transmit thread ----
 
-void TTransmitThread::Start()
-{
-    if (!Thread.joinable())
-        Thread = std::thread([this] { Execute(); });
-}
-
-void TTransmitThread::StopThread()
-{
-    {
-        std::lock_guard Lock(WakeLock);
-        Terminated = true;
-    }
-    Wake.notify_all();
-    if (Thread.joinable())
-        Thread.join();
-}
-
 void TTransmitThread::Execute()
 {
     using namespace std::chrono_literals;
-    std::unique_lock Lock(WakeLock);
-    while (!Wake.wait_for(Lock, 10ms, [this] { return Terminated; })) {
-        Lock.unlock();
-        std::string Frame;
-        int Channel = 0;
+    std::string Frame;
+    int Channel = 0;
+    while (Thread.Pause(10ms))
         // The whole half goes out before the stop request is looked at again.
         if (Hub.SendQueue.StartRead())
             while (Hub.SendQueue.Read(Frame, Channel))
                 TPMPort::SendFrame(Channel, Frame);
-        Lock.lock();
-    }
 }
 
 // Built by appending: GCC 12 takes "literal" + a temporary string for an

@@ -7,15 +7,14 @@
 #include "uBuffer.h"
 #include "uCommHooks.h"
 #include "uLists.h"
+#include "uPortThread.h"
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 class TPMPort;
 class TTerminal;
@@ -36,21 +35,19 @@ public:
 // Drains the hub's send queue to the ports every 10 ms during a run.
 class TTransmitThread {
 public:
-    explicit TTransmitThread(TTerminal& Hub) : Hub(Hub) {}
-    ~TTransmitThread() { StopThread(); }
+    explicit TTransmitThread(TTerminal& Hub) : Hub(Hub), Thread([this] { Execute(); }) {}
 
-    void Start();
+    // Makes the thread, held until Start; false when the system made none.
+    bool Create() { return Thread.Create(); }
+    void Start() { Thread.Start(); }
     // Asks the loop to end and joins it; frames still queued are not sent.
-    void StopThread();
+    void StopThread() { Thread.Stop(); }
 
 private:
     void Execute();
 
     TTerminal& Hub;
-    std::thread Thread;
-    std::mutex WakeLock;
-    std::condition_variable Wake;
-    bool Terminated = false; // guarded by WakeLock
+    TPortThread Thread;
 };
 
 class TTerminal {

@@ -48,16 +48,22 @@ void TUDPPort::Connect() {
     return;
   }
   Thread = std::make_unique<TUDPThread>(*this);
-  if (!Socket.Bind(Ip, Port))
-    Trace("UDP:Bind fehlgeschlagen;" + Socket.LastErrorDesc());
-  else if (!Socket.Connect(ClientIp, ClientPort))
-    Trace("UDP:Connect fehlgeschlagen;" + Socket.LastErrorDesc());
-  else {
-    Trace("UDP:Bind erfolgreich");
-    Trace("UDP:Connect erfolgreich");
-    Connected = true;
-  }
+  Connected = Thread->Create() && OpenSocket();
   TPMPort::Connect();
+}
+
+bool TUDPPort::OpenSocket() {
+  if (!Socket.Bind(Ip, Port)) {
+    Trace("UDP:Bind fehlgeschlagen;" + Socket.LastErrorDesc());
+    return false;
+  }
+  if (!Socket.Connect(ClientIp, ClientPort)) {
+    Trace("UDP:Connect fehlgeschlagen;" + Socket.LastErrorDesc());
+    return false;
+  }
+  Trace("UDP:Bind erfolgreich");
+  Trace("UDP:Connect erfolgreich");
+  return true;
 }
 
 void TUDPPort::Start() {

@@ -20,6 +20,8 @@ class TUDPThread {
 public:
   explicit TUDPThread(TUDPPort &Port);
 
+  // Makes the thread, held until Start; false when the system made none.
+  bool Create() { return Thread.Create(); }
   void Start() { Thread.Start(); }
   void Stop() { Thread.Stop(); }
 
@@ -64,6 +66,9 @@ public:
 
 private:
   friend class TUDPThread;
+
+  // Binds the socket and connects it to the peer.
+  bool OpenSocket();
 
   std::string Ip = DefaultIp;
   std::string Port = DefaultPort;

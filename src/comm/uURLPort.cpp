@@ -20,8 +20,13 @@ std::string TrimControls(const std::string &S) {
 
 } // namespace
 
-TTimeoutThread::TTimeoutThread(THTTPClient &Http) : Http(Http), Thread([this] { Execute(); }) {
+TTimeoutThread::TTimeoutThread(THTTPClient &Http) : Http(Http), Thread([this] { Execute(); }) {}
+
+bool TTimeoutThread::Create() {
+  if (!Thread.Create())
+    return false;
   Thread.Start();
+  return true;
 }
 
 // A time-out of 0 or below is none: the request is not watched at all.
@@ -66,7 +71,6 @@ void TTimeoutThread::Execute() {
 TURLThread::TURLThread(TURLPort &Port, std::string Url, int Timeout)
     : Port(Port), Url(std::move(Url)), Timeout(Timeout), Thread([this] { Execute(); }) {
   Http.SetCancelFlag(&Thread.TerminatedFlag());
-  Queue.OnFull = [](TBufferBase &) { CommHooks.Notify->SetSendLoss(); };
 }
 
 void TURLThread::Terminate() {
@@ -92,19 +96,9 @@ void TURLThread::Post(const std::string &Frame) {
 }
 
 void TURLThread::Execute() {
-  while (!Thread.Terminated()) {
-    if (!Queue.StartRead()) {
-      Thread.Pause(QueuePoll);
-      continue;
-    }
-    // The half is read to its end; after a stop request its frames are dropped.
-    std::string Frame;
-    while (Queue.Read(Frame))
-      if (!Thread.Terminated())
-        Post(Frame);
-    if (Port.TerminalPort)
+  while (!Thread.Terminated())
+    if (Queue.WorkOff(Thread, QueuePoll, [this](const std::string &Frame) { Post(Frame); }) && Port.TerminalPort)
       CommHooks.Term->AddChar('|');
-  }
 }
 
 TURLPort::TURLPort() { CreatePortBox(); }
@@ -127,15 +121,21 @@ void TURLPort::Connect() {
     TimeoutThread = std::make_unique<TTimeoutThread>(URLThread->Http);
     URLThread->Watchdog = TimeoutThread.get();
   }
+  // Without either thread the port could neither send nor end a request.
+  Connected = URLThread->Create() && TimeoutThread->Create() && Probe();
+  TPMPort::Connect();
+}
+
+bool TURLPort::Probe() {
   THTTPClient &Http = URLThread->Http;
   Http.SetCredentials(Username, Password);
   Http.Clear();
   Http.SetTimeout(ConnectTimeoutMs);
   std::uint64_t Ticket = TimeoutThread->Arm(ConnectTimeoutMs);
-  Connected = Http.Perform("GET", Url, Ticket);
+  const bool Answered = Http.Perform("GET", Url, Ticket);
   TimeoutThread->Disarm();
   Http.SetTimeout(Timeout);
-  TPMPort::Connect();
+  return Answered;
 }
 
 void TURLPort::Start() {

@@ -22,6 +22,8 @@
 class TTimeoutThread {
 public:
   explicit TTimeoutThread(THTTPClient &Http);
+  // Makes the watchdog and lets it run; false when the system made no thread.
+  bool Create();
   void Stop() { Thread.Stop(); }
 
   // Returns the ticket that the armed request must carry; Ms <= 0 arms nothing.
@@ -48,6 +50,8 @@ class TURLThread {
 public:
   TURLThread(TURLPort &Port, std::string Url, int Timeout);
 
+  // Makes the thread, held until Start; false when the system made none.
+  bool Create() { return Thread.Create(); }
   void Start() { Thread.Start(); }
   // Asks the loop to end and ends a request under way at once.
   void Terminate();
@@ -55,7 +59,7 @@ public:
   void Enqueue(const std::string &Frame);
 
   THTTPClient Http;
-  TStringBuffer Queue{100};
+  TPortSendQueue Queue;
   TTimeoutThread *Watchdog = nullptr;
 
 private:
@@ -99,6 +103,9 @@ public:
 
 private:
   friend class TURLThread;
+
+  // The probing GET of a connect; true when any answer came in time.
+  bool Probe();
 
   std::string Url;
   int Timeout = 60000;

@@ -1,9 +1,13 @@
 #include "PortTestSupport.h"
 #include "PtyPair.h"
+#include "UdpPeer.h"
 #include "uComPort.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <set>
+#include <string_view>
 
 namespace {
 
@@ -133,6 +137,65 @@ TEST_F(ComPortTest, ARunOverTheLineEndsWhenTheDeviceIsPulled) {
   EXPECT_FALSE(Port->Connected);
   EXPECT_FALSE(F.Hub.Connected);
   EXPECT_EQ(F.Notify.ConnLost, 1);
+}
+
+// The numbers of the frames "#1F<n>;" that Bytes is made of, in order; -1
+// for anything that is not such a frame.
+std::vector<int> FrameNumbers(std::string_view Bytes) {
+  std::vector<int> Numbers;
+  while (!Bytes.empty()) {
+    const std::size_t End = Bytes.find(';');
+    const std::string_view Frame = Bytes.substr(0, End);
+    int N = -1;
+    if (End != std::string_view::npos && Frame.starts_with("#1F") && Frame.size() > 3 &&
+        Frame.find_first_not_of("0123456789", 3) == std::string_view::npos)
+      N = std::stoi(std::string(Frame.substr(3)));
+    Numbers.push_back(N);
+    Bytes.remove_prefix(End == std::string_view::npos ? Bytes.size() : End + 1);
+  }
+  return Numbers;
+}
+
+// A device that stops reading costs only its own port: the UDP peer gets
+// every frame of a burst far beyond what the line could take, the line's
+// frames beyond its port's queue are lost and shown as send loss, and once
+// the device reads again the line goes on with whole frames in order.
+TEST_F(ComPortTest, ALineThatTakesNothingHoldsUpOnlyItsOwnPort) {
+  TUdpPeer Peer;
+  int OwnPort = 0;
+  NewLoopbackPort(Peer, OwnPort);
+  F.Hub.Connect();
+  ASSERT_TRUE(F.Hub.Connected);
+  ASSERT_TRUE(Port->Connected);
+  const std::size_t Stuffed = Pty.StopReading('x');
+  ASSERT_GT(Stuffed, 0u);
+
+  constexpr int Frames = 300;
+  auto Arrived = std::async(std::launch::async, [&] {
+    std::set<std::string> Got;
+    const auto End = std::chrono::steady_clock::now() + LoadedMachineCap;
+    while (Got.size() < Frames && std::chrono::steady_clock::now() < End)
+      if (auto D = Peer.Receive(std::chrono::milliseconds(100)))
+        Got.insert(*D);
+    return Got.size();
+  });
+  for (int I = 1; I <= Frames; ++I) {
+    F.Hub.Send(1, "#1F" + std::to_string(I) + ";");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // a panel's pace, not a wait
+  }
+  EXPECT_EQ(Arrived.get(), std::size_t(Frames)) << "the UDP peer lost frames to the stalled line";
+  EXPECT_GT(F.Notify.SendLoss, 0) << "the stalled line's loss is shown";
+
+  F.Hub.Send(1, "#1F0;");
+  const std::string Line = Pty.ReadUntil("#1F0;");
+  ASSERT_TRUE(Line.ends_with("#1F0;")) << "the line did not go on";
+  ASSERT_GT(Line.size(), Stuffed);
+  EXPECT_EQ(Line.substr(0, Stuffed), std::string(Stuffed, 'x'));
+  std::vector<int> Numbers = FrameNumbers(std::string_view(Line).substr(Stuffed));
+  ASSERT_EQ(Numbers.back(), 0);
+  Numbers.pop_back();
+  for (std::size_t I = 0; I < Numbers.size(); ++I)
+    EXPECT_GT(Numbers[I], I == 0 ? 0 : Numbers[I - 1]) << "whole frames in order, at " << I;
 }
 
 TEST(ComPort, DefaultsAndDescription) {

@@ -5,6 +5,9 @@
 
 #include <httplib.h>
 
+#include "LoadedMachine.h"
+#include "PollUntil.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -26,8 +29,7 @@ public:
     Port = Server.bind_to_any_port("127.0.0.1");
     Thread = std::thread([this] { Server.listen_after_bind(); });
     // stop() before the loop runs would be lost and the join would hang.
-    for (int I = 0; I < 1000 && !Server.is_running(); ++I)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PollUntil([this] { return Server.is_running(); }, LoadedMachineCap, std::chrono::milliseconds(5));
   }
   ~THttpPeer() {
     Release();
@@ -75,7 +77,7 @@ public:
     return Recorded;
   }
   // Polls until Count requests have come, bounded.
-  bool WaitForRequests(std::size_t Count, std::chrono::seconds Bound = std::chrono::seconds(10)) {
+  bool WaitForRequests(std::size_t Count, std::chrono::milliseconds Bound = LoadedMachineCap) {
     std::unique_lock L(M);
     return Cv.wait_for(L, Bound, [&] { return Recorded.size() >= Count; });
   }

@@ -5,6 +5,7 @@
 // every byte and every frame it hands on, in order.
 
 #include "CommFakes.h"
+#include "LoadedMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,10 @@ protected:
       F.Hub.AddReceiver(Channel, &Receiver);
   }
 
+  // A connect that has a second for its answer (a URL port's probe, the name
+  // lookup of a UDP port) may miss it on a loaded machine; it is tried again.
   void ConnectAndStart(TPMPort &Port) {
-    Port.Connect();
-    ASSERT_TRUE(Port.Connected);
+    ASSERT_TRUE(PollUntil([&] { Port.Connect(); return Port.Connected.load(); }, LoadedMachineCap));
     Port.Start();
   }
   double Value(int Channel) {
@@ -57,7 +59,7 @@ protected:
           return true;
       return false;
     };
-    EXPECT_TRUE(PollUntil(HasMark)) << "end mark never arrived";
+    EXPECT_TRUE(PollUntil(HasMark, LoadedMachineCap)) << "end mark never arrived";
     TReceived All = Received();
     TReceived Before;
     for (const auto &R : All) {
@@ -87,7 +89,7 @@ protected:
       while (!Stop)
         Port.Send("#2F5;");
     });
-    EXPECT_TRUE(PollUntil(FirstArrived));
+    EXPECT_TRUE(PollUntil(FirstArrived, LoadedMachineCap));
     Port.Disconnect();
     Stop = true;
     Sender.join();

@@ -8,6 +8,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "LoadedMachine.h"
+
 #include <chrono>
 #include <string>
 
@@ -49,14 +51,45 @@ public:
     }
   }
   // Reads until Count bytes came or the bound passed.
-  std::string Read(std::size_t Count, std::chrono::milliseconds Bound = std::chrono::seconds(5)) const {
+  std::string Read(std::size_t Count, std::chrono::milliseconds Bound = LoadedMachineCap) const {
+    return ReadWhile([Count](const std::string &Got) { return Got.size() < Count; }, Bound);
+  }
+  // Reads until what came ends with Mark, or the bound passed.
+  std::string ReadUntil(const std::string &Mark, std::chrono::milliseconds Bound = LoadedMachineCap) const {
+    return ReadWhile([&Mark](const std::string &Got) { return !Got.ends_with(Mark); }, Bound);
+  }
+
+  // The device stops reading: the line toward it is filled from the program's
+  // side until it takes nothing more, also after the kernel moved what it
+  // could on. Returns how many bytes of Filler that took; the device finds
+  // them first when it reads again.
+  std::size_t StopReading(char Filler) const {
+    const int Flags = ::fcntl(Slave, F_GETFL);
+    ::fcntl(Slave, F_SETFL, Flags | O_NONBLOCK);
+    const std::string Chunk(256, Filler);
+    std::size_t Stuffed = 0;
+    pollfd P{Slave, POLLOUT, 0};
+    do {
+      ssize_t N = 0;
+      while ((N = ::write(Slave, Chunk.data(), Chunk.size())) > 0)
+        Stuffed += static_cast<std::size_t>(N);
+    } while (::poll(&P, 1, 200) > 0 && (P.revents & POLLOUT) != 0);
+    ::fcntl(Slave, F_SETFL, Flags);
+    return Stuffed;
+  }
+
+  std::string SlavePath;
+
+private:
+  template <class More>
+  std::string ReadWhile(More WantsMore, std::chrono::milliseconds Bound) const {
     std::string Got;
     auto End = std::chrono::steady_clock::now() + Bound;
-    while (Got.size() < Count && std::chrono::steady_clock::now() < End) {
+    while (WantsMore(Got) && std::chrono::steady_clock::now() < End) {
       pollfd P{Master, POLLIN, 0};
       if (::poll(&P, 1, 20) <= 0)
         continue;
-      char Buf[512];
+      char Buf[4096];
       ssize_t N = ::read(Master, Buf, sizeof Buf);
       if (N > 0)
         Got.append(Buf, static_cast<std::size_t>(N));
@@ -64,9 +97,6 @@ public:
     return Got;
   }
 
-  std::string SlavePath;
-
-private:
   int Master = -1;
   int Slave = -1;
 };

@@ -1,4 +1,5 @@
 #include "LineSettingsProbe.h"
+#include "LoadedMachine.h"
 #include "PtyPair.h"
 #include "uSerialDevice.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 std::string ReadFor(TSerialDevice &Device, std::size_t Count) {
   std::string Got;
-  auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto End = std::chrono::steady_clock::now() + LoadedMachineCap;
   while (Got.size() < Count && std::chrono::steady_clock::now() < End) {
     if (!Device.WaitReadable(10))
       continue;
@@ -105,7 +106,9 @@ TEST_F(OpenLine, CarriesBytesUnchangedBothWays) {
   const std::string Bytes = "#1F10;\r\n\t/#3F1;\x01";
   Pty.Write(Bytes);
   EXPECT_EQ(ReadFor(Device, Bytes.size()), Bytes);
-  ASSERT_TRUE(Device.Write("#2F3,5;\n"));
+  std::string_view Rest = "#2F3,5;\n";
+  ASSERT_TRUE(Device.WriteAvailable(Rest));
+  EXPECT_TRUE(Rest.empty());
   EXPECT_EQ(Pty.Read(8), "#2F3,5;\n");
 }
 

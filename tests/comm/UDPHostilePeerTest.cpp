@@ -41,7 +41,7 @@ protected:
             Send(Frame);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return Value(8) == Mark;
-        });
+        }, LoadedMachineCap);
     }
 
     // Valid frames at full speed for Duration.

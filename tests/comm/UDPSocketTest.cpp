@@ -1,3 +1,4 @@
+#include "LoadedMachine.h"
 #include "UdpPeer.h"
 #include "uUDPSocket.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 std::string ReceiveWithin(TUDPSocket &Socket) {
   std::string Datagram;
-  auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto End = std::chrono::steady_clock::now() + LoadedMachineCap;
   while (std::chrono::steady_clock::now() < End)
     if (Socket.Receive(Datagram, 10))
       return Datagram;
