@@ -999,7 +999,8 @@ TEST_F(TermConsPages, ARecordFileRemovedOrRenamedDuringARunIsMadeAnew)
 {
     QTemporaryDir project;
     ProjectPath = project.path().toStdString() + "/";
-    const QString path = project.filePath(QStringLiteral("log.txt")), moved = project.filePath(QStringLiteral("old.txt"));
+    const QString path = project.filePath(QStringLiteral("log.txt"));
+    const QString moved = project.filePath(QStringLiteral("old.txt"));
     Cons->RecFile = "log.txt";
     MainForm->CheckBoxConsRec->setChecked(true);
     HubConnect();

@@ -31,7 +31,10 @@ protected:
                     "file \"" + FileOf(I) + "\"\n";
         return Text;
     }
-    static std::string FileOf(int Recorder) { return Recorder == 1 ? "rec.dat" : "rec" + std::to_string(Recorder) + ".dat"; }
+    static std::string FileOf(int Recorder)
+    {
+        return Recorder == 1 ? "rec.dat" : "rec" + std::to_string(Recorder) + ".dat";
+    }
     std::vector<std::string> Rows(const std::string &File = "rec.dat") const
     {
         std::istringstream In(ReadFile(Dir / File));
