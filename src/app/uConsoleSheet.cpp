@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <utility>
 
 TCons *Cons = nullptr;
 
@@ -136,17 +138,16 @@ void TConsoleSheet::resizeEvent(QResizeEvent *)
 TCons::TCons(TConsoleSheet *sheet, TRibbon ribbon)
     : FSheet(sheet), FRibbon(ribbon), FStartFolder(QDir::currentPath())
 {
-    TextBuffer.OnFull = [](TBufferBase &) { CommHooks.Notify->SetRecvLoss(); };
+    TextBuffer.OnFull = [this](TBufferBase &) {
+        FTextsDropped = true;
+        CommHooks.Notify->SetRecvLoss();
+    };
     // The samples show the colours the memo starts with.
     SetFontColor(MemoFont().Color);
     SetBackColor(BackColor());
 }
 
-TCons::~TCons()
-{
-    if (RecOpen)
-        FRecord.close();
-}
+TCons::~TCons() = default;
 
 bool TCons::AddText(std::string_view text)
 {
@@ -161,14 +162,21 @@ void TCons::Flush()
     std::string text;
     if (TextBuffer.StartRead())
         while (TextBuffer.Read(text))
-            ProcessText(text);
-    if (RecOpen && !FRecord.flush() && !RecFailed)
+            CutText(text);
+    ShowCut();
+    if (FTextsDropped.exchange(false) && RecActive && RecOpen && !RecFailed)
         ShowRecFailed(true);
+}
+
+void TCons::ProcessText(const std::string &bytes)
+{
+    CutText(bytes);
+    ShowCut();
 }
 
 // The type letter goes; a number's text shows exactly as received. The pieces stay
 // bytes as they arrived, for the record file; only the memo decodes them.
-void TCons::ProcessText(const std::string &bytes)
+void TCons::CutText(const std::string &bytes)
 {
     if (bytes.empty() || std::string_view("FSfs").find(bytes[0]) == std::string_view::npos)
         return;
@@ -186,38 +194,92 @@ void TCons::ProcessText(const std::string &bytes)
     }
 }
 
+// Each piece is decoded on its own, as it came, so the memo reads the same
+// however the texts were gathered.
 void TCons::ShowText(std::string_view piece)
 {
     if (piece.empty())
         return;
-    if (RecActive)
-        WriteRecord(piece);
-    if (Active) {
-        QTextCursor c(FSheet->Memo1->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText(MemoText(piece));
+    if (RecActive && RecOpen) {
+        FRecordLine += piece;
+        if (FRecordLine.size() >= MaxRecordLine)
+            EndRecordLine();
     }
+    if (Active)
+        (FMemo.NewLines.empty() ? FMemo.LastLine : FMemo.NewLines.back()) += MemoText(piece);
 }
 
 void TCons::NewLine()
 {
-    if (RecActive)
-        WriteLineEnd();
+    if (RecActive && RecOpen)
+        EndRecordLine();
     if (!Active)
         return;
-    QTextDocument *doc = FSheet->Memo1->document();
-    QTextCursor c(doc);
-    c.beginEditBlock();
-    const bool full = doc->blockCount() >= MemoLines;
-    c.movePosition(QTextCursor::End);
-    c.insertBlock();
-    if (full) {
-        c.movePosition(QTextCursor::Start);
-        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
+    FMemo.NewLines.emplace_back();
+    if (FMemo.NewLines.size() >= std::size_t(MemoLines))
+        FMemo.Replaced = true;
+    if (FMemo.NewLines.size() > std::size_t(MemoLines))
+        FMemo.NewLines.pop_front();
+}
+
+void TCons::ShowCut()
+{
+    ShowMemoLines();
+    WriteRecordLines();
+}
+
+// The memo keeps its last MemoLines lines: what one line after the other would
+// leave, in one edit.
+void TCons::ShowMemoLines()
+{
+    const TMemoLines lines = std::exchange(FMemo, {});
+    if (lines.LastLine.isEmpty() && lines.NewLines.empty())
+        return;
+    if (lines.Replaced) {
+        FSheet->Memo1->setPlainText(QStringList(lines.NewLines.begin(), lines.NewLines.end()).join(u'\n'));
+    } else {
+        QTextDocument *doc = FSheet->Memo1->document();
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        c.movePosition(QTextCursor::End);
+        c.insertText(lines.LastLine);
+        for (const QString &line : lines.NewLines) {
+            c.insertBlock();
+            c.insertText(line);
+        }
+        if (const int surplus = doc->blockCount() - MemoLines; surplus > 0) {
+            c.movePosition(QTextCursor::Start);
+            c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, surplus);
+            c.removeSelectedText();
+        }
+        c.endEditBlock();
     }
-    c.endEditBlock();
-    ScrollToEnd();
+    if (!lines.NewLines.empty())
+        ScrollToEnd();
+}
+
+void TCons::EndRecordLine()
+{
+    FRecordLines += FRecordLine;
+    FRecordLines += '\n';
+    FRecordLine.clear();
+}
+
+// The file takes whole lines: a line the disk has no room for is lost whole,
+// shown on the record status frame and by the record-loss warning; recording
+// goes on with the next line once there is room.
+void TCons::WriteRecordLines()
+{
+    if (FRecordLines.empty())
+        return;
+    const std::string lines = std::exchange(FRecordLines, {});
+    const std::size_t kept = FRecord.Write(lines);
+    if (kept == lines.size())
+        return;
+    TraceValue("Lines lost", std::to_string(std::count(lines.begin() + std::ptrdiff_t(kept), lines.end(), '\n')));
+    CommHooks.Notify->SetRecordLoss();
+    if (!RecFailed)
+        ShowRecFailed(true);
 }
 
 void TCons::ScrollToEnd()
@@ -296,54 +358,43 @@ QString TCons::RecordFileName() const
 
 // A file that cannot be opened or written is no reason to stop a run: recording stays
 // on, the texts go only to the memo and the record status frame shows the failure.
+// A record appended to is parted from the one before by an empty line.
 void TCons::OpenRecord()
 {
     if (RecOpen)
         return;
-    const QString name = RecordFileName();
-    TraceValue("Filename:", name.toStdString());
-    FRecord.setFileName(name);
-    QByteArray head = RecAppend ? QByteArray("\n") : QByteArray();
-    head += TFileHandling::RecordHeaderLine().toUtf8() + '\n';
-    if (!TFileConsent::MayWrite(name.toStdString()) ||
-        !TFileHandling::OpenFile(FRecord, RecAppend ? TFileOpen::Append : TFileOpen::Create) ||
-        FRecord.write(head) != head.size()) {
-        FRecord.close();
+    const std::string name = RecordFileName().toStdString();
+    TraceValue("Filename:", name);
+    auto head = [](bool empty) {
+        std::string lines = empty ? "" : "\n";
+        lines += TFileHandling::RecordHeaderLine().toStdString();
+        return lines + '\n';
+    };
+    if (!TFileConsent::MayWrite(name) ||
+        !FRecord.Open(name, RecAppend ? TFileOpen::Append : TFileOpen::Create, head)) {
         Trace("File open error");
         ShowRecFailed(true);
         return;
     }
     RecOpen = true;
     RecAppend = true;
+    FRecordLine.clear();
     Trace("File opened");
-    ShowRecFailed(false);
+    ShowRecFailed(FRecord.HeadDue());
 }
 
+// The record ends with a whole line, also when the device has not ended its last.
 void TCons::CloseRecord()
 {
     if (!RecOpen)
         return;
     Flush();
-    const bool ok = FRecord.flush();
-    FRecord.close();
-    Trace(ok && FRecord.error() == QFileDevice::NoError ? "File closed" : "File close error");
+    if (!FRecordLine.empty()) {
+        EndRecordLine();
+        WriteRecordLines();
+    }
+    Trace(FRecord.Close() ? "File closed" : "File close error");
     RecOpen = false;
-}
-
-void TCons::Write(const QByteArray &bytes)
-{
-    if (RecOpen && FRecord.write(bytes) != bytes.size() && !RecFailed)
-        ShowRecFailed(true);
-}
-
-void TCons::WriteRecord(std::string_view piece)
-{
-    Write(QByteArray(piece.data(), qsizetype(piece.size())));
-}
-
-void TCons::WriteLineEnd()
-{
-    Write(QByteArray("\n"));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,10 +7,12 @@
 #include "uBuffer.h"
 #include "uCommHooks.h"
 #include "uGraphicTools.h"
+#include "uLineFile.h"
 
-#include <QFile>
+#include <QStringList>
 #include <QWidget>
 #include <atomic>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -33,7 +35,9 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 };
 
-// The page's logic. AddText is the only call from other threads.
+// The page's logic. AddText is the only call from other threads. The texts of
+// a tick reach the memo and the record file at once: the memo takes only the
+// lines it keeps, and the file whole lines, each line as soon as it ends.
 class TCons : public TConsSink
 {
 public:
@@ -46,6 +50,13 @@ public:
     };
     // Lines the memo keeps: the first drops out when a line end comes beyond them.
     static constexpr int MemoLines = 201;
+    // Texts that may wait for a tick: every line of a port at 100 000 lines a
+    // second while the tick is more than two seconds late. A text holds at
+    // most a frame, so a half of the queue takes at most some 75 MiB.
+    static constexpr int MaxQueuedTexts = 1 << 18;
+    // A line the device never ends goes to the record file in parts of this
+    // length, each on a line of its own, rather than being held without end.
+    static constexpr std::size_t MaxRecordLine = 64 * 1024;
 
     TCons(TConsoleSheet *sheet, TRibbon ribbon);
     ~TCons() override;
@@ -60,9 +71,9 @@ public:
     void Flush() override;
     bool IsActive() const override { return Active; }
     bool IsRecording() const override { return RecActive; }
+    // One text, shown and recorded at once, as a tick shows and records all
+    // of its texts.
     void ProcessText(const std::string &text);
-    void ShowText(std::string_view piece);
-    void NewLine();
     void ClearView();
     void SetActive(bool state);
     void SetRecActive(bool state);
@@ -73,8 +84,6 @@ public:
     void ChooseFont();
     void OpenRecord();
     void CloseRecord();
-    void WriteRecord(std::string_view piece);
-    void WriteLineEnd();
     // The record file's full name as the next opening uses it.
     QString RecordFileName() const;
     void ScrollToEnd();
@@ -90,7 +99,7 @@ public:
     std::atomic<bool> Active{false};
     std::atomic<bool> RecActive{false};
     std::string RecFile = "ConsoleLog.txt";
-    TStringExtendBuffer TextBuffer{32, 64};
+    TStringExtendBuffer TextBuffer{32, MaxQueuedTexts};
     bool RecOpen = false;
     bool RecAppend = false;
     // The record file could not be opened or written while recording was on; the
@@ -98,13 +107,34 @@ public:
     bool RecFailed = false;
 
 private:
+    // What the texts cut so far bring to the memo: pieces for its last line,
+    // then new lines, of which only the last MemoLines count.
+    struct TMemoLines
+    {
+        QString LastLine;
+        std::deque<QString> NewLines;
+        // So many lines came that the memo's own are all gone.
+        bool Replaced = false;
+    };
+    void CutText(const std::string &bytes);
+    void ShowText(std::string_view piece);
+    void NewLine();
+    void ShowCut();
+    void ShowMemoLines();
+    void WriteRecordLines();
+    void EndRecordLine();
     void SetFontColor(TColor color);
     void ShowRecFailed(bool failed);
-    void Write(const QByteArray &bytes);
 
     TConsoleSheet *FSheet;
     TRibbon FRibbon;
-    QFile FRecord;
+    // Set when the queue dropped a text; any thread.
+    std::atomic<bool> FTextsDropped{false};
+    TLineFile FRecord;
+    TMemoLines FMemo;
+    // The record's line that has not ended yet, and the lines ended since
+    // the file was last written.
+    std::string FRecordLine, FRecordLines;
     QString FStartFolder; // where the record file dialog starts
 };
 

@@ -204,14 +204,17 @@ void TTerminal::Disconnect()
     ShowState(TRunView::Disconnected);
 }
 
+// The instruments start before any port reads: a device that sends the moment
+// its port connects finds the recorders' files open, so every value of the run
+// reaches them. What it sent meanwhile waits in the port's device or socket.
 void TTerminal::StartRun()
 {
     TPMPort::ResetIndicators();
     CommHooks.Term->UpdateStatus();
     CommHooks.Cons->Start();
     TransmitThread->Start();
-    TPMPort::StartAll();
     CommHooks.Elements->StartAll();
+    TPMPort::StartAll();
     CommHooks.View->SetSlowTimer(true);
     CommHooks.View->SetFastTimer(true);
 }

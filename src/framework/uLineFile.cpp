@@ -1,5 +1,7 @@
 #include "uLineFile.h"
 
+#include "uFileConsent.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,17 +37,76 @@ bool EndsInsideLine(const std::string &Path)
     return Inside;
 }
 
+bool IsEmpty(int Fd)
+{
+    struct stat St{};
+    return ::fstat(Fd, &St) == 0 && St.st_size == 0;
+}
+
+// Whether Path still names the file open as Fd.
+bool StandsAt(int Fd, const std::string &Path)
+{
+    struct stat Open{}, Named{};
+    return ::fstat(Fd, &Open) == 0 && ::stat(Path.c_str(), &Named) == 0 && Open.st_dev == Named.st_dev &&
+           Open.st_ino == Named.st_ino;
+}
+
 } // namespace
 
-bool TLineFile::Open(const std::string &Path, TFileOpen How)
+bool TLineFile::Open(const std::string &Path, TFileOpen How, THead Head)
 {
     Close();
-    FFd = OpenRegularFile(Path, How);
-    FEndsInsideLine = FFd >= 0 && How == TFileOpen::Append && EndsInsideLine(Path);
-    return FFd >= 0;
+    FPath = Path;
+    FHead = std::move(Head);
+    if (!OpenFd(How)) {
+        Close();
+        return false;
+    }
+    WriteHead();
+    return true;
+}
+
+bool TLineFile::OpenFd(TFileOpen How)
+{
+    FFd = OpenRegularFile(FPath, How);
+    if (FFd < 0)
+        return false;
+    FEndsInsideLine = How == TFileOpen::Append && EndsInsideLine(FPath);
+    FHeadDue = FHead ? FHead(IsEmpty(FFd)) : std::string();
+    return true;
+}
+
+// Lines written into a file that was removed or renamed meanwhile would go
+// where nobody looks for them: the record goes on in a file at its path. One
+// that stands there by then is appended to, never emptied.
+void TLineFile::FollowPath()
+{
+    if (FPath.empty() || (FFd >= 0 && StandsAt(FFd, FPath)))
+        return;
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+    FHeadDue.clear();
+    if (TFileConsent::MayWrite(FPath))
+        OpenFd(TFileOpen::Append);
+}
+
+bool TLineFile::WriteHead()
+{
+    if (!FHeadDue.empty())
+        FHeadDue.erase(0, Put(FHeadDue));
+    return FHeadDue.empty();
 }
 
 std::size_t TLineFile::Write(std::string_view Text)
+{
+    FollowPath();
+    if (FFd < 0 || !WriteHead())
+        return 0;
+    return Put(Text);
+}
+
+std::size_t TLineFile::Put(std::string_view Text)
 {
     if (FFd < 0 || Text.empty())
         return 0;
@@ -69,6 +130,8 @@ std::size_t TLineFile::Write(std::string_view Text)
 
 bool TLineFile::Close()
 {
+    FPath.clear();
+    FHeadDue.clear();
     if (FFd < 0)
         return true;
     const bool Closed = ::close(FFd) == 0;

@@ -2,33 +2,55 @@
 // A record file written in whole lines. A write that a full disk cuts short is
 // taken back to its last line end, so the file never ends inside a line and
 // what follows starts on a line of its own; the file stays open, so a later
-// write goes on once there is room again.
+// write goes on once there is room again. The lines a record begins with (its
+// head) stand before any other line, also when they had to wait for room, and
+// a file removed or renamed while it is written is made anew at its path.
 
 #include "uRegularFile.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 class TLineFile {
 public:
+    // The head lines for the file the record goes to, given whether that
+    // file is empty.
+    using THead = std::function<std::string(bool Empty)>;
+
     TLineFile() = default;
     ~TLineFile() { Close(); }
     TLineFile(const TLineFile &) = delete;
     TLineFile &operator=(const TLineFile &) = delete;
 
     // Opens Path by the rule of OpenRegularFile, to be made or emptied
-    // (Create) or written at its end (Append). Before the first line appended
-    // to a file that ends inside a line, that line is ended.
-    bool Open(const std::string &Path, TFileOpen How);
-    // Writes Text, lines that each end in '\n'. Returns how much of it is in
-    // the file: all of it, or the lines up to the last whole one that fitted.
+    // (Create) or written at its end (Append), and writes the head as far as
+    // there is room. Before the first line appended to a file that ends inside
+    // a line, that line is ended.
+    bool Open(const std::string &Path, TFileOpen How, THead Head = {});
+    // Writes Text, lines that each end in '\n', after the head lines still
+    // due. Returns how much of Text is in the file: all of it, or the lines up
+    // to the last whole one that fitted. When the path no longer names the
+    // file being written (it was removed or renamed), the path is opened
+    // anew to be appended to, with a head of its own, as far as the user may
+    // write there; until that succeeds nothing is written.
     std::size_t Write(std::string_view Text);
+    // Head lines that found no room yet.
+    bool HeadDue() const { return !FHeadDue.empty(); }
     // False when the system reported an error on closing.
     bool Close();
 
 private:
+    bool OpenFd(TFileOpen How);
+    void FollowPath();
+    bool WriteHead();
+    std::size_t Put(std::string_view Text);
+
     int FFd = -1;
+    std::string FPath;
+    THead FHead;
+    std::string FHeadDue;
     // The file ends inside a line that something else cut short.
     bool FEndsInsideLine = false;
 };

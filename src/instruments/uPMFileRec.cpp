@@ -196,6 +196,7 @@ void TPMFileRec::FlushRows()
     if (lost <= 0)
         return;
     TraceValue("Filerec:Rows lost", std::to_string(lost));
+    CommHooks.Notify->SetRecordLoss();
     if (!FileFailed)
         ShowFileFailed(true);
 }
@@ -203,18 +204,12 @@ void TPMFileRec::FlushRows()
 std::int64_t TPMFileRec::WriteRows()
 {
     const char sep = CsvFile ? ';' : ' ';
-    std::string text = PendingHead;
-    const std::size_t head = text.size();
+    std::string text;
     std::int64_t number = RowCounter;
     while (KombiBuffer.Next())
         text += RowLine(++number, sep) + '\n';
-    if (text.empty())
-        return 0;
     const std::size_t kept = RecordFile.Write(text);
-    PendingHead.erase(0, std::min(kept, head));
-    const std::int64_t written = kept > head ? std::count(text.begin() + std::ptrdiff_t(head),
-                                                           text.begin() + std::ptrdiff_t(kept), '\n')
-                                             : 0;
+    const std::int64_t written = std::count(text.begin(), text.begin() + std::ptrdiff_t(kept), '\n');
     RowCounter += written;
     return written;
 }
@@ -240,23 +235,25 @@ bool TPMFileRec::OpenRecordFile()
         return false;
     if (!TFileConsent::MayWrite(path))
         return false;
-    PendingHead.clear();
+    // A csv file begins with its separator line, also one made anew during the run.
+    const bool csv = CsvFile;
+    auto head = [csv](bool empty) {
+        std::string lines = empty && csv ? "sep=;\n" : "";
+        lines += TProjectFiles::RecordHeaderLine().toStdString();
+        return lines + '\n';
+    };
     if (FileCreated) {
-        if (!RecordFile.Open(path, TFileOpen::Append))
+        if (!RecordFile.Open(path, TFileOpen::Append, head))
             return false;
         StartTick = Clock->GetTickCount64() - PausedTime;
     } else {
-        if (!RecordFile.Open(path, TFileOpen::Create))
+        if (!RecordFile.Open(path, TFileOpen::Create, head))
             return false;
         FileCreated = true;
         RowCounter = 0;
         PausedTime = 0;
         StartTick = Clock->GetTickCount64();
-        if (CsvFile)
-            PendingHead = "sep=;\n";
     }
-    PendingHead += TProjectFiles::RecordHeaderLine().toStdString() + '\n';
-    PendingHead.erase(0, RecordFile.Write(PendingHead));
     return true;
 }
 
@@ -273,11 +270,9 @@ void TPMFileRec::StreamStart()
     DroppedRows = 0;
     FileOpen = OpenRecordFile();
     Trace(FileOpen ? "File opened" : "File open error");
-    if (!FileOpen)
-        RecordFile.Close();
-    else if (!PendingHead.empty())
+    if (FileOpen && RecordFile.HeadDue())
         Trace("File full");
-    ShowFileFailed(!FileOpen || !PendingHead.empty());
+    ShowFileFailed(!FileOpen || RecordFile.HeadDue());
 }
 
 void TPMFileRec::ShowFileFailed(bool failed)

@@ -121,16 +121,12 @@ private:
     void ApplyChannelQty();
     void ShowColumnEntries();
     bool OpenRecordFile();
-    // Writes the lines still due and then the rows queued; returns the rows
-    // that reached the file.
+    // Writes the rows queued; returns those that reached the file.
     std::int64_t WriteRows();
     void ShowFileFailed(bool failed);
     std::string RowLine(std::int64_t number, char sep);
 
     TLineFile RecordFile;
-    // The lines that open this run's record ("sep=;", the header) while the
-    // disk had no room for them; they go before the next rows.
-    std::string PendingHead;
     TKombiArrayExtendBuffer KombiBuffer;
     // Read by the receiving thread for each row.
     std::atomic<std::int64_t> StartTick{0};

@@ -2,10 +2,12 @@
 // page's simulations and value reset, warning labels, dialogs and closing.
 
 #include "EmbeddedModalForm.h"
+#include "FileSizeLimit.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "uAbout.h"
 #include "uCmdArgs.h"
+#include "uConsoleSheet.h"
 #include "uEditMode.h"
 #include "uHooks.h"
 #include "uPMPorts.h"
@@ -308,6 +310,54 @@ TEST_F(ShellTest, ARecorderThatDropsRowsLightsItsOwnWarning)
     EXPECT_FALSE(MainForm->LabelNotifyRecordLoss->isEnabled());
     Terminal->Disconnect();
     r->Clock = &TickCounter;
+}
+
+// Rows or lines a record file had no room for light the record-loss warning,
+// and no other: every frame arrived. The recorder shows the loss on its file
+// name, the console on its record status frame.
+TEST_F(ShellTest, ALossToAFullDiskLightsTheRecordLossWarningAlone)
+{
+    TPMFileRec *r = TPMFileRec::ElemCreate();
+    std::string source = "#3";
+    r->SetSource(source);
+    Cons->RecFile = "console.txt";
+    MainForm->CheckBoxConsRec->setChecked(true);
+    TabBar->SetTabIndex(0); // compiles
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    ASSERT_TRUE(r->FileOpen && Cons->RecOpen);
+    const struct {
+        const char *what;
+        std::function<void()> record;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"recorder",
+         [r] {
+             Terminal->ParseMessage("#3F1;", nullptr, true);
+             r->Refresh();
+         },
+         [r] { return r->FileFailed; }},
+        {"console record",
+         [] {
+             Terminal->ParseMessage("#0SZeile\\n;", nullptr, true);
+             Cons->Flush();
+         },
+         [] { return MainForm->ConsRecStatusFrame->PenColor() == 0x0000FFu; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MainForm->ButtonValReset->Click();
+        {
+            TFileSizeLimit full(0);
+            c.record();
+        }
+        EXPECT_TRUE(c.shown());
+        EXPECT_TRUE(WaitFor([] { return MainForm->LabelNotifyRecordLoss->isEnabled(); }));
+        EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());
+        EXPECT_FALSE(MainForm->LabelNotifySendLoss->isEnabled());
+        EXPECT_FALSE(MainForm->LabelNotifyConnLost->isEnabled());
+    }
+    Terminal->Disconnect();
 }
 
 TEST_F(ShellTest, ValueResetClearsChannelsInstrumentsAndWarnings)

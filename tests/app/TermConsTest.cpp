@@ -5,6 +5,7 @@
 #include "PipeRescue.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
+#include "SmallDisk.h"
 #include "UdpPeer.h"
 #include "uConsoleSheet.h"
 #include "uFileConsent.h"
@@ -35,6 +36,7 @@
 #include <QTextDocument>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/resource.h>
 #include <thread>
 
@@ -536,15 +538,16 @@ TEST_F(TermConsPages, ConsoleShowsChannelZeroLineByLineAndRecordsEachRun)
     EXPECT_TRUE(header.match(lines[0]).hasMatch()) << lines[0].toStdString();
     EXPECT_EQ(lines.mid(1), (QStringList{"Eins", "A", "B", "C12,3ZweiEnd", ""}));
 
-    // The next run appends after an empty line; a new file name starts afresh.
+    // The next run appends after an empty line; a new file name starts afresh. A
+    // line the device has not ended when the record closes is ended there.
     HubConnect();
     Terminal->ParseMessage("#0SDrei;", nullptr, true);
     HubDisconnect();
     lines = ReadFile(folder.File("record.dat")).split(u'\n');
-    ASSERT_EQ(lines.size(), 8) << lines.join(u'|').toStdString();
+    ASSERT_EQ(lines.size(), 9) << lines.join(u'|').toStdString();
     EXPECT_EQ(lines[5], QString());
     EXPECT_TRUE(header.match(lines[6]).hasMatch()) << lines[6].toStdString();
-    EXPECT_EQ(lines[7], QStringLiteral("Drei"));
+    EXPECT_EQ(lines.mid(7), (QStringList{"Drei", ""}));
 
     dialogs.name = folder.File("log2.txt");
     Call(Hooks().ConsChooseRecordFile);
@@ -590,7 +593,7 @@ TEST_F(TermConsPages, TheRecordFileKeepsTheBytesAsTheyArrived)
     QFile f(folder.File("record.dat"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.endsWith(" ---\n\xE4\n\xC3\xA4 x\xFF")) << bytes.toHex().toStdString();
+    EXPECT_TRUE(bytes.endsWith(" ---\n\xE4\n\xC3\xA4 x\xFF\n")) << bytes.toHex().toStdString();
     const QStringList lines = MemoLines(Cons->Sheet()->Memo1);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral(" \uFFFD"));
@@ -627,7 +630,7 @@ TEST_F(TermConsPages, ALineEndsAtTheMarkerFirstThenAtACarriageReturnOrLineFeed)
         Cons->ClearView();
         Cons->ProcessText(c.text);
         EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1), c.memo) << ::testing::PrintToString(std::string(c.text));
-        Cons->NewLine(); // each case on lines of its own in the record file
+        Cons->ProcessText("S\\n"); // each case on lines of its own in the record file
         record += QByteArray(c.record) + '\n';
     }
     HubDisconnect();
@@ -876,3 +879,243 @@ TEST_F(TermConsPages, AConsoleFontWithoutSizeKeepsTheMemosHeightAndIsWrittenInPo
     EXPECT_EQ(memo->font().pointSize(), 20);
     EXPECT_EQ(written(), "consoleFont name=\"DejaVu Sans Mono\" size=20 color=$000000FF");
 }
+
+// ---- console record: the queue, a tick's texts, a full disk, a file taken away --------
+
+namespace {
+
+// The record file's bytes after its first header line.
+QByteArray RecordAfterHeader(const QString &name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    const QByteArray all = f.readAll();
+    return all.mid(all.indexOf('\n') + 1);
+}
+
+} // namespace
+
+// A tick shows and records every text that came since the last at once: the
+// memo and the record end as one text after the other leaves them, whether the
+// texts came one by one or many to a tick through a port's receive thread; so
+// also when more lines came than the memo keeps, and with a character split
+// between two texts.
+TEST_F(TermConsPages, ATickGivesWhatTheTextsOneByOneGive)
+{
+    // Count lines, each in two texts.
+    auto lines = [](int count) {
+        std::vector<std::string> texts;
+        for (int i = 1; i <= count; ++i) {
+            texts.push_back("SZeile " + std::to_string(i));
+            texts.push_back("S.\\n");
+        }
+        return texts;
+    };
+    // The memo holds one line before; it keeps MemoLines.
+    const std::vector<std::pair<const char *, std::vector<std::string>>> cases = {
+        {"mixed", {"SEins\\n", "SA\\nB\\nC", "F12,3", "SZwei", "xNo\\n", "SEnd\r", "S\xC3", "S\xA4\\n", "Srest"}},
+        {"as many lines as the memo keeps", lines(TCons::MemoLines - 1)},
+        {"one more", lines(TCons::MemoLines)},
+        {"two more", lines(TCons::MemoLines + 1)},
+        {"many more", lines(1000)},
+    };
+    NewLoopbackPort(peer, ownPort);
+    MainForm->CheckBoxConsActive->setChecked(true);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    int files = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::vector<std::string> &texts = c.second;
+        QStringList memo[2];
+        QByteArray record[2];
+        for (int way = 0; way < 2; ++way) {
+            Cons->RecFile = "record" + std::to_string(++files) + ".txt";
+            Cons->ClearView();
+            HubConnect();
+            ASSERT_TRUE(Cons->RecOpen);
+            Cons->ProcessText("S(start)"); // the memo's last line goes on
+            if (way == 0) {
+                for (const std::string &text : texts)
+                    Cons->ProcessText(text);
+            } else {
+                std::string datagram;
+                for (const std::string &text : texts)
+                    datagram += "#0" + text + ";";
+                peer.SendTo(ownPort, datagram + "#1F" + std::to_string(texts.size()) + ";");
+                ASSERT_TRUE(WaitFor([&] { return Terminal->Kanal[1].Value == double(texts.size()); }));
+                Cons->Flush();
+            }
+            memo[way] = MemoLines(Cons->Sheet()->Memo1);
+            HubDisconnect();
+            record[way] = RecordAfterHeader(Cons->RecordFileName());
+            Terminal->Kanal[1].Value = 0;
+        }
+        EXPECT_EQ(memo[1], memo[0]);
+        EXPECT_EQ(record[1], record[0]);
+        EXPECT_LE(memo[0].size(), TCons::MemoLines);
+    }
+}
+
+// Every text of a port that delivers far faster than the 100 ms tick takes
+// them waits for the tick; only beyond MaxQueuedTexts is a text dropped, which
+// lights the receive-loss warning and shows on the record status frame.
+TEST_F(TermConsPages, TheQueueKeepsEveryTextOfAFastPortUntilTheTick)
+{
+    MainForm->CheckBoxConsActive->setChecked(true);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    Cons->RecFile = "fast.txt";
+    HubConnect();
+    ASSERT_TRUE(Cons->RecOpen);
+    auto receive = [](int count) {
+        std::thread([count] {
+            for (int i = 1; i <= count; ++i)
+                Terminal->ParseMessage("#0S" + std::to_string(i) + "\\n;", nullptr, true);
+        }).join();
+        Cons->Flush();
+    };
+    receive(100000);
+    EXPECT_FALSE(Notify.RecvLoss);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x00FF00u);
+    const QStringList memo = MemoLines(Cons->Sheet()->Memo1);
+    EXPECT_EQ(memo[memo.size() - 2], QStringLiteral("100000"));
+
+    receive(TCons::MaxQueuedTexts + 10);
+    EXPECT_TRUE(Notify.RecvLoss);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+    HubDisconnect();
+    const QStringList lines = ReadFile(Cons->RecordFileName()).split(u'\n');
+    ASSERT_EQ(lines.size(), 1 + 100000 + TCons::MaxQueuedTexts + 1 + 1);
+    EXPECT_EQ(lines[100000], QStringLiteral("100000"));
+    EXPECT_EQ(lines[100001], QStringLiteral("1"));
+    EXPECT_EQ(lines[lines.size() - 2], QString::number(TCons::MaxQueuedTexts + 1)) << "the first texts are kept";
+}
+
+// A record file removed or renamed during a run: the lines that follow go to a
+// file made anew at its path, under a header of its own; where it cannot be
+// made, the lines are lost, shown on the record status frame and by the
+// record-loss warning.
+TEST_F(TermConsPages, ARecordFileRemovedOrRenamedDuringARunIsMadeAnew)
+{
+    QTemporaryDir project;
+    ProjectPath = project.path().toStdString() + "/";
+    const QString path = project.filePath(QStringLiteral("log.txt"));
+    const QString moved = project.filePath(QStringLiteral("old.txt"));
+    Cons->RecFile = "log.txt";
+    MainForm->CheckBoxConsRec->setChecked(true);
+    HubConnect();
+    ASSERT_TRUE(Cons->RecOpen);
+    Cons->ProcessText("SEins\\n");
+    ASSERT_TRUE(QFile::rename(path, moved));
+    Cons->ProcessText("SZwei\\n");
+    EXPECT_EQ(RecordAfterHeader(moved), QByteArray("Eins\n"));
+    EXPECT_EQ(RecordAfterHeader(path), QByteArray("Zwei\n"));
+    EXPECT_TRUE(ReadFile(path).startsWith(QStringLiteral("--- "))) << "a new file has no empty line first";
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x00FF00u);
+
+    ASSERT_TRUE(QDir(project.path()).removeRecursively());
+    Cons->ProcessText("SDrei\\n");
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+    EXPECT_TRUE(Notify.RecordLoss);
+    HubDisconnect();
+}
+
+struct ConsoleRecordOnASmallDisk : TermConsPages, ::testing::WithParamInterface<TSmallDisk::TKind>
+{
+};
+
+// A device sends console lines, each in two texts, while the disk that holds
+// the project fills and frees, twice, and a second run starts on a full disk.
+// The record holds whole lines only, with no empty line standing for a lost
+// one, each header on a line of its own after an empty line, every line sent
+// while there was room, and it ends with a whole line; a loss shows on the
+// record status frame and lights the record-loss warning.
+TEST_P(ConsoleRecordOnASmallDisk, KeepsWholeLinesAndGoesOnOnceThereIsRoom)
+{
+    TSmallDisk disk(GetParam());
+    if (!disk.Ready())
+        GTEST_SKIP() << "no file system can be mounted here";
+    ProjectPath = disk.Folder() + "/";
+    const std::string path = ProjectPath + "ConsoleLog.txt";
+    Cons->RecFile = "ConsoleLog.txt";
+    MainForm->CheckBoxConsRec->setChecked(true);
+    // Some 60 bytes a line: a hundred of them pass the page a full disk leaves a file.
+    auto line = [](int n) { return "console line " + std::to_string(n) + " " + std::string(40, '.'); };
+    int sent = 0;
+    std::set<int> due; // sent while there was room
+    auto firstHalf = [&](bool room) {
+        ++sent;
+        if (room)
+            due.insert(sent);
+        Terminal->ParseMessage("#0S" + line(sent).substr(0, 6) + ";", nullptr, true);
+    };
+    auto secondHalf = [&] { Terminal->ParseMessage("#0S" + line(sent).substr(6) + "\\n;", nullptr, true); };
+    auto send = [&](int count, bool room) {
+        for (int i = 0; i < count; ++i) {
+            firstHalf(room);
+            secondHalf();
+        }
+        Cons->Flush();
+    };
+
+    HubConnect();
+    ASSERT_TRUE(Cons->RecOpen);
+    send(5, true);
+    firstHalf(false); // the line the disk fills in
+    Cons->Flush();
+    disk.Fill(path);
+    secondHalf();
+    send(100, false);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+    EXPECT_TRUE(Notify.RecordLoss);
+    EXPECT_FALSE(Notify.RecvLoss);
+    disk.Free();
+    send(5, true);
+    disk.Fill(path);
+    send(100, false);
+    disk.Free();
+    send(3, true);
+    Terminal->ParseMessage("#0SEnde;", nullptr, true); // not ended by the device
+    HubDisconnect();
+
+    disk.Fill(path);
+    HubConnect();
+    EXPECT_TRUE(Cons->RecOpen);
+    send(3, false);
+    disk.Free();
+    send(3, true);
+    HubDisconnect();
+
+    const QString content = ReadFile(QString::fromStdString(path));
+    ASSERT_TRUE(content.endsWith(u'\n')) << content.right(80).toStdString();
+    const QStringList lines = content.left(content.size() - 1).split(u'\n');
+    const QRegularExpression header(QStringLiteral("^--- \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d\\.\\d\\d ---$"));
+    std::set<int> recorded;
+    int headers = 0, last = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(i) + ": " + lines[i].toStdString());
+        if (header.match(lines[i]).hasMatch()) {
+            ++headers;
+            EXPECT_TRUE(i == 0 || lines[i - 1].isEmpty());
+        } else if (lines[i].isEmpty()) {
+            EXPECT_TRUE(i + 1 < lines.size() && header.match(lines[i + 1]).hasMatch());
+        } else if (lines[i] != QStringLiteral("Ende")) {
+            const int n = lines[i].section(u' ', 2, 2).toInt();
+            EXPECT_EQ(lines[i].toStdString(), line(n));
+            EXPECT_GT(n, last);
+            last = n;
+            recorded.insert(n);
+        }
+    }
+    EXPECT_EQ(headers, 2);
+    EXPECT_EQ(lines.count(QStringLiteral("Ende")), 1);
+    for (int n : due)
+        EXPECT_TRUE(recorded.count(n)) << "line " << n << " was sent while there was room";
+    EXPECT_LT(recorded.size(), std::size_t(sent)) << "the full disk took no line?";
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, ConsoleRecordOnASmallDisk,
+                         ::testing::Values(TSmallDisk::SizeLimit, TSmallDisk::RealFileSystem),
+                         [](const auto &info) {
+                             return info.param == TSmallDisk::SizeLimit ? "SizeLimit" : "RealFileSystem";
+                         });

@@ -64,6 +64,24 @@ TEST(RunControl, ConnectGoesOnWithThePortThatConnects)
     EXPECT_FALSE(Good->Row()->IndicatorVisible); // run start hides the indicators
 }
 
+// A device may send the moment its port connects, and the port hands on
+// what it sent as soon as it reads: the instruments are started by then, so
+// a recorder has its file open for the run's first value.
+TEST(RunControl, InstrumentsStartBeforeAnyPortReads)
+{
+    HubFixture F;
+    auto* Port = new TFakePort;
+    TCountingElement Receiver;
+    F.Hub.AddReceiver(3, &Receiver);
+    Port->OnStart = [&] { Port->ApplyFrame("#3F1;", true); };
+    int ValuesAtInstrumentStart = -1;
+    F.Elements.OnStart = [&] { ValuesAtInstrumentStart = Receiver.Calculations; };
+    F.Hub.Connect();
+    ASSERT_TRUE(F.Hub.Connected);
+    EXPECT_EQ(ValuesAtInstrumentStart, 0);
+    EXPECT_EQ(Receiver.Calculations, 1);
+}
+
 // Connect lets the GUI handle events while it connects; a second Connect or a
 // connection test arriving then must not start a second attempt.
 TEST(RunControl, ConnectIgnoresReentry)

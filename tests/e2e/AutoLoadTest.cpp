@@ -8,35 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The mapped top-level windows titled "Pelmora": the main window, at its
-// start size, and the message boxes the program shows over it.
-struct TTitled {
-    std::optional<TWindow> Main;
-    std::vector<TWindow> Boxes;
-};
-
-TTitled TitledPelmora()
-{
-    TTitled Found;
-    std::istringstream Ids(Output({"xdotool", "search", "--onlyvisible", "--name", "^Pelmora$"}));
-    for (std::string Id; Ids >> Id;) {
-        const std::string Info = Output({"xwininfo", "-display", XDisplay(), "-id", Id});
-        if (Info.find("IsViewable") == std::string::npos)
-            continue;
-        const TWindow W{std::stoul(Id), QRect(), true};
-        if (Info.find("Width: 974") != std::string::npos)
-            Found.Main = W;
-        else
-            Found.Boxes.push_back(W);
-    }
-    return Found;
-}
 
 TEST(AutoLoad, AMissingLastProjectIsReportedAndStaysNamedForTheNextStart)
 {

@@ -29,6 +29,30 @@ inline void WriteFile(const std::filesystem::path &Name, const std::string &Text
     std::ofstream(Name, std::ios::binary) << Text;
 }
 
+// The mapped top-level windows titled "Pelmora": the main window, at its
+// start size, and the message boxes the program shows over it.
+struct TTitled {
+    std::optional<TWindow> Main;
+    std::vector<TWindow> Boxes;
+};
+
+inline TTitled TitledPelmora()
+{
+    TTitled Found;
+    std::istringstream Ids(Output({"xdotool", "search", "--onlyvisible", "--name", "^Pelmora$"}));
+    for (std::string Id; Ids >> Id;) {
+        const std::string Info = Output({"xwininfo", "-display", XDisplay(), "-id", Id});
+        if (Info.find("IsViewable") == std::string::npos)
+            continue;
+        const TWindow W{std::stoul(Id), QRect(), true};
+        if (Info.find("Width: 974") != std::string::npos)
+            Found.Main = W;
+        else
+            Found.Boxes.push_back(W);
+    }
+    return Found;
+}
+
 // The general set and the UDP port of a project that talks to the peer.
 inline std::string UdpProjectHead(int OwnPort, int PeerPort)
 {
@@ -103,7 +127,7 @@ protected:
     {
         std::vector<std::string> Argv{PELMORA_BIN};
         Argv.insert(Argv.end(), Parameters.begin(), Parameters.end());
-        Program.emplace(Argv, Dir.string(), (Dir / "program.log").string());
+        Program.emplace(Argv, Dir.string(), (Dir / "program.log").string(), InChild);
     }
 
     // The port may bind a while after the program starts: the peer repeats a
@@ -138,7 +162,18 @@ protected:
         return ColourBox(Shot, Colour, Window.Frame.adjusted(0, 120, 0, 0));
     }
 
+    // Whether the program runs, or how it ended.
+    std::string HowItEnded()
+    {
+        if (Program->Running())
+            return "it runs";
+        return Program->EndSignal() ? "it was ended by signal " + std::to_string(Program->EndSignal())
+                                    : "it ended with " + std::to_string(Program->ExitCode());
+    }
+
     const std::string ProbeAnswer = "#2F0;";
+    // Runs in the program's process before it starts (TChild).
+    std::function<void()> InChild;
     std::filesystem::path Dir;
     TUdpPeer Peer;
     int OwnPort = 0;

@@ -61,11 +61,14 @@ bool OnPath(const std::vector<std::string> &Tools)
 
 // ---- child processes ----
 
-TChild::TChild(const std::vector<std::string> &Argv, const std::string &Dir, const std::string &Log)
+TChild::TChild(const std::vector<std::string> &Argv, const std::string &Dir, const std::string &Log,
+               const std::function<void()> &InChild)
 {
     FPid = fork();
     if (FPid != 0)
         return;
+    if (InChild)
+        InChild();
     if (!Dir.empty() && chdir(Dir.c_str()) != 0)
         _exit(127);
     if (!Log.empty()) {
@@ -99,6 +102,7 @@ bool TChild::Reap(int Options)
         return false;
     FEnded = true;
     FExitCode = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
+    FEndSignal = WIFSIGNALED(WaitStatus) ? WTERMSIG(WaitStatus) : 0;
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -24,12 +25,14 @@ bool OnPath(const std::vector<std::string> &Tools);
 std::string Output(const std::vector<std::string> &Argv);
 
 // A child process, started in Dir (when not empty), its output and errors
-// into Log (when not empty); ended with SIGTERM and reaped when the handle
-// goes, unless it ended by itself before.
+// into Log (when not empty), after InChild ran in it (only calls a child of a
+// threaded process may make: setrlimit, signal); ended with SIGTERM and
+// reaped when the handle goes, unless it ended by itself before.
 class TChild
 {
 public:
-    TChild(const std::vector<std::string> &Argv, const std::string &Dir, const std::string &Log = {});
+    TChild(const std::vector<std::string> &Argv, const std::string &Dir, const std::string &Log = {},
+           const std::function<void()> &InChild = {});
     ~TChild();
     TChild(const TChild &) = delete;
     TChild &operator=(const TChild &) = delete;
@@ -39,6 +42,8 @@ public:
     bool WaitExit(std::chrono::milliseconds Bound);
     // The exit code once it ended normally, else -1.
     int ExitCode() const { return FExitCode; }
+    // The signal that ended it, else 0.
+    int EndSignal() const { return FEndSignal; }
 
 private:
     bool Reap(int Options);
@@ -46,6 +51,7 @@ private:
     pid_t FPid = -1;
     bool FEnded = false;
     int FExitCode = -1;
+    int FEndSignal = 0;
 };
 
 // The display (":N") of the test program's own Xvfb, which chose a free

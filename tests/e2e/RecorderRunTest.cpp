@@ -1,8 +1,12 @@
 // The real program recording a fast channel: every value a device sends in a
 // burst far faster than the display refresh reaches the recorder's file, one
-// numbered row each, in order.
+// numbered row each, in order; so do the values a device sends from the
+// moment its port connects.
 
 #include "ProgramRun.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -11,20 +15,29 @@ using namespace std::chrono_literals;
 class RecorderRun : public ProgramRun
 {
 protected:
+    // Recorders of #3 into rec.dat, rec2.dat, ...
+    int Recorders = 1;
+
     std::string ProjectText(int OwnPort, int PeerPort) override
     {
-        return UdpProjectHead(OwnPort, PeerPort) +
-               "PMSHEET\n"
-               "name \"Anlage\"\n" +
-               ProbeForwarder(10, 10) +
-               "PMFILEREC\n"
-               "source \"#3\"\n"
-               "position x=10 y=100\n"
-               "file \"rec.dat\"\n";
+        std::string Text = UdpProjectHead(OwnPort, PeerPort) +
+                           "PMSHEET\n"
+                           "name \"Anlage\"\n" +
+                           ProbeForwarder(10, 10);
+        for (int I = 1; I <= Recorders; ++I)
+            Text += "PMFILEREC\n"
+                    "source \"#3\"\n"
+                    "position x=10 y=" + std::to_string(60 + 45 * I) + "\n"
+                    "file \"" + FileOf(I) + "\"\n";
+        return Text;
     }
-    std::vector<std::string> Rows() const
+    static std::string FileOf(int Recorder)
     {
-        std::istringstream In(ReadFile(Dir / "rec.dat"));
+        return Recorder == 1 ? "rec.dat" : "rec" + std::to_string(Recorder) + ".dat";
+    }
+    std::vector<std::string> Rows(const std::string &File = "rec.dat") const
+    {
+        std::istringstream In(ReadFile(Dir / File));
         std::vector<std::string> Lines;
         for (std::string Line; std::getline(In, Line);)
             Lines.push_back(Line);
@@ -32,16 +45,18 @@ protected:
     }
 };
 
+// Several recorders, so that starting them takes a while.
+class RecorderRunStart : public RecorderRun
+{
+protected:
+    RecorderRunStart() { Recorders = 12; }
+};
+
+// Once the port answers, the recorder has its file open: the burst's first
+// value is the first row.
 TEST_F(RecorderRun, EveryValueOfABurstIsRecorded)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndConnect());
-    // The recorder opens its file as the run starts, which may end a moment
-    // after the port answers: a first value is sent until a row shows it.
-    ASSERT_TRUE(WaitFor([&] {
-        Peer.SendTo(OwnPort, "#3F0;");
-        return Rows().size() > 1;
-    }, 10s)) << "the recorder wrote no row";
-
     constexpr int Values = 20000, PerDatagram = 100;
     for (int First = 1; First <= Values; First += PerDatagram) {
         std::string Datagram;
@@ -60,14 +75,41 @@ TEST_F(RecorderRun, EveryValueOfABurstIsRecorded)
         return !Lines.empty() && Lines.back().ends_with(LastValue);
     }, 10s);
     ASSERT_TRUE(AllThere) << Lines.size() << " lines, the last \"" << (Lines.empty() ? "" : Lines.back()) << "\"";
-    ASSERT_GE(Lines.size(), std::size_t(Values + 2));
-    // Rows are numbered on from the first values sent until one was recorded.
-    const std::size_t First = Lines.size() - Values;
-    const long Number = std::stol(Lines[First]);
+    ASSERT_EQ(Lines.size(), std::size_t(Values + 1));
     int Wrong = 0;
-    for (int I = 0; I < Values; ++I)
-        Wrong += Lines[First + std::size_t(I)] != std::to_string(Number + I) + " " + std::to_string(I + 1);
-    EXPECT_EQ(Wrong, 0) << "first row \"" << Lines[First] << "\"";
+    for (int I = 1; I <= Values; ++I)
+        Wrong += Lines[std::size_t(I)] != std::to_string(I) + " " + std::to_string(I);
+    EXPECT_EQ(Wrong, 0) << "first row \"" << Lines[1] << "\"";
+}
+
+// A device that sends from the moment its port connects, a value and a probe
+// in each datagram: the first value the program answers is the first row of
+// every recorder.
+TEST_F(RecorderRunStart, TheValuesADeviceSendsAsTheRunStartsAreRecorded)
+{
+    StartProgram({"project.pelm", "-connect"});
+    std::atomic<bool> Answered{false};
+    std::thread Device([&] {
+        for (int I = 1; !Answered && I < 10000000; ++I) {
+            const std::string Value = std::to_string(I);
+            Peer.SendTo(OwnPort, "#3F" + Value + ";#1F" + Value + ";");
+            std::this_thread::sleep_for(50us);
+        }
+    });
+    const std::optional<std::string> Answer = Peer.Receive(30s);
+    Answered = true;
+    Device.join();
+    ASSERT_TRUE(Answer.has_value()) << "the program does not answer; " << HowItEnded();
+    ASSERT_TRUE(Answer->starts_with("#2F") && Answer->ends_with(";")) << *Answer;
+    const long FirstValue = std::stol(Answer->substr(3)) / 2;
+    for (int I = 1; I <= Recorders; ++I) {
+        std::vector<std::string> Lines;
+        ASSERT_TRUE(WaitFor([&] {
+            Lines = Rows(FileOf(I));
+            return Lines.size() > 1;
+        }, 10s)) << FileOf(I) << " holds no row";
+        EXPECT_EQ(Lines[1], "1 " + std::to_string(FirstValue)) << FileOf(I);
+    }
 }
 
 } // namespace

@@ -1,11 +1,15 @@
-// Record files written in whole lines: what a full disk leaves of a write, and
-// how writing goes on once there is room again.
+// Record files written in whole lines: what a full disk leaves of a write, how
+// writing goes on once there is room again, the head every record begins
+// with, and a file taken away while it is written.
 
 #include "FileSizeLimit.h"
+#include "uFileLoader.h"
 #include "uLineFile.h"
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -84,4 +88,94 @@ TEST(LineFile, WritingGoesOnOnceThereIsRoomAgain)
         EXPECT_EQ(file.Write("3 c\n"), 4u);
         EXPECT_EQ(Content(path), start + "1 a\n3 c\n");
     }
+}
+
+// The head stands before every other line of the record: a head the disk had
+// no room for waits, and the lines written meanwhile are not written, so none
+// stands above it once there is room.
+TEST(LineFile, TheHeadWaitsForRoomAndStandsFirst)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("rec.dat").toStdString();
+    std::ofstream(path, std::ios::binary) << "old\n";
+    TLineFile file;
+    auto head = [](bool empty) { return std::string(empty ? "" : "\n") + "--- head ---\n"; };
+    {
+        TFileSizeLimit full(5); // room for the empty line only
+        ASSERT_TRUE(file.Open(path, TFileOpen::Append, head));
+        EXPECT_TRUE(file.HeadDue());
+        EXPECT_EQ(file.Write("1 a\n"), 0u);
+    }
+    EXPECT_EQ(Content(path), "old\n\n");
+    EXPECT_EQ(file.Write("2 b\n"), 4u);
+    EXPECT_FALSE(file.HeadDue());
+    EXPECT_EQ(Content(path), "old\n\n--- head ---\n2 b\n");
+
+    ASSERT_TRUE(file.Open(path, TFileOpen::Create, head));
+    EXPECT_FALSE(file.HeadDue());
+    EXPECT_EQ(Content(path), "--- head ---\n") << "an emptied file has nothing to part from";
+}
+
+// A record file removed or renamed while it is written: the lines that follow
+// go to a file at its path, under a head of their own, and a file that stands
+// there by then is appended to. Where the file cannot be made (its folder is
+// gone, or the name leads out of the project folder through a link nobody
+// allowed), nothing is written until it can.
+TEST(LineFile, AFileRemovedOrRenamedIsMadeAnewAtItsPath)
+{
+    QTemporaryDir dir, other;
+    ProjectPath = dir.path().toStdString() + "/";
+    const std::string folder = dir.filePath("rec").toStdString();
+    const std::string path = folder + "/rec.dat", moved = dir.filePath("moved.dat").toStdString();
+    const std::string outside = other.filePath("out.dat").toStdString();
+    struct TCase {
+        const char *what;
+        std::function<void()> act;
+        std::size_t kept; // of the line written after it
+        std::string after; // at the path
+    };
+    const TCase cases[] = {
+        {"removed", [&] { std::filesystem::remove(path); }, 2, "H empty\n2\n"},
+        {"renamed", [&] { std::filesystem::rename(path, moved); }, 2, "H empty\n2\n"},
+        {"replaced by another file",
+         [&] {
+             std::filesystem::remove(path);
+             std::ofstream(path) << "other\n";
+         },
+         2, "other\nH\n2\n"},
+        {"its folder removed", [&] { std::filesystem::remove_all(folder); }, 0, ""},
+        {"replaced by a link out of the project folder",
+         [&] {
+             std::filesystem::remove(path);
+             std::ofstream(outside) << "outside\n";
+             std::filesystem::create_symlink(outside, path);
+         },
+         0, "outside\n"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(folder);
+        std::filesystem::remove(path);
+        TLineFile file;
+        ASSERT_TRUE(file.Open(path, TFileOpen::Create, [](bool empty) { return empty ? "H empty\n" : "H\n"; }));
+        EXPECT_EQ(file.Write("1\n"), 2u);
+        c.act();
+        EXPECT_EQ(file.Write("2\n"), c.kept);
+        EXPECT_EQ(Content(path), c.after);
+        EXPECT_EQ(file.Write("3\n"), c.kept) << "the file stays where it is now";
+    }
+    EXPECT_EQ(Content(moved), "H empty\n1\n") << "the renamed file keeps what it had";
+    EXPECT_EQ(Content(outside), "outside\n");
+
+    // Once the folder is back, the record goes on there.
+    TLineFile file;
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(file.Open(path, TFileOpen::Create, [](bool) { return "H\n"; }));
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(file.Write("1\n"), 0u);
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(file.Write("2\n"), 2u);
+    EXPECT_EQ(Content(path), "H\n2\n");
+    ProjectPath.clear();
 }

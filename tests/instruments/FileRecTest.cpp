@@ -605,6 +605,8 @@ TEST_F(FileRecorder, AFullDiskKeepsWholeRowsAndRecordingGoesOnOnceThereIsRoom)
     }
     EXPECT_TRUE(r->FileFailed);
     EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
+    EXPECT_EQ(Hub->Notify.RecordLoss.load(), 1) << "the loss lights the recorder's warning";
+    EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0) << "and no other";
     Receive("#3F4;");
     r->Refresh();
     TPMElement::StopAll();
@@ -623,4 +625,44 @@ TEST_F(FileRecorder, AFullDiskKeepsWholeRowsAndRecordingGoesOnOnceThereIsRoom)
     TPMElement::StopAll();
     EndRun();
     EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "2 4", "3", "HEADER", "3 6"}));
+}
+
+// A record file removed or renamed during a run: the rows that follow go to a
+// file made anew at its path, which begins as a new file does ("sep=;" and a
+// header), numbered on; where it cannot be made, the rows are lost and shown.
+TEST_F(FileRecorder, AFileRemovedOrRenamedDuringARunIsMadeAnew)
+{
+    TPMFileRec *r = NewRecorder({"#3"});
+    bool csv = true;
+    r->SetCsvFile(csv);
+    const std::string path = InFolder("record.dat"), moved = InFolder("moved.dat");
+    CompileAll();
+    Connect();
+    StartRun();
+    Receive("#3F1;");
+    r->Refresh();
+    QFile::rename(QString::fromStdString(path), QString::fromStdString(moved));
+    Receive("#3F2;");
+    r->Refresh();
+    QFile::remove(QString::fromStdString(path));
+    Receive("#3F3;");
+    r->Refresh();
+    EXPECT_FALSE(r->FileFailed);
+    EXPECT_EQ(Recorded("moved.dat"), (TRecLines{"sep=;", "HEADER", "1;1"}));
+    EXPECT_EQ(Recorded(), (TRecLines{"sep=;", "HEADER", "3;3"}));
+
+    // A file name in a folder that went away: nothing to write into.
+    TPMElement::StopAll();
+    std::string name = "sub/record.dat";
+    r->SetFileName(name);
+    QDir(Dir.path()).mkdir(QStringLiteral("sub"));
+    StartRun();
+    EXPECT_FALSE(r->FileFailed);
+    QDir(Dir.path() + QStringLiteral("/sub")).removeRecursively();
+    Receive("#3F4;");
+    r->Refresh();
+    EXPECT_TRUE(r->FileFailed);
+    EXPECT_EQ(Hub->Notify.RecordLoss.load(), 1);
+    TPMElement::StopAll();
+    EndRun();
 }

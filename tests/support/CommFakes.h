@@ -93,9 +93,15 @@ struct TRecordingView : TRunView {
 
 struct TRecordingElements : TElementControl {
     int HideCompileStates = 0, Refreshes = 0, Starts = 0, Stops = 0;
+    std::function<void()> OnStart;
     void HideCompileStateAll() override { ++HideCompileStates; }
     void RefreshAll() override { ++Refreshes; }
-    void StartAll() override { ++Starts; }
+    void StartAll() override
+    {
+        ++Starts;
+        if (OnStart)
+            OnStart();
+    }
     void StopAll() override { ++Stops; }
 };
 
@@ -135,7 +141,12 @@ public:
         ++Disconnects;
         Connected = false;
     }
-    void Start() override { ++Starts; }
+    void Start() override
+    {
+        ++Starts;
+        if (OnStart)
+            OnStart();
+    }
     bool CheckFailed() override { return Failed; }
     void Send(const std::string& Frame) override
     {
@@ -157,6 +168,8 @@ public:
     bool ConnectSucceeds;
     bool Failed = false;
     int Connects = 0, Disconnects = 0, Starts = 0;
+    // What the device does as the port starts reading.
+    std::function<void()> OnStart;
 
 private:
     std::mutex Lock;

@@ -1,8 +1,9 @@
 #pragma once
 // A full disk for this process without mounting anything: files grow to at
 // most Bytes, a write that would pass the limit writes what fits and the next
-// one fails (EFBIG, the signal that would end the process ignored). The old
-// limit comes back when the guard goes.
+// one fails (EFBIG, the signal that would end the process ignored here as
+// the program's own start ignores it; the end-to-end tests start the program
+// with the signal as it comes). The old limit comes back when the guard goes.
 
 #include <csignal>
 #include <sys/resource.h>
