@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -277,6 +279,7 @@ namespace {
 const char *const DesignWidthKey = "pelmoraDesignWidth";
 const char *const FullTextKey = "pelmoraFullText";
 const char *const CutTextKey = "pelmoraCutText";
+const char *const ElidedKey = "pelmoraElided";
 
 QString BoxText(const QWidget *box)
 {
@@ -335,13 +338,22 @@ std::pair<QString, int> Elided(const QFont &font, const QString &text, int width
     return {QString(), 0};
 }
 
-// Box shows Shown and keeps Full as its whole text while the two differ.
-void ShowPart(QWidget *box, const QString &full, const QString &shown)
+// Box shows Shown and keeps Full as its whole text while the two differ; Shown
+// may differ only by the line breaks of a wrapped text, and is then not elided.
+void ShowPart(QWidget *box, const QString &full, const QString &shown, bool elided = true)
 {
     SetBoxText(box, shown);
     const bool cut = shown != full;
     box->setProperty(FullTextKey, cut ? QVariant(full) : QVariant());
     box->setProperty(CutTextKey, cut ? QVariant(shown) : QVariant());
+    box->setProperty(ElidedKey, cut && elided);
+}
+
+// Whether the box shows a part of its whole text.
+bool ShowsElided(const QWidget *box)
+{
+    const QVariant cut = box->property(CutTextKey);
+    return cut.isValid() && cut.toString() == BoxText(box) && box->property(ElidedKey).toBool();
 }
 
 } // namespace
@@ -418,12 +430,92 @@ int FitCaptionedNumber(QLabel *caption, QLabel *number, int room)
     return line.CaptionWidth;
 }
 
+QString ElideText(const QString &text, const QFont &font, int width)
+{
+    return Elided(font, text, width).first;
+}
+
 int ElideLabel(QLabel *label, int width)
 {
     const QString whole = FullText(label);
     const auto [shown, shownWidth] = Elided(label->font(), whole, width);
     ShowPart(label, whole, shown);
     return shownWidth;
+}
+
+namespace {
+
+// Where each line of one paragraph starts as Qt wraps it into Width pixels.
+std::vector<int> LineStarts(const QString &paragraph, const QFont &font, int width)
+{
+    QTextLayout layout(paragraph, font, &MeasureDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        starts.push_back(line.textStart());
+    }
+    layout.endLayout();
+    if (starts.empty())
+        starts.push_back(0);
+    return starts;
+}
+
+struct TWrapped {
+    QString Text;
+    bool Elided = false;
+};
+
+// What does not fit goes on the last line as one run, its line breaks read as
+// blanks, and is elided there.
+TWrapped ElideWrapped(const QString &text, const QFont &font, int width, int height)
+{
+    const QFontMetrics metrics(font, &MeasureDevice());
+    const qsizetype fit = std::max(1, height / std::max(1, metrics.lineSpacing()));
+    const QStringList paragraphs = text.split(u'\n');
+    QStringList lines;
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        const QString &paragraph = paragraphs[p];
+        const std::vector<int> starts = LineStarts(paragraph, font, width);
+        for (std::size_t l = 0; l < starts.size(); ++l) {
+            const bool more = l + 1 < starts.size() || p + 1 < paragraphs.size();
+            if (lines.size() == fit - 1 && more) {
+                const QString rest = (QStringList{paragraph.mid(starts[l])} + paragraphs.mid(p + 1)).join(u' ');
+                const QString last = ElideText(rest, font, width);
+                lines << last;
+                return {lines.join(u'\n'), last != rest};
+            }
+            const int end = l + 1 < starts.size() ? starts[l + 1] : int(paragraph.size());
+            QString line = paragraph.mid(starts[l], end - starts[l]);
+            while (line.endsWith(u' ') || line.endsWith(u'\r'))
+                line.chop(1);
+            lines << line;
+        }
+    }
+    return {lines.join(u'\n'), false};
+}
+
+} // namespace
+
+void ElideWrappedLabel(QLabel *label)
+{
+    const QString whole = FullText(label);
+    const QRect box = label->contentsRect();
+    const TWrapped shown = ElideWrapped(whole, label->font(), box.width(), box.height());
+    ShowPart(label, whole, shown.Text, shown.Elided);
+}
+
+void TipWhenCut(QLabel *label)
+{
+    label->setToolTip(ShowsElided(label) ? FullText(label) : QString());
+}
+
+int LabelRoom(int across, int minThickness)
+{
+    return std::max(0, across - minThickness);
 }
 
 QString LiteralCaption(const std::string &text)

@@ -93,10 +93,24 @@ TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &caption
 // text for FullText. A hidden number label takes no room. Returns the caption's
 // width.
 int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
+// Text elided to at most Width pixels, nothing when not even the ellipsis fits.
+QString ElideText(const QString &text, const QFont &font, int width);
 // A label shows its whole text elided to at most Width pixels, nothing when not
 // even the ellipsis fits, and keeps its whole text for FullText. Returns the width
 // of the shown text.
 int ElideLabel(QLabel *label, int width);
+// A label shows its whole text wrapped into its box, in lines joined by line feeds:
+// at word boundaries, within a word only where the word alone is wider than the
+// box, one line at least. A text that needs more lines than fit ends elided on
+// the last line that fits. The label keeps its whole text for FullText.
+void ElideWrappedLabel(QLabel *label);
+// What an instrument shows as its content shows whole as its tooltip while it
+// shows elided; a label that shows all of its text has no tooltip.
+void TipWhenCut(QLabel *label);
+// Labels beside or under a bar or a scale give way before it: of Across pixels
+// they may take what leaves the bar or scale MinThickness, which it needs to show
+// its value.
+int LabelRoom(int across, int minThickness);
 // A button caption that shows text as typed: "&" marks no shortcut key.
 QString LiteralCaption(const std::string &text);
 // The colour a control's text is drawn in.

@@ -440,6 +440,10 @@ void TPMAnalogDisp::UpdateLabels()
     LabelRowHeight = ScaleLabeling ? GetTextHeight(ScaleLabels[0]->font()) : 0;
 }
 
+// The scale labels give way before the scale does, and never reach over the frame:
+// a level scale's row shows only where the scale keeps what it needs beside it, an
+// upright scale's column narrows, its labels showing the overflow mark, and shows
+// only where the scale is as tall as a label.
 void TPMAnalogDisp::PanelResize(QObject *)
 {
     if (!Graph || ScaleLabels.empty())
@@ -448,13 +452,14 @@ void TPMAnalogDisp::PanelResize(QObject *)
     PlaceCaptionLines();
     const int top = HeaderHeight == 0 ? f : f + HeaderHeight + 5;
     if (!Graph->Vertical) {
-        const int gw = std::max(0, w - 2 * f);
+        const int gw = std::max(0, w - 2 * f), across = std::max(0, h - top - f);
         Graph->setGeometry(f, top, gw, Graph->height());
         Graph->ScaleStart = gw / 8;
         Graph->ScaleEnd = 7 * gw / 8;
+        MarksShown = ScaleLabeling && LabelRoom(across, MinScaleThickness) >= LabelRowHeight;
         LabelScale();
         MeasureMarkWidth();
-        Graph->resize(gw, std::max(0, h - top - f - (LabelRowHeight >= 1 ? LabelRowHeight : 0)));
+        Graph->resize(gw, across - (MarksShown ? LabelRowHeight : 0));
         LabelRowTop = Graph->y() + Graph->height();
         for (QLabel *label : ScaleLabels)
             label->move(label->x(), LabelRowTop);
@@ -463,9 +468,10 @@ void TPMAnalogDisp::PanelResize(QObject *)
         Graph->setGeometry(f, top, Graph->width(), gh);
         Graph->ScaleStart = gh / 8;
         Graph->ScaleEnd = 7 * gh / 8;
+        MarksShown = ScaleLabeling && gh >= LabelRowHeight;
         LabelScale();
         MeasureMarkWidth();
-        Graph->resize(std::max(0, w - 2 * f - (ScaleLabeling ? MarkWidth + 5 : 0)), gh);
+        Graph->resize(std::max(0, w - 2 * f - (MarksShown && MarkWidth > 0 ? MarkWidth + 5 : 0)), gh);
         LabelColumnLeft = f + Graph->width() + 2;
         for (QLabel *label : ScaleLabels)
             label->move(LabelColumnLeft, label->y());
@@ -525,7 +531,7 @@ int TPMAnalogDisp::PlaceScaleLabel(int i)
     QLabel *label = ScaleLabels[std::size_t(i)];
     const bool upright = Graph->Vertical;
     const int f = FrameWidth();
-    const int room = upright ? width() - 2 * f - 5 : width() - 2 * f;
+    const int room = upright ? LabelRoom(width() - 2 * f - 5, MinScaleThickness) : width() - 2 * f;
     const double value = i == 0 ? MinScale : ScaleMarkValue(i);
     SetLabelText(label, FittedNumber(QString::fromStdString(NumberText(value)), label->font(), room));
     const int offset = (i * (Graph->ScaleEnd - Graph->ScaleStart)) / std::max(1, Graph->Spacing);
@@ -578,8 +584,10 @@ void TPMAnalogDisp::LabelScale()
             shown = std::move(withEnd);
         }
     }
-    for (const TShown &s : shown)
-        ScaleLabels[std::size_t(s.Index)]->setVisible(ScaleLabeling);
+    for (const TShown &s : shown) {
+        QLabel *label = ScaleLabels[std::size_t(s.Index)];
+        label->setVisible(MarksShown && !label->text().isEmpty());
+    }
 }
 
 void TPMAnalogDisp::MeasureMarkWidth()
@@ -603,13 +611,19 @@ void TPMAnalogDisp::ResizeKeepingPlace(int w, int h)
 }
 
 // A caption line or the label row that comes or goes changes the
-// instrument's size, never the scale's.
+// instrument's size, never the scale's; a label row left out for want of room
+// gets its room too.
 void TPMAnalogDisp::KeepGraphSize()
 {
     if (ProjectLoading)
         return;
-    for (int pass = 0; pass < 2 && Graph->size() != QSize(SollGraphWidth, SollGraphHeight); ++pass)
-        ResizeKeepingPlace(SollGraphWidth + width() - Graph->width(), SollGraphHeight + height() - Graph->height());
+    for (int pass = 0; pass < 2; ++pass) {
+        const int hiddenRow = ScaleLabeling && !MarksShown && !Graph->Vertical ? LabelRowHeight : 0;
+        if (Graph->size() == QSize(SollGraphWidth, SollGraphHeight) && hiddenRow == 0)
+            break;
+        ResizeKeepingPlace(SollGraphWidth + width() - Graph->width(),
+                           SollGraphHeight + height() - Graph->height() + hiddenRow);
+    }
     UpdateEditComp(this);
     TEditPanel::RefreshMarks();
 }

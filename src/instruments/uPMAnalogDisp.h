@@ -113,6 +113,9 @@ public:
     // would take seconds or exhaust memory.
     static constexpr int MaxSpacing = 100;
     static constexpr double MaxThickness = 50;
+    // Across the scale: the needle and the main ticks, which stand 4 pixels in
+    // from either side.
+    static constexpr int MinScaleThickness = 10;
 
     explicit TPMAnalogDisp(QWidget *owner);
     ~TPMAnalogDisp() override;
@@ -250,4 +253,6 @@ private:
     bool FixedDecimal = false;
     int SollGraphWidth = 0;
     int SollGraphHeight = 0;
+    // The scale labels show: they are asked for and fit beside the scale.
+    bool MarksShown = false;
 };

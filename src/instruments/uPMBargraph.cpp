@@ -342,6 +342,26 @@ void TPMBargraph::Reset()
     Refresh();
 }
 
+namespace {
+
+// The scale end's text, or the overflow mark where Room pixels cannot hold it
+// whole, and a label just large enough for it.
+void SetScaleLabel(QLabel *label, const QString &text, int room)
+{
+    const QString shown = FittedNumber(text, label->font(), room);
+    label->setText(shown);
+    label->resize(GetTextWidth(shown, label->font()), GetTextHeight(label->font()));
+}
+
+// The bar keeps room for segments this thick across it, besides its clearance on
+// either side, so that the lit ones show the value.
+constexpr int MinSegmentThickness = 8;
+
+} // namespace
+
+// Across the bar the labels take their room only where the bar keeps what it needs
+// to show the value: beside an upright bar a column that narrows, its labels
+// showing the overflow mark; under a level one a row, whole or not at all.
 void TPMBargraph::PanelResize(QObject *)
 {
     if (!Graph)
@@ -353,8 +373,23 @@ void TPMBargraph::PanelResize(QObject *)
     const int nameWidth = std::max(0, w - 2 * f - 6);
     ElideLabel(NameLabel, nameWidth);
     NameLabel->setGeometry(f + 6, f + 3, nameWidth, NameLabel->height());
-    const int gw = Graph->Vertical ? w - 2 * f - MarkWidth : w - 2 * f;
-    const int gh = Graph->Vertical ? h - top - f : h - top - f - LabelRowHeight;
+    const bool vert = Graph->Vertical;
+    const auto [minText, maxText] = MeasureScaleLabels();
+    const int room = LabelRoom(vert ? w - 2 * f : h - top - f, MinBarThickness());
+    if (vert) {
+        const int textRoom = std::min(room, LabelColumnWidth) - 6;
+        SetScaleLabel(MinLabel, minText, textRoom);
+        SetScaleLabel(MaxLabel, maxText, textRoom);
+        const int widest = std::max(MinLabel->width(), MaxLabel->width());
+        MarkRoom = ShowMarks && widest > 0 ? widest + 6 : 0;
+    } else {
+        const int textRoom = w - 2 * f - Graph->ClearanceX;
+        SetScaleLabel(MinLabel, minText, textRoom);
+        SetScaleLabel(MaxLabel, maxText, textRoom);
+        MarkRoom = ShowMarks && room >= LabelTextHeight ? LabelTextHeight : 0;
+    }
+    const int gw = vert ? w - 2 * f - MarkRoom : w - 2 * f;
+    const int gh = vert ? h - top - f : h - top - f - MarkRoom;
     Graph->setGeometry(f, top, std::max(0, gw), std::max(0, gh));
     PlaceScaleLabels();
 }
@@ -386,50 +421,42 @@ void TPMBargraph::UpdateNameLabel()
         NameLabel->resize(NameLabel->width(), HeaderHeight);
         NameLabel->show();
     }
-    PlaceScaleLabels();
     PanelResize(this);
 }
 
-namespace {
-
-// The scale end's text, or the overflow mark where Room pixels cannot hold it
-// whole, and a label just large enough for it.
-void SetScaleLabel(QLabel *label, const QString &text, int room)
+int TPMBargraph::MinBarThickness() const
 {
-    const QString shown = FittedNumber(text, label->font(), room);
-    label->setText(shown);
-    label->resize(GetTextWidth(shown, label->font()), GetTextHeight(label->font()));
+    return 2 * (Graph->Vertical ? Graph->ClearanceX : Graph->ClearanceY) + MinSegmentThickness;
 }
 
-} // namespace
-
-// The column beside an upright bar is as wide as the wider whole text, so the
-// instrument grows to show both; a bar made too narrow for them, or a level one
-// too short, shows a text that no longer fits as the overflow mark.
-void TPMBargraph::PlaceScaleLabels()
+// The texts of the scale ends and the room they ask for. The column beside an
+// upright bar is as wide as the wider whole text, so ticking the labels on grows
+// the instrument to show both.
+std::pair<QString, QString> TPMBargraph::MeasureScaleLabels()
 {
     const std::string unit = ShowUnit ? UnitText : std::string();
     const QString minText = QString::fromStdString(FloatToStr(MinScale) + unit);
     const QString maxText = QString::fromStdString(FloatToStr(MaxScale) + unit);
     LabelColumnWidth = std::max(GetTextWidth(minText, MinLabel->font()), GetTextWidth(maxText, MaxLabel->font())) + 6;
     LabelTextHeight = GetTextHeight(MinLabel->font());
-    const int f = FrameWidth(), w = width(), h = height();
-    const int left = f + Graph->width() + 2;
-    const int room = Graph->Vertical ? w - f - left : w - 2 * f - Graph->ClearanceX;
-    SetScaleLabel(MinLabel, minText, room);
-    SetScaleLabel(MaxLabel, maxText, room);
-    if (!ShowMarks) {
-        LabelRowHeight = 0;
-        MarkWidth = 0;
+    MarkWidth = ShowMarks ? LabelColumnWidth : 0;
+    LabelRowHeight = ShowMarks ? LabelTextHeight : 0;
+    return {minText, maxText};
+}
+
+// The labels as PanelResize fitted them, beside the ends of the bar as it laid
+// it out; a text that did not fit even as one sign of the mark is not shown.
+void TPMBargraph::PlaceScaleLabels()
+{
+    if (MarkRoom == 0) {
         MinLabel->hide();
         MaxLabel->hide();
         return;
     }
-    MarkWidth = LabelColumnWidth;
-    LabelRowHeight = LabelTextHeight;
-    MinLabel->show();
+    const int f = FrameWidth(), w = width(), h = height();
     bool maxFits;
     if (Graph->Vertical) {
+        const int left = f + Graph->width() + 2;
         MinLabel->move(left, h - f - Graph->ClearanceY - MinLabel->height() + 4);
         MaxLabel->move(left, Graph->y() + Graph->ClearanceY - 4);
         maxFits = Graph->height() - 2 * Graph->ClearanceY - 2 * MaxLabel->height() - 2 >= 0;
@@ -439,7 +466,8 @@ void TPMBargraph::PlaceScaleLabels()
         MaxLabel->move(w - f - Graph->ClearanceX - MaxLabel->width(), top);
         maxFits = w - 2 * Graph->ClearanceX - 2 * f - MinLabel->width() - MaxLabel->width() - 4 >= 0;
     }
-    MaxLabel->setVisible(maxFits);
+    MinLabel->setVisible(!MinLabel->text().isEmpty());
+    MaxLabel->setVisible(maxFits && !MaxLabel->text().isEmpty());
 }
 
 void TPMBargraph::SizeChanged()
@@ -482,7 +510,7 @@ void TPMBargraph::SetShowMarks(bool &b)
     if (b == ShowMarks)
         return;
     ShowMarks = b;
-    PlaceScaleLabels();
+    MeasureScaleLabels();
     const int sign = b ? 1 : -1;
     if (Graph->Vertical) {
         int w = width() + sign * LabelColumnWidth;
@@ -530,7 +558,6 @@ void TPMBargraph::SetShowUnit(bool &b)
 void TPMBargraph::SetMinScale(double &v)
 {
     MinScale = v;
-    PlaceScaleLabels();
     PanelResize(this);
     GraphChanged();
 }
@@ -538,7 +565,6 @@ void TPMBargraph::SetMinScale(double &v)
 void TPMBargraph::SetMaxScale(double &v)
 {
     MaxScale = v;
-    PlaceScaleLabels();
     PanelResize(this);
     GraphChanged();
 }

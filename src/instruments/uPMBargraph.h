@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 
 class QLabel;
 class TEEEintrag;
@@ -115,6 +116,7 @@ public:
     // Stores the value of a finished drag and sends it as a number frame. GUI thread.
     void SendValue(double p);
     void UpdateNameLabel();
+    // Shows the scale labels as the layout fitted them, beside the bar's ends.
     void PlaceScaleLabels();
 
     void GetMinScale(double &v) { v = MinScale; }
@@ -176,9 +178,17 @@ private:
     // The caption line or the scale labels changed the instrument's size.
     void SizeChanged();
     void SetCaptionFlag(bool &flag, bool b);
+    // The texts of the scale ends; sets the room they ask for.
+    std::pair<QString, QString> MeasureScaleLabels();
+    int MinBarThickness() const;
     void SetGraphClearance(int &field, int &v);
 
     static QPointer<TEEEintrag> InputRow, OutputRow; // cleared when the listing frees its rows
+
+    // The room the scale labels take across the bar: the column beside an upright
+    // bar, the row under a level one; less than MarkWidth or none where the bar
+    // would otherwise be too thin to show its value.
+    int MarkRoom = 0;
 
     double MinScale = 0;
     double MaxScale = 100;

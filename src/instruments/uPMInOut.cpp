@@ -95,13 +95,27 @@ void TPMInOut::UpdateCaption()
     NameLabel->setText(ShowDenom ? QString::fromStdString(GetDenomText()) : QStringLiteral(" "));
     InLabel->setText(QString::fromStdString(GetSourceText()));
     OutLabel->setText(QString::fromStdString(OutElem->GetSourceText()));
+    PanelResize(this);
 }
 
+// The lines are all the forwarder shows: each ends inside the frame, a text too
+// long for it elided and shown whole as its tooltip. A forwarder too low for three
+// lines shows its input and output, which say what it does, and not its name.
 void TPMInOut::PanelResize(QObject *)
 {
-    for (QLabel *label : {NameLabel, InLabel, OutLabel})
-        if (label)
-            label->resize(width() - 3, label->height());
+    if (!IconImage)
+        return;
+    const bool nameShown = ShowDenom && height() >= 3 * LineHeight;
+    const int shift = nameShown ? LineHeight : 0;
+    NameLabel->setVisible(nameShown);
+    InLabel->move(InLabel->x(), shift);
+    OutLabel->move(OutLabel->x(), LineHeight + shift);
+    IconImage->move(IconImage->x(), 7 + shift);
+    for (QLabel *label : {NameLabel, InLabel, OutLabel}) {
+        label->resize(width() - 3, label->height());
+        ElideLabel(label, width() - FrameWidth() - label->x());
+        TipWhenCut(label);
+    }
 }
 
 void TPMInOut::ShowCompileState()
@@ -117,19 +131,14 @@ void TPMInOut::ShowCompileState()
     Frame()->SetPenColor(c);
 }
 
-// The name line comes and goes; the other lines move up into its place and
-// the forwarder's height follows.
+// The name line comes and goes; the forwarder's height follows, and the other
+// lines move up into its place.
 void TPMInOut::SetShowDenom(bool &b)
 {
     if (b == ShowDenom)
         return;
     ShowDenom = b;
-    const int shift = b ? LineHeight : 0;
-    NameLabel->setVisible(b);
-    InLabel->move(InLabel->x(), shift);
-    OutLabel->move(OutLabel->x(), LineHeight + shift);
-    IconImage->move(IconImage->x(), 7 + shift);
-    FollowHeight(2 * LineHeight + shift, SizeRow);
+    FollowHeight(b ? 3 * LineHeight : 2 * LineHeight, SizeRow);
     UpdateCaption();
     UpdateEditComp(this);
 }

@@ -49,7 +49,7 @@ QRect TNumberField::Contents() const
 {
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this) - textMargins();
+    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
 }
 
 // The line of text is centred in the contents, 2 pixels in from either side.
@@ -61,10 +61,21 @@ QRect TNumberField::TextArea() const
                  lineHeight);
 }
 
-// The text and the cursor after its last character.
+// Shown, and the cursor's pixels after it.
+int TNumberField::WidthFor(const QString &shown, int cursor) const
+{
+    return width() - TextArea().width() + GetTextWidth(shown, font()) + cursor;
+}
+
 int TNumberField::NeededWidth() const
 {
-    return width() - TextArea().width() + GetTextWidth(text(), font()) + 1;
+    return WidthFor(text(), 1);
+}
+
+// The mark ends 2 pixels before the text area's end, where the cursor would follow.
+int TNumberField::MarkWidth() const
+{
+    return WidthFor(NumberOverflowMark, 2);
 }
 
 QString TNumberField::ShownText() const
@@ -74,23 +85,57 @@ QString TNumberField::ShownText() const
     return FittedOverflowMark(font(), TextArea().width() - 2);
 }
 
+// The sign and the first digit.
+QString TNumberField::PinnedStart() const
+{
+    if (!hasFocus() || NeededWidth() <= width())
+        return QString();
+    const QString t = text();
+    const int signs = t.startsWith(u'-') || t.startsWith(u'+') ? 2 : 1;
+    return t.left(signs) + QChar(0x2026);
+}
+
+// QLineEdit scrolls as little as keeps the cursor in view; the first place the
+// line shows is the first sign's while that sign is at least half in view.
+bool TNumberField::StartScrolledOut()
+{
+    const QRect area = TextArea();
+    return cursorPositionAt(QPoint(area.x() + textMargins().left(), area.center().y())) > 0;
+}
+
 // The mark stands where a right-aligned text of its own would: its last pixel 2
-// before the text area's end, where the cursor would follow.
+// before the text area's end, where the cursor would follow. While the text's
+// start is scrolled out, the line keeps room before the text for the pinned start;
+// where it scrolls is known only once QLineEdit has painted, so a change of that
+// room paints the line once more.
 void TNumberField::paintEvent(QPaintEvent *event)
 {
     const QString shown = ShownText();
-    if (shown == text()) {
-        QLineEdit::paintEvent(event);
+    const QRect area = TextArea();
+    const int baseline = area.y() + fontMetrics().ascent();
+    if (shown != text()) {
+        QPainter p(this);
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+        p.setClipRect(Contents());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(QPoint(area.right() - 1 - GetTextWidth(shown, font()), baseline), shown);
         return;
     }
+    QLineEdit::paintEvent(event);
+    const QString pinned = PinnedStart();
+    const int room = !pinned.isEmpty() && StartScrolledOut() ? GetTextWidth(pinned, font()) + 2 : 0;
+    if (room != textMargins().left()) {
+        setTextMargins(room, 0, 0, 0);
+        QLineEdit::paintEvent(event);
+    }
+    if (room == 0)
+        return;
     QPainter p(this);
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-    p.setClipRect(Contents());
-    const QRect area = TextArea();
+    p.setClipRect(QRect(area.x(), Contents().y(), room, Contents().height()));
     p.setPen(palette().color(foregroundRole()));
-    p.drawText(QPoint(area.right() - 1 - GetTextWidth(shown, font()), area.y() + fontMetrics().ascent()), shown);
+    p.drawText(QPoint(area.x(), baseline), pinned);
 }
 
 TEEListing *TPMNumericOut::Listing = nullptr;
@@ -146,7 +191,10 @@ void TPMNumericOut::UpdateCaption()
     PanelResize(this);
 }
 
-// The name gives way, elided, before the field is too narrow for the number in it.
+// The name gives way, elided, only where that lets the field show its whole number.
+// A number too wide for the line even without the name shows the overflow mark,
+// and the name keeps the room it has beside the mark, so that senders side by side
+// can still be told apart.
 void TPMNumericOut::PanelResize(QObject *)
 {
     const int f = FrameWidth(), w = width(), h = height();
@@ -154,7 +202,9 @@ void TPMNumericOut::PanelResize(QObject *)
     SendButton->setGeometry(w - f - side, f, side, side);
     UnitLabel->setGeometry(w - f - 3 - UnitWidth - side, f + 3, UnitWidth, h - 2 * f - 3);
     const int editRight = UnitWidth < 1 ? w - f - side : UnitLabel->x() - 5;
-    const int nameWidth = ElideLabel(NameLabel, editRight - Edit->NeededWidth() - (f + 3) - 5);
+    const int whole = Edit->NeededWidth();
+    const int fieldNeeds = whole <= editRight - f ? whole : Edit->MarkWidth();
+    const int nameWidth = ElideLabel(NameLabel, editRight - fieldNeeds - (f + 3) - 5);
     NameLabel->setGeometry(f + 3, f + 3, nameWidth, h - 2 * f - 3);
     const int editLeft = nameWidth < 1 ? f : NameLabel->x() + nameWidth + 5;
     Edit->setGeometry(editLeft, f, std::max(0, editRight - editLeft), h - 2 * f);

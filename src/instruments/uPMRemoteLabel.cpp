@@ -29,7 +29,7 @@ TPMRemoteLabel::TPMRemoteLabel(QWidget *owner) : TPMElement(owner)
     TextLabel->setFont(font);
     TextLabel->setGeometry(8, 8, 184, 24);
     InitText = upmremotelabel::srlblleer.Text().toStdString();
-    TextLabel->setText(QString::fromStdString(InitText));
+    ShowText(InitText);
     StoreValue(0);
     StoreStrValue(InitText);
     CyclicRefresh = true;
@@ -40,7 +40,7 @@ void TPMRemoteLabel::Refresh()
 {
     TPMElement::Refresh();
     if (!IsValueNumeric())
-        TextLabel->setText(QString::fromStdString(GetStrValue()));
+        ShowText(GetStrValue());
 }
 
 void TPMRemoteLabel::Reset()
@@ -51,19 +51,40 @@ void TPMRemoteLabel::Reset()
 
 void TPMRemoteLabel::LayoutLabel()
 {
-    if (TextLabel)
-        TextLabel->setGeometry(InsideFrame());
+    if (!TextLabel)
+        return;
+    TextLabel->setGeometry(InsideFrame());
+    FitText();
+}
+
+void TPMRemoteLabel::ShowText(const std::string &text)
+{
+    TextLabel->setText(QString::fromStdString(text));
+    FitText();
+}
+
+// The text is what the label is for: wrapped into the box in whole lines, the
+// last line that fits elided when more follows, and whole as the tooltip.
+void TPMRemoteLabel::FitText()
+{
+    ElideWrappedLabel(TextLabel);
+    TipWhenCut(TextLabel);
 }
 
 void TPMRemoteLabel::SetInitText(std::string &s)
 {
     InitText = CutToEditLength(s, MaxCaptionLength);
-    TextLabel->setText(QString::fromStdString(InitText));
+    ShowText(InitText);
     UpdateEditComp(this);
 }
 
 void TPMRemoteLabel::GetFont(TFont &f) { GetControlFont(TextLabel, f); }
-void TPMRemoteLabel::SetFont(TFont &f) { SetFontOf(TextLabel, f); }
+void TPMRemoteLabel::SetFont(TFont &f)
+{
+    SetControlFont(TextLabel, f);
+    FitText();
+    UpdateEditComp(this);
+}
 
 void TPMRemoteLabel::BuildListing()
 {

@@ -1,7 +1,8 @@
 #pragma once
 // `TPMRemoteLabel`: shows the text that arrives on one channel ("#5SEins;"
-// shows Eins), wrapped within the instrument; numbers on the channel change
-// nothing. It only displays; it never sends.
+// shows Eins), wrapped within the instrument, a text longer than fits elided and
+// whole as the tooltip; numbers on the channel change nothing. It only displays;
+// it never sends.
 
 #include "uFileLoader.h"
 #include "uPMControls.h"
@@ -48,5 +49,8 @@ public:
     QLabel *TextLabel = nullptr;
 
 private:
+    void ShowText(const std::string &text);
+    void FitText();
+
     std::string InitText;
 };

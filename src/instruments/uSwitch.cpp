@@ -32,7 +32,31 @@ void TSwitch::SetPressed(bool value)
 void TSwitch::SetCaption(const QString &caption)
 {
     FCaption = caption;
+    UpdateTip();
     update();
+}
+
+// The caption keeps 2 pixels from either edge, clear of the faces' borders.
+QString TSwitch::ShownCaption() const
+{
+    return ElideText(FCaption, font(), width() - 4);
+}
+
+void TSwitch::UpdateTip()
+{
+    setToolTip(ShownCaption() == FCaption ? QString() : FCaption);
+}
+
+void TSwitch::resizeEvent(QResizeEvent *)
+{
+    UpdateTip();
+}
+
+void TSwitch::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        UpdateTip();
 }
 
 void TSwitch::DrawReleased(QImage &bitmap) const
@@ -82,9 +106,10 @@ void TSwitch::DrawCaption(QImage &bitmap) const
     QPainter p(&bitmap);
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
-    const int tw = GetTextWidth(FCaption, font()), th = GetTextHeight(font());
+    const QString shown = ShownCaption();
+    const int tw = GetTextWidth(shown, font()), th = GetTextHeight(font());
     const int x = (width() - tw) / 2, y = (height() - th) / 2;
-    p.drawText(QRect(x, y, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FCaption);
+    p.drawText(QRect(x, y, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
 }
 
 void TSwitch::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #pragma once
 // `TSwitch`: a painted two-state switch face of the switch bar: a raised grey
-// face when released, a light-blue one when pressed, its caption centred.
+// face when released, a light-blue one when pressed, its caption centred; a
+// caption too wide for the face is elided and shown whole as the tooltip.
 // A quick second click counts as a click of its own, not as a double click.
 
 #include <QImage>
@@ -19,6 +20,8 @@ public:
     int State() const { return FState; }
     void SetCaption(const QString &caption);
     QString Caption() const { return FCaption; }
+    // The caption as the face shows it.
+    QString ShownCaption() const;
 
     // The faces, each drawn in full at the control's size.
     void DrawReleased(QImage &bitmap) const;
@@ -32,9 +35,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void DrawCaption(QImage &bitmap) const;
+    void UpdateTip();
 
     int FState = StateReleased;
     bool FPressed = false;

@@ -119,29 +119,36 @@ TEST_F(AnalogDisp, ScaleMarksReadTheRangeAndLeaveOutWhatWouldOverlap)
 // ("20" and half a "0" for 200): the end labels move inward, a label that then
 // crowds another gives way, and a number wider than the frame leaves room for
 // shows the overflow mark. Upright scales keep their labels between the scale's ends.
+// The labels give way before the scale does: a row under a level scale shows only
+// where the scale keeps its room beside it, and never over the frame below.
 TEST_F(AnalogDisp, ScaleLabelsStayWholeInsideTheFrame)
 {
     struct TCase {
         bool upright;
         int width, height, points;
         double min, max;
+        bool caption; // the number's caption line above the scale
         std::vector<std::string> marks; // shown, left to right or bottom to top
     };
     const TCase cases[] = {
-        {false, 110, 40, 16, 0, 200, {"0", "200"}},
-        {false, 200, 40, 16, 0, 200, {"0", "50", "200"}},
-        {false, 90, 40, 9, -1000, 1000, {"-1000", "1000"}},
-        {false, 120, 40, 16, -100000000, 0, {"###", "0"}},
-        {false, 30, 40, 16, 0, 200, {"0"}},
-        {true, 90, 60, 16, 0, 200, {"0"}},
-        {true, 90, 70, 16, 0, 200, {"0", "200"}},
-        {true, 90, 200, 16, 0, 200, {"0", "50", "100", "150", "200"}},
-        {true, 50, 200, 16, 0, 200, {"0", "50", "#", "#", "#"}},
+        {false, 110, 60, 16, 0, 200, false, {"0", "200"}},
+        {false, 200, 60, 16, 0, 200, false, {"0", "50", "200"}},
+        {false, 90, 40, 9, -1000, 1000, false, {"-1000", "1000"}},
+        {false, 120, 60, 16, -100000000, 0, false, {"###", "0"}},
+        {false, 30, 60, 16, 0, 200, false, {"0"}},
+        {false, 200, 40, 16, 0, 200, false, {}},
+        {false, 60, 40, 9, 0, 100, false, {"0", "100"}},
+        {false, 60, 40, 9, 0, 100, true, {}},
+        {true, 90, 60, 16, 0, 200, false, {"0"}},
+        {true, 90, 70, 16, 0, 200, false, {"0", "200"}},
+        {true, 90, 200, 16, 0, 200, false, {"0", "50", "100", "150", "200"}},
+        {true, 50, 200, 16, 0, 200, false, {"0", "#", "#", "#", "#"}},
+        {true, 60, 40, 9, 0, 100, true, {}},
     };
     for (const TCase &c : cases) {
         const std::string where = std::string(c.upright ? "upright " : "") + std::to_string(c.width) + "x" +
                                   std::to_string(c.height) + ", " + std::to_string(c.points) + " pt, " +
-                                  std::to_string(int(c.max));
+                                  std::to_string(int(c.max)) + (c.caption ? ", caption" : "");
         TPMAnalogDisp *d = NewAnalogDisp("");
         TFont font;
         d->GetFont(font);
@@ -149,13 +156,19 @@ TEST_F(AnalogDisp, ScaleLabelsStayWholeInsideTheFrame)
         font.Font.setBold(true);
         d->SetFont(font);
         SetScale(d, c.upright, c.min, c.max);
-        bool on = true;
+        bool on = true, caption = c.caption;
         d->SetScaleLabeling(on);
+        d->SetShowNumeric(caption);
         d->resize(c.width, c.height);
         EXPECT_EQ(VisibleMarks(d), c.marks) << where;
 
         const int f = d->FrameWidth();
         const QRect inside(f, f, d->width() - 2 * f, d->height() - 2 * f);
+        // The scale keeps its room across, as far as the instrument has it.
+        const int across = c.upright ? inside.width() : d->height() - f - d->Graph->y();
+        EXPECT_GE(c.upright ? d->Graph->width() : d->Graph->height(),
+                  std::min(across, TPMAnalogDisp::MinScaleThickness))
+            << where;
         std::vector<QRect> placed;
         for (QLabel *label : d->ScaleLabels) {
             if (!label->isVisibleTo(d))
@@ -172,6 +185,8 @@ TEST_F(AnalogDisp, ScaleLabelsStayWholeInsideTheFrame)
                 EXPECT_FALSE(r.intersects(other)) << where << ": \"" << label->text().toStdString() << "\"";
             placed.push_back(r);
         }
+        // As painted: nothing over the frame below the scale.
+        EXPECT_EQ(InkIn(Painted(d), QRect(0, d->height() - f, d->width(), f)), 0) << where;
         delete d;
     }
 }
@@ -319,6 +334,17 @@ TEST_F(AnalogDisp, CaptionsAndOrientationResizeAroundTheScale)
     EXPECT_EQ(d->size(), QSize(200, 40 + GetTextHeight(d->NameLabel->font()) + 5));
     EXPECT_EQ(d->Graph->size(), QSize(188, 28));
 
+    // A scale too thin to keep its room beside the label row still gets the row:
+    // the instrument grows by it.
+    TPMAnalogDisp *thin = NewAnalogDisp("");
+    int height = 32;
+    thin->SetSizeY(height);
+    ASSERT_EQ(thin->Graph->height(), 20);
+    thin->SetScaleLabeling(on);
+    EXPECT_EQ(VisibleMarks(thin), (std::vector<std::string>{"0", "25", "50", "75", "100"}));
+    EXPECT_EQ(thin->Graph->size(), QSize(188, 20));
+    EXPECT_EQ(thin->height(), 32 + GetTextHeight(thin->ScaleLabels[0]->font()));
+
     TPMAnalogDisp *v = NewAnalogDisp("");
     int vertical = 1;
     v->SetOrientation(vertical);
@@ -403,11 +429,9 @@ TEST_F(AnalogDisp, EditPictureFollowsTheOutputCaption)
     std::string name = "Soll", out = "#5";
     d->SetOutDenom(name);
     EXPECT_EQ(d->OutNameLabel->text().toStdString(), "Soll->");
-    // What the proxy shows when it is next painted.
-    auto shown = [](QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-    EXPECT_EQ(shown(proxy), shown(d));
+    EXPECT_EQ(Painted(proxy), Painted(d));
     d->SetOutSource(out);
     EXPECT_EQ(d->OutNameLabel->text().toStdString(), "Soll->#5");
-    EXPECT_EQ(shown(proxy), shown(d));
+    EXPECT_EQ(Painted(proxy), Painted(d));
     TEditPanel::DoneEditMode();
 }

@@ -3,9 +3,11 @@
 #include "uPMBargraph.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 using Bargraph = InstrumentTest;
@@ -216,42 +218,72 @@ TEST_F(Bargraph, CaptionAndScaleLabelsGrowTheInstrument)
     EXPECT_FALSE(b->MaxLabel->isVisible());
 }
 
+// The most lit pixels across the bar in one line: how thick its value shows.
+int LitAcross(TPMBargraph *b)
+{
+    const QImage bar = Painted(b->Graph);
+    const QRgb lit = ToQColor(b->Graph->LightColor).rgb();
+    const bool upright = b->Graph->Vertical;
+    int most = 0;
+    for (int along = 0; along < (upright ? bar.height() : bar.width()); ++along) {
+        int count = 0;
+        for (int across = 0; across < (upright ? bar.width() : bar.height()); ++across)
+            count += bar.pixel(upright ? across : along, upright ? along : across) == lit ? 1 : 0;
+        most = std::max(most, count);
+    }
+    return most;
+}
+
 // An end label never runs into the frame, where "-100000" would read as another
 // number: a bar too narrow or too short for it shows the overflow mark instead.
+// The bar is what the instrument is for: the labels give way before it, so that
+// its lit segments show the value at least 8 pixels thick, also when the range
+// typed after the labels were ticked on widens them.
 TEST_F(Bargraph, ScaleLabelsStayWholeInsideTheFrame)
 {
     struct TCase {
         bool upright;
-        int width;
+        int width, height, points; // 0: as the labels grew it, the font's default
         double min, max;
         QString minShown, maxShown; // empty: hidden
     };
     const TCase cases[] = {
-        {false, 200, -100000, 0, "-100000", "0"}, {false, 60, -100000, 0, "###", ""},
-        {false, 30, -100000, 0, "#", ""},         {true, 200, -100000, 0, "-100000", "0"},
-        {true, 40, -100000, 0, "##", "0"},
+        {false, 200, 0, 0, -100000, 0, "-100000", "0"}, {false, 60, 0, 0, -100000, 0, "###", ""},
+        {false, 30, 0, 0, -100000, 0, "#", ""},         {true, 200, 0, 0, -100000, 0, "-100000", "0"},
+        {true, 40, 0, 0, -100000, 0, "", ""},           {true, 60, 0, 0, -100000, 0, "##", "0"},
+        {true, 100, 260, 12, -1000000, 1000000, "###", "###"},
+        {true, 81, 100, 0, 0, 1000000, "0", "###"},
+        {false, 100, 40, 0, 0, 100, "", ""},
     };
     for (const TCase &c : cases) {
-        const std::string where =
-            std::string(c.upright ? "upright " : "") + std::to_string(c.width) + " " + c.minShown.toStdString();
+        const std::string where = std::string(c.upright ? "upright " : "") + std::to_string(c.width) + " " +
+                                  std::to_string(int(c.max)) + " " + c.minShown.toStdString();
         TPMBargraph *b = NewBar("#5", "");
-        SetScale(b, c.upright, c.min, c.max);
+        if (c.points > 0)
+            b->setFont(QFont("DejaVu Sans", c.points)); // as a larger window font gives it
+        SetScale(b, c.upright, c.min, 100);
         bool on = true;
         b->SetShowMarks(on);
-        int width = c.width;
+        int width = c.width, height = c.height;
         b->SetSizeX(width);
-        EXPECT_EQ(b->MinLabel->text(), c.minShown) << where;
-        EXPECT_EQ(b->MaxLabel->isVisibleTo(b), !c.maxShown.isEmpty()) << where;
+        if (height > 0)
+            b->SetSizeY(height);
+        double max = c.max;
+        b->SetMaxScale(max);
+        EXPECT_EQ(b->MinLabel->isVisibleTo(b) ? b->MinLabel->text() : QString(), c.minShown) << where;
+        EXPECT_EQ(b->MaxLabel->isVisibleTo(b) ? b->MaxLabel->text() : QString(), c.maxShown) << where;
+        const int lit = LitAcross(b);
+        if (b->Graph->SegmentSize > 0) { // long enough for segments at all
+            EXPECT_GE(lit, 8) << where;
+        }
         const int f = b->FrameWidth();
-        const QRect inside(f, 0, b->width() - 2 * f, b->height());
+        const QRect inside(f, f, b->width() - 2 * f, b->height() - 2 * f);
         for (QLabel *label : {b->MinLabel, b->MaxLabel}) {
             if (!label->isVisibleTo(b))
                 continue;
-            if (label == b->MaxLabel) {
-                EXPECT_EQ(label->text(), c.maxShown) << where;
-            }
-            EXPECT_TRUE(inside.contains(label->geometry())) << where << ": \"" << label->text().toStdString()
-                                                            << "\" at " << label->x() << " " << label->width();
+            EXPECT_TRUE(inside.contains(label->geometry()) && !label->geometry().intersects(b->Graph->geometry()))
+                << where << ": \"" << label->text().toStdString() << "\" at " << label->x() << " "
+                << label->width();
             EXPECT_EQ(label->width(), GetTextWidth(label->text(), label->font())) << where;
         }
         delete b;

@@ -1,13 +1,16 @@
-// One-line captions that name an instrument's channel or formula: a caption too long
-// for its instrument is elided, never cut at the frame, where a cut channel reads as
-// another ("=#1" for "=#12").
+// Captions and texts of the instruments: a text too long for its place is elided,
+// never cut at the frame or a face's edge, where a cut channel reads as another
+// ("=#1" for "=#12"); where it is what the instrument shows, it shows whole as the
+// tooltip.
 
 #include "InstrumentFixture.h"
 #include "uPMBargraph.h"
 #include "uPMBeep.h"
 #include "uPMClock.h"
+#include "uPMInOut.h"
 #include "uPMStringSend.h"
 #include "uPMSwitch.h"
+#include "uSwitch.h"
 
 #include <QLabel>
 #include <functional>
@@ -29,6 +32,7 @@ struct TCaptionCase {
     const char *what;
     std::function<QLabel *()> make; // the instrument's caption line
     QString whole;
+    bool content = false; // the line is what the instrument shows: cut, it shows whole as the tooltip
 };
 
 } // namespace
@@ -77,6 +81,17 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
          "Betriebsart=#12"},
         {"tone generator's second line",
          [&] { return Named(TPMBeep::ElemCreate(), "Alarm Kessel", "#12+#13")->SourceLabel; }, "=#12+#13"},
+        {"forwarder's name",
+         [&] { return Named(TPMInOut::ElemCreate(), "Sehr langer Instrumentname", "#12")->NameLabel; },
+         "Sehr langer Instrumentname", true},
+        {"forwarder's output",
+         [&] {
+             TPMInOut *f = Named(TPMInOut::ElemCreate(), "Weiter", "#12");
+             std::string out = "#567";
+             f->SetOutSource(out);
+             return f->OutLabel;
+         },
+         "#567", true},
     };
     for (const TCaptionCase &c : cases) {
         QLabel *line = c.make();
@@ -87,11 +102,47 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
             const QString shown = line->text();
             EXPECT_EQ(FullText(line), c.whole) << where;
             EXPECT_EQ(shown == c.whole, width == 600) << where << ": \"" << shown.toStdString() << "\"";
-            EXPECT_TRUE(shown == c.whole || shown.isEmpty() ||
-                        (shown.endsWith(QChar(0x2026)) && c.whole.startsWith(shown.chopped(1))))
-                << where << ": \"" << shown.toStdString() << "\"";
+            EXPECT_TRUE(WholeOrElided(shown, c.whole)) << where << ": \"" << shown.toStdString() << "\"";
             EXPECT_LE(line->x() + GetTextWidth(shown, line->font()), std::min(line->geometry().right() + 1, width))
                 << where;
+            EXPECT_EQ(line->toolTip(), c.content && shown != c.whole ? c.whole : QString()) << where;
+            // As painted: nothing of the text on the frame beside it.
+            const QRect frame(width - e->FrameWidth(), line->y(), e->FrameWidth(), line->height());
+            EXPECT_EQ(InkIn(Painted(e), frame), 0) << where;
+        }
+    }
+}
+
+// A switch's caption tells which state the switch sets: too wide for its face it is
+// elided, clear of the face's sides, and shows whole as the tooltip.
+TEST_F(CaptionLine, ASwitchCaptionTooWideForItsFaceIsElided)
+{
+    const QString captions[] = {"Automatikbetrieb", "Handbetrieb ausgeschaltet", "Wartung"};
+    TPMSwitch *bar = TPMSwitch::ElemCreate();
+    int qty = 3;
+    bar->SetSwitchQty(qty);
+    for (int i = 0; i < qty; ++i) {
+        std::string caption = captions[i].toStdString();
+        bar->SetCaptionAt(i, caption);
+    }
+    for (int width : {120, 600}) {
+        bar->SetSizeX(width);
+        for (int i = 0; i < qty; ++i) {
+            const std::string where = captions[i].toStdString() + " at " + std::to_string(width);
+            TSwitch *face = bar->Switches[std::size_t(i)];
+            const QString shown = face->ShownCaption();
+            EXPECT_EQ(shown == captions[i], width == 600) << where << ": \"" << shown.toStdString() << "\"";
+            EXPECT_TRUE(WholeOrElided(shown, captions[i])) << where << ": \"" << shown.toStdString() << "\"";
+            EXPECT_EQ(face->toolTip(), shown == captions[i] ? QString() : captions[i]) << where;
+            // As painted, pressed and released: the caption shows, and nothing of it
+            // at the face's sides.
+            for (bool pressed : {false, true}) {
+                face->SetPressed(pressed);
+                const QImage painted = Painted(face);
+                EXPECT_GT(InkIn(painted, painted.rect()), 0) << where;
+                EXPECT_EQ(InkIn(painted, QRect(0, 0, 2, face->height())), 0) << where;
+                EXPECT_EQ(InkIn(painted, QRect(face->width() - 2, 0, 2, face->height())), 0) << where;
+            }
         }
     }
 }

@@ -172,6 +172,36 @@ TEST_F(InOut, NameLineComesAndGoesWithTheHeight)
     EXPECT_EQ(f->OutLabel->width(), 297);
 }
 
+// A forwarder too low for three lines, as a project may size it, shows its input
+// and output, which say what it does, and not its name; they show whole or elided
+// inside the frame, and whole as their tooltip.
+TEST_F(InOut, AForwarderTooLowForThreeLinesShowsItsInputAndOutput)
+{
+    struct TCase {
+        int width, height;
+        bool nameShown;
+    };
+    const TCase cases[] = {{160, 60, true}, {60, 40, false}, {60, 59, false}, {60, 60, true}};
+    for (const TCase &c : cases) {
+        const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
+        TPMInOut *f = NewForwarder("#12", "#567");
+        int width = c.width, height = c.height;
+        f->SetSizeX(width);
+        f->SetSizeY(height);
+        EXPECT_EQ(f->NameLabel->isVisibleTo(f), c.nameShown) << where;
+        const QImage painted = Painted(f);
+        for (QLabel *line : {f->InLabel, f->OutLabel}) {
+            const QString whole = FullText(line);
+            EXPECT_TRUE(line->isVisibleTo(f)) << where << " " << whole.toStdString();
+            EXPECT_LE(line->geometry().bottom(), c.height - 1) << where << " " << whole.toStdString();
+            EXPECT_GT(InkIn(painted, line->geometry()), 0) << where << " " << whole.toStdString();
+            EXPECT_EQ(line->toolTip(), line->text() == whole ? QString() : whole) << where;
+        }
+        EXPECT_EQ(FullText(f->OutLabel), "#567") << where;
+        delete f;
+    }
+}
+
 TEST_F(InOut, LinesShowPlainText)
 {
     TPMInOut *f = NewForwarder("<b>#1</b>", "#5");

@@ -12,6 +12,7 @@
 #include "uShape.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QObject>
 
@@ -38,6 +39,12 @@ private:
     char FOld;
 };
 
+// Shown is the whole text, its start elided with "…", or nothing.
+inline bool WholeOrElided(const QString &shown, const QString &whole)
+{
+    return shown == whole || shown.isEmpty() || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)));
+}
+
 // A caption line as shown: the number whole, or, when it does not fit, the
 // overflow mark; the caption whole, elided or gone, keeping its whole text, and
 // ending before the number's right-aligned text begins.
@@ -48,12 +55,28 @@ inline void ExpectCaptionLine(const QLabel *caption, const QLabel *number, const
     EXPECT_EQ(number->text(), numberFits ? wholeNumber : NumberOverflowMark) << where;
     EXPECT_EQ(FullText(caption), wholeCaption) << where;
     const QString shown = caption->text();
-    EXPECT_TRUE(shown == wholeCaption || shown.isEmpty() ||
-                (shown.endsWith(QChar(0x2026)) && wholeCaption.startsWith(shown.chopped(1))))
-        << where << ": \"" << shown.toStdString() << "\"";
+    EXPECT_TRUE(WholeOrElided(shown, wholeCaption)) << where << ": \"" << shown.toStdString() << "\"";
     const int captionRight = caption->x() + GetTextWidth(shown, caption->font());
     const int numberLeft = number->geometry().right() + 1 - GetTextWidth(number->text(), number->font());
     EXPECT_LE(captionRight, numberLeft) << where << ": the caption runs into the number";
+}
+
+// Pixels of text ink within r of a picture: darker than every face, frame and
+// background colour the instruments paint by default, as their black text is.
+inline int InkIn(const QImage &picture, const QRect &r)
+{
+    int ink = 0;
+    const QRect inside = r.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+    return ink;
+}
+
+// What a widget shows when it is next painted.
+inline QImage Painted(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Turns a scale upright or level and gives it its range, through the setters the

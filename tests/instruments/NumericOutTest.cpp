@@ -1,5 +1,6 @@
 #include "InstrumentFixture.h"
 #include "SaveSetHelpers.h"
+#include "uEditMode.h"
 #include "uPMNumericOut.h"
 
 #include <QLabel>
@@ -105,6 +106,88 @@ TEST_F(NumericOut, ANameGivesWayToTheNumberInTheField)
     }));
     EXPECT_EQ(n->Edit->ShownText(), n->Edit->text());
     EXPECT_FALSE(showsWholeText());
+}
+
+// The name gives way only where that lets the number show whole: beside a number
+// too wide for the line even without the name, the field shows the overflow mark
+// and the name keeps its place, on the run page and in the edit page's picture,
+// also after the instrument is widened.
+TEST_F(NumericOut, ANameKeepsItsPlaceBesideTheOverflowMark)
+{
+    TEditPanel::InitEditMode(RunSheet.get());
+    TSheet::SwitchToEditMode();
+    const QString number = "-1234567890123.25";
+    TPMNumericOut *n = NewNumberSender("#5", number);
+    std::string name = "Soll";
+    bool on = true;
+    n->SetDenom(name);
+    n->SetShowName(on);
+    const int f = n->FrameWidth(), button = n->height() - 2 * f;
+    // Just wide enough for the whole number once the name has given way.
+    const int alone = 2 * f + button + n->Edit->NeededWidth();
+    ASSERT_LT(160, alone);
+    struct TCase {
+        int width;
+        bool nameShown, numberWhole;
+    };
+    const TCase cases[] = {{160, true, false}, {alone, false, true}, {alone - 1, true, false},
+                           {alone + 60, true, true}, {160, true, false}};
+    TEditComp *proxy = TEditComp::For(n);
+    ASSERT_NE(proxy, nullptr);
+    for (const TCase &c : cases) {
+        const std::string where = std::to_string(c.width) + " px";
+        int width = c.width;
+        n->SetSizeX(width);
+        EXPECT_EQ(n->NameLabel->text() == "Soll", c.nameShown) << where;
+        EXPECT_EQ(n->Edit->ShownText(), c.numberWhole ? number : NumberOverflowMark) << where;
+        EXPECT_EQ(n->Edit->toolTip(), c.numberWhole ? QString() : number) << where;
+        for (QWidget *page : {static_cast<QWidget *>(n), static_cast<QWidget *>(proxy)})
+            EXPECT_EQ(InkIn(Painted(page), n->NameLabel->geometry()) > 0, c.nameShown)
+                << where << (page == proxy ? " on the edit page" : " on the run page");
+    }
+    TEditPanel::DoneEditMode();
+}
+
+// While edited, a number too wide for the field scrolls with the cursor, and its
+// first signs stay in view before the part scrolled out, so that a long negative
+// number never reads as a positive one, nor as one that starts otherwise.
+TEST_F(NumericOut, WhileEditedANumberKeepsItsStartAndSignInView)
+{
+    TPMNumericOut *n = NewNumberSender("#5", "0");
+    n->resize(140, 40);
+    RunSheet->activateWindow();
+    n->Edit->setFocus();
+    ASSERT_TRUE(PollUntil([n] {
+        QCoreApplication::processEvents();
+        return n->Edit->hasFocus();
+    }));
+    TNumberField *field = n->Edit;
+    auto editedAtEnd = [field](const QString &text) {
+        field->setText(text);
+        field->end(false);
+        return Painted(field);
+    };
+    // The field's left part, away from the cursor at the number's end, as painted:
+    // it begins as a field holding only the pinned start would.
+    const QImage negative = editedAtEnd("-1234567890123.25");
+    ASSERT_GT(field->NeededWidth(), field->width());
+    EXPECT_EQ(field->PinnedStart(), QString("-1") + QChar(0x2026));
+    QLineEdit holdingStart(field->PinnedStart(), n);
+    holdingStart.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    holdingStart.setFont(field->font());
+    holdingStart.setPalette(field->palette());
+    holdingStart.setGeometry(field->geometry());
+    const QRect start(3, 3, GetTextWidth(holdingStart.text(), field->font()) - 1, field->height() - 6);
+    EXPECT_GT(InkIn(negative, start), 0);
+    EXPECT_EQ(negative.copy(start), Painted(&holdingStart).copy(start));
+    EXPECT_NE(negative.copy(start), editedAtEnd("-9234567890123.25").copy(start));
+    // At its start, and once it fits, the number shows as typed, nothing pinned.
+    field->home(false);
+    field->grab();
+    EXPECT_EQ(field->textMargins().left(), 0);
+    editedAtEnd("-12.5");
+    EXPECT_TRUE(field->PinnedStart().isEmpty());
+    EXPECT_EQ(field->textMargins().left(), 0);
 }
 
 // A field too narrow for its number, by the instrument's width or its font, shows

@@ -2,6 +2,7 @@
 #include "uPMRemoteLabel.h"
 #include "uShape.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -112,6 +113,50 @@ TEST_F(RemoteLabel, ReadBackAndCopyKeepEverySavedValue)
     EXPECT_EQ(loaded->GetStrValue(), "leer");
 }
 
+// A text longer than the box fits shows in as many whole lines as the box holds,
+// the last elided, and whole as the tooltip; nothing of it is cut at the box's
+// edges, and a word wider than the box breaks where it must.
+TEST_F(RemoteLabel, ATextLongerThanItsBoxIsElided)
+{
+    const QString text = "Druck im Kessel zu hoch: 12345 mbar gemessen um 12:34";
+    const QString digits = "12345678901234567890";
+    struct TCase {
+        int width, height;
+        QString text;
+        bool whole;
+    };
+    const TCase cases[] = {
+        {200, 40, text, false}, {200, 70, text, true}, {160, 70, text, false},
+        {200, 40, "Hallo", true}, {60, 40, digits, false}, {60, 120, digits, true},
+    };
+    auto signs = [](QString s) { return s.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
+    for (const TCase &c : cases) {
+        const std::string where =
+            c.text.toStdString() + " in " + std::to_string(c.width) + " x " + std::to_string(c.height);
+        TPMRemoteLabel *l = TPMRemoteLabel::ElemCreate();
+        l->resize(c.width, c.height);
+        l->SetStrValue(c.text.toStdString());
+        l->Refresh();
+        const QString shown = Shown(l);
+        EXPECT_EQ(FullText(l->TextLabel), c.text) << where;
+        EXPECT_EQ(signs(shown) == signs(c.text), c.whole) << where << ": \"" << shown.toStdString() << "\"";
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), !c.whole) << where;
+        EXPECT_EQ(l->TextLabel->toolTip(), c.whole ? QString() : c.text) << where;
+        const int lines = int(shown.count(QLatin1Char('\n'))) + 1;
+        EXPECT_LE(lines * QFontMetrics(l->TextLabel->font()).lineSpacing(), l->TextLabel->height()) << where;
+        // As painted: the text shows, and nothing of it at the box's edges.
+        const QImage painted = Painted(l);
+        const QRect box = l->TextLabel->geometry();
+        EXPECT_GT(InkIn(painted, box), 0) << where;
+        for (const QRect &edge : {QRect(box.left(), box.top(), box.width(), 1),
+                                  QRect(box.left(), box.bottom(), box.width(), 1),
+                                  QRect(box.left(), box.top(), 1, box.height()),
+                                  QRect(box.right(), box.top(), 1, box.height())})
+            EXPECT_EQ(InkIn(painted, edge), 0) << where;
+        delete l;
+    }
+}
+
 using RemoteLabelListing = Listings;
 
 TEST_F(RemoteLabelListing, RowsReadTheLabel)
@@ -135,7 +180,7 @@ TEST_F(RemoteLabelListing, TheInitialTextIsCutWhereItEnters)
     auto *l = static_cast<TPMRemoteLabel *>(
         LoadedFromText(TPMRemoteLabel::LoadSet, "PMREMOTELABEL\ninitVal \"" + std::string(1000000, 'x') + "\"\n"));
     ASSERT_NE(l, nullptr);
-    EXPECT_EQ(Shown(l), QString(MaxCaptionLength, 'x'));
+    EXPECT_EQ(FullText(l->TextLabel), QString(MaxCaptionLength, 'x'));
     ShowListing(l);
     auto *initRow = dynamic_cast<TEEEZeichenfeld *>(TPMRemoteLabel::Listing->Entries[8]);
     ASSERT_NE(initRow, nullptr);
