@@ -374,3 +374,96 @@ TEST_F(SheetTabsTest, NewAndLoadedEmptySheetsAreInEditModeOnTheEditPage)
     SheetTabs->SelectTab(1);
     expectEditMode("an empty sheet from the project");
 }
+
+// What the strip shows, tab by tab: hidden, or where it stands.
+static std::vector<QRect> StripPicture()
+{
+    std::vector<QRect> picture;
+    for (const TTab *tab : SheetTabs->TabList)
+        picture.push_back(tab->isVisibleTo(SheetTabs) ? tab->geometry() : QRect());
+    picture.push_back(QRect(SheetTabs->FirstVisible, SheetTabs->LastVisible, SheetTabs->TabIndex,
+                            SheetTabs->ArrowLeft->Active + 2 * SheetTabs->ArrowRight->Active));
+    return picture;
+}
+
+// Counts the moves and resizes of tabs on the screen.
+struct TTabMoves : QObject
+{
+    TTabMoves() { qApp->installEventFilter(this); }
+    ~TTabMoves() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && qobject_cast<TTab *>(watched))
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+struct ManySheets : SheetTabsTest
+{
+    // N sheets, their names of every length from short to cut at the widest tab.
+    std::string Write(int n)
+    {
+        std::string text;
+        for (int i = 1; i <= n; ++i)
+            text += "PMSHEET\nname \"" + std::string(std::size_t(i % 23 + 1), 'W') + std::to_string(i) + "\"\n";
+        const QString name = folder.File("many.pelm");
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), qint64(text.size()));
+        return name.toStdString();
+    }
+    bool Open(const std::string &name)
+    {
+        return FileHandling->OpenNamed(name, folder.dir.path().toStdString() + "/");
+    }
+};
+
+// While a project loads, the strip only keeps count; what it shows afterwards is
+// what it shows when every sheet read lays the tabs out at once, also after
+// choosing and scrolling.
+TEST_F(ManySheets, TheStripAfterALoadShowsWhatItShowsWhenEachTabIsLaidOutAtOnce)
+{
+    const std::string name = Write(60);
+    auto picture = [&](bool heldWhileLoading) {
+        const std::function<void(bool)> hold = static_cast<const std::function<void(bool)> &>(TSheet::HoldTabs);
+        if (!heldWhileLoading)
+            TSheet::HoldTabs = nullptr;
+        const bool ok = Open(name);
+        TSheet::HoldTabs = hold;
+        EXPECT_TRUE(ok);
+        std::vector<std::vector<QRect>> pictures{StripPicture()};
+        SheetTabs->SelectTab(57);
+        pictures.push_back(StripPicture());
+        QTest::mouseClick(SheetTabs->ArrowLeft, Qt::LeftButton);
+        pictures.push_back(StripPicture());
+        SheetTabs->SelectTab(3);
+        pictures.push_back(StripPicture());
+        return pictures;
+    };
+    const auto atOnce = picture(false), held = picture(true);
+    ASSERT_EQ(held.size(), atOnce.size());
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i], atOnce[i]) << "picture " << i;
+    ASSERT_GT(SheetTabs->LastVisible, 3);
+    ExpectSelection(3, "after choosing");
+}
+
+// Opening a project of many sheets moves no more tabs than opening one of a few
+// more than the strip shows: the tabs are laid out for what is shown, not at
+// every sheet read.
+TEST_F(ManySheets, OpeningMovesNoMoreTabsForMoreSheets)
+{
+    auto movesOpening = [&](int sheets) {
+        const std::string name = Write(sheets);
+        TTabMoves moves;
+        EXPECT_TRUE(Open(name));
+        EXPECT_EQ(int(SheetTabs->TabList.size()), sheets);
+        EXPECT_LT(SheetTabs->LastVisible, 30) << "the strip shows every tab";
+        return moves.count;
+    };
+    const int few = movesOpening(30), many = movesOpening(300);
+    EXPECT_LE(many, few) << "tabs moved opening 30 sheets: " << few;
+    ExpectSelection(0, "after the load");
+}
