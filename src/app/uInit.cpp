@@ -319,6 +319,9 @@ void CreateMainForm()
 {
     InitMemFunctions();
     RegisterInstrumentClasses(); // the add menus ask which classes exist
+    // Qt's own texts and formats speak as the built-in texts do, in every window
+    // from the first: the file dialogs' lists take them when they are made.
+    TLanguage::SetQtLanguage(QStringLiteral("de"));
     MainForm = new TMainForm();
     FirstInit();
 }
@@ -406,7 +409,6 @@ void FirstInit()
     TPMElement::CompileState = true;
     Step("Language");
     Lang = QStringLiteral("nn");
-    TLanguage::SetQtLanguage(QStringLiteral("de")); // Qt's dialogs speak as the built-in texts do
     Step("DefaultFormats");
     Step("FillPortCombo");
     TInterfaceSheet::Instance->FillPortCombo();
