@@ -121,8 +121,10 @@ int TTab::TabWidth() const
 
 void TTab::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::FontChange)
+    if (e->type() == QEvent::FontChange) {
         FCaptionWidth = -1;
+        FitToolTip();
+    }
     QWidget::changeEvent(e);
 }
 
@@ -130,12 +132,13 @@ void TTab::Place(int x)
 {
     const int h = FStrip->height();
     const QRect place(Selected ? x - h / 2 : x, 0, TabWidth() + (Selected ? h / 2 : 0), h);
-    if (place == geometry() && FShapedSelected == Selected)
-        return;
-    setGeometry(place);
-    FShapedSelected = Selected;
-    UpdateShape();
-    update();
+    if (place != geometry() || FShapedSelected != Selected) {
+        setGeometry(place);
+        FShapedSelected = Selected;
+        UpdateShape();
+        update();
+    }
+    FitToolTip(); // the caption may have changed at the same width
 }
 
 void TTab::paintEvent(QPaintEvent *)
@@ -147,15 +150,30 @@ void TTab::paintEvent(QPaintEvent *)
         PaintPlain(p, height());
 }
 
+// The room between the slant and the right edge; a caption wider than that is
+// elided, so that it is never cut at either end.
+QString TTab::ShownCaption() const
+{
+    const int h = height();
+    const int room = Selected ? width() - h / 2 - 7 : width() - h / 6 - 4;
+    return QFontMetrics(Selected ? Bold(font()) : font()).elidedText(FCaption, Qt::ElideRight, room);
+}
+
+void TTab::FitToolTip()
+{
+    setToolTip(ShownCaption() == FCaption ? QString() : FCaption);
+}
+
 void TTab::PaintSelected(QPainter &p, int h)
 {
     const int w = width(), half = h / 2;
     p.fillRect(rect(), ToQColor(TabBackColor));
     p.setFont(Bold(font()));
     const QFontMetrics fm(p.font());
-    const int tw = fm.horizontalAdvance(FCaption);
+    const QString shown = ShownCaption();
+    const int tw = fm.horizontalAdvance(shown);
     p.setPen(Qt::black);
-    p.drawText(QRect((w + half - tw + 3) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, FCaption);
+    p.drawText(QRect((w + half - tw + 3) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, shown);
     p.setPen(kGrey);
     p.drawLine(0, 0, h - 1, h - 1);
     p.setPen(kLight);
@@ -173,9 +191,10 @@ void TTab::PaintPlain(QPainter &p, int h)
     p.setBrush(ToQColor(kStripColor));
     p.drawPolygon(QPolygon({QPoint(0, half), QPoint(half, h), QPoint(0, h)}));
     const QFontMetrics fm(font());
-    const int tw = fm.horizontalAdvance(FCaption);
+    const QString shown = ShownCaption();
+    const int tw = fm.horizontalAdvance(shown);
     p.setPen(Qt::black);
-    p.drawText(QRect((w + h / 6 - tw) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, FCaption);
+    p.drawText(QRect((w + h / 6 - tw) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, shown);
     p.setPen(kGrey);
     p.drawLine(0, half, half, h - 1);
     p.setPen(kLight);

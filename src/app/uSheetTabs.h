@@ -41,7 +41,7 @@ public:
     // and font, so that laying out a strip of many tabs costs no measuring.
     int TabWidth() const;
     // Puts the tab at X in the strip, as wide as its selection asks for, with
-    // the shape that goes with it.
+    // the shape and the tooltip that go with it.
     void Place(int x);
 
 protected:
@@ -52,6 +52,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
+    // The caption as it fits the tab: elided with "…" when too long, and then
+    // the whole caption is the tab's tooltip.
+    QString ShownCaption() const;
+    void FitToolTip();
     void PaintSelected(QPainter &p, int h);
     void PaintPlain(QPainter &p, int h);
 

@@ -295,6 +295,38 @@ TEST_F(SheetTabsTest, TheStripScrollsToTheSelectedTabAndANewProjectLeavesOneTab)
     EXPECT_EQ(Tab(0)->x(), SheetTabs->ArrowLeft->width() + SheetTabs->Dummy->width() - 10);
 }
 
+// A sheet name too long for its tab is elided, never cut at either edge, and the
+// whole name is the tab's tooltip, on the selected tab and on the others; a name
+// that fits has no tooltip.
+TEST_F(SheetTabsTest, ALongNameIsElidedWithTheWholeNameAsTooltip)
+{
+    const std::string name = "Kesselhaus Nord, Pumpengruppe drei mit Vorlauf und Rücklauf";
+    SheetTabs->AddTab();
+    SheetTabs->SetCaption(0, name);
+    SheetTabs->SetCaption(1, name);
+    for (int i : {0, 1}) {
+        TTab *tab = Tab(i);
+        const std::string where = tab->Selected ? "selected" : "not selected";
+        EXPECT_EQ(tab->toolTip().toStdString(), name) << where;
+        const QImage shot = tab->grab().toImage();
+        const int h = shot.height(), w = shot.width();
+        const int textFrom = tab->Selected ? h / 2 : 2; // after the slant
+        auto darkIn = [&](int x0, int x1) {
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+                for (int y = 2; y < h - 2; ++y)
+                    if (qGray(shot.pixel(x, y)) < 80)
+                        return true;
+            return false;
+        };
+        EXPECT_FALSE(darkIn(0, textFrom)) << where << ": the name runs into the left edge";
+        EXPECT_FALSE(darkIn(w - 3, w)) << where << ": the name runs into the right edge";
+        EXPECT_TRUE(darkIn(textFrom, w - 3)) << where << ": no name shown";
+    }
+    SheetTabs->SetCaption(0, "Kessel");
+    EXPECT_EQ(Tab(0)->toolTip(), QString());
+    EXPECT_EQ(Tab(1)->toolTip().toStdString(), name);
+}
+
 TEST_F(SheetTabsTest, TheSheetFunctionSelectsATabLaterOnTheGuiThread)
 {
     SheetTabs->AddTab();
