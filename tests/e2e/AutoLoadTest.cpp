@@ -53,12 +53,12 @@ TEST(AutoLoad, AMissingLastProjectIsReportedAndStaysNamedForTheNextStart)
     ASSERT_TRUE(WaitFor([&] {
         Windows = TitledPelmora();
         return Windows.Main && !Windows.Boxes.empty();
-    }, 30s)) << "no message box over the window; the program's output is in " << Dir / "program.log";
+    }, StartCap)) << "no message box over the window; the program's output is in " << Dir / "program.log";
     ASSERT_TRUE(TypeKeys(XDisplay(), Windows.Boxes.front(), "Return"));
-    ASSERT_TRUE(WaitFor([] { return TitledPelmora().Boxes.empty(); }, 10s)) << "the message box did not close";
+    ASSERT_TRUE(WaitFor([] { return TitledPelmora().Boxes.empty(); }, SlowCap(10s))) << "the message box did not close";
 
     ASSERT_TRUE(RequestClose(XDisplay(), *Windows.Main));
-    ASSERT_TRUE(Program.WaitExit(10s)) << "the program did not end after its window was closed";
+    ASSERT_TRUE(Program.WaitExit(SlowCap(10s))) << "the program did not end after its window was closed";
     EXPECT_NE(ReadFile(Dir / "pelmora.settings").find("\nlastProjectFile \"gone.pelm\"\n"), std::string::npos)
         << ReadFile(Dir / "pelmora.settings");
     EXPECT_FALSE(std::filesystem::exists(Dir / "gone.pelm")) << "nothing was saved in its place";

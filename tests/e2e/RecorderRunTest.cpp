@@ -40,7 +40,7 @@ TEST_F(RecorderRun, EveryValueOfABurstIsRecorded)
     ASSERT_TRUE(WaitFor([&] {
         Peer.SendTo(OwnPort, "#3F0;");
         return Rows().size() > 1;
-    }, 10s)) << "the recorder wrote no row";
+    }, SlowCap(10s))) << "the recorder wrote no row";
 
     constexpr int Values = 20000, PerDatagram = 100;
     for (int First = 1; First <= Values; First += PerDatagram) {
@@ -58,7 +58,7 @@ TEST_F(RecorderRun, EveryValueOfABurstIsRecorded)
     const bool AllThere = WaitFor([&] {
         Lines = Rows();
         return !Lines.empty() && Lines.back().ends_with(LastValue);
-    }, 10s);
+    }, SlowCap(10s));
     ASSERT_TRUE(AllThere) << Lines.size() << " lines, the last \"" << (Lines.empty() ? "" : Lines.back()) << "\"";
     ASSERT_GE(Lines.size(), std::size_t(Values + 2));
     // Rows are numbered on from the first values sent until one was recorded.
