@@ -498,6 +498,8 @@ void DeInit()
     delete FormGlobalSettingsItem;
     delete FormLoadSaveItem;
     delete SheetSelect;
+    delete CopyPaste;
+    CopyPaste = nullptr;
     TEditPanel::HideChannelTable = nullptr;
     delete ChannelTable; // its rows and titles belong to the main form
     ChannelTable = nullptr;
