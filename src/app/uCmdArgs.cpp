@@ -24,6 +24,14 @@ QString FoldAZ(const QString &S)
     return R;
 }
 
+// The language options in the order they are tested, so the last one present wins.
+constexpr const char *LanguageCodes[] = {"de", "en", "zh"};
+
+QString LanguageOption(const char *Code)
+{
+    return QStringLiteral("-lang=") + QLatin1String(Code);
+}
+
 void Run(const std::function<void()> &F)
 {
     if (F)
@@ -47,6 +55,15 @@ void LoadNamedProject(const QString &Param, const TCmdActions &Do)
 
 } // namespace
 
+QString TCmdArgs::Language(const QStringList &Params)
+{
+    QString Chosen;
+    for (const char *Code : LanguageCodes)
+        if (ParamExists(Params, LanguageOption(Code)))
+            Chosen = QLatin1String(Code);
+    return Chosen;
+}
+
 bool TCmdArgs::ParamExists(const QStringList &Params, const QString &Option)
 {
     for (const QString &P : Params)
@@ -61,8 +78,8 @@ void TCmdArgs::Evaluate(const QStringList &Params, const TCmdActions &Do)
 {
     if (Params.isEmpty())
         return;
-    for (const char *Code : {"de", "en", "zh"})
-        if (ParamExists(Params, QStringLiteral("-lang=") + QLatin1String(Code)) && Do.SetLanguage)
+    for (const char *Code : LanguageCodes)
+        if (ParamExists(Params, LanguageOption(Code)) && Do.SetLanguage)
             Do.SetLanguage(Code);
     if (ParamExists(Params, QStringLiteral("-windowmaximized")))
         Run(Do.Maximize);

@@ -81,4 +81,7 @@ public:
     static bool ParamExists(const QStringList &Params, const QString &Option);
     // Params without the program name.
     static void Evaluate(const QStringList &Params, const TCmdActions &Do);
+    // The language ("de", "en", "zh") that Evaluate ends on, or empty when
+    // Params name none.
+    static QString Language(const QStringList &Params);
 };

@@ -14,9 +14,16 @@
 #include "uSheetTabs.h"
 #include "uTabBar.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QSplitter>
+#include <QTreeView>
 
 namespace ufilehandling {
 const TResString sfileopen("ufilehandling.sfileopen", "Öffnen");
@@ -46,6 +53,29 @@ QString ProjectFilter()
     return ufilehandling::sfilefilter.Text() + QStringLiteral(" (*.pelm)");
 }
 
+// The list's columns after the name as wide as their texts (the name keeps its
+// width), and the side bar as wide as its places' names.
+void FitColumns(QFileDialog *D)
+{
+    if (auto *List = D->findChild<QTreeView *>())
+        for (int Column = 1; Column < List->header()->count(); ++Column)
+            List->resizeColumnToContents(Column);
+    auto *Places = D->findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *Split = D->findChild<QSplitter *>();
+    if (!Places || !Split || Split->count() != 2)
+        return;
+    const int Needed = Places->sizeHintForColumn(0) + 2 * Places->frameWidth() + 8;
+    QList<int> Sizes = Split->sizes();
+    if (Sizes[0] < Needed && Sizes[0] + Sizes[1] > Needed) {
+        Sizes[1] -= Needed - Sizes[0];
+        Sizes[0] = Needed;
+        Split->setSizes(Sizes);
+    }
+}
+
+// Wide enough for the side bar and a list whose columns read whole.
+constexpr QSize DialogSize(900, 540);
+
 QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
 {
     auto *D = new QFileDialog(Owner, QString(), QDir::currentPath(), ProjectFilter());
@@ -56,6 +86,14 @@ QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
         D->setFileMode(QFileDialog::ExistingFile);
     else
         D->setDefaultSuffix(QStringLiteral("pelm"));
+    D->resize(DialogSize.expandedTo(D->sizeHint()));
+    auto *List = D->findChild<QTreeView *>();
+    auto *Model = D->findChild<QFileSystemModel *>();
+    if (List && Model) {
+        List->setItemDelegate(new TFileCellDelegate(List));
+        QObject::connect(Model, &QFileSystemModel::directoryLoaded, D, [D] { FitColumns(D); });
+    }
+    FitColumns(D);
     return D;
 }
 
@@ -106,12 +144,39 @@ void TFileHandling::SetInitialFolder(const QString &Folder)
     SaveDialog->setDirectory(Folder);
 }
 
+QString TFileCellDelegate::Text(const QModelIndex &Index)
+{
+    const auto *Model = qobject_cast<const QFileSystemModel *>(Index.model());
+    if (Model && Index.column() == 1 && !Model->isDir(Index))
+        return QLocale().formattedDataSize(Model->size(Index));
+    if (Model && Index.column() == 3)
+        return QLocale().toString(Model->lastModified(Index), QLocale::ShortFormat);
+    return Index.data().toString();
+}
+
+void TFileCellDelegate::initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const
+{
+    QStyledItemDelegate::initStyleOption(Option, Index);
+    Option->text = Text(Index);
+}
+
 void TFileHandling::UpdateLanguage()
 {
     OpenDialog->setWindowTitle(ufilehandling::sfileopen);
     SaveDialog->setWindowTitle(ufilehandling::sfilesave);
-    for (QFileDialog *D : {OpenDialog, SaveDialog})
+    for (QFileDialog *D : {OpenDialog, SaveDialog}) {
         D->setNameFilter(ProjectFilter());
+        // The file types the list has read already are named anew in the new
+        // locale, and the side bar's places ("Computer") in the new language.
+        if (auto *Model = D->findChild<QFileSystemModel *>()) {
+            QEvent Change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(Model, &Change);
+        }
+        D->setSidebarUrls(D->sidebarUrls());
+        FitColumns(D);
+        if (auto *List = D->findChild<QTreeView *>())
+            List->viewport()->update();
+    }
     if (!LastProjectFile.empty())
         SetCaption(true);
 }

@@ -6,6 +6,7 @@
 #include "uProjectFiles.h"
 
 #include <QString>
+#include <QStyledItemDelegate>
 #include <functional>
 #include <string>
 
@@ -45,3 +46,16 @@ public:
 };
 
 extern TFileHandling *FileHandling;
+
+// Shows the size and date cells of the dialogs' file lists in the language in
+// force: the list gives them in the system's locale, which a running program
+// cannot change.
+class TFileCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // What the cell at Index shows.
+    static QString Text(const QModelIndex &Index);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override;
+};

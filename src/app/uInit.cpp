@@ -158,6 +158,17 @@ void BindGlobalSettings()
     TGlobalSettings::SelectRunPage = [] { TabBar->SetTabIndex(0); };
 }
 
+// The settings chose no language: the message speaks the one the command line
+// names, if any, which the command line would choose later anyway.
+void ReportRefusedSettings()
+{
+    const QString code = TCmdArgs::Language(Hooks().Parameters ? Hooks().Parameters() : QStringList());
+    if (!code.isEmpty() && TGlobalSettings::SetLang)
+        TGlobalSettings::SetLang(code.toStdString(), true);
+    if (TFileLoad::ReportError)
+        TFileLoad::ReportError(TSettingLoad::RefusedText());
+}
+
 // Brings the active sheet's edit proxies in line with its instruments and repaints it.
 void SyncActiveSheet()
 {
@@ -293,7 +304,8 @@ void InitFileHandling()
     h.Open = [] { FileHandling->Open(); };
     h.SaveAs = [] { FileHandling->SaveAs(); };
     h.Save = [] { FileHandling->Save(); };
-    h.EvaluateCmdLine = [] { EvaluateCmdLine(QCoreApplication::arguments().mid(1)); };
+    h.Parameters = [] { return QCoreApplication::arguments().mid(1); };
+    h.EvaluateCmdLine = [] { EvaluateCmdLine(Hooks().Parameters()); };
     TGlobalSettings::NewProject = [] { FileHandling->NewProject(); };
     TFileLoad::ReportError = [](const QString &text) { TFileHandling::ShowError(text); };
     TGlobalSettings::OnProjectPath = [](const std::string &folder) {
@@ -307,6 +319,9 @@ void CreateMainForm()
 {
     InitMemFunctions();
     RegisterInstrumentClasses(); // the add menus ask which classes exist
+    // Qt's own texts and formats speak as the built-in texts do, in every window
+    // from the first: the file dialogs' lists take them when they are made.
+    TLanguage::SetQtLanguage(QStringLiteral("de"));
     MainForm = new TMainForm();
     FirstInit();
 }
@@ -394,7 +409,6 @@ void FirstInit()
     TPMElement::CompileState = true;
     Step("Language");
     Lang = QStringLiteral("nn");
-    TLanguage::SetQtLanguage(QStringLiteral("de")); // Qt's dialogs speak as the built-in texts do
     Step("DefaultFormats");
     Step("FillPortCombo");
     TInterfaceSheet::Instance->FillPortCombo();
@@ -413,7 +427,9 @@ void SecondInit()
     Step("FillAbout");
     FormAbout->FillTexts();
     Step("LoadSettings");
-    TSettingLoad::LoadSettings(); // a missing or unreadable file leaves the defaults
+    // A missing or unreadable file leaves the defaults; so does one too large, kept aside.
+    if (TSettingLoad::LoadSettings() == TLinesRead::TooLarge)
+        ReportRefusedSettings();
     Step("ApplyStartOptions");
     TGlobalSettings::Instance()->ApplyStartOptions();
     Step("EvaluateCmdLine");
@@ -482,6 +498,8 @@ void DeInit()
     delete FormGlobalSettingsItem;
     delete FormLoadSaveItem;
     delete SheetSelect;
+    delete CopyPaste;
+    CopyPaste = nullptr;
     TEditPanel::HideChannelTable = nullptr;
     delete ChannelTable; // its rows and titles belong to the main form
     ChannelTable = nullptr;

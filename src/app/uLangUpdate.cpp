@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QTranslator>
@@ -113,11 +114,18 @@ bool TLanguage::SetQtLanguage(const QString &Code, const QString &Folder)
 {
     static const struct {
         const char *Code, *File;
-    } Files[] = {{"de", "qtbase_de"}, {"en", nullptr}, {"zh", "qtbase_zh_CN"}}; // Qt's texts are English
+        QLocale::Language Language;
+        QLocale::Territory Territory;
+    } Files[] = {{"de", "qtbase_de", QLocale::German, QLocale::Germany},
+                 {"en", nullptr, QLocale::English, QLocale::UnitedStates}, // Qt's texts are English
+                 {"zh", "qtbase_zh_CN", QLocale::Chinese, QLocale::China}};
     const auto *F = std::find_if(std::begin(Files), std::end(Files),
                                  [&](const auto &E) { return Code == QLatin1String(E.Code); });
     if (F == std::end(Files))
         return false;
+    // The file dialogs' lists name file types, sizes and dates in this locale;
+    // the program formats its own numbers without one.
+    QLocale::setDefault(QLocale(F->Language, F->Territory));
     delete QtTexts; // its destructor takes it out of the application
     if (!F->File)
         return true;

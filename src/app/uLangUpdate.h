@@ -21,8 +21,9 @@ public:
     static bool LoadLanguage(const QString &Name);
     // Qt's own texts (the buttons and labels of its file, colour and font dialogs)
     // in the language with the code "de", "en" or "zh", from Qt's translation files
-    // in Folder (empty: where Qt keeps them). Any other code changes nothing and
-    // returns false; so does a missing file, which leaves Qt's English texts.
+    // in Folder (empty: where Qt keeps them), and Qt's default locale to match.
+    // Any other code changes nothing and returns false; so does a missing file,
+    // which leaves Qt's English texts.
     static bool SetQtLanguage(const QString &Code, const QString &Folder = QString());
     static void RefreshTexts();
     static void MenueLangUpdate();

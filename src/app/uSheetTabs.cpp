@@ -84,8 +84,9 @@ QImage ArrowPicture(bool right, bool active)
 
 // ---------------------------------------------------------------- TTab
 
+// A new tab waits on the strip's shelf until the strip shows it.
 TTab::TTab(TSheetTabs *strip, int number)
-    : QWidget(strip), FStrip(strip), FCaption(NumberedCaption(number)), FNumber(number)
+    : QWidget(strip->Shelf()), FStrip(strip), FCaption(NumberedCaption(number)), FNumber(number)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(150, strip->height());
@@ -95,6 +96,7 @@ void TTab::SetCaption(const QString &caption)
 {
     FCaption = caption;
     FNumber = 0;
+    FCaptionWidth = -1;
     update();
 }
 
@@ -112,8 +114,31 @@ void TTab::RenewNumberedCaption()
 
 int TTab::TabWidth() const
 {
-    const int text = QFontMetrics(Bold(font())).horizontalAdvance(FCaption);
-    return std::clamp(text + FStrip->height() / 2 + 6, 80, 200);
+    if (FCaptionWidth < 0)
+        FCaptionWidth = QFontMetrics(Bold(font())).horizontalAdvance(FCaption);
+    return std::clamp(FCaptionWidth + FStrip->height() / 2 + 6, 80, 200);
+}
+
+void TTab::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange) {
+        FCaptionWidth = -1;
+        FitToolTip();
+    }
+    QWidget::changeEvent(e);
+}
+
+void TTab::Place(int x)
+{
+    const int h = FStrip->height();
+    const QRect place(Selected ? x - h / 2 : x, 0, TabWidth() + (Selected ? h / 2 : 0), h);
+    if (place != geometry() || FShapedSelected != Selected) {
+        setGeometry(place);
+        FShapedSelected = Selected;
+        UpdateShape();
+        update();
+    }
+    FitToolTip(); // the caption may have changed at the same width
 }
 
 void TTab::paintEvent(QPaintEvent *)
@@ -125,15 +150,30 @@ void TTab::paintEvent(QPaintEvent *)
         PaintPlain(p, height());
 }
 
+// The room between the slant and the right edge; a caption wider than that is
+// elided, so that it is never cut at either end.
+QString TTab::ShownCaption() const
+{
+    const int h = height();
+    const int room = Selected ? width() - h / 2 - 7 : width() - h / 6 - 4;
+    return QFontMetrics(Selected ? Bold(font()) : font()).elidedText(FCaption, Qt::ElideRight, room);
+}
+
+void TTab::FitToolTip()
+{
+    setToolTip(ShownCaption() == FCaption ? QString() : FCaption);
+}
+
 void TTab::PaintSelected(QPainter &p, int h)
 {
     const int w = width(), half = h / 2;
     p.fillRect(rect(), ToQColor(TabBackColor));
     p.setFont(Bold(font()));
     const QFontMetrics fm(p.font());
-    const int tw = fm.horizontalAdvance(FCaption);
+    const QString shown = ShownCaption();
+    const int tw = fm.horizontalAdvance(shown);
     p.setPen(Qt::black);
-    p.drawText(QRect((w + half - tw + 3) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, FCaption);
+    p.drawText(QRect((w + half - tw + 3) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, shown);
     p.setPen(kGrey);
     p.drawLine(0, 0, h - 1, h - 1);
     p.setPen(kLight);
@@ -151,9 +191,10 @@ void TTab::PaintPlain(QPainter &p, int h)
     p.setBrush(ToQColor(kStripColor));
     p.drawPolygon(QPolygon({QPoint(0, half), QPoint(half, h), QPoint(0, h)}));
     const QFontMetrics fm(font());
-    const int tw = fm.horizontalAdvance(FCaption);
+    const QString shown = ShownCaption();
+    const int tw = fm.horizontalAdvance(shown);
     p.setPen(Qt::black);
-    p.drawText(QRect((w + h / 6 - tw) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, FCaption);
+    p.drawText(QRect((w + h / 6 - tw) / 2, (h - fm.height()) / 2, tw, fm.height()), Qt::AlignLeft, shown);
     p.setPen(kGrey);
     p.drawLine(0, half, half, h - 1);
     p.setPen(kLight);
@@ -288,6 +329,8 @@ TSheetTabs::TSheetTabs(QWidget *owner) : QWidget(owner)
     ArrowRight->move(std::max(0, width() - kArrowWidth), 0);
     Dummy = new TTabDummy(this);
     Dummy->setGeometry(kArrowWidth, 0, Half() + 10, height());
+    FShelf = new QWidget(this);
+    FShelf->hide();
     auto *first = new TTab(this, 1);
     first->setGeometry(30, 0, 150, height());
     first->Selected = true;
@@ -452,8 +495,8 @@ void TSheetTabs::SetBackColor(TColor color)
         return;
     BackColor = TabBackColor = color;
     update();
-    for (TTab *tab : TabList)
-        tab->update();
+    if (TabIndex >= 0 && TabIndex < int(TabList.size()))
+        TabList[TabIndex]->update(); // the only tab in that colour
 }
 
 void TSheetTabs::Reset()
@@ -485,18 +528,8 @@ void TSheetTabs::LangUpdate()
     Realign();
 }
 
-void TSheetTabs::SetWidths()
-{
-    for (TTab *tab : TabList) {
-        tab->resize(tab->TabWidth() + (tab->Selected ? Half() : 0), height());
-        tab->UpdateShape();
-        tab->update();
-    }
-}
-
 void TSheetTabs::Realign()
 {
-    SetWidths();
     ShowFrom(FirstVisible);
     if (SheetTabs == this) {
         SharedTabIndex = TabIndex;
@@ -508,23 +541,48 @@ void TSheetTabs::ShowFrom(int first)
 {
     const int n = int(TabList.size());
     FirstVisible = std::clamp(first, 0, n - 1);
-    for (int i = 0; i < FirstVisible; ++i)
-        TabList[i]->hide();
     int x = ArrowLeft->width() + Dummy->width();
     const int limit = width() - ArrowRight->width() + 10;
     LastVisible = n - 1;
+    int last = n - 1;
+    // A selected tab starts half a height further left and is as much wider.
     for (int i = FirstVisible; i < n; ++i) {
-        TTab *tab = TabList[i];
-        tab->move(tab->Selected ? x - Half() : x, 0);
-        tab->show();
-        x = tab->x() + tab->width();
+        x += TabList[i]->TabWidth();
         if (x > limit) {
-            LastVisible = i - 1; // this one stays shown, partly under the arrow
+            LastVisible = i - 1; // the tab that passed stays shown, partly under the arrow
+            last = i;
             break;
         }
     }
-    for (int i = LastVisible + 2; i < n; ++i)
-        TabList[i]->hide();
+    if (!FHeld)
+        PlaceTabs(last);
+}
+
+void TSheetTabs::HoldLayout(bool hold)
+{
+    FHeld = hold;
+    if (!hold)
+        ShowFrom(FirstVisible);
+}
+
+void TSheetTabs::PlaceTabs(int last)
+{
+    const int n = int(TabList.size());
+    int x = ArrowLeft->width() + Dummy->width();
+    std::vector<QPointer<TTab>> shown;
+    for (int i = FirstVisible; i <= last; ++i) {
+        TTab *tab = TabList[i];
+        if (tab->parentWidget() != this)
+            tab->setParent(this);
+        tab->Place(x);
+        tab->show();
+        shown.emplace_back(tab);
+        x += tab->TabWidth();
+    }
+    for (const QPointer<TTab> &tab : FShown)
+        if (tab && std::find(shown.begin(), shown.end(), tab) == shown.end())
+            tab->setParent(FShelf); // which hides it
+    FShown = std::move(shown);
     if (TabIndex >= 0 && TabIndex < n)
         TabList[TabIndex]->raise();
     if (FRenaming)
@@ -538,8 +596,7 @@ void TSheetTabs::ShowFrom(int first)
 
 int TSheetTabs::RowWidth(int index) const
 {
-    const TTab *tab = TabList[index];
-    return tab->width() - (tab->Selected ? Half() : 0);
+    return TabList[index]->TabWidth();
 }
 
 int TSheetTabs::FitFrom(int start) const
@@ -598,7 +655,6 @@ void TSheetTabs::ScrollRight()
 {
     if (LastVisible >= int(TabList.size()) - 1)
         return;
-    SetWidths();
     ShowFrom(FitFrom(LastVisible + 1));
 }
 
@@ -606,7 +662,6 @@ void TSheetTabs::ScrollLeft()
 {
     if (FirstVisible <= 0)
         return;
-    SetWidths();
     ShowFrom(FitBack(FirstVisible - 1));
 }
 
@@ -651,10 +706,8 @@ void TSheetTabs::DoResize()
     const int h = height();
     Dummy->setGeometry(ArrowLeft->width(), 0, Half() + 10, h);
     ArrowRight->move(std::max(0, width() - ArrowRight->width()), 0);
-    for (TTab *tab : TabList)
-        tab->resize(tab->width(), h);
     HalfHeight = Half();
-    Realign();
+    Realign(); // the tabs shown take the new height; the others when shown
 }
 
 // ---------------------------------------------------------------- wiring
@@ -720,6 +773,10 @@ void CreateSheetTabs(QWidget *runSheet)
     Hooks().SetSheetEditingAllowed = [](bool allowed) {
         if (SheetTabs)
             SheetTabs->EditingAllowed = allowed;
+    };
+    TSheet::HoldTabs = [](bool hold) {
+        if (SheetTabs)
+            SheetTabs->HoldLayout(hold);
     };
     Hooks().SheetTabsLangUpdate = [] {
         if (SheetTabs)

@@ -37,24 +37,35 @@ public:
     // Renews the strip's own name in the language in force.
     void RenewNumberedCaption();
     // The width without selection: the bold caption plus room for the slant,
-    // kept between 80 and 200 pixels.
+    // kept between 80 and 200 pixels. The caption is measured once per text
+    // and font, so that laying out a strip of many tabs costs no measuring.
     int TabWidth() const;
-    // Gives the tab the shape its selection asks for.
-    void UpdateShape();
+    // Puts the tab at X in the strip, as wide as its selection asks for, with
+    // the shape and the tooltip that go with it.
+    void Place(int x);
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void changeEvent(QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
+    // The caption as it fits the tab: elided with "…" when too long, and then
+    // the whole caption is the tab's tooltip.
+    QString ShownCaption() const;
+    void FitToolTip();
     void PaintSelected(QPainter &p, int h);
     void PaintPlain(QPainter &p, int h);
+
+    void UpdateShape();
 
     TSheetTabs *FStrip;
     QString FCaption;
     int FNumber = 0; // of the strip's own name while it stands, else 0
+    mutable int FCaptionWidth = -1; // in bold; -1 until measured
+    bool FShapedSelected = false;
     QPoint FPressPoint;
     Qt::MouseButton FPressButton = Qt::NoButton;
     bool FMoved = false;
@@ -141,6 +152,9 @@ public:
 
     void Realign();
     void ShowFrom(int first);
+    // While held (a project loads, its sheets unpainted) the strip keeps its
+    // state as ever but moves no tab; released, it lays out what it then shows.
+    void HoldLayout(bool hold);
     int FitFrom(int start) const;
     int FitBack(int n) const;
 
@@ -154,6 +168,8 @@ public:
     void DummyClick();
 
     int IndexOf(const TTab *tab) const;
+    // Where the tabs that are not shown wait, hidden.
+    QWidget *Shelf() const { return FShelf; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -162,12 +178,20 @@ protected:
 
 private:
     void DoResize();
-    void SetWidths();
     // A tab's share of the row: the selected one's overlap belongs to its neighbour.
     int RowWidth(int index) const;
+    // Puts the tabs from FirstVisible to Last on the strip, the others on the shelf.
+    void PlaceTabs(int last);
     int Half() const { return height() / 2; }
 
     bool FRenaming = false;
+    // The tabs ShowFrom showed last, the only tabs on the strip itself; every
+    // other tab waits on the shelf. Qt's work for a child that moves, shows or
+    // comes to the front grows with the number of its siblings, so a strip that
+    // held every tab would make each new tab cost more than the one before.
+    std::vector<QPointer<TTab>> FShown;
+    QWidget *FShelf = nullptr;
+    bool FHeld = false;
 };
 
 extern TSheetTabs *SheetTabs;

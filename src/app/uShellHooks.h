@@ -5,6 +5,7 @@
 // seams during start-up; a seam left empty does nothing.
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 class QKeyEvent;
@@ -23,6 +24,8 @@ struct TShellHooks
         ScrollConsoleToEnd;
     // files and settings
     TAction NewProject, Open, SaveAs, Save, EvaluateCmdLine, AdjustFontSizes;
+    // the program's parameters, without its name: the process's unless a test sets them
+    std::function<QStringList()> Parameters;
     // instruments created from the edit page's menus, by class name
     std::function<void(const char *className)> CreateInstrument;
     // window modes and language

@@ -37,6 +37,7 @@ QString TFileLoad::SaveWriteError;
 namespace ufileloader {
 const TResString sflsavefile("ufileloader.sflsavefile", "Speichert Datei");
 const TResString sflloadfile("ufileloader.sflloadfile", "Lädt Datei");
+const TResString sflopenerror("ufileloader.sflopenerror", "Fehler beim Öffnen der Datei \"%1\"");
 } // namespace ufileloader
 
 namespace {
@@ -650,7 +651,7 @@ void TFileLoad::LoadProject(bool &Ok)
 
 QString TFileLoad::OpenErrorText(const QString &Name)
 {
-    return QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(Name);
+    return ufileloader::sflopenerror.Text().arg(Name);
 }
 
 // Pictures that no instrument holds after all go once the loaded project is

@@ -422,7 +422,7 @@ public:
     static TFLSet *SetOfHeader(std::string_view Line);
 
     // The message that a file named Name could not be opened, as the start
-    // shows it for a project or settings file.
+    // shows it for a project, in the language in force.
     static QString OpenErrorText(const QString &Name);
 
     // Why the last save failed after its file was opened, in the system's

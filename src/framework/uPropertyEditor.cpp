@@ -50,7 +50,7 @@ const TResString EETexts[] = {
     {"upropertyeditor.seeback", "Zurück"},
     {"upropertyeditor.seeinput", "Eingang"},
     {"upropertyeditor.seeoutput", "Ausgang"},
-    {"upropertyeditor.seeshow", "Zeigen"},
+    {"upropertyeditor.seeshow", "zeigen"},
     {"upropertyeditor.seefilename", "Dateiname"},
     {"upropertyeditor.seefileopentitle", "Datei Öffnen"},
     {"upropertyeditor.seepicfiletitle", "Bilddatei auswählen"},

@@ -41,12 +41,21 @@ public:
     static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     static void Init();
-    // Failures leave the values in memory as they are, silently but for a
-    // file too large to be read, which is reported (TFileLoad::ReportError).
+    // Failures leave the values in memory as they are, silently.
     static void SaveSettings();
-    static void LoadSettings();
+    // A file too large to be read is kept: moved aside under a free name, or,
+    // when it cannot be moved, left where it is and never written over in this
+    // run (SaveSettings writes nothing then). Returns TooLarge for it; the start
+    // tells the user with RefusedText once it knows the language to use.
+    static TLinesRead LoadSettings();
+    // What became of the refused settings file, in the language in force.
+    static QString RefusedText();
     // The same with an explicit file, for callers that keep it elsewhere.
     static bool SaveSettingsTo(const QString &Name);
     static bool LoadSettingsFrom(const QString &Name) { return ReadSettings(Name) == TLinesRead::Read; }
     static TLinesRead ReadSettings(const QString &Name);
+
+private:
+    static QString FKeptAs;
+    static bool FLeftInPlace;
 };

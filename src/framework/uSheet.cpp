@@ -17,6 +17,7 @@ bool FirstSheetPending = false;
 THook<void(TColor)> TSheet::SetTabBackColor{"TSheet::SetTabBackColor"};
 THook<void(TSheet *, bool)> TSheet::SetSheetEditMode{"TSheet::SetSheetEditMode"};
 THook<bool()> TSheet::AppendTab{"TSheet::AppendTab"};
+THook<void(bool)> TSheet::HoldTabs{"TSheet::HoldTabs"};
 
 namespace {
 
@@ -100,20 +101,21 @@ private:
     bool FFitPending = false;
 };
 
-// Keeps a sheet covering its run sheet except the 21-pixel strip of the tabs.
+// Keeps every sheet covering its run sheet except the 21-pixel strip of the
+// tabs. One watcher per run sheet: a watcher per sheet would make every event
+// of the run sheet, each sheet added among them, cost as many calls as there
+// are sheets.
 class TSheetAnchor : public QObject {
 public:
-    TSheetAnchor(TSheet *sheet) : QObject(sheet), FSheet(sheet) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    static void Watch(QWidget *runSheet)
     {
-        if (event->type() == QEvent::Resize && watched == FSheet->parentWidget())
-            Fit(FSheet);
-        return false;
+        static const char *const Watched = "pelmoraSheetAnchor";
+        if (!runSheet->property(Watched).toBool()) {
+            runSheet->setProperty(Watched, true);
+            runSheet->installEventFilter(new TSheetAnchor(runSheet));
+        }
     }
 
-public:
     static void Fit(TSheet *sheet)
     {
         QWidget *p = sheet->parentWidget();
@@ -121,8 +123,18 @@ public:
             sheet->setGeometry(0, 0, p->width(), std::max(0, p->height() - 21));
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parent())
+            for (TSheet *sheet : SheetList)
+                if (sheet->parentWidget() == watched)
+                    Fit(sheet);
+        return false;
+    }
+
 private:
-    TSheet *FSheet;
+    explicit TSheetAnchor(QWidget *runSheet) : QObject(runSheet) {}
 };
 
 void ApplyTabColor(TColor c)
@@ -171,7 +183,7 @@ TSheet::TSheet(QWidget *owner) : QScrollArea(owner)
     hide();
     if (owner) {
         TSheetAnchor::Fit(this);
-        owner->installEventFilter(new TSheetAnchor(this));
+        TSheetAnchor::Watch(owner);
     }
     SheetList.push_back(this);
 }
@@ -201,6 +213,8 @@ void TSheet::HoldPaints(bool hold)
 {
     if (QWidget *runSheet = RunSheetWidget())
         runSheet->setUpdatesEnabled(!hold);
+    if (HoldTabs)
+        HoldTabs(hold);
 }
 
 void TSheet::SheetChange(int tabIndex)

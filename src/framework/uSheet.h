@@ -37,8 +37,9 @@ public:
     static void SwitchToRunMode();
     static void SwitchToEditMode();
     // Stops (and starts again) every paint of the sheets, their instruments
-    // and the tab strip: while a project loads the progress form covers
-    // them, and each instrument read would repaint the growing sheet.
+    // and the tab strip, and the strip's layout: while a project loads the
+    // progress form covers them, and each instrument read would repaint the
+    // growing sheet, each sheet read move the tabs.
     static void HoldPaints(bool hold);
     static void UpdateLanguageAll();
     static int SheetIndexOf(const TPMElement *element);
@@ -62,6 +63,8 @@ public:
     // Appends a tab to the strip and selects it; the strip's new-tab event
     // creates the sheet. False when there is no strip. Set by the tab strip.
     static THook<bool()> AppendTab;
+    // Holds the tab strip's layout while the sheets' paints are held; set by the strip.
+    static THook<void(bool)> HoldTabs;
 
 private:
     QWidget *FSurface;

@@ -11,14 +11,14 @@
 #include <algorithm>
 
 namespace upmswitch {
-const TResString sswititel("upmswitch.sswititel", "Schalterleiste");
+const TResString sswititel("upmswitch.sswititel", "Schaltleiste");
 const TResString sswixor("upmswitch.sswixor", "XOR - Radioleiste");
-const TResString sswiswibar("upmswitch.sswiswibar", "Schalterleiste");
+const TResString sswiswibar("upmswitch.sswiswibar", "Schaltleiste");
 const TResString sswidip("upmswitch.sswidip", "DIP-Schalter");
 const TResString sswiquanty("upmswitch.sswiquanty", "Schaltflächen");
 const TResString sswibeschr("upmswitch.sswibeschr", "Beschriftung");
 const TResString sswidescr("upmswitch.sswidescr",
-    "Schalterleiste mit 1 bis 10 Schaltelementen. Es sind drei unterschiedliche Modi möglich:\r"
+    "Schaltleiste mit 1 bis 10 Schaltelementen. Es sind drei unterschiedliche Modi möglich:\r"
     "1. Im XOR-Modus ist immer nur ein Schalter gedrückt, wird ein anderer Schalter gedrückt, löst sich "
     "automatisch der zuvor gedrückte. In diesem Modus wird der Index (0..9) als Wert an die Schnittstelle "
     "geschickt. Zum Beispiel mit #5 als Ausgang ergibt sich der Befehl #5F2; wenn der dritte Schalter von "

@@ -399,18 +399,76 @@ TEST_F(AutoLoadTooLarge, IsRefusedWithTheOpenErrorMessage)
 }
 
 // A settings file too large to be read is reported at the start; the settings
-// stay the defaults.
+// stay the defaults, and the file is kept aside, under the name the message
+// gives, when the program closes and writes the settings.
 struct SettingsTooLarge : FileCommands
 {
-    void StartFiles() override
-    {
-        WriteFile("pelmora.settings", "PMGLOBALGENERAL\nstartInRunMode true\n", TSettingLoad::MaxFileBytes + 1);
-    }
+    const QByteArray text = "PMGLOBALGENERAL\nstartInRunMode true\n";
+    void StartFiles() override { WriteFile("pelmora.settings", text, TSettingLoad::MaxFileBytes + 1); }
 };
 
-TEST_F(SettingsTooLarge, IsReportedAndLeavesTheDefaults)
+TEST_F(SettingsTooLarge, IsReportedKeptAsideAndNotWrittenOverOnClosing)
 {
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"pelmora.settings\""));
+    EXPECT_EQ(errors[0], QStringLiteral("Die Einstellungsdatei \"pelmora.settings\" ist zu groß und wurde nicht "
+                                        "gelesen. Sie ist als \"pelmora.settings.too-large\" aufbewahrt; es gelten "
+                                        "die Standardeinstellungen."));
     EXPECT_EQ(TabBar->TabIndex(), 1) << "the edit page: the file's start option was not read";
+    MainForm->close(); // the program writes its settings as it closes
+    QFile kept(folder.File("pelmora.settings.too-large"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.size(), TSettingLoad::MaxFileBytes + 1);
+    EXPECT_TRUE(kept.readAll().startsWith(text));
+    QFile written(folder.File("pelmora.settings"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\nstartInRunMode false\n"));
+}
+
+// The messages of the start speak the language chosen: the command line's for a
+// settings file it could not read, the settings' for a last project that is
+// gone, and the command line's for a project it names that is gone. German
+// stays as it is.
+struct StartMessages : FileCommands
+{
+    QStringList parameters;
+    QStringList Parameters() const override { return parameters; }
+};
+
+TEST_F(StartMessages, SpeakTheLanguageChosen)
+{
+    TearDown();
+    const QString gone = folder.File("gone.pelm");
+    const struct {
+        const char *settings; // a language chosen, else a file too large
+        QStringList parameters;
+        QString message;
+    } cases[] = {
+        {nullptr, {"-lang=en"},
+         "The settings file \"pelmora.settings\" is too large and was not read. It is kept as "
+         "\"pelmora.settings.too-large\"; the default settings apply."},
+        {nullptr, {"-lang=zh"}, "设置文件“pelmora.settings”过大，未被读取。该文件已保留为“pelmora.settings.too-large”；现使用默认设置。"},
+        {"en", {}, QStringLiteral("Error opening the file \"%1\"").arg(gone)},
+        {"zh", {}, QStringLiteral("打开文件“%1”时出错").arg(gone)},
+        {"de", {}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(gone)},
+        {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\"").arg(gone)},
+        {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错").arg(gone)},
+        {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(gone)},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(folder.File("pelmora.settings.too-large"));
+        if (c.settings)
+            WriteFile("pelmora.settings",
+                      QStringLiteral("PMGLOBALGENERAL\nlanguage \"%1\"\nlastProjectFile \"%2\"\nautoLoadProject %3\n")
+                          .arg(QLatin1String(c.settings), gone, QLatin1String(c.parameters.isEmpty() ? "true" : "false"))
+                          .toUtf8(),
+                      0);
+        else
+            WriteFile("pelmora.settings", "PMGLOBALGENERAL\n", TSettingLoad::MaxFileBytes + 1);
+        parameters = c.parameters;
+        errors.clear();
+        SetUp();
+        EXPECT_EQ(errors, std::vector<QString>{c.message}) << c.parameters.join(' ').toStdString();
+        TearDown();
+    }
+    SetUp();
 }

@@ -50,6 +50,27 @@ TEST(LanguageTexts, EnglishAndChineseTranslateEveryRegisteredKey)
     }
 }
 
+// Texts that name another text name it as it reads, in every language: the
+// recorder's help the run page's button that clears the values, the switch bar's
+// editor the add menu's item, its help the mode it explains; and every "show"
+// check box reads alike.
+TEST(LanguageTexts, TextsThatNameAnotherNameItAsItReads)
+{
+    for (const char *code : {"de", "en", "zh"}) {
+        const auto t = LoadBuiltIn(QString::fromLatin1(code)).Translations();
+        auto text = [&](const char *key) {
+            EXPECT_TRUE(t.contains(QLatin1String(key))) << code << ": " << key;
+            return t.value(QLatin1String(key));
+        };
+        EXPECT_TRUE(text("upmfilerec.srecdescr").contains(text("tmainform.buttonvalreset.caption"))) << code;
+        EXPECT_EQ(text("upmswitch.sswititel"), text("tmainform.menuitem_pmswitch.caption")) << code;
+        EXPECT_TRUE(text("upmswitch.sswidescr")
+                        .contains(u'"' + text("upmswitch.sswiswibar") + u'"', Qt::CaseInsensitive))
+            << code;
+        EXPECT_EQ(text("upropertyeditor.seeshow"), text("upmcontrols.spmshow")) << code;
+    }
+}
+
 TEST(ResStrings, TranslateReplacesKnownKeysAndRestoreBringsBackGerman)
 {
     EXPECT_EQ(ulangstrings::stabrun.Text(), QStringLiteral("Ausführen"));

@@ -31,6 +31,11 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QStyle>
+#include <QTreeView>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -160,6 +165,70 @@ TEST_F(LangUpdate, QtsOwnDialogsFollowTheLanguage)
     EXPECT_FALSE(TLanguage::SetQtLanguage(QStringLiteral("zh"), empty.path()));
     EXPECT_EQ(cancelCaption(), QStringLiteral("Cancel"));
     EXPECT_EQ(fresh(), QStringLiteral("Cancel"));
+}
+
+// The file dialogs' lists speak the language as far as Qt offers it: sizes,
+// dates and file types (a project is text) in its locale, the root of the
+// folders in its words.
+// At the dialog's size the side bar shows its places whole, each column after
+// the name its cells, and the last column ends within the list.
+TEST_F(LangUpdate, TheFileDialogsListsSpeakTheLanguageAndTheirColumnsRead)
+{
+    const QTemporaryDir dir;
+    QFile text(dir.filePath(QStringLiteral("plant.pelm")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("hello");
+    text.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFileDialog *dialog = FileHandling->OpenDialog;
+    dialog->setDirectory(dir.path());
+    dialog->show();
+    auto *list = dialog->findChild<QTreeView *>();
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    ASSERT_TRUE(list && model);
+    const QModelIndex file = model->index(dir.filePath(QStringLiteral("plant.pelm")));
+    const QModelIndex folder = model->index(dir.filePath(QStringLiteral("sub")));
+    ASSERT_TRUE(WaitFor([&] {
+        return !model->data(file.siblingAtColumn(2)).toString().isEmpty() && list->visualRect(file).height() > 0 &&
+               list->visualRect(folder).height() > 0;
+    })) << "the project and the folder are not in the list";
+    const struct {
+        const char *code, *size, *type, *computer;
+        QLocale locale;
+    } cases[] = {
+        {"zh", "5 字节", "纯文本文档", "计算机", QLocale(QLocale::Chinese, QLocale::China)},
+        {"en", "5 bytes", "plain text document", "Computer", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"de", "5 Bytes", "Einfaches Textdokument", "Computer", QLocale(QLocale::German, QLocale::Germany)},
+    };
+    for (const auto &c : cases) {
+        TLanguage::SetLanguage(QString::fromLatin1(c.code));
+        QCoreApplication::processEvents();
+        const auto *cells = dynamic_cast<TFileCellDelegate *>(list->itemDelegate());
+        ASSERT_NE(cells, nullptr) << "the list shows its own cells";
+        EXPECT_EQ(cells->Text(file.siblingAtColumn(1)), QString::fromUtf8(c.size)) << c.code;
+        EXPECT_EQ(cells->Text(file.siblingAtColumn(2)), QString::fromUtf8(c.type)) << c.code;
+        EXPECT_EQ(cells->Text(file.siblingAtColumn(3)),
+                  c.locale.toString(model->lastModified(file), QLocale::ShortFormat))
+            << c.code;
+        EXPECT_EQ(model->myComputer().toString(), QString::fromUtf8(c.computer)) << c.code;
+        const auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+        ASSERT_NE(places, nullptr);
+        EXPECT_EQ(places->model()->index(0, 0).data().toString(), QString::fromUtf8(c.computer)) << c.code;
+        EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0)) << c.code << ": the places are cut";
+
+        const QHeaderView *header = list->header();
+        const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const QFontMetrics fm(list->font());
+        for (int column = 1; column <= 3; ++column)
+            for (const QModelIndex &row : {file, folder}) {
+                const QString shown = cells->Text(row.siblingAtColumn(column));
+                EXPECT_EQ(fm.elidedText(shown, Qt::ElideRight, header->sectionSize(column) - margin), shown)
+                    << c.code << ": column " << column << " cuts " << shown.toStdString();
+            }
+        EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), list->viewport()->width())
+            << c.code << ": the date column ends beyond the list";
+    }
+    dialog->hide();
 }
 
 // The translation puts the status box's design text back; the state in force shows again.

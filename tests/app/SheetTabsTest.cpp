@@ -295,6 +295,38 @@ TEST_F(SheetTabsTest, TheStripScrollsToTheSelectedTabAndANewProjectLeavesOneTab)
     EXPECT_EQ(Tab(0)->x(), SheetTabs->ArrowLeft->width() + SheetTabs->Dummy->width() - 10);
 }
 
+// A sheet name too long for its tab is elided, never cut at either edge, and the
+// whole name is the tab's tooltip, on the selected tab and on the others; a name
+// that fits has no tooltip.
+TEST_F(SheetTabsTest, ALongNameIsElidedWithTheWholeNameAsTooltip)
+{
+    const std::string name = "Kesselhaus Nord, Pumpengruppe drei mit Vorlauf und Rücklauf";
+    SheetTabs->AddTab();
+    SheetTabs->SetCaption(0, name);
+    SheetTabs->SetCaption(1, name);
+    for (int i : {0, 1}) {
+        TTab *tab = Tab(i);
+        const std::string where = tab->Selected ? "selected" : "not selected";
+        EXPECT_EQ(tab->toolTip().toStdString(), name) << where;
+        const QImage shot = tab->grab().toImage();
+        const int h = shot.height(), w = shot.width();
+        const int textFrom = tab->Selected ? h / 2 : 2; // after the slant
+        auto darkIn = [&](int x0, int x1) {
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+                for (int y = 2; y < h - 2; ++y)
+                    if (qGray(shot.pixel(x, y)) < 80)
+                        return true;
+            return false;
+        };
+        EXPECT_FALSE(darkIn(0, textFrom)) << where << ": the name runs into the left edge";
+        EXPECT_FALSE(darkIn(w - 3, w)) << where << ": the name runs into the right edge";
+        EXPECT_TRUE(darkIn(textFrom, w - 3)) << where << ": no name shown";
+    }
+    SheetTabs->SetCaption(0, "Kessel");
+    EXPECT_EQ(Tab(0)->toolTip(), QString());
+    EXPECT_EQ(Tab(1)->toolTip().toStdString(), name);
+}
+
 TEST_F(SheetTabsTest, TheSheetFunctionSelectsATabLaterOnTheGuiThread)
 {
     SheetTabs->AddTab();
@@ -373,4 +405,97 @@ TEST_F(SheetTabsTest, NewAndLoadedEmptySheetsAreInEditModeOnTheEditPage)
     ASSERT_EQ(SheetList.size(), 2u);
     SheetTabs->SelectTab(1);
     expectEditMode("an empty sheet from the project");
+}
+
+// What the strip shows, tab by tab: hidden, or where it stands.
+static std::vector<QRect> StripPicture()
+{
+    std::vector<QRect> picture;
+    for (const TTab *tab : SheetTabs->TabList)
+        picture.push_back(tab->isVisibleTo(SheetTabs) ? tab->geometry() : QRect());
+    picture.push_back(QRect(SheetTabs->FirstVisible, SheetTabs->LastVisible, SheetTabs->TabIndex,
+                            SheetTabs->ArrowLeft->Active + 2 * SheetTabs->ArrowRight->Active));
+    return picture;
+}
+
+// Counts the moves and resizes of tabs on the screen.
+struct TTabMoves : QObject
+{
+    TTabMoves() { qApp->installEventFilter(this); }
+    ~TTabMoves() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && qobject_cast<TTab *>(watched))
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+struct ManySheets : SheetTabsTest
+{
+    // N sheets, their names of every length from short to cut at the widest tab.
+    std::string Write(int n)
+    {
+        std::string text;
+        for (int i = 1; i <= n; ++i)
+            text += "PMSHEET\nname \"" + std::string(std::size_t(i % 23 + 1), 'W') + std::to_string(i) + "\"\n";
+        const QString name = folder.File("many.pelm");
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), qint64(text.size()));
+        return name.toStdString();
+    }
+    bool Open(const std::string &name)
+    {
+        return FileHandling->OpenNamed(name, folder.dir.path().toStdString() + "/");
+    }
+};
+
+// While a project loads, the strip only keeps count; what it shows afterwards is
+// what it shows when every sheet read lays the tabs out at once, also after
+// choosing and scrolling.
+TEST_F(ManySheets, TheStripAfterALoadShowsWhatItShowsWhenEachTabIsLaidOutAtOnce)
+{
+    const std::string name = Write(60);
+    auto picture = [&](bool heldWhileLoading) {
+        const std::function<void(bool)> hold = static_cast<const std::function<void(bool)> &>(TSheet::HoldTabs);
+        if (!heldWhileLoading)
+            TSheet::HoldTabs = nullptr;
+        const bool ok = Open(name);
+        TSheet::HoldTabs = hold;
+        EXPECT_TRUE(ok);
+        std::vector<std::vector<QRect>> pictures{StripPicture()};
+        SheetTabs->SelectTab(57);
+        pictures.push_back(StripPicture());
+        QTest::mouseClick(SheetTabs->ArrowLeft, Qt::LeftButton);
+        pictures.push_back(StripPicture());
+        SheetTabs->SelectTab(3);
+        pictures.push_back(StripPicture());
+        return pictures;
+    };
+    const auto atOnce = picture(false), held = picture(true);
+    ASSERT_EQ(held.size(), atOnce.size());
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i], atOnce[i]) << "picture " << i;
+    ASSERT_GT(SheetTabs->LastVisible, 3);
+    ExpectSelection(3, "after choosing");
+}
+
+// Opening a project of many sheets moves no more tabs than opening one of a few
+// more than the strip shows: the tabs are laid out for what is shown, not at
+// every sheet read.
+TEST_F(ManySheets, OpeningMovesNoMoreTabsForMoreSheets)
+{
+    auto movesOpening = [&](int sheets) {
+        const std::string name = Write(sheets);
+        TTabMoves moves;
+        EXPECT_TRUE(Open(name));
+        EXPECT_EQ(int(SheetTabs->TabList.size()), sheets);
+        EXPECT_LT(SheetTabs->LastVisible, 30) << "the strip shows every tab";
+        return moves.count;
+    };
+    const int few = movesOpening(30), many = movesOpening(300);
+    EXPECT_LE(many, few) << "tabs moved opening 30 sheets: " << few;
+    ExpectSelection(0, "after the load");
 }

@@ -50,7 +50,7 @@ protected:
         return WaitFor([&] {
             ClickAt(XDisplay(), SaveIcon);
             return WaitFor([&] { return Check(ReadFile(Dir / "project.pelm")); }, 1s);
-        }, 10s);
+        }, SlowCap(10s));
     }
 
     const QColor FrameColour{255, 0, 255};
@@ -73,7 +73,7 @@ TEST_F(ChartRun, NumbersBecomeACurveAndACommandChangesTheSavedRange)
         Peer.SendTo(OwnPort, "#1F5;");
         Shot = GrabScreen();
         return CurvePixels(Shot, *Chart) > 20;
-    }, 10s);
+    }, SlowCap(10s));
     EXPECT_TRUE(Drawn) << "no curve in the chart's plot";
 
     Peer.SendTo(OwnPort, "#7F200;#7SXMax;");

@@ -110,7 +110,7 @@ protected:
     {
         Program.emplace(std::vector<std::string>{PELMORA_BIN, "demo.pelm", "-connect"}, Dir.string(),
                         (Dir / "program.log").string());
-        const auto [Shown, Sized] = AwaitWindow("demo - Pelmora", 30s);
+        const auto [Shown, Sized] = AwaitWindow("demo - Pelmora", StartCap);
         ASSERT_TRUE(Shown.has_value()) << "no window titled \"demo - Pelmora\" appeared; the program "
                                        << (Program->Running() ? "runs" : "ended") << ", its output is in "
                                        << Dir / "program.log";
@@ -147,7 +147,7 @@ protected:
                 return Shot.copy(R) != Before.copy(R);
             });
             return Still.empty();
-        }, 10s);
+        }, SlowCap(10s));
         return Still;
     }
 
@@ -155,7 +155,7 @@ protected:
     bool DeviceReceived(const std::string &Frame)
     {
         return WaitFor([&] { return ReadFile(DeviceLog()).find("received " + Frame + "\n") != std::string::npos; },
-                       10s);
+                       SlowCap(10s));
     }
     std::filesystem::path DeviceLog() const { return Dir / "device.log"; }
 
@@ -189,7 +189,7 @@ TEST_F(DemoRun, TheSimulatorMovesTheInstrumentsAndReceivesTheControlsFrames)
     const QImage Running = GrabScreen().copy(PumpLed);
     ASSERT_TRUE(ClickAt(XDisplay(), OnScreen("Pumpe ein/aus").center()));
     EXPECT_TRUE(DeviceReceived("#10F1;")) << "the simulator wrote:\n" << ReadFile(DeviceLog());
-    EXPECT_TRUE(WaitFor([&] { return GrabScreen().copy(PumpLed) != Running; }, 10s)) << "the pump's LED stays";
+    EXPECT_TRUE(WaitFor([&] { return GrabScreen().copy(PumpLed) != Running; }, SlowCap(10s))) << "the pump's LED stays";
     // The number sender's send button sits at its right end.
     const QRect Sender = OnScreen("Sollwert");
     ASSERT_TRUE(ClickAt(XDisplay(), QPoint(Sender.right() - Sender.height() / 2, Sender.center().y())));
@@ -200,7 +200,7 @@ TEST_F(DemoRun, TheSimulatorMovesTheInstrumentsAndReceivesTheControlsFrames)
     const std::string Chart = "Temperatur, Sollwert, Füllstand";
     const QImage Overview = GrabScreen().copy(OnScreen(Chart));
     ASSERT_TRUE(ClickAt(XDisplay(), Tab->center()));
-    EXPECT_TRUE(WaitFor([&] { return GrabScreen().copy(OnScreen(Chart)) != Overview; }, 10s))
+    EXPECT_TRUE(WaitFor([&] { return GrabScreen().copy(OnScreen(Chart)) != Overview; }, SlowCap(10s)))
         << "the second sheet did not come up";
     // Temperature and fill level, curves 1 and 3, leave the zero they start at.
     ASSERT_EQ(Layout.CurveColours.size(), 3u);
@@ -211,7 +211,7 @@ TEST_F(DemoRun, TheSimulatorMovesTheInstrumentsAndReceivesTheControlsFrames)
             if (const auto Box = ColourBox(Shot, C, OnScreen(Chart)))
                 Heights.push_back(Box->height());
         return Heights.size() == 3 && Heights[0] > 10 && Heights[2] > 10;
-    }, 10s);
+    }, SlowCap(10s));
     EXPECT_TRUE(Curves) << "the chart does not draw its three curves";
     EXPECT_EQ(Unmoved({Chart}), std::vector<std::string>{}) << "the chart's curves do not move";
     EXPECT_TRUE(Program->Running());

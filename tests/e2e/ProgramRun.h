@@ -113,13 +113,13 @@ protected:
     {
         using namespace std::chrono_literals;
         StartProgram({"project.pelm", "-connect"});
-        const auto [Shown, Sized] = AwaitWindow("project - Pelmora", 30s);
+        const auto [Shown, Sized] = AwaitWindow("project - Pelmora", StartCap);
         ASSERT_TRUE(Shown.has_value()) << "no window titled \"project - Pelmora\" appeared; the program "
                                        << (Program->Running() ? "runs" : "ended") << ", its output is in "
                                        << Dir / "program.log";
         ASSERT_TRUE(Sized) << "the window is " << Shown->Frame.width() << " x " << Shown->Frame.height();
         Window = *Shown;
-        AwaitAnswer(20s);
+        AwaitAnswer(SlowCap(20s));
     }
 
     // The program with these parameters, in the test's folder.
@@ -147,7 +147,7 @@ protected:
     }
 
     // The next datagram from the program that is no late answer to the probe.
-    std::optional<std::string> Next(std::chrono::milliseconds Bound = std::chrono::seconds(5))
+    std::optional<std::string> Next(std::chrono::milliseconds Bound = SlowCap(std::chrono::seconds(5)))
     {
         std::optional<std::string> D;
         do

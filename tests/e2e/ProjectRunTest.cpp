@@ -98,13 +98,13 @@ TEST_F(ProjectRun, DisplaysShowTheNumbersThatArrive)
         const QRect A = First->adjusted(Inside.x(), Inside.y(), -Inside.x(), -Inside.y());
         return Shot.copy(A) == Shot.copy(A.translated(Twin->topLeft() - First->topLeft()));
     };
-    EXPECT_TRUE(WaitFor(Same, 5s)) << "both displays should show 0";
+    EXPECT_TRUE(WaitFor(Same, SlowCap(5s))) << "both displays should show 0";
 
     Peer.SendTo(OwnPort, "#1F10;");
     ASSERT_EQ(Next(), "#2F20;");
-    EXPECT_TRUE(WaitFor([&] { return !Same(); }, 5s)) << "the display on #1 still shows 0";
+    EXPECT_TRUE(WaitFor([&] { return !Same(); }, SlowCap(5s))) << "the display on #1 still shows 0";
     Peer.SendTo(OwnPort, "#7F10;");
-    EXPECT_TRUE(WaitFor(Same, 5s)) << "the display on #7 does not show what the one on #1 shows";
+    EXPECT_TRUE(WaitFor(Same, SlowCap(5s))) << "the display on #7 does not show what the one on #1 shows";
     if (HasFailure())
         Shot.save(QString::fromStdString((Dir / "screenshot.png").string()));
 }
@@ -151,7 +151,7 @@ TEST_F(ProjectRun, ClosingTheWindowWritesTheSettingsFile)
     EXPECT_EQ(Next(), "#2F2,5;");
 
     ASSERT_TRUE(RequestClose(XDisplay(), Window));
-    ASSERT_TRUE(Program->WaitExit(10s)) << "the program did not end after its window was closed";
+    ASSERT_TRUE(Program->WaitExit(SlowCap(10s))) << "the program did not end after its window was closed";
     EXPECT_EQ(Program->ExitCode(), 0);
     EXPECT_EQ(ReadFile(Dir / "pelmora.settings"), "PMGLOBALGENERAL\n"
                                                    "pmVersion \"V1.1\"\n"

@@ -5,6 +5,7 @@
 // sends when the user closes a window.
 
 #include "PollUntil.h"
+#include "Sanitized.h"
 
 #include <QColor>
 #include <QImage>
@@ -107,6 +108,12 @@ std::optional<QRect> ColourBox(const QImage &Shot, QColor Colour, QRect Area);
 
 // A fresh folder under the system's temporary folder, by its real path.
 std::filesystem::path FreshFolder(const std::string &Stem);
+
+// What the real program may take from its start until its window (or a message
+// over it) shows, on a busy machine: sanitized, at a load of 20 on eight cores,
+// it took 14 to 36 s. Every wait for a start has this cap; the program's other
+// answers have SlowCap of what they take without a sanitizer.
+inline constexpr std::chrono::milliseconds StartCap = SlowCap(std::chrono::seconds(60));
 
 // Screenshots and helper programs are costly looks: a calmer pace.
 inline bool WaitFor(const std::function<bool()> &Condition, std::chrono::milliseconds Bound)

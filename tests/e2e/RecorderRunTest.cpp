@@ -73,7 +73,7 @@ TEST_F(RecorderRun, EveryValueOfABurstIsRecorded)
     const bool AllThere = WaitFor([&] {
         Lines = Rows();
         return !Lines.empty() && Lines.back().ends_with(LastValue);
-    }, 10s);
+    }, SlowCap(10s));
     ASSERT_TRUE(AllThere) << Lines.size() << " lines, the last \"" << (Lines.empty() ? "" : Lines.back()) << "\"";
     ASSERT_EQ(Lines.size(), std::size_t(Values + 1));
     int Wrong = 0;
@@ -96,7 +96,7 @@ TEST_F(RecorderRunStart, TheValuesADeviceSendsAsTheRunStartsAreRecorded)
             std::this_thread::sleep_for(50us);
         }
     });
-    const std::optional<std::string> Answer = Peer.Receive(30s);
+    const std::optional<std::string> Answer = Peer.Receive(StartCap);
     Answered = true;
     Device.join();
     ASSERT_TRUE(Answer.has_value()) << "the program does not answer; " << HowItEnded();
@@ -107,7 +107,7 @@ TEST_F(RecorderRunStart, TheValuesADeviceSendsAsTheRunStartsAreRecorded)
         ASSERT_TRUE(WaitFor([&] {
             Lines = Rows(FileOf(I));
             return Lines.size() > 1;
-        }, 10s)) << FileOf(I) << " holds no row";
+        }, SlowCap(10s))) << FileOf(I) << " holds no row";
         EXPECT_EQ(Lines[1], "1 " + std::to_string(FirstValue)) << FileOf(I);
     }
 }

@@ -76,7 +76,7 @@ protected:
 
         Program.emplace(std::vector<std::string>{PELMORA_BIN, "project.pelm"}, Dir.string(),
                         (Dir / "program.log").string());
-        const auto [Shown, Sized] = AwaitWindow("project - Pelmora", std::chrono::seconds(30));
+        const auto [Shown, Sized] = AwaitWindow("project - Pelmora", StartCap);
         ASSERT_TRUE(Shown.has_value()) << "no window titled \"project - Pelmora\" appeared; the program "
                                        << (Program->Running() ? "runs" : "ended") << ", its output is in "
                                        << Dir / "program.log";
@@ -105,7 +105,7 @@ TEST_F(SaveShortcut, CtrlSSavesAProjectOpenedFromTheCommandLineWithoutAClick)
     const bool Changed = WaitFor([&] {
         Saved = ReadFile(Project);
         return Saved != Written && Saved.find("framewidth") != std::string::npos;
-    }, std::chrono::seconds(10));
+    }, SlowCap(std::chrono::seconds(10)));
     EXPECT_TRUE(Changed) << "Ctrl+S did not save; the file holds:\n" << Saved;
     EXPECT_GT(std::filesystem::last_write_time(Project), Before);
     // The project saved is the one opened.
@@ -126,12 +126,12 @@ TEST_F(SaveShortcut, OneCtrlSWritesTheProjectOnceAsOneClickOnTheSaveButtonDoes)
     // A click on the empty sheet gives it the keyboard.
     ASSERT_TRUE(ClickAt(XDisplay(), Window.Frame.center()));
     ASSERT_TRUE(TypeKeys(XDisplay(), Window, "ctrl+s"));
-    ASSERT_TRUE(WaitFor([&] { return Writes.Count() >= 1; }, std::chrono::seconds(10))) << "Ctrl+S did not save";
+    ASSERT_TRUE(WaitFor([&] { return Writes.Count() >= 1; }, SlowCap(std::chrono::seconds(10)))) << "Ctrl+S did not save";
 
     // The save button, fourth of the file icons at the window's top left.
     const QPoint SaveButton = Window.Frame.topLeft() + QPoint(90 + 14, 14);
     ASSERT_TRUE(ClickAt(XDisplay(), SaveButton));
     ASSERT_TRUE(RequestClose(XDisplay(), Window));
-    ASSERT_TRUE(Program->WaitExit(std::chrono::seconds(30))) << "the program did not end when asked";
+    ASSERT_TRUE(Program->WaitExit(SlowCap(std::chrono::seconds(30)))) << "the program did not end when asked";
     EXPECT_EQ(Writes.Count(), 2) << "one write for Ctrl+S and one for the click";
 }

@@ -17,7 +17,7 @@ TEST(Smoke, StartsWithItsTitleAndShowsTheEditPage)
     TChild program({PELMORA_BIN}, dir.string(), (dir / "program.log").string());
 
     // The window is found by its title.
-    const auto [window, shown] = AwaitWindow("Pelmora", std::chrono::seconds(30));
+    const auto [window, shown] = AwaitWindow("Pelmora", StartCap);
     ASSERT_TRUE(window.has_value()) << "no window titled \"Pelmora\" appeared; the program "
                                     << (program.Running() ? "runs" : "ended") << ", its output is in "
                                     << dir / "program.log";
@@ -37,7 +37,7 @@ TEST(Smoke, StartsWithItsTitleAndShowsTheEditPage)
         shot = GrabScreen();
         return shot.pixelColor(page) == edit && shot.pixelColor(sheetTabs) == strip &&
                shot.pixelColor(tabBar) == silver;
-    }, std::chrono::seconds(30));
+    }, SlowCap(std::chrono::seconds(30)));
     shot.save(QString::fromStdString((dir / "screenshot.png").string()));
     EXPECT_TRUE(painted) << "page area " << shot.pixelColor(page).name().toStdString() << ", sheet tabs "
                          << shot.pixelColor(sheetTabs).name().toStdString() << ", tab bar "

@@ -53,13 +53,13 @@ protected:
         std::vector<std::string> All{"project.pelm"};
         All.insert(All.end(), Parameters.begin(), Parameters.end());
         StartProgram(All);
-        AwaitAnswer(30s);
+        AwaitAnswer(StartCap);
     }
     // Starts the program minimised in tray mode: it runs in the tray only.
     void StartHidden(const TTrayHost &Tray)
     {
         ASSERT_NO_FATAL_FAILURE(Start(true, {"-windowminimized", "-connect"}));
-        ASSERT_TRUE(WaitFor([&] { return Tray.Docked() == 1; }, 10s)) << "the icon did not dock";
+        ASSERT_TRUE(WaitFor([&] { return Tray.Docked() == 1; }, SlowCap(10s))) << "the icon did not dock";
         const auto Shown = MainWindow();
         ASSERT_TRUE(Shown.has_value());
         ASSERT_FALSE(Shown->Viewable) << "the window should be hidden in the tray";
@@ -72,14 +72,14 @@ TEST_F(TrayRun, AClickOnTheDockedIconSendsItsFrame)
     TTrayHost Tray(XDisplay());
     ASSERT_TRUE(Tray.Running()) << "another program owns the notification area";
     ASSERT_NO_FATAL_FAILURE(Start(false, {"-connect"}));
-    ASSERT_TRUE(WaitFor([&] { return Tray.Docked() == 1; }, 10s)) << "the icon did not dock";
+    ASSERT_TRUE(WaitFor([&] { return Tray.Docked() == 1; }, SlowCap(10s))) << "the icon did not dock";
     // The icon may take a moment to take clicks after it docked.
     std::optional<std::string> Sent;
     WaitFor([&] {
         ClickAt(XDisplay(), Tray.Icon(0).center());
         Sent = Next(300ms);
         return Sent.has_value();
-    }, 10s);
+    }, SlowCap(10s));
     EXPECT_EQ(Sent, "#9F1;");
     ASSERT_TRUE(ClickAt(XDisplay(), Tray.Icon(0).center()));
     EXPECT_EQ(Next(), "#9F1;");
@@ -100,12 +100,12 @@ TEST_F(TrayRun, InTrayModeTheMinimisedProgramRunsInTheTrayUntilTheIconBringsItBa
         ClickAt(XDisplay(), Tray.Icon(0).center());
         Shown = MainWindow();
         return Shown && Shown->Viewable;
-    }, 10s);
+    }, SlowCap(10s));
     ASSERT_TRUE(Back) << "a click on the icon did not bring the window back";
     EXPECT_EQ(Next(300ms), std::nullopt) << "in tray mode a click sends nothing";
     // Out of the task bar, closing the window still ends the program.
     ASSERT_TRUE(RequestClose(XDisplay(), *Shown));
-    ASSERT_TRUE(Program->WaitExit(10s)) << "the program did not end after its window was closed";
+    ASSERT_TRUE(Program->WaitExit(SlowCap(10s))) << "the program did not end after its window was closed";
     EXPECT_EQ(Program->ExitCode(), 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(TrayRun, InTrayModeTheIconsMenuEndsTheHiddenProgram)
     const bool Ended = WaitFor([&] {
         PressKeys(XDisplay(), "Down Return");
         return Program->WaitExit(500ms);
-    }, 10s);
+    }, SlowCap(10s));
     ASSERT_TRUE(Ended) << "choosing the menu's close item did not end the program";
     EXPECT_EQ(Program->ExitCode(), 0);
     EXPECT_TRUE(std::filesystem::exists(Dir / "pelmora.settings")) << "the program did not end as closing does";
@@ -144,9 +144,9 @@ TEST_F(TrayRun, UnderAWindowManagerAMaximisedWindowComesBackFromTheTrayMaximised
     ASSERT_TRUE(Desktop.Running()) << "the window manager or the notification area did not start";
     ASSERT_NO_FATAL_FAILURE(Start(true, {"-connect"}));
     std::optional<QRect> Icon;
-    ASSERT_TRUE(WaitFor([&] { return (Icon = Desktop.DockedIcon("Pelmora")).has_value(); }, 10s))
+    ASSERT_TRUE(WaitFor([&] { return (Icon = Desktop.DockedIcon("Pelmora")).has_value(); }, SlowCap(10s)))
         << "the icon did not dock";
-    const auto Opened = AwaitWindow("project - Pelmora", 10s);
+    const auto Opened = AwaitWindow("project - Pelmora", SlowCap(10s));
     ASSERT_TRUE(Opened.Window && Opened.Sized) << "the window did not open at its start size";
     std::optional<TWindow> Shown = Opened.Window;
     auto Size = [&] {
@@ -154,21 +154,21 @@ TEST_F(TrayRun, UnderAWindowManagerAMaximisedWindowComesBackFromTheTrayMaximised
                      : std::string("gone");
     };
     // The frame's title bar is there once the window manager took the window.
-    ASSERT_TRUE(WaitFor([&] { return Desktop.Maximise(*Shown); }, 10s)) << "the window has no title bar";
+    ASSERT_TRUE(WaitFor([&] { return Desktop.Maximise(*Shown); }, SlowCap(10s))) << "the window has no title bar";
     const int ScreenWidth = GrabScreen().width();
-    ASSERT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && Shown->Frame.width() == ScreenWidth; }, 10s))
+    ASSERT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && Shown->Frame.width() == ScreenWidth; }, SlowCap(10s)))
         << "a double click on the title bar did not maximise the window: " << Size();
     const QRect Full = Shown->Frame;
 
     for (int Round = 1; Round <= 3; ++Round) {
         ASSERT_TRUE(Minimise(XDisplay(), *Shown));
-        ASSERT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && !Shown->Viewable; }, 10s))
+        ASSERT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && !Shown->Viewable; }, SlowCap(10s)))
             << "round " << Round << ": the minimised window did not go to the tray";
         ASSERT_TRUE(WaitFor([&] {
             ClickAt(XDisplay(), Icon->center());
             return WaitFor([&] { return (Shown = MainWindow()) && Shown->Viewable; }, 1s);
-        }, 10s)) << "round " << Round << ": a click on the icon did not bring the window back";
-        EXPECT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && Shown->Frame == Full; }, 5s))
+        }, SlowCap(10s))) << "round " << Round << ": a click on the icon did not bring the window back";
+        EXPECT_TRUE(WaitFor([&] { return (Shown = MainWindow()) && Shown->Frame == Full; }, SlowCap(5s)))
             << "round " << Round << ": the window came back at " << Size() << ", maximised it was "
             << Full.width() << " x " << Full.height();
     }

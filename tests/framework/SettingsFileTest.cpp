@@ -149,30 +149,59 @@ TEST_F(SettingsFile, AutoLoadOfAMissingProjectIsReportedAndRemembered)
     G->UnloadedProject.clear();
 }
 
-// A settings file of more than the limit is refused unread; at start that is
-// reported, while a missing file is not.
-TEST_F(SettingsFile, AFileOverTheSizeLimitIsRefusedAndReported)
+// A settings file of more than the limit is refused unread and kept: moved
+// aside under a name that replaces no file, whose contents stay as they were,
+// while the settings written afterwards are the defaults. When no name is
+// free it stays where it is and no settings are written over it.
+TEST_F(SettingsFile, AFileOverTheSizeLimitIsRefusedAndKept)
 {
-    std::vector<QString> Reported;
-    TFileLoad::ReportError = [&](const QString &Text) { Reported.push_back(Text); };
     const QString Previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Dir.path()));
-    TSettingLoad::LoadSettings();
-    EXPECT_TRUE(Reported.empty()) << "no settings file yet";
+    EXPECT_EQ(TSettingLoad::LoadSettings(), TLinesRead::NotRead) << "no settings file yet";
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{});
 
     const std::string Block = "PMGLOBALGENERAL\nstartInRunMode true\n";
     Write(Block + std::string(TSettingLoad::MaxFileBytes - Block.size(), '\n'));
-    EXPECT_EQ(TSettingLoad::ReadSettings(File), TLinesRead::Read);
+    EXPECT_EQ(TSettingLoad::LoadSettings(), TLinesRead::Read);
     EXPECT_TRUE(G->StartInRunMode);
     G->StartInRunMode = false;
 
-    ASSERT_TRUE(QFile::resize(File, TSettingLoad::MaxFileBytes + 1));
-    EXPECT_EQ(TSettingLoad::ReadSettings(File), TLinesRead::TooLarge);
-    EXPECT_FALSE(G->StartInRunMode);
-    TSettingLoad::LoadSettings();
+    const std::string Refused = Block + std::string(TSettingLoad::MaxFileBytes + 1 - Block.size(), ' ');
+    const struct {
+        const char *keptAs;
+    } Cases[] = {{"pelmora.settings.too-large"}, {"pelmora.settings.too-large.1"}};
+    for (const auto &C : Cases) {
+        Write(Refused);
+        EXPECT_EQ(TSettingLoad::LoadSettings(), TLinesRead::TooLarge) << C.keptAs;
+        EXPECT_FALSE(G->StartInRunMode);
+        EXPECT_FALSE(QFileInfo::exists(File)) << C.keptAs;
+        QFile Kept(QDir(Dir.path()).filePath(QString::fromLatin1(C.keptAs)));
+        ASSERT_TRUE(Kept.open(QIODevice::ReadOnly)) << C.keptAs;
+        EXPECT_TRUE(Kept.readAll().toStdString() == Refused) << C.keptAs << " is not the refused file";
+        EXPECT_EQ(TSettingLoad::RefusedText(),
+                  QStringLiteral("Die Einstellungsdatei \"pelmora.settings\" ist zu groß und wurde nicht gelesen. "
+                                 "Sie ist als \"%1\" aufbewahrt; es gelten die Standardeinstellungen.")
+                      .arg(QLatin1String(C.keptAs)));
+        TSettingLoad::SaveSettings();
+        EXPECT_NE(Text().find("\nstartInRunMode false\n"), std::string::npos) << Text();
+    }
+
+    for (int I = 2; I < 100; ++I)
+        QFile(File + QStringLiteral(".too-large.%1").arg(I)).open(QIODevice::WriteOnly);
+    Write(Refused);
+    EXPECT_EQ(TSettingLoad::LoadSettings(), TLinesRead::TooLarge);
+    TSettingLoad::SaveSettings();
+    EXPECT_TRUE(Text() == Refused) << "the refused file was written over";
+    EXPECT_EQ(TSettingLoad::RefusedText(),
+              QStringLiteral("Die Einstellungsdatei \"pelmora.settings\" ist zu groß und wurde nicht gelesen. Sie "
+                             "bleibt unverändert; bis zum Programmende werden keine Einstellungen gespeichert."));
+
+    Write(Block); // the next start reads a file again, and saves
+    EXPECT_EQ(TSettingLoad::LoadSettings(), TLinesRead::Read);
+    G->StartInRunMode = false;
+    TSettingLoad::SaveSettings();
+    EXPECT_NE(Text().find("\nstartInRunMode false\n"), std::string::npos) << Text();
     QDir::setCurrent(Previous);
-    TFileLoad::ReportError = nullptr;
-    EXPECT_EQ(Reported, std::vector<QString>{"Fehler beim Öffnen der Datei \"pelmora.settings\""});
 }
 
 // A settings file name that stands for a named pipe is a file that cannot be

@@ -232,6 +232,25 @@ TEST_F(Sheets, ClearElementsDestroysFromTheTopAndLeavesSubElementsToOwners)
     EXPECT_TRUE(ActiveSheet->ElementList.empty());
 }
 
+// Every sheet, shown or not, covers its run sheet but for the tab strip's 21
+// pixels at the bottom, also after the run sheet changed its size; one more
+// run sheet keeps its own sheets so.
+TEST_F(Sheets, EverySheetFollowsItsRunSheetsSize)
+{
+    TSheet::SheetNew();
+    TSheet::SheetNew();
+    QWidget other;
+    other.resize(300, 200);
+    auto *elsewhere = new TSheet(&other);
+    RunSheet->show();
+    other.show();
+    RunSheet->resize(640, 480);
+    other.resize(320, 121);
+    for (TSheet *sheet : SheetList)
+        EXPECT_EQ(sheet->geometry(), sheet == elsewhere ? QRect(0, 0, 320, 100) : QRect(0, 0, 640, 459));
+    delete elsewhere;
+}
+
 TEST_F(Sheets, NewChangeMoveDeleteKeepListsInStep)
 {
     TSheet *first = SheetList[0];

@@ -68,10 +68,13 @@ struct TShellTest : ::testing::Test
             g->UnloadedProject.clear();
         }
         CreateMainForm();
+        Hooks().Parameters = [this] { return Parameters(); }; // before the start reads them
         TPMPort::FreeAllPorts();
         MainForm->show();
         ASSERT_TRUE(WaitFor([] { return FormAbout && !FormAbout->MemoVersion->toPlainText().isEmpty(); }));
     }
+    // The program's parameters at the start; none unless a test gives some.
+    virtual QStringList Parameters() const { return {}; }
     void TearDown() override
     {
         if (Terminal)
