@@ -144,27 +144,29 @@ void TPMTimeChart::Sample(std::int64_t elapsed)
 }
 
 // The curves of one row are computed under one hold of the receive lock,
-// so they all see the same channel values.
+// so they all see the same channel values; a control command comes under
+// that lock too, so the sample's time and its place before or after a
+// reset or a clear agree: a reset that came between the timer's firing and
+// the lock gives the thread's sample the time since the reset.
 void TPMTimeChart::TakeSample(std::int64_t elapsed, bool whileRunning)
 {
     const int curves = RowCurves();
-    std::array<double, MaxCurves + 1> row{};
-    {
-        std::unique_lock<std::recursive_mutex> lock;
+    TCurveValues values{};
+    std::unique_lock<std::recursive_mutex> lock;
+    if (Terminal)
+        lock = std::unique_lock(Terminal->ReceiveLock);
+    if (whileRunning && !Sampling)
+        return;
+    if (whileRunning)
+        elapsed = std::min(elapsed, SampleTimer->Elapsed());
+    SampleTime.fetch_add(SamplePeriod.load());
+    for (int i = 1; i <= curves; ++i) {
+        TPMElement *curve = CurveElem[std::size_t(i)];
         if (Terminal)
-            lock = std::unique_lock(Terminal->ReceiveLock);
-        if (whileRunning && !Sampling)
-            return;
-        SampleTime.fetch_add(SamplePeriod.load());
-        for (int i = 1; i <= curves; ++i) {
-            TPMElement *curve = CurveElem[std::size_t(i)];
-            if (Terminal)
-                Terminal->Recalculate(curve);
-            row[std::size_t(i)] = curve->GetValue();
-        }
+            Terminal->Recalculate(curve);
+        values[std::size_t(i)] = curve->GetValue();
     }
-    row[0] = SampleDateTime ? LocalNow() : double(elapsed) * 0.001;
-    RowBuffer.Add(std::span<const double>(row.data(), std::size_t(curves) + 1));
+    QueueRow(SampleDateTime ? LocalNow() : double(elapsed) * 0.001, values, curves);
 }
 
 void TPMTimeChart::Refresh()
@@ -206,8 +208,13 @@ void TPMTimeChart::SetXWindow(double a, double b)
 // Deferred window jumps belong to the old window and go with it.
 void TPMTimeChart::RestartWindow()
 {
-    StartTime = LocalNow();
     SampleTime = 0;
+    ShowWindowFrom(LocalNow());
+}
+
+void TPMTimeChart::ShowWindowFrom(double start)
+{
+    StartTime = start;
     PendingShift = 0;
     SetXWindow(XMin, XMax);
 }
@@ -223,13 +230,18 @@ void TPMTimeChart::Reset()
     UpdateTransforms();
 }
 
-void TPMTimeChart::ResetCommand()
+// The samples after a reset count their time from it, whenever the GUI
+// thread gets to it.
+void TPMTimeChart::RestartTime()
 {
     SampleTimer->Reset();
-    RestartWindow();
-    Refresh();
-    ClearCurves();
-    Refresh();
+    SampleTime = 0;
+    RestartedAt = LocalNow();
+}
+
+void TPMTimeChart::ResetCommand()
+{
+    ShowWindowFrom(RestartedAt.load());
 }
 
 void TPMTimeChart::XRangeChanged()

@@ -81,10 +81,13 @@ protected:
     TChartClass &Class() const override { return ClassData; }
     void XRangeChanged() override;
     void XSpacingChanged(int count) override { DateTimeSource.IntervalCount = count; }
+    void RestartTime() override;
 
 private:
     void ApplyTimeDate();
     void MoveWindow();
+    // The window at the time range, its times counted from Start.
+    void ShowWindowFrom(double start);
     // While running only: the thread's samples stop with the run.
     void TakeSample(std::int64_t elapsed, bool whileRunning);
 
@@ -94,4 +97,6 @@ private:
     // milliseconds, as the timer keeps it.
     std::atomic<double> SamplePeriod{0.2};
     std::atomic<bool> SampleDateTime{false};
+    // The local date and time of the last "reset", where it came.
+    std::atomic<double> RestartedAt{0};
 };

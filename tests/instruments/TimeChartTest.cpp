@@ -700,6 +700,31 @@ TEST_F(TimeChartClock, APeriodOfAFractionOfAMillisecondKeepsTheNewestPointInTheW
     }
 }
 
+// A reset from a port's thread restarts the time where it came: the samples
+// the chart's thread takes after it, before the GUI thread gets to the
+// reset, stay and count their time from it.
+TEST_F(TimeChartClock, SamplesAfterAResetCountTheirTimeFromItHoweverLateTheGuiIs)
+{
+    TGatedClock &clock = NewClock();
+    auto *c = new TPMTimeChart(TPMElement::ActiveSurface(), clock.Clock());
+    std::string source = "#1", control = "#7";
+    c->SetCurveSource(1, source);
+    c->SetControlSource(control);
+    CompileAll();
+    TPMElement::StartAll();
+    ASSERT_TRUE(clock.RunTo(1000));
+    std::thread port([this] { Receive("#7SReset;"); });
+    port.join();
+    ASSERT_TRUE(clock.RunTo(1400));
+    DeliverPosted();
+    c->Refresh();
+    TPMElement::StopAll();
+    EXPECT_EQ(c->Chart->Series[0].X, (std::vector<double>{0.2, 0.4}));
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
+    clock.Release();
+    delete c;
+}
+
 TEST_F(TimeCharts, SaveSetHoldsTheCurvesAndAxesInUse)
 {
     TPMTimeChart *c = NewChart();
