@@ -176,22 +176,39 @@ void TPMTimeChart::Refresh()
 }
 
 // The curves run from left to right; when the time passes the right end the
-// window jumps one width. While the user looks at a zoomed view the jumps
-// are only counted, and made up for once the full view is back.
+// window jumps by whole widths to the one that holds the time, however many
+// widths the time went on since the last refresh (a window shorter than the
+// refresh's period would fall ever further behind by one width a refresh).
+// While the user looks at a zoomed view the jumps are only counted, and
+// made up for once the full view is back.
 void TPMTimeChart::MoveWindow()
 {
-    const double time = SampleTime.load();
+    const double shift = ShiftToHold(SampleTime.load(), PendingShift);
     if (Chart->IsZoomed()) {
-        if (time > WindowMax + PendingShift)
-            PendingShift += XWidth;
+        PendingShift = shift;
         return;
     }
-    double shift = PendingShift;
     PendingShift = 0;
-    if (time > WindowMax + shift)
-        shift += XWidth;
     if (shift > 0)
         SetXWindow(WindowMin + shift, WindowMax + shift);
+}
+
+// The shift of the window, from Shift on by whole widths, that brings the
+// time into it. The time (a sum of periods) and the window's ends carry
+// rounding errors: a time within a millionth of a width past an end still
+// counts as on it, where its point shows on the window's last pixel (the
+// next window would put it a rounding error before its first).
+double TPMTimeChart::ShiftToHold(double time, double shift) const
+{
+    const double slack = XWidth * 1e-6;
+    const double end = WindowMax + shift;
+    if (!(time > end + slack) || !(XWidth > 0))
+        return shift;
+    double widths = std::ceil((time - slack - end) / XWidth);
+    if (time > end + widths * XWidth + slack)
+        ++widths;
+    const double moved = shift + widths * XWidth;
+    return std::isfinite(moved) ? moved : shift;
 }
 
 void TPMTimeChart::SetXWindow(double a, double b)

@@ -86,6 +86,7 @@ protected:
 private:
     void ApplyTimeDate();
     void MoveWindow();
+    double ShiftToHold(double time, double shift) const;
     // The window at the time range, its times counted from Start.
     void ShowWindowFrom(double start);
     // While running only: the thread's samples stop with the run.

@@ -285,7 +285,7 @@ TEST_F(TimeCharts, TheSamplingThreadRunsFromRunStartToRunStop)
     EXPECT_EQ(c->Chart->Series[0].Count(), stopped);
 }
 
-TEST_F(TimeCharts, TheWindowJumpsOneWidthWhenTheTimePassesItsEnd)
+TEST_F(TimeCharts, TheWindowJumpsToTheWidthThatHoldsTheTime)
 {
     TPMTimeChart *c = NewChart();
     int elapsed = 200;
@@ -298,10 +298,10 @@ TEST_F(TimeCharts, TheWindowJumpsOneWidthWhenTheTimePassesItsEnd)
     EXPECT_EQ(std::make_pair(c->XMarkSource.DefaultExtentMin, c->XMarkSource.DefaultExtentMax),
               std::make_pair(20.0, 40.0));
     EXPECT_EQ(XMarkTexts(c).front(), "20");
-    // A time far beyond the window: one width per refresh.
+    // A time far beyond the window: the window that holds it, at once.
     SampleUntil(c, elapsed, 70000);
     c->Refresh();
-    EXPECT_EQ(c->Chart->Extent(), (TChartRange{40, 60, 0, 1}));
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{60, 80, 0, 1}));
     c->Refresh();
     EXPECT_EQ(c->Chart->Extent(), (TChartRange{60, 80, 0, 1}));
 }
@@ -670,18 +670,25 @@ protected:
     std::vector<std::unique_ptr<TGatedClock>> Clocks;
 };
 
-// A period with a fraction of a millisecond: the timer keeps whole ones, and
-// the window moves by the period the timer keeps, so the newest point stays
-// in the window however long the run.
-TEST_F(TimeChartClock, APeriodOfAFractionOfAMillisecondKeepsTheNewestPointInTheWindow)
+// The newest point stays in the window however long the run: with a period
+// of a fraction of a millisecond, as the timer keeps whole ones and the
+// window moves by the period the timer keeps; and with a window shorter than
+// the 400 ms between refreshes, as the window moves by as many widths as the
+// time went on (by one width a refresh, a window of 0.2 s lagged 4 s behind
+// after 8 s).
+TEST_F(TimeChartClock, TheNewestPointStaysInTheWindowHoweverLongTheRun)
 {
-    for (double period : {0.0104, 0.0125}) {
-        SCOPED_TRACE(period);
+    struct TCase {
+        double period, window;
+    };
+    for (TCase k : {TCase{0.0104, 20}, {0.0125, 20}, {0.1, 1}, {0.1, 0.5}, {0.1, 2}, {0.1, 0.2}}) {
+        SCOPED_TRACE(testing::Message() << "period " << k.period << ", window " << k.window);
         TGatedClock &clock = NewClock();
         auto *c = new TPMTimeChart(TPMElement::ActiveSurface(), clock.Clock());
         std::string source = "#1";
         c->SetCurveSource(1, source);
-        c->SetDutyCycle(period);
+        c->SetDutyCycle(k.period);
+        c->SetXMax(k.window);
         CompileAll();
         TPMElement::StartAll();
         int outside = 0;
@@ -690,10 +697,11 @@ TEST_F(TimeChartClock, APeriodOfAFractionOfAMillisecondKeepsTheNewestPointInTheW
             c->Refresh();
             const std::vector<double> &x = c->Chart->Series[0].X;
             const TChartRange &window = c->Chart->Extent();
-            outside += !x.empty() && !(x.back() >= window.XMin && x.back() <= window.XMax);
+            const double slack = k.window * 1e-6; // the rounding of sums of periods and widths
+            outside += !x.empty() && !(x.back() >= window.XMin - slack && x.back() <= window.XMax + slack);
         }
         TPMElement::StopAll();
-        EXPECT_GT(c->Chart->Series[0].Count(), 7000);
+        EXPECT_GT(c->Chart->Series[0].Count(), 0.9 * 100 / k.period);
         EXPECT_EQ(outside, 0);
         clock.Release();
         delete c;
