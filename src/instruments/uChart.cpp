@@ -31,15 +31,6 @@ double PixelSteps(int n)
     return std::max(1, n - 1);
 }
 
-// A range the plot can map onto pixels: its ends, its width and its pixel
-// scale, even on the widest widget, are numbers, and the width is not empty.
-bool Mappable(double min, double max)
-{
-    const double span = max - min;
-    return std::isfinite(min) && std::isfinite(max) && span > 0 && std::isfinite(span) &&
-           std::isfinite(QWIDGETSIZE_MAX / span);
-}
-
 // The pixels between two pointer positions, both included, whichever way
 // the pointer went (a normalized QRect drops the end pixels of a drag that
 // went up or left).
@@ -347,6 +338,15 @@ TChart::TChart(QWidget *parent) : QWidget(parent)
     YAxes[0].Grid = true;
     for (int k = 1; k < MaxYAxes; ++k)
         YAxes[std::size_t(k)].Visible = false;
+}
+
+// Its ends, its width and its pixel scale, even on the widest widget, are
+// numbers, and the width is not empty.
+bool TChart::Mappable(double min, double max)
+{
+    const double span = max - min;
+    return std::isfinite(min) && std::isfinite(max) && span > 0 && std::isfinite(span) &&
+           std::isfinite(QWIDGETSIZE_MAX / span);
 }
 
 // An extent that cannot be mapped onto pixels is refused. A zoom into a

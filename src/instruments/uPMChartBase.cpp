@@ -79,16 +79,17 @@ TEESubListing *SubListingOf(TEESubListing *&slot, TEEListing *root, TEEListing *
     return slot;
 }
 
-// The new range is taken only when it is one: its ends and its width are
-// numbers, and the maximum lies above the minimum.
+// The new range is taken only when the chart can draw it, so that what a
+// chart keeps and saves is what it shows: its ends and its width are
+// numbers, the maximum lies above the minimum, and the plot can map it onto
+// its pixels, along X as along Y.
 void ApplyRange(double &lo, double &hi, double &width, double newLo, double newHi)
 {
-    const double newWidth = newHi - newLo;
-    if (!(std::isfinite(newLo) && std::isfinite(newHi) && newHi > newLo && std::isfinite(newWidth)))
+    if (!TChart::Mappable(newLo, newHi))
         return;
     lo = newLo;
     hi = newHi;
-    width = newWidth;
+    width = newHi - newLo;
 }
 
 } // namespace
@@ -491,8 +492,12 @@ void TPMChartBase::SetXMax(double &x)
     ChangeCommanded([&](TCommanded &s) { s.PushRange(0, x, false); });
 }
 
+// The marks are counted from the extent the axis shows, never from one it
+// refused.
 void TPMChartBase::SetXExtent(double a, double b)
 {
+    if (!TChart::Mappable(a, b))
+        return;
     Chart->SetExtent(a, b);
     XMarkSource.DefaultExtentMin = a;
     XMarkSource.DefaultExtentMax = b;

@@ -211,12 +211,16 @@ double TPMTimeChart::ShiftToHold(double time, double shift) const
     return std::isfinite(moved) ? moved : shift;
 }
 
+// A window shorter than a second in date-time mode keeps its ends as they
+// are: rounded to whole seconds it would be none, or a whole second.
 void TPMTimeChart::SetXWindow(double a, double b)
 {
     WindowMin = a;
     WindowMax = b;
     if (UseTimeDate) {
-        Chart->SetExtent(StartTime + std::round(a) / SecondsPerDay, StartTime + std::round(b) / SecondsPerDay);
+        if (b - a >= 1)
+            a = std::round(a), b = std::round(b);
+        Chart->SetExtent(StartTime + a / SecondsPerDay, StartTime + b / SecondsPerDay);
         return;
     }
     SetXExtent(a, b);

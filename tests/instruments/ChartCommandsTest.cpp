@@ -30,8 +30,12 @@ TRange Held(const TPMChartBase *c, bool x)
 // the axis puts on the plot's bottom and top.
 TRange Shown(const TPMChartBase *c, bool x)
 {
-    if (x)
+    if (x) {
+        // The marks are counted from the range shown.
+        EXPECT_EQ(c->XMarkSource.DefaultExtentMin, c->Chart->Extent().XMin);
+        EXPECT_EQ(c->XMarkSource.DefaultExtentMax, c->Chart->Extent().XMax);
         return {c->Chart->Extent().XMin, c->Chart->Extent().XMax};
+    }
     const TFixedIntervalChartSource &marks = c->YMarkSource[1];
     const TChartAxis &axis = c->Chart->YAxes[0];
     EXPECT_NEAR(marks.DefaultExtentMin * axis.Scale + axis.Offset, 0, 1e-12);
@@ -75,6 +79,17 @@ protected:
         port.join();
         DeliverPosted();
     }
+    // The chart holds, shows and saves the range of its X axis or of Y axis 1.
+    void ExpectRange(TPMChartBase *c, bool x, TRange range)
+    {
+        EXPECT_EQ(Held(c, x), range);
+        EXPECT_EQ(Shown(c, x), range);
+        TPMChartBase *saved = static_cast<TPMChartBase *>(LoadedCopy(c));
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(Held(saved, x), range);
+        EXPECT_EQ(Shown(saved, x), range);
+        delete saved; // both read input #7
+    }
 };
 
 // A range command pushes the other end along when it would cross it, so
@@ -102,15 +117,39 @@ TEST_F(ChartCommands, TheSameFramesGiveTheSameRangesHoweverTheGuiTakesThem)
             double max = k.startMax;
             k.x ? c->SetXMax(max) : c->SetYMax(1, max);
             Send(k.commands, oneByOne);
-            EXPECT_EQ(Held(c, k.x), k.range);
-            EXPECT_EQ(Shown(c, k.x), k.range);
-            TPMChartBase *saved = static_cast<TPMChartBase *>(LoadedCopy(c));
-            ASSERT_NE(saved, nullptr);
-            EXPECT_EQ(Held(saved, k.x), k.range);
-            delete saved; // both read input #7
+            ExpectRange(c, k.x, k.range);
             delete c;
         }
     }
+}
+
+// A range narrower than the plot can map onto its pixels (about 9.3E-302)
+// is refused, along X as along Y, on either chart: the chart keeps, shows
+// and saves the range it had; one just wide enough is taken.
+TEST_F(ChartCommands, ARangeTheChartCannotDrawIsNeitherKeptNorSaved)
+{
+    struct TCase {
+        const char *name;
+        bool x;
+        std::vector<TCommand> commands;
+        TRange range;
+    };
+    const TCase cases[] = {
+        {"X 0..1E-303", true, {{"0", "XMin"}, {"1e-303", "XMax"}}, {0, 10}},
+        {"X 0..1E-300", true, {{"0", "XMin"}, {"1e-300", "XMax"}}, {0, 1e-300}},
+        {"Y 0..1E-303", false, {{"1e-303", "YMax"}}, {0, 10}},
+        {"Y 0..1E-300", false, {{"1e-300", "YMax"}}, {0, 1e-300}},
+    };
+    for (bool xy : {true, false})
+        for (const TCase &k : cases) {
+            SCOPED_TRACE(testing::Message() << (xy ? "XY chart, " : "time chart, ") << k.name);
+            TPMChartBase *c = NewChart(xy);
+            double max = 10;
+            k.x ? c->SetXMax(max) : c->SetYMax(1, max);
+            Send(k.commands, false);
+            ExpectRange(c, k.x, k.range);
+            delete c;
+        }
 }
 
 // A range typed into the listing while a device's commands still wait for

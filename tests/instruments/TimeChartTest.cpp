@@ -411,6 +411,29 @@ TEST_F(TimeCharts, DateTimeModeShowsLocalTimesOnTheAxis)
     EXPECT_EQ(XMarkTexts(c).front(), "0");
 }
 
+// In date-time mode a window of whole seconds begins and ends on whole
+// seconds; one shorter than a second keeps its width as it moves, where
+// rounding its ends would leave none (0..0.4 s) or a whole second.
+TEST_F(TimeCharts, ADateTimeWindowShorterThanASecondKeepsItsWidth)
+{
+    TPMTimeChart *c = NewChart();
+    double now = 45000.25;
+    c->LocalNow = [&now] { return now; };
+    bool on = true;
+    c->SetUseTimeDate(on);
+    double max = 0.4;
+    c->SetXMax(max);
+    CompileAll();
+    auto seconds = [&](double day) { return (day - now) * 86400; };
+    EXPECT_NEAR(seconds(c->Chart->Extent().XMin), 0, 1e-6);
+    EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.4, 1e-6);
+    for (int elapsed : {200, 400, 600})
+        c->Sample(elapsed);
+    c->Refresh();
+    EXPECT_NEAR(seconds(c->Chart->Extent().XMin), 0.4, 1e-6);
+    EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.8, 1e-6);
+}
+
 class TimeChartCommands : public TimeCharts {
 protected:
     void SetUp() override
