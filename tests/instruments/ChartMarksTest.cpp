@@ -125,6 +125,37 @@ TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
     }
 }
 
+// A mark is rounded no further down than its computation from the grid's
+// origin carries, about 15 digits of the larger of the two: a grid from -0.3
+// zoomed in to a millionth reads 0.010591, and one from -1E300 reads
+// 3.52944E+298, each without the noise of the last digits.
+TEST(FixedIntervalMarks, MarksFarFromTheOriginReadNoNoise)
+{
+    struct TCase {
+        double extentMin, extentMax;
+        int count;
+        double min, max;
+        std::vector<std::string> texts;
+    };
+    const TCase cases[] = {
+        {-0.3, 0.3, 6, 0.010589, 0.010592, {"0.010589", "0.0105895", "0.01059", "0.0105905", "0.010591", "0.0105915",
+                                           "0.010592"}},
+        {-1e300, 1e300, 5, 3.5294e298, 3.5296e298,
+         {"3.5294E+298", "3.52944E+298", "3.52948E+298", "3.52952E+298", "3.52956E+298", "3.5296E+298"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
+        TFixedIntervalChartSource s;
+        s.DefaultExtentMin = c.extentMin;
+        s.DefaultExtentMax = c.extentMax;
+        s.IntervalCount = c.count;
+        std::vector<std::string> texts;
+        for (const TChartMark &m : s.ValuesInRange(c.min, c.max))
+            texts.push_back(m.Text);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
 // Whatever the extent and the view, even one far beside the other as after
 // a device moved the range of a zoomed chart, the marks are counted from
 // the view: a bounded number of numbers, none far outside the view, and
