@@ -100,9 +100,11 @@ double GridOrigin(double extentMin, double min, double s, double &first)
 // The k-th mark is computed from the grid in one rounding, not by adding the
 // interval k times, and a mark that misses the range's end by a rounding
 // error still counts: a range that the intervals do not divide evenly ends
-// on its mark. The count comes from the view, which the interval divides
-// into a bounded number of parts wherever the grid's origin lies. Only the
-// value a mark keeps and shows is rounded.
+// on its mark. The count is that of the intervals from the first mark to
+// the view's end, plus one, so 999 intervals across the view give 1000
+// marks; more than 1000 give one. The first mark lies within an interval of
+// the view wherever the grid's origin lies, so the count stays bounded. Only
+// the value a mark keeps and shows is rounded.
 TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) const
 {
     TChartMarks marks;
@@ -119,9 +121,8 @@ TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) con
     double first = 0;
     const double origin = GridOrigin(DefaultExtentMin, Min, s, first);
     const double last = Max + s * EndTolerance;
-    // The view's intervals, and one more at either end.
-    const double n = std::floor(r / s + EndTolerance) + 2;
-    const int count = n <= MaxMarks ? int(n) : 1;
+    const double n = std::floor((Max - std::fma(first, s, origin)) / s + EndTolerance) + 1;
+    const int count = !(n >= 1) ? 0 : n > MaxMarks ? 1 : int(n);
     for (int k = 0; k < count; ++k) {
         const double v = std::fma(first + k, s, origin);
         if (v > last)

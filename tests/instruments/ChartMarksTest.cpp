@@ -78,6 +78,36 @@ TEST(FixedIntervalMarks, EmptyRangesGiveNoneAndExtremeOnesStayBounded)
     EXPECT_TRUE(s.ValuesInRange(-INFINITY, 1).empty());
 }
 
+// The marks are counted from the first one to the view's end: N intervals
+// give N + 1 marks up to 1000 of them, and more than 1000 one mark.
+TEST(FixedIntervalMarks, UpToAThousandMarksAreCountedAndMoreGiveOne)
+{
+    struct TCase {
+        int count;
+        double min, max;
+        std::size_t marks;
+    };
+    const TCase cases[] = {
+        {999, 0, 1, 1000},    {1000, 0, 1, 1},  {998, 0, 1, 999},
+        {999, -1, 0, 1000},   {999, 0.5, 1.5, 1000}, // the view's first mark lies before its start
+        {1000, -0.5, 0.5, 1}, {1, 0, 1, 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " intervals, view " << c.min << ".." << c.max);
+        TFixedIntervalChartSource s;
+        s.DefaultExtentMax = 1;
+        s.IntervalCount = c.count;
+        const TChartMarks marks = s.ValuesInRange(c.min, c.max);
+        EXPECT_EQ(marks.size(), c.marks);
+        if (c.marks > 1) { // from the view's start to its end
+            const double interval = 1.0 / c.count;
+            EXPECT_LE(marks.front().Value, c.min + 1e-12);
+            EXPECT_GT(marks.back().Value, c.max - interval);
+            EXPECT_LE(marks.back().Value, c.max + 1e-12);
+        }
+    }
+}
+
 TEST(FixedIntervalMarks, WithoutFormatMethodTheValueIsTheText)
 {
     TFixedIntervalChartSource s;
