@@ -226,13 +226,13 @@ void TPMTimeChart::SetXWindow(double a, double b)
     SetXExtent(a, b);
 }
 
-// Deferred window jumps belong to the old window and go with it.
 void TPMTimeChart::RestartWindow()
 {
     SampleTime = 0;
     ShowWindowFrom(LocalNow());
 }
 
+// Deferred window jumps belong to the old window and go with it.
 void TPMTimeChart::ShowWindowFrom(double start)
 {
     StartTime = start;

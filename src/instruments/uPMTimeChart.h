@@ -2,9 +2,9 @@
 // `TPMTimeChart`: the time chart. Its own interval-timer thread computes the
 // curve formulas once per sampling period and queues one row per sample; the
 // GUI thread moves the queued rows into the curves at the 400 ms refresh and
-// moves the time window, which jumps one width when the time passes its right
-// end and waits while the user has zoomed. The X axis reads seconds since the
-// start, or local date and time.
+// moves the time window, which jumps by whole widths to the one that holds the
+// time when the time passes its right end, and waits while the user has
+// zoomed. The X axis reads seconds since the start, or local date and time.
 
 #include "uCompareTimer.h"
 #include "uDateTimeIntervalChartSource.h"
