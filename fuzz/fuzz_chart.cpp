@@ -248,16 +248,22 @@ void Burst(TPMChartBase* Chart, TSteps& In)
     Port.join();
 }
 
-// The GUI thread's turn: its refresh, the actions posted to it, or both, in
-// either order.
+// The GUI thread's turn: its refresh and the actions posted to it, in
+// either order, or only one of them.
 void GuiTurn(TPMChartBase* Chart, int How)
 {
-    if (How % 3 == 0)
+    switch (How % 4) {
+    case 0:
         Refresh(Chart);
-    if (How % 3 != 2)
         QCoreApplication::sendPostedEvents();
-    if (How % 3 == 2)
+        break;
+    case 1:
+        QCoreApplication::sendPostedEvents();
         Refresh(Chart);
+        break;
+    case 2: Refresh(Chart); break;
+    default: QCoreApplication::sendPostedEvents(); break;
+    }
 }
 
 void Wheel(TChart* Chart, QPointF At, bool In)
