@@ -4,8 +4,11 @@
 // hub as the frames a device sends, with any number a frame can carry; a
 // number no frame can carry (no number, infinite) is handed to the command
 // as a formula could compute it. Between them come points, Ctrl+wheel
-// steps, zoom frames and pans dragged with the mouse, size changes and
-// paints of the whole instrument.
+// steps, zoom frames and pans dragged with the mouse, size changes, paints
+// of the whole instrument, bursts of points and commands from a port's
+// thread, and the GUI thread's turns (its refresh, the actions posted to it)
+// wherever they fall. At the end the chart must show exactly the points
+// that came after the last clear or reset.
 
 #include "UFunctions.h"
 #include "UInterpreter.h"
@@ -13,6 +16,7 @@
 #include "uMemFunctions.h"
 #include "uPMTimeChart.h"
 #include "uPMXYChart.h"
+#include "uSendAnim.h"
 #include "uSheet.h"
 #include "uTerminal.h"
 
@@ -32,16 +36,30 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 // Channels of the control input, the X formula and the first curve.
 constexpr int ControlChannel = 51, XChannel = 52, YChannel = 53;
 constexpr int MaxSteps = 64;
+// Steps of one burst from a port's thread.
+constexpr int MaxBurst = 8;
+// The points that may wait for a refresh: fewer than either chart's queue
+// holds, which drops those beyond (and says so).
+constexpr int QueueRoom = TPMTimeChart::QueuedRows - 2;
 // The largest instrument a step may make; it is painted whole.
 constexpr int MaxSide = 640;
 
 TTerminal* Hub = nullptr;
+
+// Takes the actions the chart posts to the GUI thread, as the run sheet does.
+class TPostTarget : public QObject
+{
+public:
+    bool event(QEvent* E) override { return HandlePostedEvent(E) || QObject::event(E); }
+};
 
 void StartOnce()
 {
@@ -65,14 +83,19 @@ void StartOnce()
     RunSheet->resize(800, 621);
     TSheet::CreateFirstSheet(RunSheet.get());
     RunSheet->show(); // an instrument lays out its parts as it is resized
+    static TPostTarget Target;
+    TAnim::SetPostTarget(&Target);
 }
 
 // The numbers that break ranges, scales and counts; any other comes from
-// the input's bytes.
+// the input's bytes. Among them the widths about the narrowest the plot maps
+// (9.3E-302), interval counts about the most that are marked (1000), and
+// grids whose marks lie far from their origin.
 const double Specials[] = {
     0, 1, -1, 0.5, 10, 20, -5, 100, 1e-11, 1e15, -1e15, 1e300, -1e300, 1e308, -1e308, DBL_MAX, -DBL_MAX,
     DBL_MIN, std::numeric_limits<double>::denorm_min(), double(INT_MAX), double(INT_MIN), double(INT_MAX) + 1,
     double(LLONG_MAX), 9007199254740992.0, std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL,
+    1e-303, 1e-301, 9.3e-302, 999, 1000, 1001, -0.3, 0.3, 0.010591, 1e12, 1e12 + 1e6,
 };
 constexpr std::size_t SpecialCount = sizeof Specials / sizeof Specials[0];
 
@@ -130,13 +153,27 @@ std::string TextFrame(int Channel, const char* Text)
     return Frame;
 }
 
-void Receive(const std::string& Frame)
+// Whether an instrument took the frame.
+bool Receive(const std::string& Frame)
 {
-    Hub->ParseMessage(Frame, nullptr, true);
+    return Hub->ParseMessage(Frame, nullptr, true);
+}
+
+// The points the chart has been sent since its last clear or reset, which
+// it must show once the GUI thread has taken its turns; and those sent since
+// the GUI thread's last refresh.
+int PointsSent = 0, PointsWaiting = 0;
+
+void Refresh(TPMChartBase* Chart)
+{
+    Chart->Refresh();
+    PointsWaiting = 0;
 }
 
 void Command(TPMChartBase* Chart, int Word, double Value)
 {
+    if (Word == TPMChartBase::cmdClear || Word == TPMChartBase::cmdReset)
+        PointsSent = 0;
     std::string Frame;
     if (!NumberFrame(ControlChannel, Value, Frame)) {
         Chart->Command(Word, Value);
@@ -146,17 +183,87 @@ void Command(TPMChartBase* Chart, int Word, double Value)
     Receive(TextFrame(ControlChannel, Words[Word]));
 }
 
+// A point's numbers: an X value (the XY chart's) and a Y value, or the
+// sample time (the time chart's).
+struct TPoint {
+    double X, Y;
+    int Elapsed;
+};
+
+TPoint ReadPoint(TPMChartBase* Chart, TSteps& In)
+{
+    TPoint P{In.Number(), In.Number(), 0};
+    if (dynamic_cast<TPMTimeChart*>(Chart))
+        P.Elapsed = In.Byte() * 1000;
+    return P;
+}
+
+// The Y frame, then the X frame or the time chart's sample.
+void SendPoint(TPMChartBase* Chart, const TPoint& P)
+{
+    std::string Frame;
+    if (NumberFrame(YChannel, P.Y, Frame))
+        Receive(Frame);
+    if (auto* Time = dynamic_cast<TPMTimeChart*>(Chart)) {
+        Time->Sample(P.Elapsed);
+    } else if (!NumberFrame(XChannel, P.X, Frame) || !Receive(Frame)) {
+        return;
+    }
+    ++PointsSent;
+    ++PointsWaiting;
+}
+
 void Point(TPMChartBase* Chart, TSteps& In)
 {
-    const double X = In.Number(), Y = In.Number();
-    std::string Frame;
-    if (NumberFrame(YChannel, Y, Frame))
-        Receive(Frame);
-    if (auto* Time = dynamic_cast<TPMTimeChart*>(Chart))
-        Time->Sample(In.Byte() * 1000);
-    else if (NumberFrame(XChannel, X, Frame))
-        Receive(Frame);
-    Chart->Refresh();
+    SendPoint(Chart, ReadPoint(Chart, In));
+    Refresh(Chart);
+}
+
+// Points and commands, read here and sent from a port's thread in one go,
+// as the frames of one datagram are; the GUI thread does not take its turn
+// meanwhile.
+void Burst(TPMChartBase* Chart, TSteps& In)
+{
+    struct TStep {
+        bool IsPoint;
+        TPoint P;
+        int Word;
+        double Value;
+    };
+    std::vector<TStep> Steps;
+    for (int N = In.Byte() % MaxBurst + 1; N > 0; --N) {
+        if (In.Byte() % 2 == 0) {
+            Steps.push_back({true, ReadPoint(Chart, In), 0, 0});
+        } else {
+            const int Word = In.Byte() % 8;
+            Steps.push_back({false, {}, Word, In.Number()});
+        }
+    }
+    if (PointsWaiting + int(Steps.size()) > QueueRoom)
+        Refresh(Chart);
+    std::thread Port([&] {
+        for (const TStep& S : Steps)
+            S.IsPoint ? SendPoint(Chart, S.P) : Command(Chart, S.Word, S.Value);
+    });
+    Port.join();
+}
+
+// The GUI thread's turn: its refresh and the actions posted to it, in
+// either order, or only one of them.
+void GuiTurn(TPMChartBase* Chart, int How)
+{
+    switch (How % 4) {
+    case 0:
+        Refresh(Chart);
+        QCoreApplication::sendPostedEvents();
+        break;
+    case 1:
+        QCoreApplication::sendPostedEvents();
+        Refresh(Chart);
+        break;
+    case 2: Refresh(Chart); break;
+    default: QCoreApplication::sendPostedEvents(); break;
+    }
 }
 
 void Wheel(TChart* Chart, QPointF At, bool In)
@@ -188,7 +295,7 @@ void Paint(TPMChartBase* Chart)
 void Step(TPMChartBase* Chart, TSteps& In)
 {
     TChart* Plot = Chart->Chart;
-    switch (In.Byte() % 8) {
+    switch (In.Byte() % 10) {
     case 0: {
         const int Word = In.Byte() % 8;
         Command(Chart, Word, In.Number());
@@ -218,11 +325,13 @@ void Step(TPMChartBase* Chart, TSteps& In)
         break;
     }
     case 6: Paint(Chart); break;
-    default: {
+    case 7: {
         int Axes = In.Byte() % 8;
         Chart->SetAxisQty(Axes);
         break;
     }
+    case 8: Burst(Chart, In); break;
+    default: GuiTurn(Chart, In.Byte()); break;
     }
 }
 
@@ -252,8 +361,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     TSteps In(Data + 1, Size - 1);
     TPMChartBase* Chart = NewChart(Data[0] % 2 == 0);
+    PointsSent = PointsWaiting = 0;
     for (int I = 0; I < MaxSteps && !In.Done(); ++I)
         Step(Chart, In);
+    QCoreApplication::sendPostedEvents();
+    Refresh(Chart);
+    const int Shown = Chart->Chart->Series[0].Count();
+    if (Shown != PointsSent) {
+        std::fprintf(stderr, "the chart shows %d points where %d came after its last clear or reset\n", Shown,
+                     PointsSent);
+        std::abort();
+    }
     Paint(Chart);
     TSheet::ClearElements(ActiveSheet);
     QCoreApplication::sendPostedEvents();

@@ -41,6 +41,8 @@ public:
     int Interval() const { return FInterval.load(); }
     // Elapsed time starts again from 0; the next call is one interval later.
     void Reset();
+    // While enabled, the elapsed time now: what a call made at once would get.
+    int64_t Elapsed() const { return Now() - FStartTick; }
 
 private:
     void Execute();

@@ -31,15 +31,6 @@ double PixelSteps(int n)
     return std::max(1, n - 1);
 }
 
-// A range the plot can map onto pixels: its ends, its width and its pixel
-// scale, even on the widest widget, are numbers, and the width is not empty.
-bool Mappable(double min, double max)
-{
-    const double span = max - min;
-    return std::isfinite(min) && std::isfinite(max) && span > 0 && std::isfinite(span) &&
-           std::isfinite(QWIDGETSIZE_MAX / span);
-}
-
 // The pixels between two pointer positions, both included, whichever way
 // the pointer went (a normalized QRect drops the end pixels of a drag that
 // went up or left).
@@ -63,6 +54,24 @@ bool ShowsTitle(const TChartAxis &a)
 int TextWidth(const std::string &s, const QFont &f)
 {
     return GetTextWidth(QString::fromStdString(s), f);
+}
+
+// A mark's text box moved along its axis (along X, or up and down beside a
+// Y axis) to lie wholly inside the chart, as a mark's text cut at the
+// chart's edge reads as another number ("0000000000" for 1000000000000).
+// False when it cannot lie there whole.
+bool FitInside(QRect &box, const QRect &chart, bool alongX)
+{
+    if (alongX) {
+        if (box.width() > chart.width())
+            return false;
+        box.moveLeft(std::clamp(box.left(), chart.left(), chart.right() + 1 - box.width()));
+    } else {
+        if (box.height() > chart.height())
+            return false;
+        box.moveTop(std::clamp(box.top(), chart.top(), chart.bottom() + 1 - box.height()));
+    }
+    return chart.contains(box);
 }
 
 // Where a point lands, cut to the area the reduction works on: a value
@@ -349,6 +358,15 @@ TChart::TChart(QWidget *parent) : QWidget(parent)
         YAxes[std::size_t(k)].Visible = false;
 }
 
+// Its ends, its width and its pixel scale, even on the widest widget, are
+// numbers, and the width is not empty.
+bool TChart::Mappable(double min, double max)
+{
+    const double span = max - min;
+    return std::isfinite(min) && std::isfinite(max) && span > 0 && std::isfinite(span) &&
+           std::isfinite(QWIDGETSIZE_MAX / span);
+}
+
 // An extent that cannot be mapped onto pixels is refused. A zoom into a
 // part of the old extent that the new one does not share would show none of
 // it, and its marks would be counted from an extent that no longer holds the
@@ -557,8 +575,8 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
         p.drawLine(x, base, x, base + TickLength);
         const QString text = QString::fromStdString(m.Text);
         const int w = fm.horizontalAdvance(text);
-        const QRect box(x - w / 2, base + TickLength + MarkGap, w, fm.height());
-        if (box.left() <= lastRight + MarkGap) // overlaps its neighbour
+        QRect box(x - w / 2, base + TickLength + MarkGap, w, fm.height());
+        if (!FitInside(box, rect(), true) || box.left() <= lastRight + MarkGap) // cut, or overlaps its neighbour
             continue;
         p.setPen(FontColor(XAxis.MarksFont));
         p.drawText(box, Qt::AlignCenter, text);
@@ -597,8 +615,8 @@ void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &pl
         const QString text = QString::fromStdString(m.Text);
         const int w = fm.horizontalAdvance(text);
         const int x = a.Left ? edge - TickLength - MarkGap - w : edge + TickLength + MarkGap;
-        const QRect box(x, y - fm.height() / 2, w, fm.height());
-        if (box.bottom() >= lastTop) // overlaps its neighbour
+        QRect box(x, y - fm.height() / 2, w, fm.height());
+        if (!FitInside(box, rect(), false) || box.bottom() >= lastTop) // cut, or overlaps its neighbour
             continue;
         p.setPen(FontColor(a.MarksFont));
         p.drawText(box, Qt::AlignVCenter | (a.Left ? Qt::AlignRight : Qt::AlignLeft), text);

@@ -98,6 +98,10 @@ public:
 
     explicit TChart(QWidget *parent);
 
+    // A range the plot can map onto its pixels, along X or Y: a range no
+    // wider than about 9.3E-302 is not.
+    static bool Mappable(double min, double max);
+
     TChartAxis XAxis;
     std::array<TChartAxis, MaxYAxes> YAxes;
     std::array<TChartSeries, MaxSeries> Series;

@@ -2,6 +2,7 @@
 
 #include "uConvert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,8 +12,12 @@ namespace {
 // Extreme zoom ratios cannot hang the drawing.
 constexpr int MaxAdjustSteps = 1000;
 constexpr int MaxMarks = 1000;
-// The decimal digits below an interval's first that a mark keeps.
+// The decimal digits below an interval's first that a mark keeps at most.
 constexpr int RoundDigits = 12;
+// The significant digits a mark's computation carries, of the larger of the
+// grid's origin and the mark: a double holds about 16, the interval and the
+// product with the mark's index each lose a little.
+constexpr int CarriedDigits = 15;
 // The share of an interval by which a mark may miss the range's end.
 constexpr double EndTolerance = 1e-9;
 // Up to here a double counts intervals one by one.
@@ -45,18 +50,22 @@ double AdjustedInterval(TIntervalMode mode, double s, double z)
     return s;
 }
 
-// A mark's value cleaned of the rounding errors of its computation: rounded
-// in decimal to the twelfth digit below the interval's first, so that 3 x
-// 0.1 reads 0.3, the mark beside 0 reads 0, and a quarter of 1E-11 reads
-// 2.5E-12, each standing where it reads. A value that holds no digit that
-// far down stays as it is.
-double RoundToInterval(double v, double s)
+// A mark's value cleaned of the rounding errors of its computation, Origin
+// + k x S: rounded in decimal to the twelfth digit below the interval's
+// first, so that 3 x 0.1 reads 0.3, the mark beside 0 reads 0, and a quarter
+// of 1E-11 reads 2.5E-12, each standing where it reads; and no further down
+// than the computation carries, so that a grid of 1E-6 from -0.3 reads
+// 0.010591, not 0.0105909999999999. A value that holds no digit that far
+// down stays as it is.
+double RoundToCarried(double v, double s, double origin)
 {
     if (v == 0)
         return 0.0; // never -0
     if (!std::isfinite(v))
         return v;
-    const double last = std::floor(std::log10(s)) - RoundDigits;
+    const double largest = std::max(std::fabs(v), std::fabs(origin));
+    const double last = std::max(std::floor(std::log10(s)) - RoundDigits,
+                                 std::floor(std::log10(largest)) - (CarriedDigits - 1));
     const double significant = std::floor(std::log10(std::fabs(v))) - last + 1;
     if (significant < 1)
         return 0.0;
@@ -91,9 +100,11 @@ double GridOrigin(double extentMin, double min, double s, double &first)
 // The k-th mark is computed from the grid in one rounding, not by adding the
 // interval k times, and a mark that misses the range's end by a rounding
 // error still counts: a range that the intervals do not divide evenly ends
-// on its mark. The count comes from the view, which the interval divides
-// into a bounded number of parts wherever the grid's origin lies. Only the
-// value a mark keeps and shows is rounded.
+// on its mark. The count is that of the intervals from the first mark to
+// the view's end, plus one, so 999 intervals across the view give 1000
+// marks; more than 1000 give one. The first mark lies within an interval of
+// the view wherever the grid's origin lies, so the count stays bounded. Only
+// the value a mark keeps and shows is rounded.
 TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) const
 {
     TChartMarks marks;
@@ -110,14 +121,13 @@ TChartMarks TFixedIntervalChartSource::ValuesInRange(double Min, double Max) con
     double first = 0;
     const double origin = GridOrigin(DefaultExtentMin, Min, s, first);
     const double last = Max + s * EndTolerance;
-    // The view's intervals, and one more at either end.
-    const double n = std::floor(r / s + EndTolerance) + 2;
-    const int count = n <= MaxMarks ? int(n) : 1;
+    const double n = std::floor((Max - std::fma(first, s, origin)) / s + EndTolerance) + 1;
+    const int count = !(n >= 1) ? 0 : n > MaxMarks ? 1 : int(n);
     for (int k = 0; k < count; ++k) {
         const double v = std::fma(first + k, s, origin);
         if (v > last)
             break;
-        const double shown = RoundToInterval(v, s);
+        const double shown = RoundToCarried(v, s, origin);
         marks.push_back({shown, CustomFormatMethod ? CustomFormatMethod(*this, shown, zoom) : FloatToStr(shown)});
     }
     return marks;

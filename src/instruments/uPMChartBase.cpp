@@ -25,6 +25,14 @@ int SpacingOf(double v)
     return v >= double(INT_MAX) ? INT_MAX : int(v);
 }
 
+// A queued row: the count of clears commanded when its values were taken,
+// X, and a value per curve. The count comes first, where a row of another
+// length (the curves in use changed meanwhile) has it as well.
+int RowColumns(int curves)
+{
+    return curves + 2;
+}
+
 bool IsCurve(int i)
 {
     return i >= 1 && i <= TPMChartBase::MaxCurves;
@@ -71,16 +79,17 @@ TEESubListing *SubListingOf(TEESubListing *&slot, TEEListing *root, TEEListing *
     return slot;
 }
 
-// The new range is taken only when it is one: its ends and its width are
-// numbers, and the maximum lies above the minimum.
+// The new range is taken only when the chart can draw it, so that what a
+// chart keeps and saves is what it shows: its ends and its width are
+// numbers, the maximum lies above the minimum, and the plot can map it onto
+// its pixels, along X as along Y.
 void ApplyRange(double &lo, double &hi, double &width, double newLo, double newHi)
 {
-    const double newWidth = newHi - newLo;
-    if (!(std::isfinite(newLo) && std::isfinite(newHi) && newHi > newLo && std::isfinite(newWidth)))
+    if (!TChart::Mappable(newLo, newHi))
         return;
     lo = newLo;
     hi = newHi;
-    width = newWidth;
+    width = newHi - newLo;
 }
 
 } // namespace
@@ -106,7 +115,7 @@ int TPMChartBase::MatchCommand(const std::string &text)
     return -1;
 }
 
-TPMChartBase::TPMChartBase(QWidget *owner, int rows) : TPMElement(owner), RowBuffer(rows, 2)
+TPMChartBase::TPMChartBase(QWidget *owner, int rows) : TPMElement(owner), RowBuffer(rows, RowColumns(1))
 {
     IOMode = IOModeInput;
     resize(300, 200);
@@ -276,7 +285,7 @@ void TPMChartBase::ApplyCurveQty()
 {
     for (int i = 0; i < MaxCurves; ++i)
         Chart->Series[std::size_t(i)].Active = i < CurveQty;
-    RowBuffer.SetColumns(CurveQty + 1);
+    RowBuffer.SetColumns(RowColumns(CurveQty));
     FRowCurves.store(CurveQty, std::memory_order_release);
     Repaint();
 }
@@ -363,14 +372,38 @@ void TPMChartBase::ClearCurves()
     Repaint();
 }
 
+void TPMChartBase::QueueRow(double x, const TCurveValues &values, int curves)
+{
+    std::array<double, MaxCurves + 2> row;
+    row[0] = double(FClearsCommanded.load());
+    row[1] = x;
+    std::copy_n(values.begin() + 1, curves, row.begin() + 2);
+    RowBuffer.Add(std::span<const double>(row.data(), std::size_t(RowColumns(curves))));
+}
+
+// A row taken before a clear the curves show already went with that clear;
+// a row taken after clears they do not show yet shows them first. A clear
+// that no row came after shows at the end: the rows before it may still
+// wait in the queue, and go when they come.
 bool TPMChartBase::DrainRows()
 {
     const bool drained = RowBuffer.StartRead();
     std::vector<double> row;
     while (drained && RowBuffer.Read(row)) {
-        const int n = std::min(CurveQty, int(row.size()) - 1);
+        const auto clears = std::uint64_t(row[0]);
+        if (clears < FClearsShown)
+            continue;
+        if (clears > FClearsShown) {
+            ClearCurves();
+            FClearsShown = clears;
+        }
+        const int n = std::min(CurveQty, int(row.size()) - 2);
         for (int i = 1; i <= n; ++i)
-            Chart->Series[std::size_t(i - 1)].Add(row[0], row[std::size_t(i)]);
+            Chart->Series[std::size_t(i - 1)].Add(row[1], row[std::size_t(i) + 1]);
+    }
+    if (const std::uint64_t clears = FClearsCommanded.load(); clears > FClearsShown) {
+        ClearCurves();
+        FClearsShown = clears;
     }
     for (int i = 1; i <= CurveQty; ++i)
         if (Chart->Series[std::size_t(i - 1)].Count() > MaxPoints)
@@ -459,8 +492,12 @@ void TPMChartBase::SetXMax(double &x)
     ChangeCommanded([&](TCommanded &s) { s.PushRange(0, x, false); });
 }
 
+// The marks are counted from the extent the axis shows, never from one it
+// refused.
 void TPMChartBase::SetXExtent(double a, double b)
 {
+    if (!TChart::Mappable(a, b))
+        return;
     Chart->SetExtent(a, b);
     XMarkSource.DefaultExtentMin = a;
     XMarkSource.DefaultExtentMax = b;
@@ -682,14 +719,18 @@ void TPMChartBase::ControlCommand()
 // before, so the commands act on that state one by one, in the order they
 // came: a burst gives the range its commands give one after the other, and
 // the GUI thread does for it what it does for one command.
+//
+// A clear or a reset takes the points that came before it: the rows queued
+// after it carry its count, and the GUI thread clears where the count changes.
 void TPMChartBase::Command(int command, double value)
 {
     ChangeCommanded([&](TCommanded &s) {
         switch (command) {
-        case cmdClear: s.Clear = true; break;
-        case cmdReset: // clears the curves itself
+        case cmdClear: ++FClearsCommanded; break;
+        case cmdReset:
+            RestartTime();
+            ++FClearsCommanded;
             s.Reset = true;
-            s.Clear = false;
             break;
         case cmdXMin: s.PushRange(0, value, true); break;
         case cmdXMax: s.PushRange(0, value, false); break;
@@ -720,8 +761,9 @@ void TPMChartBase::DoAction(int)
     ApplyCommanded();
 }
 
-// The ranges and the clear or reset touch different things, so taking the
-// ranges first gives what the commands gave in any order.
+// A reset puts the X axis at the X range, as a change of that range does,
+// and clears the curves, which no range touches: so the reset first and the
+// ranges after give what the commands gave in any order.
 void TPMChartBase::ApplyCommanded()
 {
     TCommanded s;
@@ -729,8 +771,10 @@ void TPMChartBase::ApplyCommanded()
         std::lock_guard lock(FCommandLock);
         s = FCommanded;
         FCommanded.RangesChanged = FCommanded.SpacingsChanged = 0;
-        FCommanded.Reset = FCommanded.Clear = false;
+        FCommanded.Reset = false;
     }
+    if (s.Reset)
+        ResetCommand();
     for (int k = 0; k <= MaxAxes; ++k) {
         const std::size_t i = std::size_t(k);
         const TAxisState &a = s.Axes[i];
@@ -753,10 +797,8 @@ void TPMChartBase::ApplyCommanded()
     }
     if (s.RangesChanged & ~1u)
         UpdateTransforms();
-    if (s.Reset)
-        ResetCommand();
-    if (s.Clear)
-        ClearCurves();
+    if (s.Reset || FClearsCommanded.load() != FClearsShown)
+        Refresh();
     if (s.RangesChanged || s.SpacingsChanged) {
         Repaint();
         UpdateEditComp(this);

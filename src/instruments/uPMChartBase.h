@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -150,7 +151,8 @@ public:
     void Command(int command, double value);
     // GUI thread: the state the commands left.
     void DoAction(int param) override;
-    // The "reset" command: empty curves, and the X range as configured.
+    // The "reset" command's work on the GUI thread, besides the clear that
+    // comes with it: the X range as configured.
     virtual void ResetCommand() = 0;
 
     TChart *Chart = nullptr;
@@ -175,6 +177,9 @@ protected:
     virtual TChartClass &Class() const = 0;
     // After the X range changed by a setter.
     virtual void XRangeChanged() = 0;
+    // On the thread delivering a "reset", where it came among the rows: the
+    // time the rows after it are taken at starts again.
+    virtual void RestartTime() {}
     // After the X spacing changed.
     virtual void XSpacingChanged(int count) { (void)count; }
 
@@ -182,8 +187,17 @@ protected:
     void CreateControlInput(const std::string &typeName);
     // The sub-element holding the formula of curve i.
     void CreateCurveInput(int i, const std::string &typeName, bool registerDeps);
-    // The queued rows become points of the curves in use; a curve above
-    // MaxPoints loses its oldest. False when nothing was queued.
+    // The values of the curves, by curve number.
+    using TCurveValues = std::array<double, MaxCurves + 1>;
+    // Any thread: a point at X for each of curves 1..Curves is queued. Called
+    // where the values were taken, under the lock a clear or a reset comes
+    // under, so that one coming after them takes the points and one coming
+    // before leaves them, whenever the GUI thread gets to either.
+    void QueueRow(double x, const TCurveValues &values, int curves);
+    // The queued rows become points of the curves in use, and each clear
+    // commanded meanwhile takes the points that came before it, however
+    // late the GUI thread gets to either; a curve above MaxPoints loses its
+    // oldest. False when nothing was queued.
     bool DrainRows();
     void DropOldest(int curve);
     // How many curves the computing thread puts into a row (any thread).
@@ -221,11 +235,11 @@ private:
     };
     // The axes (0: X) as the commands and setters leave them, a step ahead
     // of the chart while an action waits; what changed since the chart took
-    // them, one bit per axis; and whether a clear or a reset waits.
+    // them, one bit per axis; and whether a reset waits.
     struct TCommanded {
         std::array<TAxisState, MaxAxes + 1> Axes;
         unsigned RangesChanged = 0, SpacingsChanged = 0;
-        bool Reset = false, Clear = false;
+        bool Reset = false;
 
         // The pushing rule on the range of axis k.
         void PushRange(int k, double v, bool minimum);
@@ -251,6 +265,10 @@ private:
     std::atomic<int> FRowCurves{1};
     std::recursive_mutex FCommandLock;
     TCommanded FCommanded; // under FCommandLock
+    // The clears and resets commanded so far, which each row carries as it
+    // was when its values were taken; and those the curves show (GUI thread).
+    std::atomic<std::uint64_t> FClearsCommanded{0};
+    std::uint64_t FClearsShown = 0;
 };
 
 // The pushing rule of every range: a minimum at or above the maximum takes

@@ -144,27 +144,29 @@ void TPMTimeChart::Sample(std::int64_t elapsed)
 }
 
 // The curves of one row are computed under one hold of the receive lock,
-// so they all see the same channel values.
+// so they all see the same channel values; a control command comes under
+// that lock too, so the sample's time and its place before or after a
+// reset or a clear agree: a reset that came between the timer's firing and
+// the lock gives the thread's sample the time since the reset.
 void TPMTimeChart::TakeSample(std::int64_t elapsed, bool whileRunning)
 {
     const int curves = RowCurves();
-    std::array<double, MaxCurves + 1> row{};
-    {
-        std::unique_lock<std::recursive_mutex> lock;
+    TCurveValues values{};
+    std::unique_lock<std::recursive_mutex> lock;
+    if (Terminal)
+        lock = std::unique_lock(Terminal->ReceiveLock);
+    if (whileRunning && !Sampling)
+        return;
+    if (whileRunning)
+        elapsed = std::min(elapsed, SampleTimer->Elapsed());
+    SampleTime.fetch_add(SamplePeriod.load());
+    for (int i = 1; i <= curves; ++i) {
+        TPMElement *curve = CurveElem[std::size_t(i)];
         if (Terminal)
-            lock = std::unique_lock(Terminal->ReceiveLock);
-        if (whileRunning && !Sampling)
-            return;
-        SampleTime.fetch_add(SamplePeriod.load());
-        for (int i = 1; i <= curves; ++i) {
-            TPMElement *curve = CurveElem[std::size_t(i)];
-            if (Terminal)
-                Terminal->Recalculate(curve);
-            row[std::size_t(i)] = curve->GetValue();
-        }
+            Terminal->Recalculate(curve);
+        values[std::size_t(i)] = curve->GetValue();
     }
-    row[0] = SampleDateTime ? LocalNow() : double(elapsed) * 0.001;
-    RowBuffer.Add(std::span<const double>(row.data(), std::size_t(curves) + 1));
+    QueueRow(SampleDateTime ? LocalNow() : double(elapsed) * 0.001, values, curves);
 }
 
 void TPMTimeChart::Refresh()
@@ -174,40 +176,66 @@ void TPMTimeChart::Refresh()
 }
 
 // The curves run from left to right; when the time passes the right end the
-// window jumps one width. While the user looks at a zoomed view the jumps
-// are only counted, and made up for once the full view is back.
+// window jumps by whole widths to the one that holds the time, however many
+// widths the time went on since the last refresh (a window shorter than the
+// refresh's period would fall ever further behind by one width a refresh).
+// While the user looks at a zoomed view the jumps are only counted, and
+// made up for once the full view is back.
 void TPMTimeChart::MoveWindow()
 {
-    const double time = SampleTime.load();
+    const double shift = ShiftToHold(SampleTime.load(), PendingShift);
     if (Chart->IsZoomed()) {
-        if (time > WindowMax + PendingShift)
-            PendingShift += XWidth;
+        PendingShift = shift;
         return;
     }
-    double shift = PendingShift;
     PendingShift = 0;
-    if (time > WindowMax + shift)
-        shift += XWidth;
     if (shift > 0)
         SetXWindow(WindowMin + shift, WindowMax + shift);
 }
 
+// The shift of the window, from Shift on by whole widths, that brings the
+// time into it. The time (a sum of periods) and the window's ends carry
+// rounding errors: a time within a millionth of a width past an end still
+// counts as on it, where its point shows on the window's last pixel (the
+// next window would put it a rounding error before its first).
+double TPMTimeChart::ShiftToHold(double time, double shift) const
+{
+    const double slack = XWidth * 1e-6;
+    const double end = WindowMax + shift;
+    if (!(time > end + slack) || !(XWidth > 0))
+        return shift;
+    double widths = std::ceil((time - slack - end) / XWidth);
+    if (time > end + widths * XWidth + slack)
+        ++widths;
+    const double moved = shift + widths * XWidth;
+    return std::isfinite(moved) ? moved : shift;
+}
+
+// A window shorter than a second in date-time mode keeps its ends as they
+// are: rounded to whole seconds it would be none, or a whole second.
 void TPMTimeChart::SetXWindow(double a, double b)
 {
     WindowMin = a;
     WindowMax = b;
     if (UseTimeDate) {
-        Chart->SetExtent(StartTime + std::round(a) / SecondsPerDay, StartTime + std::round(b) / SecondsPerDay);
+        if (b - a >= 1)
+            a = std::round(a), b = std::round(b);
+        Chart->SetExtent(StartTime + a / SecondsPerDay, StartTime + b / SecondsPerDay);
         return;
     }
     SetXExtent(a, b);
 }
 
-// Deferred window jumps belong to the old window and go with it.
 void TPMTimeChart::RestartWindow()
 {
-    StartTime = LocalNow();
     SampleTime = 0;
+    ShowWindowFrom(LocalNow());
+}
+
+// Deferred window jumps belong to the old window and go with it.
+void TPMTimeChart::ShowWindowFrom(double start)
+{
+    StartTime = start;
     PendingShift = 0;
     SetXWindow(XMin, XMax);
 }
@@ -223,13 +251,18 @@ void TPMTimeChart::Reset()
     UpdateTransforms();
 }
 
-void TPMTimeChart::ResetCommand()
+// The samples after a reset count their time from it, whenever the GUI
+// thread gets to it.
+void TPMTimeChart::RestartTime()
 {
     SampleTimer->Reset();
-    RestartWindow();
-    Refresh();
-    ClearCurves();
-    Refresh();
+    SampleTime = 0;
+    RestartedAt = LocalNow();
+}
+
+void TPMTimeChart::ResetCommand()
+{
+    ShowWindowFrom(RestartedAt.load());
 }
 
 void TPMTimeChart::XRangeChanged()

@@ -2,9 +2,9 @@
 // `TPMTimeChart`: the time chart. Its own interval-timer thread computes the
 // curve formulas once per sampling period and queues one row per sample; the
 // GUI thread moves the queued rows into the curves at the 400 ms refresh and
-// moves the time window, which jumps one width when the time passes its right
-// end and waits while the user has zoomed. The X axis reads seconds since the
-// start, or local date and time.
+// moves the time window, which jumps by whole widths to the one that holds the
+// time when the time passes its right end, and waits while the user has
+// zoomed. The X axis reads seconds since the start, or local date and time.
 
 #include "uCompareTimer.h"
 #include "uDateTimeIntervalChartSource.h"
@@ -81,10 +81,14 @@ protected:
     TChartClass &Class() const override { return ClassData; }
     void XRangeChanged() override;
     void XSpacingChanged(int count) override { DateTimeSource.IntervalCount = count; }
+    void RestartTime() override;
 
 private:
     void ApplyTimeDate();
     void MoveWindow();
+    double ShiftToHold(double time, double shift) const;
+    // The window at the time range, its times counted from Start.
+    void ShowWindowFrom(double start);
     // While running only: the thread's samples stop with the run.
     void TakeSample(std::int64_t elapsed, bool whileRunning);
 
@@ -94,4 +98,6 @@ private:
     // milliseconds, as the timer keeps it.
     std::atomic<double> SamplePeriod{0.2};
     std::atomic<bool> SampleDateTime{false};
+    // The local date and time of the last "reset", where it came.
+    std::atomic<double> RestartedAt{0};
 };

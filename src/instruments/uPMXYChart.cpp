@@ -86,11 +86,10 @@ TPMXYChart::TPMXYChart(QWidget *owner) : TPMChartBase(owner, QueuedRows)
 void TPMXYChart::SetValue(double x)
 {
     const int curves = RowCurves();
-    std::array<double, MaxCurves + 1> row{};
-    row[0] = x;
+    TCurveValues ys{};
     for (int i = 1; i <= curves; ++i)
-        row[std::size_t(i)] = CurveElem[std::size_t(i)]->GetValue();
-    RowBuffer.Add(std::span<const double>(row.data(), std::size_t(curves) + 1));
+        ys[std::size_t(i)] = CurveElem[std::size_t(i)]->GetValue();
+    QueueRow(x, ys, curves);
     TPMElement::SetValue(x);
 }
 
@@ -112,9 +111,6 @@ void TPMXYChart::Reset()
 void TPMXYChart::ResetCommand()
 {
     Chart->SetExtent(XMin, XMax);
-    Refresh();
-    ClearCurves();
-    Refresh();
 }
 
 void TPMXYChart::SetLineVisible(bool &b)

@@ -78,6 +78,36 @@ TEST(FixedIntervalMarks, EmptyRangesGiveNoneAndExtremeOnesStayBounded)
     EXPECT_TRUE(s.ValuesInRange(-INFINITY, 1).empty());
 }
 
+// The marks are counted from the first one to the view's end: N intervals
+// give N + 1 marks up to 1000 of them, and more than 1000 one mark.
+TEST(FixedIntervalMarks, UpToAThousandMarksAreCountedAndMoreGiveOne)
+{
+    struct TCase {
+        int count;
+        double min, max;
+        std::size_t marks;
+    };
+    const TCase cases[] = {
+        {999, 0, 1, 1000},    {1000, 0, 1, 1},  {998, 0, 1, 999},
+        {999, -1, 0, 1000},   {999, 0.5, 1.5, 1000}, // the view's first mark lies before its start
+        {1000, -0.5, 0.5, 1}, {1, 0, 1, 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " intervals, view " << c.min << ".." << c.max);
+        TFixedIntervalChartSource s;
+        s.DefaultExtentMax = 1;
+        s.IntervalCount = c.count;
+        const TChartMarks marks = s.ValuesInRange(c.min, c.max);
+        EXPECT_EQ(marks.size(), c.marks);
+        if (c.marks > 1) { // from the view's start to its end
+            const double interval = 1.0 / c.count;
+            EXPECT_LE(marks.front().Value, c.min + 1e-12);
+            EXPECT_GT(marks.back().Value, c.max - interval);
+            EXPECT_LE(marks.back().Value, c.max + 1e-12);
+        }
+    }
+}
+
 TEST(FixedIntervalMarks, WithoutFormatMethodTheValueIsTheText)
 {
     TFixedIntervalChartSource s;
@@ -122,6 +152,37 @@ TEST(FixedIntervalMarks, AnUnevenCountOfIntervalsEndsOnTheRangesEnd)
         EXPECT_EQ(marks.back().Value, c.max);
         for (std::size_t i = 0; i < marks.size(); ++i)
             EXPECT_NEAR(marks[i].Value, c.max * double(i) / c.count, c.max * 1e-12) << i;
+    }
+}
+
+// A mark is rounded no further down than its computation from the grid's
+// origin carries, about 15 digits of the larger of the two: a grid from -0.3
+// zoomed in to a millionth reads 0.010591, and one from -1E300 reads
+// 3.52944E+298, each without the noise of the last digits.
+TEST(FixedIntervalMarks, MarksFarFromTheOriginReadNoNoise)
+{
+    struct TCase {
+        double extentMin, extentMax;
+        int count;
+        double min, max;
+        std::vector<std::string> texts;
+    };
+    const TCase cases[] = {
+        {-0.3, 0.3, 6, 0.010589, 0.010592, {"0.010589", "0.0105895", "0.01059", "0.0105905", "0.010591", "0.0105915",
+                                           "0.010592"}},
+        {-1e300, 1e300, 5, 3.5294e298, 3.5296e298,
+         {"3.5294E+298", "3.52944E+298", "3.52948E+298", "3.52952E+298", "3.52956E+298", "3.5296E+298"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
+        TFixedIntervalChartSource s;
+        s.DefaultExtentMin = c.extentMin;
+        s.DefaultExtentMax = c.extentMax;
+        s.IntervalCount = c.count;
+        std::vector<std::string> texts;
+        for (const TChartMark &m : s.ValuesInRange(c.min, c.max))
+            texts.push_back(m.Text);
+        EXPECT_EQ(texts, c.texts);
     }
 }
 

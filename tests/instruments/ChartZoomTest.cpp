@@ -16,6 +16,17 @@ namespace {
 
 using TRange = std::pair<double, double>;
 
+// The significant digits a mark's text shows: "0.010591" 5, "3.53E+298" 3.
+int SignificantDigits(const std::string &text)
+{
+    std::string digits;
+    for (char ch : text.substr(0, text.find('E')))
+        if (ch >= '0' && ch <= '9' && (ch != '0' || !digits.empty()))
+            digits += ch;
+    const std::size_t last = digits.find_last_not_of('0');
+    return last == std::string::npos ? 0 : int(last) + 1;
+}
+
 // Ctrl and the wheel, one notch in (up) or out, at a point of the chart widget.
 void Wheel(TChart *chart, QPointF at, bool in)
 {
@@ -115,4 +126,48 @@ TEST_F(ChartZoom, ARangeSentFarAwayDuringAZoomLeavesAnAxisThatDraws)
     const TChartMarks marks = c->Chart->XAxis.Marks(view.XMin, view.XMax);
     ASSERT_FALSE(marks.empty());
     EXPECT_EQ(marks.front().Value, 1e308);
+}
+
+// Zoomed in far, a mark of a grid of round numbers reads the digits down to
+// its interval's (one more at most) and no noise below them: 40 wheel steps
+// into -0.3..0.3 in 6 intervals read 0.010591, not 0.0105909999999999, and
+// into -1E300..1E300 in 5 read 3.53E+298, not 3.52999999999999E+298.
+TEST_F(ChartZoom, ADeepZoomReadsNoDigitsBelowTheInterval)
+{
+    struct TCase {
+        TRange range;
+        int intervals, steps;
+    };
+    const QPointF places[] = {{0.5, 0.5}, {0.517, 0.21}, {0.9, 0.83}, {0.03, 0.6}};
+    for (TCase k : {TCase{{-0.3, 0.3}, 6, 40}, {{-0.3, 0.3}, 6, 20}, {{-1e300, 1e300}, 5, 40},
+                    {{-1e300, 1e300}, 5, 20}})
+        for (QPointF place : places) {
+            SCOPED_TRACE(testing::Message() << k.range.first << ".." << k.range.second << " in " << k.intervals
+                                            << ", " << k.steps << " steps at " << place.x() << ", " << place.y());
+            TPMChartBase *c = NewChart(true, k.range, k.range);
+            int intervals = k.intervals;
+            c->SetSpacing(0, intervals);
+            c->SetSpacing(1, intervals);
+            for (int i = 0; i < k.steps; ++i) {
+                const QRect plot = c->Chart->PlotRect();
+                Wheel(c->Chart, {plot.left() + place.x() * plot.width(), plot.top() + place.y() * plot.height()},
+                      true);
+            }
+            const TChartRange &view = c->Chart->View();
+            const TChartAxis &y = c->Chart->YAxes[0];
+            for (const TChartMarks &marks :
+                 {c->Chart->XAxis.Marks(view.XMin, view.XMax),
+                  y.Marks((view.YMin - y.Offset) / y.Scale, (view.YMax - y.Offset) / y.Scale)}) {
+                ASSERT_GE(marks.size(), 2u);
+                const double interval = marks[1].Value - marks[0].Value;
+                for (const TChartMark &m : marks) {
+                    if (m.Value == 0)
+                        continue;
+                    const int due = int(std::floor(std::log10(std::fabs(m.Value))) -
+                                        std::floor(std::log10(interval * 1.000001))) + 2;
+                    EXPECT_LE(SignificantDigits(m.Text), due) << m.Text;
+                }
+            }
+            delete c;
+        }
 }

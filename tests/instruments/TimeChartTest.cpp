@@ -285,7 +285,7 @@ TEST_F(TimeCharts, TheSamplingThreadRunsFromRunStartToRunStop)
     EXPECT_EQ(c->Chart->Series[0].Count(), stopped);
 }
 
-TEST_F(TimeCharts, TheWindowJumpsOneWidthWhenTheTimePassesItsEnd)
+TEST_F(TimeCharts, TheWindowJumpsToTheWidthThatHoldsTheTime)
 {
     TPMTimeChart *c = NewChart();
     int elapsed = 200;
@@ -298,10 +298,10 @@ TEST_F(TimeCharts, TheWindowJumpsOneWidthWhenTheTimePassesItsEnd)
     EXPECT_EQ(std::make_pair(c->XMarkSource.DefaultExtentMin, c->XMarkSource.DefaultExtentMax),
               std::make_pair(20.0, 40.0));
     EXPECT_EQ(XMarkTexts(c).front(), "20");
-    // A time far beyond the window: one width per refresh.
+    // A time far beyond the window: the window that holds it, at once.
     SampleUntil(c, elapsed, 70000);
     c->Refresh();
-    EXPECT_EQ(c->Chart->Extent(), (TChartRange{40, 60, 0, 1}));
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{60, 80, 0, 1}));
     c->Refresh();
     EXPECT_EQ(c->Chart->Extent(), (TChartRange{60, 80, 0, 1}));
 }
@@ -409,6 +409,29 @@ TEST_F(TimeCharts, DateTimeModeShowsLocalTimesOnTheAxis)
     bool off = false;
     c->SetUseTimeDate(off);
     EXPECT_EQ(XMarkTexts(c).front(), "0");
+}
+
+// In date-time mode a window of whole seconds begins and ends on whole
+// seconds; one shorter than a second keeps its width as it moves, where
+// rounding its ends would leave none (0..0.4 s) or a whole second.
+TEST_F(TimeCharts, ADateTimeWindowShorterThanASecondKeepsItsWidth)
+{
+    TPMTimeChart *c = NewChart();
+    double now = 45000.25;
+    c->LocalNow = [&now] { return now; };
+    bool on = true;
+    c->SetUseTimeDate(on);
+    double max = 0.4;
+    c->SetXMax(max);
+    CompileAll();
+    auto seconds = [&](double day) { return (day - now) * 86400; };
+    EXPECT_NEAR(seconds(c->Chart->Extent().XMin), 0, 1e-6);
+    EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.4, 1e-6);
+    for (int elapsed : {200, 400, 600})
+        c->Sample(elapsed);
+    c->Refresh();
+    EXPECT_NEAR(seconds(c->Chart->Extent().XMin), 0.4, 1e-6);
+    EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.8, 1e-6);
 }
 
 class TimeChartCommands : public TimeCharts {
@@ -670,18 +693,25 @@ protected:
     std::vector<std::unique_ptr<TGatedClock>> Clocks;
 };
 
-// A period with a fraction of a millisecond: the timer keeps whole ones, and
-// the window moves by the period the timer keeps, so the newest point stays
-// in the window however long the run.
-TEST_F(TimeChartClock, APeriodOfAFractionOfAMillisecondKeepsTheNewestPointInTheWindow)
+// The newest point stays in the window however long the run: with a period
+// of a fraction of a millisecond, as the timer keeps whole ones and the
+// window moves by the period the timer keeps; and with a window shorter than
+// the 400 ms between refreshes, as the window moves by as many widths as the
+// time went on (by one width a refresh, a window of 0.2 s lagged 4 s behind
+// after 8 s).
+TEST_F(TimeChartClock, TheNewestPointStaysInTheWindowHoweverLongTheRun)
 {
-    for (double period : {0.0104, 0.0125}) {
-        SCOPED_TRACE(period);
+    struct TCase {
+        double period, window;
+    };
+    for (TCase k : {TCase{0.0104, 20}, {0.0125, 20}, {0.1, 1}, {0.1, 0.5}, {0.1, 2}, {0.1, 0.2}}) {
+        SCOPED_TRACE(testing::Message() << "period " << k.period << ", window " << k.window);
         TGatedClock &clock = NewClock();
         auto *c = new TPMTimeChart(TPMElement::ActiveSurface(), clock.Clock());
         std::string source = "#1";
         c->SetCurveSource(1, source);
-        c->SetDutyCycle(period);
+        c->SetDutyCycle(k.period);
+        c->SetXMax(k.window);
         CompileAll();
         TPMElement::StartAll();
         int outside = 0;
@@ -690,14 +720,40 @@ TEST_F(TimeChartClock, APeriodOfAFractionOfAMillisecondKeepsTheNewestPointInTheW
             c->Refresh();
             const std::vector<double> &x = c->Chart->Series[0].X;
             const TChartRange &window = c->Chart->Extent();
-            outside += !x.empty() && !(x.back() >= window.XMin && x.back() <= window.XMax);
+            const double slack = k.window * 1e-6; // the rounding of sums of periods and widths
+            outside += !x.empty() && !(x.back() >= window.XMin - slack && x.back() <= window.XMax + slack);
         }
         TPMElement::StopAll();
-        EXPECT_GT(c->Chart->Series[0].Count(), 7000);
+        EXPECT_GT(c->Chart->Series[0].Count(), 0.9 * 100 / k.period);
         EXPECT_EQ(outside, 0);
         clock.Release();
         delete c;
     }
+}
+
+// A reset from a port's thread restarts the time where it came: the samples
+// the chart's thread takes after it, before the GUI thread gets to the
+// reset, stay and count their time from it.
+TEST_F(TimeChartClock, SamplesAfterAResetCountTheirTimeFromItHoweverLateTheGuiIs)
+{
+    TGatedClock &clock = NewClock();
+    auto *c = new TPMTimeChart(TPMElement::ActiveSurface(), clock.Clock());
+    std::string source = "#1", control = "#7";
+    c->SetCurveSource(1, source);
+    c->SetControlSource(control);
+    CompileAll();
+    TPMElement::StartAll();
+    ASSERT_TRUE(clock.RunTo(1000));
+    std::thread port([this] { Receive("#7SReset;"); });
+    port.join();
+    ASSERT_TRUE(clock.RunTo(1400));
+    DeliverPosted();
+    c->Refresh();
+    TPMElement::StopAll();
+    EXPECT_EQ(c->Chart->Series[0].X, (std::vector<double>{0.2, 0.4}));
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
+    clock.Release();
+    delete c;
 }
 
 TEST_F(TimeCharts, SaveSetHoldsTheCurvesAndAxesInUse)
