@@ -8,13 +8,13 @@ set -euo pipefail
 PELMORA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libcurl4-openssl-dev libasound2-dev libpng-dev
+  libcurl4-openssl-dev libasound2-dev
   python3 fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n
 )
 # What only the tests, the benchmarks and the sanitizer configurations need.
 # shellcheck disable=SC2034
 PELMORA_TEST_PACKAGES=(
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmuparser-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmuparser-dev zlib1g-dev
   clang libclang-rt-dev
   xvfb xauth x11-utils xdotool libx11-dev openbox trayer
   locales

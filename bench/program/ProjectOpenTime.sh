@@ -94,10 +94,10 @@ write_pictures_project() {
 }
 
 # A picture instrument (300 x 300, stretched) and a bitmap button naming one
-# 12000 x 12000 picture.
+# 9000 x 9000 picture, the largest that is read.
 write_big_picture_project() {
     local FILE=$1
-    write_png "$WORK/huge.png" 12000 12000
+    write_png "$WORK/huge.png" 9000 9000
     {
         echo "PMSHEET"
         echo 'name "Anlage"'

@@ -6,7 +6,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <deque>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ufileconsent {
 const TResString sfileconsentask("ufileconsent.sfileconsentask",
@@ -47,25 +53,40 @@ bool InProjectFolder(const QString &Canonical)
     return Canonical.startsWith(CanonicalFolder);
 }
 
-// Where a file not there yet would be made: the links of the name and of its
-// folders followed. Empty when its folder does not exist, so it cannot be made.
-QString PlaceOfNewFile(const QString &Name)
+// The names of a path, in order; empty ones (of "//" or a last "/") left out.
+std::deque<std::string> NamesOf(const std::string &Path)
 {
-    QString Place = Name;
-    // As the system gives up on a loop of links.
-    for (int Hop = 0; Hop < 40 && QFileInfo(Place).isSymLink(); ++Hop)
-        Place = QFileInfo(Place).symLinkTarget();
-    const QFileInfo File(Place);
-    const QString Folder = QFileInfo(File.absolutePath()).canonicalFilePath();
-    return Folder.isEmpty() ? QString() : QDir(Folder).filePath(File.fileName());
+    std::deque<std::string> Names;
+    for (std::size_t Start = 0; Start < Path.size();) {
+        const std::size_t End = std::min(Path.find('/', Start), Path.size());
+        if (End > Start)
+            Names.push_back(Path.substr(Start, End - Start));
+        Start = End + 1;
+    }
+    return Names;
 }
 
-// The file that writing Name would change or make, links followed; empty when
-// there is none and none can be made.
-QString TargetOf(const QString &Name)
+// What the link at Place holds; empty when it cannot be read.
+std::string LinkText(const std::string &Place)
 {
-    const QFileInfo File(Name);
-    return File.exists() ? File.canonicalFilePath() : PlaceOfNewFile(Name);
+    std::string Text(PATH_MAX, '\0');
+    const ssize_t Length = ::readlink(Place.c_str(), Text.data(), Text.size());
+    if (Length <= 0 || std::size_t(Length) >= Text.size())
+        return std::string();
+    Text.resize(std::size_t(Length));
+    return Text;
+}
+
+// The file that writing Path would change or make; empty when there is none
+// and none can be made.
+QString TargetOf(const std::string &Path)
+{
+    return QString::fromStdString(TFileConsent::PlaceOfNewFile(Path));
+}
+
+bool Exists(const QString &Target)
+{
+    return !Target.isEmpty() && QFileInfo::exists(Target);
 }
 
 } // namespace
@@ -84,8 +105,8 @@ bool TFileConsent::MayWrite(const std::string &Path)
     const QString Name = FullName(Path);
     if (Path.empty() || Approved().count(Name))
         return true;
-    const QString Target = TargetOf(Name);
-    if (!QFileInfo::exists(Name) && (Target.isEmpty() || Target == Name))
+    const QString Target = TargetOf(Path);
+    if (!Exists(Target) && (Target.isEmpty() || Target == Name))
         return true;
     return InProjectFolder(Target);
 }
@@ -100,9 +121,9 @@ bool TFileConsent::Settle(const std::string &Path, bool Append)
     if (!RegularOrAbsent(Path))
         return false;
     const QString Name = FullName(Path);
-    const QString Target = TargetOf(Name);
+    const QString Target = TargetOf(Path);
     QString Question;
-    if (!QFileInfo::exists(Name))
+    if (!Exists(Target))
         Question = ufileconsent::sfileconsentcreatelink.Text().arg(Name, Target);
     else if (Target != Name)
         Question = (Append ? ufileconsent::sfileconsentappendlink : ufileconsent::sfileconsentasklink)
@@ -113,6 +134,55 @@ bool TFileConsent::Settle(const std::string &Path, bool Append)
         return false;
     Approve(Path);
     return true;
+}
+
+// Each name is looked up in the folder reached so far, which never holds a
+// link: a link's text is read and its names take the link's place, so a
+// relative one starts from the folder where the link lies and its ".." leaves
+// that folder, not the one the path spells. The last name, when it is a link,
+// is followed too: opening to write makes the file a dangling link leads to.
+std::string TFileConsent::PlaceOfNewFile(const std::string &Path)
+{
+    constexpr int MaxLinks = 40; // where the system gives up on a loop of links
+    if (Path.empty())
+        return std::string();
+    std::string Folder; // reached so far; empty for the root
+    if (Path.front() != '/') {
+        char Current[PATH_MAX];
+        if (!::getcwd(Current, sizeof Current))
+            return std::string();
+        Folder = std::string(Current) == "/" ? std::string() : Current;
+    }
+    std::deque<std::string> Names = NamesOf(Path);
+    int Links = 0;
+    while (!Names.empty()) {
+        const std::string Name = std::move(Names.front());
+        Names.pop_front();
+        if (Name == ".")
+            continue;
+        if (Name == "..") {
+            Folder.erase(std::min(Folder.rfind('/'), Folder.size()));
+            continue;
+        }
+        const std::string Place = Folder + "/" + Name;
+        struct stat St {};
+        if (::lstat(Place.c_str(), &St) != 0)
+            return errno == ENOENT && Names.empty() ? Place : std::string();
+        if (S_ISLNK(St.st_mode)) {
+            const std::string Text = LinkText(Place);
+            if (++Links > MaxLinks || Text.empty())
+                return std::string();
+            if (Text.front() == '/')
+                Folder.clear();
+            const std::deque<std::string> More = NamesOf(Text);
+            Names.insert(Names.begin(), More.begin(), More.end());
+        } else if (Names.empty() || S_ISDIR(St.st_mode)) {
+            Folder = Place;
+        } else {
+            return std::string(); // a file where a folder should be
+        }
+    }
+    return Folder.empty() ? std::string("/") : Folder;
 }
 
 void TFileConsent::Clear()

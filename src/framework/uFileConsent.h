@@ -31,6 +31,10 @@ public:
     // the file may be appended to or emptied, and a yes approves it. A name
     // that is no regular file is never asked about (nor opened).
     static bool Settle(const std::string &Path, bool Append);
+    // Where opening Path to write it would land, links followed as the system
+    // follows them: the file there, or the place a new one would be made; empty
+    // when none can be made (a folder on the way missing, a loop of links).
+    static std::string PlaceOfNewFile(const std::string &Path);
     // Forgets every approval (tests).
     static void Clear();
 };

@@ -11,8 +11,8 @@
 
 class TPictureStore {
 public:
-    // A picture of more pixels than the largest instrument holds is read
-    // scaled down to as many, in proportion.
+    // A picture file of more pixels than the largest instrument holds is not
+    // read: it cannot be shown.
     static constexpr qint64 MaxPixels = qint64(MaxElementExtent) * MaxElementExtent;
     // What is kept of pictures no one holds any longer.
     static constexpr qint64 KeptBytes = 32 * 1024 * 1024;
@@ -29,4 +29,8 @@ public:
     static void Prune();
     // The bytes of the pictures remembered.
     static qint64 Bytes();
+    // Whether Held, a picture of PictureSize drawn at a smaller size, serves
+    // to draw it at Size without reading the file again: it is no larger than
+    // the picture and at least as large as Size, each way.
+    static bool Holds(const QImage &Held, QSize PictureSize, QSize Size);
 };

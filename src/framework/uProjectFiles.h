@@ -16,7 +16,7 @@ enum class TPictureRead {
     Read,
     // No regular file by that name, or none the toolkit reads as a picture.
     NoPicture,
-    // A picture, but one that could not be read into memory.
+    // A picture, but one too large to be read, or not read into memory.
     NotShown,
 };
 
@@ -45,8 +45,8 @@ public:
     // Reads the picture Name stands for (any format the toolkit reads, the
     // name's extension tried first) into Picture, which changes only when
     // that succeeds. A picture of more pixels than the largest instrument
-    // holds is read scaled down to as many, in proportion. A file is read
-    // once for all who name it (TPictureStore).
+    // holds is not read (NotShown). A file is read once for all who name it
+    // (TPictureStore).
     static TPictureRead ReadPicture(const std::string &Name, QImage &Picture);
     // A file name as a field shows it: a bare name as it is (it lies in the
     // project folder), any other with its full path.

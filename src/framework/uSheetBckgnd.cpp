@@ -1,6 +1,7 @@
 #include "uSheetBckgnd.h"
 
 #include "uPMControls.h"
+#include "uPictureStore.h"
 #include "uProjectFiles.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
@@ -63,6 +64,7 @@ void TSheetBckgnd::Reset()
     PicFile.clear();
     Picture = QImage();
     Bitmap = QImage();
+    PictureSize = QSize();
     BckColor = DefaultBckColor;
     EditColor = DefaultEditColor;
     const QSize screen = ScreenSize();
@@ -79,38 +81,45 @@ void TSheetBckgnd::LoadPicture()
     Picture = QImage();
     if (TProjectFiles::ReadPicture(PicFile.toStdString(), Picture) != TPictureRead::Read)
         Trace("TSheetBckgnd.LoadPicture: Datei konnte nicht geladen werden");
+    else
+        PictureSize = Picture.size();
 }
 
-// Only the scaled picture is kept: the picture is read again (mostly from the
-// store of pictures read) whenever it is scaled anew.
+// The size the picture mode gives the picture; invalid for no mode.
+QSize TSheetBckgnd::ScaledSize() const
+{
+    const double w = PictureSize.width(), h = PictureSize.height(), r = w / h;
+    switch (PicMode) {
+    case PicStretch: return {CapSize(PicWidth), CapSize(PicHeight)};
+    case PicFixWidth: return {CapSize(PicWidth), CapSize(PicWidth / r)};
+    case PicFixHeight: return {CapSize(r * PicHeight), CapSize(PicHeight)};
+    case PicOrig: return {CapSize(w), CapSize(h)};
+    default: return {};
+    }
+}
+
+// Only the scaled picture is kept. A smaller size is drawn from it; a larger
+// one reads the picture again (mostly from the store of pictures read), which
+// gives a file replaced since its own proportions.
 void TSheetBckgnd::ResizePicture()
 {
-    if (Picture.isNull() && !PicFile.isEmpty())
+    const bool held = Picture.isNull() && TPictureStore::Holds(Bitmap, PictureSize, ScaledSize());
+    if (!held && Picture.isNull() && !PicFile.isEmpty())
         LoadPicture();
-    if (Picture.isNull() || Picture.width() <= 0 || Picture.height() <= 0)
+    const QSize size = ScaledSize();
+    if ((!held && Picture.isNull()) || !size.isValid())
         return;
-    const double w = Picture.width(), h = Picture.height(), r = w / h;
-    int W = 0, H = 0;
-    switch (PicMode) {
-    case PicStretch: W = CapSize(PicWidth); H = CapSize(PicHeight); break;
-    case PicFixWidth: W = CapSize(PicWidth); H = CapSize(PicWidth / r); break;
-    case PicFixHeight: W = CapSize(r * PicHeight); H = CapSize(PicHeight); break;
-    case PicOrig: W = CapSize(w); H = CapSize(h); break;
-    default: return;
+    ScaledWidth = size.width();
+    ScaledHeight = size.height();
+    TraceValue("ResizePicture:W/H:", std::to_string(size.width()) + "/" + std::to_string(size.height()));
+    QImage scaled;
+    if (!size.isEmpty())
+        scaled = QImage(size, QImage::Format_RGB32); // null when out of memory: no picture rather than a crash
+    if (!scaled.isNull()) {
+        QPainter p(&scaled);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint(0, 0), size), held ? Bitmap : Picture);
     }
-    ScaledWidth = W;
-    ScaledHeight = H;
-    TraceValue("ResizePicture:W/H:", std::to_string(W) + "/" + std::to_string(H));
-    Bitmap = QImage();
-    if (W <= 0 || H <= 0)
-        return;
-    QImage scaled(W, H, QImage::Format_RGB32);
-    if (scaled.isNull()) // out of memory: no picture rather than a crash
-        return;
-    QPainter p(&scaled);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(0, 0, W, H), Picture);
-    p.end();
     Bitmap = std::move(scaled);
     Picture = QImage();
 }

@@ -46,6 +46,7 @@ public:
     void ResizePicture();
     void UpdateSizeEntry();
     TSizeFields SizeFields() const;
+    QSize ScaledSize() const;
 
     void GetBckColor(TColor &c) { c = BckColor; }
     void SetBckColor(TColor &c);
@@ -71,6 +72,7 @@ public:
     // The picture as read, held only while it is scaled into Bitmap.
     QImage Picture;
     QImage Bitmap;
+    QSize PictureSize; // of the picture Bitmap was scaled from
     TSheet *Sheet;
     int ScaledWidth = 0;
     int ScaledHeight = 0;

@@ -73,32 +73,46 @@ QRect TImage::ShownRect() const
 }
 
 // A picture shown at fewer pixels than it has is drawn once at that size, as
-// the paint would draw it, and only that is held. The whole picture comes
-// back from the store (or its file) when the control shows more of it; should
-// the file be gone by then, the picture drawn last stands in for it.
+// the paint would draw it, and only that is held. A smaller size is drawn
+// from what is held; only a larger one reads the file again (mostly from the
+// store). Should the file be gone by then, the picture held stands in for it.
 void TImage::Ready()
 {
     const qreal ratio = devicePixelRatioF();
-    const QRect shown = ShownRect();
-    const QSize pixels = (QSizeF(shown.size()) * ratio).toSize();
+    if (!FShown.isNull() && FShown.size() == ShownPixels() && FShown.devicePixelRatio() == ratio)
+        return;
+    if (FPicture.isNull() && !FFile.isEmpty() && !TPictureStore::Holds(FShown, FSize, ShownPixels()))
+        ReadAgain();
+    const QSize pixels = ShownPixels();
     const bool smaller = !FFile.isEmpty() && !pixels.isEmpty() &&
                          qint64(pixels.width()) * pixels.height() < qint64(FSize.width()) * FSize.height();
-    if (smaller && FShown.size() == pixels && FShown.devicePixelRatio() == ratio)
-        return;
-    if (FPicture.isNull() && !FFile.isEmpty() && TPictureStore::Read(FFile, FPicture) != TPictureRead::Read)
-        FPicture = FShown;
     if (!smaller) {
+        if (FPicture.isNull())
+            FPicture = FShown;
         FShown = QImage();
         return;
     }
-    FShown = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    FShown.setDevicePixelRatio(ratio);
-    FShown.fill(Qt::transparent);
-    QPainter p(&FShown);
+    QImage shown(pixels, QImage::Format_ARGB32_Premultiplied);
+    shown.setDevicePixelRatio(ratio);
+    shown.fill(Qt::transparent);
+    QPainter p(&shown);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), shown.size()), FPicture);
+    p.drawImage(QRect(QPoint(0, 0), ShownRect().size()), FPicture.isNull() ? FShown : FPicture);
     p.end();
+    FShown = std::move(shown);
     FPicture = QImage();
+}
+
+// A file replaced since it was read shows with its own size and proportions.
+void TImage::ReadAgain()
+{
+    if (TPictureStore::Read(FFile, FPicture) == TPictureRead::Read)
+        FSize = FPicture.size();
+}
+
+QSize TImage::ShownPixels() const
+{
+    return (QSizeF(ShownRect().size()) * devicePixelRatioF()).toSize();
 }
 
 void TImage::paintEvent(QPaintEvent *)

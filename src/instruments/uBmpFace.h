@@ -14,8 +14,9 @@
 // its top-left corner, or at its own size; a crossed box over it tells that
 // the picture meant for it could not be shown. Mouse input goes to what lies
 // below. A picture read from a file and shown smaller than it is is held only
-// at the size shown, drawn as it would be drawn from the whole picture; the
-// file is read again (TPictureStore) when the control must show more of it.
+// at the size shown, drawn as it would be drawn from the whole picture; a
+// smaller size is drawn from that, and the file is read again (TPictureStore)
+// only when the control must show more of it.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -49,8 +50,11 @@ protected:
 private:
     // Where the picture is drawn.
     QRect ShownRect() const;
+    // The pixels the picture is drawn on.
+    QSize ShownPixels() const;
     // Holds the picture as the size shown asks: whole, or drawn at that size.
     void Ready();
+    void ReadAgain();
 
     QImage FPicture; // as read; null while only FShown is held
     QImage FShown;   // drawn at the size shown, when that is smaller

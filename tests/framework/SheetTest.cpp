@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(Sheets, SizeLimitsUnreadableFilesAndUnchangedModes)
 }
 
 // Only the scaled background is held; the picture is read again (from the
-// store of pictures read) whenever the background is scaled anew.
+// store of pictures read) when the background is scaled larger.
 TEST_F(Sheets, OnlyTheScaledBackgroundIsHeld)
 {
     QTemporaryDir dir;
@@ -133,6 +134,33 @@ TEST_F(Sheets, OnlyTheScaledBackgroundIsHeld)
     bg.SetPicMode(mode);
     EXPECT_EQ(bg.Bitmap.size(), QSize(300, 200));
     EXPECT_TRUE(bg.Picture.isNull());
+}
+
+// A size no larger than the scaled picture held each way is drawn from it; a
+// larger one reads the file again, and a file replaced meanwhile (here by a
+// green one of other proportions) then shows as it is.
+TEST_F(Sheets, ABackgroundIsReadAgainOnlyWhenShownLargerThanHeld)
+{
+    QTemporaryDir dir;
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    int mode = PicFixWidth, w = 200;
+    bg.SetPicMode(mode);
+    bg.SetPicWidth(w);
+    QString file = WritePicture(dir, 400, 300, qRgb(255, 0, 0));
+    bg.SetPicFile(file);
+    const QString green = WritePicture(dir, 300, 400, qRgb(0, 255, 0));
+    ASSERT_EQ(::rename(QFile::encodeName(green).constData(), QFile::encodeName(file).constData()), 0);
+    struct TStep {
+        int width;
+        QSize scaled;
+        QRgb colour;
+    };
+    for (const TStep &s : {TStep{100, {100, 75}, qRgb(255, 0, 0)}, TStep{200, {200, 267}, qRgb(0, 255, 0)}}) {
+        w = s.width;
+        bg.SetPicWidth(w);
+        EXPECT_EQ(bg.Bitmap.size(), s.scaled) << s.width;
+        EXPECT_EQ(bg.Bitmap.pixel(s.scaled.width() / 2, s.scaled.height() / 2), s.colour) << s.width;
+    }
 }
 
 // A bare name, as the picture row stores a file picked in the project folder,

@@ -377,6 +377,12 @@ TEST_F(FileRecorder, TheQuestionForALinkNamesTheFileItLeadsTo)
     const std::string kept = KeptFileOutside(dialogs);
     const std::string outside = Other.path().toStdString();
     ASSERT_EQ(::symlink(outside.c_str(), InFolder("out").c_str()), 0);
+    // A linked folder: a link in it leads on from where it really lies, one
+    // folder below the project folder, to the folder beside it.
+    ASSERT_TRUE(QDir(Dir.path()).mkpath("deep") && QDir(Dir.path()).mkpath("real2"));
+    ASSERT_EQ(::symlink("../real2", InFolder("deep/sub3").c_str()), 0);
+    const std::string besideProject = "../../" + QFileInfo(Other.path()).fileName().toStdString();
+    ASSERT_EQ(QFileInfo(Other.path()).dir(), QFileInfo(Dir.path()).dir()) << "the two folders lie side by side";
     struct TCase {
         std::string name, link, target; // the link (if any) is made at name, leading to target
         bool asked;
@@ -386,6 +392,7 @@ TEST_F(FileRecorder, TheQuestionForALinkNamesTheFileItLeadsTo)
         {"new.txt", outside + "/new.txt", outside + "/new.txt", true},
         {"out/made.txt", "", outside + "/made.txt", true},
         {"inner.txt", InFolder("inner-target.txt"), InFolder("inner-target.txt"), false},
+        {"deep/sub3/r.dat", besideProject + "/made.dat", outside + "/made.dat", true},
     };
     TPMFileRec *r = NewRecorder({"#3"});
     CompileAll();

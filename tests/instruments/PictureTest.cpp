@@ -14,16 +14,22 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
 
 class PictureInstrument : public PictureFolderTest {
 protected:
+    // A new file of one colour takes the name's place, as a program that
+    // saves a picture often does: the store sees another file at once.
+    void ReplacePicture(const std::string &name, int w, int h, QColor c)
+    {
+        WritePicture("new-" + name, w, h, c);
+        ASSERT_EQ(::rename(InFolder("new-" + name).c_str(), InFolder(name).c_str()), 0);
+    }
     // A picture instrument reading channel 1 with one picture per colour,
     // each in a size of its own (20 + 10 i wide, 10 high).
     TPMPicture *NewPicture(int qty)
@@ -320,7 +326,7 @@ TEST_F(PictureInstrument, TheLoaderReadsAnyFormatAndKeepsThePictureOnFailure)
 
 // On its own the toolkit reads no picture of more than about 33 megapixels: a
 // picture of up to as many pixels as the largest instrument shows is read
-// whole, a larger one scaled down to as many, in proportion.
+// whole, of any kind.
 TEST_F(PictureInstrument, LargePicturesAreReadUpToWhatTheLargestInstrumentShows)
 {
     ASSERT_TRUE(WriteBlackPng(QString::fromStdString(InFolder("big.png")), 6000, 6000));
@@ -333,12 +339,40 @@ TEST_F(PictureInstrument, LargePicturesAreReadUpToWhatTheLargestInstrumentShows)
     EXPECT_EQ(p->size(), QSize(6012, 6012));
     delete p;
 
-    ASSERT_TRUE(WriteBlackPng(QString::fromStdString(InFolder("huge.png")), 9100, 9000));
+    ASSERT_TRUE(WriteBlackPng(QString::fromStdString(InFolder("grey.png")), 9000, 9000, 0));
     QImage picture;
-    EXPECT_EQ(LoadFace(picture, "huge.png"), TPictureRead::Read);
-    EXPECT_LE(qint64(picture.width()) * picture.height(), qint64(9000) * 9000);
-    EXPECT_GT(picture.width(), 9000) << "scaled by its pixels, not cut to the widest instrument";
-    EXPECT_NEAR(double(picture.width()) / picture.height(), 9100.0 / 9000.0, 0.001);
+    EXPECT_EQ(LoadFace(picture, "grey.png"), TPictureRead::Read);
+    EXPECT_EQ(picture.size(), QSize(9000, 9000));
+}
+
+// A picture of more pixels than the largest instrument shows is not read,
+// whatever its kind and however small its file (a blank picture of a billion
+// pixels compresses to a megabyte): it is crossed out where it would show,
+// and the picture there was stays.
+TEST_F(PictureInstrument, APictureOfMorePixelsThanAnyInstrumentShowsIsCrossedOutUnread)
+{
+    struct TCase {
+        int w, h, colourType; // 0 grey, 2 RGB, 6 RGBA
+    };
+    const TCase cases[] = {
+        {9001, 9000, 0},     {9001, 9001, 2},   {9100, 9000, 6},
+        {1000000, 1000, 0}, {1000000, 20000, 0}, {40000, 25000, 2},
+    };
+    TPMPicture *p = NewPicture(1);
+    const QPoint corner = p->ImagePanel->geometry().topLeft();
+    for (const TCase &c : cases) {
+        const std::string name = "huge" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteBlackPng(QString::fromStdString(InFolder(name)), c.w, c.h, c.colourType));
+        QImage picture = DefaultFace("PMBmpButtonUp");
+        EXPECT_EQ(LoadFace(picture, name), TPictureRead::NotShown);
+        EXPECT_EQ(picture.size(), QSize(86, 28));
+        std::string file = name;
+        p->SetPicFile(1, file);
+        EXPECT_TRUE(p->Images[1]->Failed());
+        EXPECT_EQ(p->grab().toImage().pixelColor(corner), QColor(Qt::red));
+        QFile::remove(QString::fromStdString(InFolder(name)));
+    }
 }
 
 // A picture that cannot be read into memory (a format read whole, too large
@@ -460,47 +494,55 @@ TEST_F(PictureInstrument, APictureShownSmallerIsHeldAtTheSizeShownAndLooksTheSam
     }
 }
 
-// On their own, the toolkit reads 8-bit RGB PNG files of more pixels than
-// the largest instrument shows scaled down (the test above), but refuses
-// greyscale, palette and 16-bit ones. Every kind is read scaled down alike.
-TEST_F(PictureInstrument, EveryKindOfLargePngIsReadScaledDownAlike)
+// A size change draws a picture shown smaller than its file from what is
+// held, as long as it is shown no larger than that each way; only a larger
+// one reads the file again. The file replaced meanwhile by a green one tells
+// when it was read.
+TEST_F(PictureInstrument, ASizeChangeReadsTheFileAgainOnlyWhenShownLargerThanHeld)
 {
-    const QColor left(40, 40, 40), right(200, 200, 200);
-    QSize firstSize;
-    for (QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_Indexed8, QImage::Format_Grayscale16}) {
-        SCOPED_TRACE(int(format));
-        const std::string name = "kind" + std::to_string(int(format)) + ".png";
-        {
-            QImage img(9100, 9000, format);
-            if (format == QImage::Format_Indexed8) {
-                img.setColorTable({left.rgb(), right.rgb()});
-                img.fill(0);
-            } else {
-                img.fill(left);
-            }
-            QPainter paint(&img);
-            if (format == QImage::Format_Indexed8) { // a painter cannot draw on a palette picture
-                paint.end();
-                for (int y = 0; y < img.height(); ++y)
-                    std::memset(img.scanLine(y) + img.width() / 2, 1, std::size_t(img.width() - img.width() / 2));
-            } else {
-                paint.fillRect(img.width() / 2, 0, img.width() - img.width() / 2, img.height(), right);
-            }
-            ASSERT_TRUE(img.save(QString::fromStdString(InFolder(name))));
-        }
-        QImage picture;
-        ASSERT_EQ(LoadFace(picture, name), TPictureRead::Read);
-        if (firstSize.isEmpty())
-            firstSize = picture.size();
-        EXPECT_EQ(picture.size(), firstSize);
-        EXPECT_LE(qint64(picture.width()) * picture.height(), qint64(9000) * 9000);
-        EXPECT_GT(picture.width(), 9000) << "scaled by its pixels, as an RGB one";
-        EXPECT_NEAR(double(picture.width()) / picture.height(), 9100.0 / 9000.0, 0.001);
-        const int y = picture.height() / 2;
-        EXPECT_EQ(picture.pixelColor(picture.width() / 4, y), left);
-        EXPECT_EQ(picture.pixelColor(picture.width() * 3 / 4, y), right);
-        QFile::remove(QString::fromStdString(InFolder(name)));
+    std::string name = WritePicture("swap.png", 400, 300, Qt::red);
+    TPMPicture *p = TPMPicture::ElemCreate();
+    int stretch = TPMPicture::ModeStretch, w = 212, h = 162;
+    p->SetViewMode(stretch);
+    p->SetSizeX(w);
+    p->SetSizeY(h);
+    p->SetPicFile(1, name);
+    ReplacePicture(name, 400, 300, Qt::green);
+    struct TStep {
+        int w, h; // of the instrument; the picture shows 12 less each way
+        QColor colour;
+    };
+    for (const TStep &s : {TStep{162, 162, Qt::red}, TStep{162, 112, Qt::red}, TStep{212, 112, Qt::green}}) {
+        w = s.w;
+        h = s.h;
+        p->SetSizeX(w);
+        p->SetSizeY(h);
+        QCoreApplication::processEvents(); // the store lets go of what no one holds
+        const QImage shown = p->Images[1]->grab().toImage();
+        EXPECT_EQ(shown.size(), QSize(s.w - 12, s.h - 12));
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), s.colour) << s.w << "x" << s.h;
     }
+}
+
+// A file replaced on disk by a picture of other proportions shows with its
+// own once it is read again, and the instrument follows them as its view
+// mode asks.
+TEST_F(PictureInstrument, AReplacedFileShowsWithItsOwnProportions)
+{
+    std::string name = WritePicture("swap.png", 400, 300, Qt::red);
+    TPMPicture *p = TPMPicture::ElemCreate();
+    int w = 112;
+    p->SetSizeX(w); // fixed width: 112 x 87, the picture shown at 100 x 75
+    p->SetPicFile(1, name);
+    ASSERT_EQ(p->size(), QSize(112, 87));
+    ReplacePicture(name, 300, 400, Qt::green);
+    w = 212;
+    p->SetSizeX(w);
+    EXPECT_EQ(p->Images[1]->PictureSize(), QSize(300, 400));
+    EXPECT_EQ(p->size(), QSize(212, 279));
+    const QImage shown = p->Images[1]->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(200, 267));
+    EXPECT_EQ(shown.pixelColor(100, 250), QColor(Qt::green)) << "not squeezed into the old picture's 200 x 150";
 }
 
 // What no instrument holds any longer is let go once the event loop turns,

@@ -1,0 +1,159 @@
+// Where a file named for writing lands, links followed, and whether writing it
+// is asked about: for every shape of link, the place foretold is the place the
+// system really makes the file, and the question comes exactly when that lies
+// outside the project folder.
+
+#include "uFileConsent.h"
+#include "uFileLoader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The file the system makes or opens for writing at Path, as the kernel names
+// the opened file; empty when it makes none.
+std::string WhereTheSystemWrites(const std::string &Path)
+{
+    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (Fd < 0)
+        return std::string();
+    char Place[PATH_MAX] = {};
+    const ssize_t Length = ::readlink(("/proc/self/fd/" + std::to_string(Fd)).c_str(), Place, sizeof Place - 1);
+    ::close(Fd);
+    return Length > 0 ? std::string(Place, std::size_t(Length)) : std::string();
+}
+
+} // namespace
+
+class FileConsent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Root.isValid());
+        // The temporary folder may itself lie behind a link.
+        Top = QDir(Root.path()).canonicalPath().toStdString();
+        Project = Top + "/P";
+        Outside = Top + "/P-outside";
+        for (const std::string &folder : {Project, Project + "/deep", Project + "/real2", Project + "/sub",
+                                           Outside, Outside + "/inner"})
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder))) << folder;
+        std::ofstream(Outside + "/kept.dat") << "keep\n";
+        std::ofstream(Project + "/plain.txt") << "a file\n";
+        OldProjectPath = ProjectPath;
+        TFileConsent::Clear();
+    }
+    void TearDown() override
+    {
+        ProjectPath = OldProjectPath;
+        TFileConsent::Clear();
+    }
+    // A link at Name in the project folder holding Text.
+    void Link(const std::string &Name, const std::string &Text)
+    {
+        ASSERT_EQ(::symlink(Text.c_str(), (Project + "/" + Name).c_str()), 0) << Name;
+    }
+    void LayLinks();
+    bool InProject(const std::string &Place) const { return Place.rfind(Project + "/", 0) == 0; }
+
+    QTemporaryDir Root;
+    std::string Top, Project, Outside, OldProjectPath;
+};
+
+// Every shape of link, each with names of its own, laid in the project folder.
+void FileConsent::LayLinks()
+{
+    // Relative and absolute final links, dangling: the file is made where they lead.
+    Link("rel.dat", "../P-outside/rel.dat");
+    Link("abs.dat", Top + "/P-outside/abs.dat");
+    Link("inner.dat", "sub/inner.dat");
+    // A chain of links, the last one dangling out of the folder.
+    Link("chain1.dat", "chain2.dat");
+    Link("chain2.dat", "sub/../chain3.dat");
+    Link("chain3.dat", "../P-outside/chain.dat");
+    // A link to a file that is there.
+    Link("kept.dat", "../P-outside/kept.dat");
+    // A linked folder whose target holds "..": the link in it that leads on
+    // starts from where it really lies, two folders below the top.
+    Link("deep/sub3", "../real2");
+    Link("real2/r.dat", "../../P-outside/made.dat");
+    Link("deep/up", "../../P-outside/inner");
+    Link("deep/stay", "../sub");
+    // Links whose target does not lead anywhere a file can be made.
+    Link("nowhere.dat", "../no-such-folder/x.dat");
+    Link("loop1", "loop2");
+    Link("loop2", "loop1");
+    Link("self", "self");
+    Link("here", ".");
+}
+
+namespace {
+
+struct TLinkCase {
+    std::string Name; // in the project folder
+    std::string Lands; // where the system makes the file: in P/, in P-outside/, or "" for nowhere
+};
+
+const TLinkCase LinkCases[] = {
+    {"new.dat", "P/new.dat"},
+    {"rel.dat", "P-outside/rel.dat"},
+    {"abs.dat", "P-outside/abs.dat"},
+    {"inner.dat", "P/sub/inner.dat"},
+    {"chain1.dat", "P-outside/chain.dat"},
+    {"kept.dat", "P-outside/kept.dat"},
+    {"deep/sub3/r.dat", "P-outside/made.dat"},
+    {"deep/sub3/new.dat", "P/real2/new.dat"},
+    // ".." after a linked folder leaves the folder the link leads to.
+    {"deep/sub3/../back.dat", "P/back.dat"},
+    {"deep/up/f.dat", "P-outside/inner/f.dat"},
+    {"deep/up/../g.dat", "P-outside/g.dat"},
+    {"deep/stay/../h.dat", "P/h.dat"},
+    {"here/here/dot.dat", "P/dot.dat"},
+    {"nowhere.dat", ""},
+    {"no-such-folder/x.dat", ""},
+    {"plain.txt/x.dat", ""},
+    {"loop1", ""},
+    {"loop1/x.dat", ""},
+    {"self", ""},
+};
+
+} // namespace
+
+// The names written as the recorder writes them (the project folder's path
+// before them), and as the console record may be named without a project
+// (relative to the working folder, which is then the project folder).
+TEST_F(FileConsent, ThePlaceOfANewFileIsWhereTheSystemMakesIt)
+{
+    LayLinks();
+    const QString oldCurrent = QDir::currentPath();
+    for (bool relative : {false, true}) {
+        SCOPED_TRACE(relative ? "relative names" : "full names");
+        if (relative) {
+            ProjectPath.clear();
+            ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Project)));
+        } else {
+            ProjectPath = Project + "/";
+        }
+        for (const TLinkCase &c : LinkCases) {
+            SCOPED_TRACE(c.Name);
+            const std::string path = relative ? c.Name : Project + "/" + c.Name;
+            const std::string foretold = TFileConsent::PlaceOfNewFile(path);
+            const bool mayWrite = TFileConsent::MayWrite(path);
+            const std::string made = WhereTheSystemWrites(path);
+            EXPECT_EQ(made, c.Lands.empty() ? std::string() : Top + "/" + c.Lands);
+            EXPECT_EQ(foretold, made);
+            EXPECT_EQ(mayWrite, made.empty() || InProject(made)) << "asked exactly when made outside";
+            EXPECT_EQ(TFileConsent::MayWrite(path), made.empty() || InProject(made)) << "once the file is there";
+            if (!made.empty() && c.Name != "kept.dat")
+                ::unlink(made.c_str());
+        }
+    }
+    ASSERT_TRUE(QDir::setCurrent(oldCurrent));
+}
