@@ -5,7 +5,7 @@
 
 #include <httplib.h>
 
-#include "LoadedMachine.h"
+#include "Sanitized.h"
 #include "PollUntil.h"
 
 #include <chrono>

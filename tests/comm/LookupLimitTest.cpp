@@ -5,7 +5,7 @@
 
 #include "HeldLookup.h"
 #include "HttpPeer.h"
-#include "LoadedMachine.h"
+#include "Sanitized.h"
 #include "PollUntil.h"
 #include "ThreadSupply.h"
 #include "UdpPeer.h"

@@ -5,7 +5,7 @@
 // every byte and every frame it hands on, in order.
 
 #include "CommFakes.h"
-#include "LoadedMachine.h"
+#include "Sanitized.h"
 
 #include <gtest/gtest.h>
 

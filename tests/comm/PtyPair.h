@@ -8,7 +8,7 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "LoadedMachine.h"
+#include "Sanitized.h"
 
 #include <chrono>
 #include <string>

@@ -1,5 +1,5 @@
 #include "LineSettingsProbe.h"
-#include "LoadedMachine.h"
+#include "Sanitized.h"
 #include "PtyPair.h"
 #include "uSerialDevice.h"
 

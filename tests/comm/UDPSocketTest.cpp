@@ -1,4 +1,4 @@
-#include "LoadedMachine.h"
+#include "Sanitized.h"
 #include "UdpPeer.h"
 #include "uUDPSocket.h"
 

@@ -62,7 +62,7 @@ TEST_F(SizeLimitRun, TheRecorderKeepsWholeRowsAndTheProgramGoesOn)
     ASSERT_TRUE(WaitFor([&] {
         Rows = ReadFile(Dir / "rec.dat");
         return Rows.size() + 20 > Limit || !Program->Running();
-    }, 10s)) << Rows.size() << " bytes recorded";
+    }, SlowCap(10s))) << Rows.size() << " bytes recorded";
     Peer.SendTo(OwnPort, "#1F7;");
     EXPECT_EQ(Next(), "#2F14;") << "after the file reached the limit " << HowItEnded();
 
@@ -85,14 +85,14 @@ TEST_F(SizeLimitRun, ASavePastTheLimitSaysSoAndKeepsTheProjectFile)
 {
     const std::string Before = ReadFile(Dir / "project.pelm");
     StartProgram({"project.pelm"});
-    const auto [Shown, Sized] = AwaitWindow("project - Pelmora", 30s);
+    const auto [Shown, Sized] = AwaitWindow("project - Pelmora", StartCap);
     ASSERT_TRUE(Shown.has_value()) << "no window titled \"project - Pelmora\" appeared; " << HowItEnded();
     ASSERT_TRUE(TypeKeys(XDisplay(), *Shown, "ctrl+s"));
     std::vector<TWindow> Boxes;
     const bool Said = WaitFor([&] {
         Boxes = TitledPelmora().Boxes;
         return !Boxes.empty() || !Program->Running();
-    }, 10s);
+    }, SlowCap(10s));
     ASSERT_TRUE(Said && !Boxes.empty()) << "no message box over the window; " << HowItEnded();
     EXPECT_EQ(ReadFile(Dir / "project.pelm"), Before);
     for (const auto &Entry : std::filesystem::directory_iterator(Dir))
@@ -101,7 +101,7 @@ TEST_F(SizeLimitRun, ASavePastTheLimitSaysSoAndKeepsTheProjectFile)
 
     ASSERT_TRUE(TypeKeys(XDisplay(), Boxes.front(), "Return"));
     ASSERT_TRUE(RequestClose(XDisplay(), *Shown));
-    ASSERT_TRUE(Program->WaitExit(30s)) << "the program did not end when asked";
+    ASSERT_TRUE(Program->WaitExit(SlowCap(30s))) << "the program did not end when asked";
     EXPECT_EQ(Program->ExitCode(), 0) << HowItEnded();
 }
 

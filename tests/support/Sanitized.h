@@ -25,3 +25,8 @@ constexpr std::chrono::milliseconds SlowCap(std::chrono::milliseconds Plain)
 {
     return Plain * SanitizerSlowdown;
 }
+
+// How long a test waits for what takes a moment on an idle machine: enough for
+// a sanitized build on a machine loaded far past its cores. Only a test that
+// fails waits this long.
+inline constexpr std::chrono::milliseconds LoadedMachineCap = std::chrono::seconds(60);
