@@ -1,16 +1,18 @@
 #include "uCompareTimer.h"
 
+#include "uTrace.h"
 #include "uVirtualTickCount64.h"
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace {
 constexpr int IdleWaitMs = 100;
 constexpr int PollWaitMs = 5;
 } // namespace
 
-TCompareTimer::TCompareTimer(TTimerClock Clock) : FClock(std::move(Clock)), FThread([this] { Execute(); }) {}
+TCompareTimer::TCompareTimer(TTimerClock Clock) : FClock(std::move(Clock)) { MakeThread(); }
 
 TCompareTimer::~TCompareTimer()
 {
@@ -20,16 +22,33 @@ TCompareTimer::~TCompareTimer()
         FStop = true;
     }
     FWake.notify_all();
-    FThread.join();
+    if (FThread.joinable())
+        FThread.join();
 }
 
-void TCompareTimer::SetEnabled(bool Value)
+bool TCompareTimer::MakeThread()
 {
+    if (FThread.joinable())
+        return true;
+    try {
+        FThread = std::thread([this] { Execute(); });
+        return true;
+    } catch (const std::system_error &E) {
+        TraceValue("TCompareTimer: thread not made", E.what());
+        return false;
+    }
+}
+
+bool TCompareTimer::SetEnabled(bool Value)
+{
+    if (Value && !MakeThread())
+        return false;
     {
         std::lock_guard Guard(FWaitLock);
         FEnabled = Value;
     }
     FWake.notify_all();
+    return true;
 }
 
 void TCompareTimer::SetInterval(int Ms) { FInterval = std::max(Ms, 1); }

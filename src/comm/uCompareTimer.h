@@ -1,7 +1,9 @@
 #pragma once
 // A thread that calls a handler every Interval ms of the 64-bit tick with the
 // time elapsed while enabled. It catches up after a slow handler (no drift)
-// and continues its elapsed time across disable and enable.
+// and continues its elapsed time across disable and enable. A thread the
+// system will not make leaves the timer silent instead of ending the program;
+// each enabling tries again.
 
 #include <atomic>
 #include <condition_variable>
@@ -23,7 +25,7 @@ class TCompareTimer
 public:
     using TTimerEvent = std::function<void(int64_t Elapsed)>;
 
-    // The thread runs from here on, idle until enabled.
+    // The thread runs from here on, idle until enabled, when the system makes it.
     explicit TCompareTimer(TTimerClock Clock = {});
     // Disables, asks the thread to stop and joins it.
     ~TCompareTimer();
@@ -34,7 +36,9 @@ public:
     TTimerEvent OnTimer = EmptyTimer;
     static void EmptyTimer(int64_t) {}
 
-    void SetEnabled(bool Value);
+    // False when enabling found no thread and the system made none: the
+    // handler is not called until an enabling succeeds.
+    bool SetEnabled(bool Value);
     bool Enabled() const { return FEnabled.load(); }
     // At least 1 ms: an interval of 0 would keep the thread firing in a loop.
     void SetInterval(int Ms);
@@ -45,6 +49,7 @@ public:
     int64_t Elapsed() const { return Now() - FStartTick; }
 
 private:
+    bool MakeThread();
     void Execute();
     void RunEnabled();
     int64_t Now() const;

@@ -1,5 +1,6 @@
 #include "uPMTimeChart.h"
 
+#include "uCommHooks.h"
 #include "uPropertyEditor.h"
 #include "uTerminal.h"
 #include "uTrace.h"
@@ -122,7 +123,10 @@ void TPMTimeChart::StreamStart()
         RestartWindow();
     Sampling = true;
     SampleTimer->SetInterval(interval);
-    SampleTimer->SetEnabled(true);
+    // Without its thread the chart samples nothing this run: the values it
+    // misses are shown as lost, as those a full row queue drops.
+    if (!SampleTimer->SetEnabled(true))
+        CommHooks.Notify->SetRecvLoss();
 }
 
 // A sample under way holds the receive lock and looks at the flag under it:

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 #include <unistd.h>
 
 #ifdef PELMORA_HAVE_ALSA
@@ -223,14 +224,20 @@ snd_pcm_t *OpenDevice(const std::string &device)
 TAlsaToneOutput::TAlsaToneOutput(std::string device) : FDevice(std::move(device))
 {
     snd_lib_error_set_handler(&QuietAlsa);
-    FThread = std::thread([this] { Run(); });
+    // Without its thread the tone stays silent, as without a device.
+    try {
+        FThread = std::thread([this] { Run(); });
+    } catch (const std::system_error &e) {
+        TraceValue("TAlsaToneOutput: thread not made, the tone stays silent", e.what());
+    }
 }
 
 TAlsaToneOutput::~TAlsaToneOutput()
 {
     FRequest.store(-1);
     FRequest.notify_all();
-    FThread.join();
+    if (FThread.joinable())
+        FThread.join();
 }
 
 void TAlsaToneOutput::Start(int frequency)

@@ -1,3 +1,4 @@
+#include "ThreadSupply.h"
 #include "uCompareTimer.h"
 #include "uVirtualTickCount64.h"
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -268,4 +270,23 @@ TEST(CompareTimer, RunsOnTheRealClockAndStopsWhenDestroyed)
     for (size_t I = 1; I < Calls.size(); ++I)
         EXPECT_GE(Calls[I], Calls[I - 1]);
     EXPECT_GE(Calls.back(), 30);
+}
+
+// A system that makes no thread leaves the timer silent; the next enabling
+// once threads can be made again runs it.
+TEST(CompareTimer, WithoutAThreadItStaysSilentAndAnEnablingTriesAgain)
+{
+    Recorder Rec;
+    std::optional<TCompareTimer> Timer;
+    {
+        TNoNewThreads Refused;
+        Timer.emplace();
+        Rec.Attach(*Timer);
+        Timer->SetInterval(10);
+        EXPECT_FALSE(Timer->SetEnabled(true));
+        EXPECT_FALSE(Timer->Enabled());
+    }
+    EXPECT_TRUE(Timer->SetEnabled(true));
+    EXPECT_TRUE(Rec.WaitForCalls(2));
+    Timer.reset();
 }

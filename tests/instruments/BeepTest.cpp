@@ -1,5 +1,6 @@
 #include "ListingFixture.h"
 #include "PipeRescue.h"
+#include "ThreadSupply.h"
 #include "uPMBeep.h"
 #include "uShape.h"
 #include "uToneOutput.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -582,5 +584,18 @@ TEST(ToneOutput, AudioSystemBackEndPlaysWhileATonesSoundsAndNeverBlocks)
     missing.Stop();
     missing.Start(500);
     EXPECT_EQ(missing.FramesWritten(), 0u);
+}
+
+// A system that makes no thread leaves the tone silent instead of ending the program.
+TEST(ToneOutput, WithoutItsThreadTheAudioSystemBackEndStaysSilent)
+{
+    std::optional<TAlsaToneOutput> alsa;
+    {
+        TNoNewThreads refused;
+        alsa.emplace("null");
+    }
+    alsa->Start(1000);
+    alsa->Stop();
+    EXPECT_EQ(alsa->FramesWritten(), 0u);
 }
 #endif

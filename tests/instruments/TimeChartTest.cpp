@@ -3,6 +3,7 @@
 
 #include "ChartPrint.h"
 #include "ListingFixture.h"
+#include "ThreadSupply.h"
 #include "uPMTimeChart.h"
 #include "uPropertyEditor.h"
 #include "uRibbonButton.h"
@@ -283,6 +284,32 @@ TEST_F(TimeCharts, TheSamplingThreadRunsFromRunStartToRunStop)
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // no sample may come
     c->Refresh();
     EXPECT_EQ(c->Chart->Series[0].Count(), stopped);
+}
+
+// A chart made while the system makes no thread samples nothing at a run
+// start that still finds none, and shows that as lost values; the next run
+// start that gets its thread samples.
+TEST_F(TimeCharts, WithoutASamplingThreadTheRunShowsTheLossAndTheNextRunSamples)
+{
+    TPMTimeChart *c = nullptr;
+    {
+        TNoNewThreads refused;
+        c = NewChart({"#1"});
+        double period = 0.01;
+        c->SetDutyCycle(period);
+        CompileAll();
+        Receive("#1F3;");
+        TPMElement::StartAll();
+    }
+    EXPECT_EQ(Hub->Notify.RecvLoss, 1);
+    TPMElement::StopAll();
+    TPMElement::StartAll();
+    EXPECT_TRUE(PollUntil([&] {
+        c->Refresh();
+        return c->Chart->Series[0].Count() >= 2;
+    }));
+    TPMElement::StopAll();
+    EXPECT_EQ(Hub->Notify.RecvLoss, 1);
 }
 
 TEST_F(TimeCharts, TheWindowJumpsToTheWidthThatHoldsTheTime)
