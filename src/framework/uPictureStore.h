@@ -12,7 +12,8 @@
 class TPictureStore {
 public:
     // A picture file of more pixels than the largest instrument holds is not
-    // read: it cannot be shown.
+    // read: decoding it would hold the window far longer than any instrument
+    // could show of it, and its file's size says nothing of its pixels.
     static constexpr qint64 MaxPixels = qint64(MaxElementExtent) * MaxElementExtent;
     // What is kept of pictures no one holds any longer.
     static constexpr qint64 KeptBytes = 32 * 1024 * 1024;
