@@ -104,10 +104,14 @@ QSize TSheetBckgnd::ScaledSize() const
 void TSheetBckgnd::ResizePicture()
 {
     const bool held = Picture.isNull() && TPictureStore::Holds(Bitmap, PictureSize, ScaledSize());
-    if (!held && Picture.isNull() && !PicFile.isEmpty())
-        LoadPicture();
-    const QSize size = ScaledSize();
-    if ((!held && Picture.isNull()) || !size.isValid())
+    if (!held) {
+        if (Picture.isNull() && !PicFile.isEmpty())
+            LoadPicture();
+        if (Picture.isNull())
+            return;
+    }
+    const QSize size = ScaledSize(); // after a read, in the proportions of the file as it is now
+    if (!size.isValid())
         return;
     ScaledWidth = size.width();
     ScaledHeight = size.height();

@@ -79,11 +79,12 @@ QRect TImage::ShownRect() const
 void TImage::Ready()
 {
     const qreal ratio = devicePixelRatioF();
-    if (!FShown.isNull() && FShown.size() == ShownPixels() && FShown.devicePixelRatio() == ratio)
+    const QSize wanted = ShownPixels();
+    if (!FShown.isNull() && FShown.size() == wanted && FShown.devicePixelRatio() == ratio)
         return;
-    if (FPicture.isNull() && !FFile.isEmpty() && !TPictureStore::Holds(FShown, FSize, ShownPixels()))
+    if (FPicture.isNull() && !FFile.isEmpty() && !TPictureStore::Holds(FShown, FSize, wanted))
         ReadAgain();
-    const QSize pixels = ShownPixels();
+    const QSize pixels = ShownPixels(); // a picture read again may have other proportions
     const bool smaller = !FFile.isEmpty() && !pixels.isEmpty() &&
                          qint64(pixels.width()) * pixels.height() < qint64(FSize.width()) * FSize.height();
     if (!smaller) {
