@@ -5,8 +5,9 @@ set -euo pipefail
 # The program runs in the caller's folder: a bare project name is looked for
 # there, and the settings file "pelmora.settings" is kept there.
 caller="$PWD"
-cd "$(dirname "$0")"
-source scripts/setup.sh
+here=$(dirname "$0")
+source "$here/scripts/setup.sh"
+cd "$here"
 pelmora_install_packages "${PELMORA_PACKAGES[@]}"
 # Only the program: the tests, fuzz replays and benchmarks are test.sh's. A
 # folder test.sh configured keeps its tests, and builds only the program here.

@@ -3,8 +3,9 @@
 # CTest, then the sanitizer and fuzzing configurations (scripts/checks.sh).
 # Fails when any of them failed.
 set -euo pipefail
-cd "$(dirname "$0")"
-source scripts/setup.sh
+here=$(dirname "$0")
+source "$here/scripts/setup.sh"
+cd "$here"
 source scripts/checks.sh
 pelmora_install_packages "${PELMORA_PACKAGES[@]}" "${PELMORA_TEST_PACKAGES[@]}"
 pelmora_install_test_locale

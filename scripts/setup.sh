@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, generates the tests' locale,
-# configures and builds into ./build. Sourced by run.sh and test.sh.
+# configures and builds into ./build. Sourced by run.sh and test.sh before they
+# change to the checkout.
 set -euo pipefail
+
+# A build folder given as a relative name counts from where the script was
+# started, as every other name a user gives there does.
+if [ -n "${PELMORA_BUILD_DIR:-}" ]; then
+  PELMORA_BUILD_DIR=$(realpath -m -- "$PELMORA_BUILD_DIR")
+fi
 
 # What the program needs to build and run, and the demo's device simulator.
 # shellcheck disable=SC2034 # both lists are read by run.sh and test.sh
@@ -32,11 +39,11 @@ pelmora_missing_packages() {
   done
 }
 
+# Says what needs root before anything is tried, and fails, when not root.
 pelmora_need_root() {
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Run as root (or $1 by hand)." >&2
-    return 1
-  fi
+  [ "$(id -u)" -eq 0 ] && return 0
+  echo "$1 needs root: run as root, or do it by hand." >&2
+  return 1
 }
 
 # Installs those of the packages given that are missing.
@@ -44,8 +51,9 @@ pelmora_install_packages() {
   local missing
   missing=$(pelmora_missing_packages "$@")
   [ -z "$missing" ] && return 0
+  # shellcheck disable=SC2086 # one line of names
+  pelmora_need_root "Installing the missing packages ($(echo $missing))"
   echo "Installing missing packages:" $missing
-  pelmora_need_root "install the packages above"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   # shellcheck disable=SC2086
@@ -59,7 +67,7 @@ pelmora_install_test_locale() {
   # grep reads the whole list: with pipefail, a grep that stops at the first
   # match could fail the pipeline on a broken pipe.
   locale -a 2>/dev/null | grep -x 'de_DE\.utf8' >/dev/null && return 0
-  pelmora_need_root "generate the locale de_DE.UTF-8"
+  pelmora_need_root "Generating the locale de_DE.UTF-8"
   grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'de_DE.UTF-8 UTF-8' >>/etc/locale.gen
   locale-gen
 }

@@ -54,9 +54,10 @@ APT_GET = r"""#!/bin/bash
 echo "apt-get $*" >>"$LOG"
 """
 
-# Root, as the set-up needs to install, whoever runs the test.
+# Root, as the set-up needs to install, whoever runs the test; another user
+# where $UID_SEEN says so.
 ID = r"""#!/bin/bash
-echo 0
+echo "${UID_SEEN:-0}"
 """
 
 
@@ -73,15 +74,22 @@ class RunSh(unittest.TestCase):
         self.caller.mkdir()
         self.build = self.dir / "build"
 
-    def run_sh(self, installed=""):
+    def start(self, installed="", **env_extra):
+        """Starts run.sh; gives its exit code, what it printed and what the stand-ins logged."""
         env = dict(os.environ, PATH=f"{self.bin}:{os.environ['PATH']}", LOG=str(self.log),
                    INSTALLED=installed, PELMORA_BUILD_DIR=str(self.build))
-        for name in ("PELMORA_BUILD_TYPE", "PELMORA_JOBS"):
+        for name in ("PELMORA_BUILD_TYPE", "PELMORA_JOBS", "UID_SEEN"):
             env.pop(name, None)
+        env.update(env_extra)
         self.log.write_text("")
-        subprocess.run([str(ROOT / "run.sh"), "demo.pelm", "-connect"], cwd=self.caller, env=env,
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return self.log.read_text().splitlines()
+        done = subprocess.run([str(ROOT / "run.sh"), "demo.pelm", "-connect"], cwd=self.caller, env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        return done.returncode, done.stdout, self.log.read_text().splitlines()
+
+    def run_sh(self, installed="", **env_extra):
+        rc, output, lines = self.start(installed, **env_extra)
+        self.assertEqual(rc, 0, output)
+        return lines
 
     def cmake_calls(self, lines):
         return [line for line in lines if line.startswith("cmake ")]
@@ -114,6 +122,21 @@ class RunSh(unittest.TestCase):
         self.assertEqual(len(installs), 1, lines)
         self.assertEqual(sorted(p for p in installs[0][2:] if not p.startswith("-")), ["python3", "qt6-base-dev"])
         self.assertFalse([line for line in self.run_sh() if line.startswith("apt-get")])
+
+    def test_a_relative_build_folder_counts_from_where_run_sh_is_started(self):
+        lines = self.run_sh(PELMORA_BUILD_DIR="mine")
+        configure, build = self.cmake_calls(lines)
+        self.assertIn(f"-B {self.caller / 'mine'} ", configure + " ")
+        self.assertIn(f"--build {self.caller / 'mine'} ", build + " ")
+        self.assertTrue((self.caller / "mine" / "src/app/pelmora").exists())
+        self.assertFalse((ROOT / "mine").exists())
+
+    def test_another_user_is_told_first_that_installing_needs_root(self):
+        rc, output, lines = self.start("python3=none", UID_SEEN="1000")
+        self.assertNotEqual(rc, 0)
+        self.assertIn("Installing the missing packages (python3) needs root", output)
+        self.assertNotIn("Installing missing packages:", output)
+        self.assertFalse([line for line in lines if not line.startswith("dpkg-query ")], lines)
 
 
 if __name__ == "__main__":
