@@ -441,15 +441,31 @@ TChart::TLayout TChart::Layout() const
         side += place.Width;
         l.YPlaces.push_back(std::move(place));
     }
-    const int markHeight = GetTextHeight(XAxis.MarksFont.Font);
-    int bottom = XAxis.Visible ? TickLength + MarkGap + markHeight + MarkGap : Margin;
+    // Each edge of the plot keeps room for the half of a mark's text that
+    // stands beyond it when the mark lies on that edge: the first and the last
+    // X mark's on the left and the right, with or without Y axes there (they
+    // give the room where they are wider), the tallest Y mark's at the top and
+    // the bottom. So a mark's text stays centred on its tick, whole inside the
+    // chart. The X marks' texts begin below where the Y marks' texts end, so
+    // that none stands over another beside the plot's corners.
+    int firstX = 0, lastX = 0, yHalf = 0, yBelow = 0;
+    if (XAxis.Visible && !l.XMarks.empty()) {
+        firstX = TextWidth(l.XMarks.front().Text, XAxis.MarksFont.Font) / 2;
+        lastX = TextWidth(l.XMarks.back().Text, XAxis.MarksFont.Font) / 2;
+    }
+    for (const TAxisPlace &p : l.YPlaces)
+        if (!p.Marks.empty()) {
+            const int h = GetTextHeight(p.Axis->MarksFont.Font);
+            yHalf = std::max(yHalf, h / 2);
+            yBelow = std::max(yBelow, h - h / 2 - 1);
+        }
+    l.XMarkTop = std::max(TickLength + MarkGap, yBelow);
+    int bottom = XAxis.Visible ? l.XMarkTop + GetTextHeight(XAxis.MarksFont.Font) + MarkGap : 0;
     if (XAxis.Visible && ShowsTitle(XAxis))
         bottom += GetTextHeight(XAxis.TitleFont.Font) + TitleDistance;
-    int lastMark = 0;
-    if (!l.XMarks.empty())
-        lastMark = TextWidth(l.XMarks.back().Text, XAxis.MarksFont.Font) / 2;
-    const int top = std::max(Margin, GetTextHeight(YAxes[0].MarksFont.Font) / 2 + 2);
-    const int l0 = left > 0 ? left : Margin, r0 = right > 0 ? right : std::max(Margin, lastMark + 2);
+    bottom = std::max({bottom, Margin, yBelow + 2});
+    const int top = std::max(Margin, yHalf + 2);
+    const int l0 = std::max({left, Margin, firstX + 2}), r0 = std::max({right, Margin, lastX + 2});
     l.Plot = QRect(l0, top, std::max(1, width() - l0 - r0), std::max(1, height() - top - bottom));
     for (TAxisPlace &p : l.YPlaces)
         p.Edge = p.Axis->Left ? l.Plot.left() - 1 - p.Edge : l.Plot.left() + l.Plot.width() + p.Edge;
@@ -575,7 +591,7 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
         p.drawLine(x, base, x, base + TickLength);
         const QString text = QString::fromStdString(m.Text);
         const int w = fm.horizontalAdvance(text);
-        QRect box(x - w / 2, base + TickLength + MarkGap, w, fm.height());
+        QRect box(x - w / 2, base + layout.XMarkTop, w, fm.height());
         if (!FitInside(box, rect(), true) || box.left() <= lastRight + MarkGap) // cut, or overlaps its neighbour
             continue;
         p.setPen(FontColor(XAxis.MarksFont));
@@ -583,7 +599,7 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
         lastRight = box.right();
     }
     if (ShowsTitle(XAxis)) {
-        const int top = base + TickLength + MarkGap + fm.height() + MarkGap;
+        const int top = base + layout.XMarkTop + fm.height() + MarkGap;
         p.setFont(XAxis.TitleFont.Font);
         p.setPen(FontColor(XAxis.TitleFont));
         p.drawText(QRect(plot.left(), top, plot.width(), GetTextHeight(XAxis.TitleFont.Font)), Qt::AlignCenter,

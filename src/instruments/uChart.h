@@ -144,6 +144,7 @@ private:
     struct TLayout {
         QRect Plot;
         TChartMarks XMarks;
+        int XMarkTop = 0; // where the X marks' texts begin, below the plot's lower edge
         std::vector<TAxisPlace> YPlaces;
     };
     enum TDrag { DragNone, DragZoom, DragPan, DragPanX };

@@ -1,9 +1,11 @@
 // The mark texts of the chart instruments as their axes paint them: each one
-// whole inside the chart, moved inward along its axis where it would run past
-// the chart's edge, or left out; never cut at the edge, where a part of a
-// number reads as another one.
+// whole inside the chart, centred on its tick where the chart has the room,
+// moved inward along its axis where it would run past the chart's edge, or
+// left out; never cut at the edge, where a part of a number reads as another
+// one, and never over another mark's text.
 
 #include "ListingFixture.h"
+#include "uPMTimeChart.h"
 #include "uPMXYChart.h"
 
 #include <QPaintEngine>
@@ -15,7 +17,7 @@
 namespace {
 
 // A paint device that keeps the texts painted on it, each with the box its
-// glyphs take, and draws nothing else.
+// glyphs take, and the lines, and draws nothing else.
 class TTextRecorder : public QPaintDevice {
 public:
     struct TText {
@@ -26,6 +28,7 @@ public:
     explicit TTextRecorder(QSize size) : FSize(size), FEngine(*this) {}
     QPaintEngine *paintEngine() const override { return &FEngine; }
     std::vector<TText> Texts;
+    std::vector<QLineF> Lines;
 
 protected:
     int metric(PaintDeviceMetric m) const override
@@ -60,6 +63,11 @@ private:
         void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
         void drawPath(const QPainterPath &) override {}
+        void drawLines(const QLineF *lines, int n) override
+        {
+            for (int i = 0; i < n; ++i)
+                FOwner.Lines.push_back(painter()->worldTransform().map(lines[i]));
+        }
         void drawTextItem(const QPointF &at, const QTextItem &item) override
         {
             const QFontMetricsF fm(item.font());
@@ -79,35 +87,59 @@ private:
 
 class ChartTexts : public Listings {
 protected:
-    // The texts the chart's axes paint.
-    static std::vector<TTextRecorder::TText> PaintedTexts(TPMChartBase *c)
+    // The texts and lines the chart paints.
+    static std::unique_ptr<TTextRecorder> Painted(TPMChartBase *c)
     {
-        TTextRecorder device(c->Chart->size());
-        QPainter p(&device);
+        auto device = std::make_unique<TTextRecorder>(c->Chart->size());
+        QPainter p(device.get());
         c->Chart->Draw(p);
         p.end();
-        return device.Texts;
+        return device;
+    }
+    // Whether the text stands centred on a tick: on an X tick (a short
+    // upright line it stands below) or on a Y tick (a short level one).
+    static bool OnATick(const QRectF &text, const std::vector<QLineF> &lines)
+    {
+        constexpr double Slack = 1; // a text is placed on whole pixels
+        const QPointF centre = text.center();
+        for (const QLineF &l : lines) {
+            if (l.length() > 10)
+                continue; // an axis line or a grid line
+            if (l.dx() == 0 && std::abs(centre.x() - l.x1()) <= Slack && text.top() >= std::max(l.y1(), l.y2()))
+                return true;
+            if (l.dy() == 0 && std::abs(centre.y() - l.y1()) <= Slack)
+                return true;
+        }
+        return false;
     }
 };
 
-// The cases: the first X mark of a far range beside a narrow Y axis; a
-// second Y axis with a font larger than the first's, whose top mark the
-// chart's top margin does not make room for; a chart so narrow that a Y
-// axis on its right lies beyond it; one so low that the X marks lie below
-// it. Each text painted lies wholly inside the chart, and where a mark fits
-// whole after moving inward it shows.
+// The cases: the first X mark of a far range beside a narrow Y axis; the
+// end marks of ranges whose texts are wider than the room a Y axis, or no Y
+// axis, leaves beside the plot, on either side, with a second Y axis, on
+// both charts; a second Y axis with a font larger than the first's, whose
+// top and bottom marks stand over the plot's edges further than the first
+// axis's, the bottom one beside the X marks; a chart so narrow that a Y axis
+// on its right lies beyond it; one so low that the X marks lie below it.
+// Each text painted lies wholly inside the chart and over no other one; in
+// a chart with room for them, each stands centred on its tick; and where a
+// mark fits whole it shows.
 TEST_F(ChartTexts, AMarkTextIsWholeInsideTheChartOrLeftOut)
 {
+    enum TKind { XY, Time };
     struct TCase {
         const char *name;
+        TKind kind;
         QSize size;
         std::function<void(TPMChartBase *)> setUp;
         std::vector<std::string> shown; // among the texts painted
+        bool roomy = true;              // room for every mark on its tick
     };
     auto range = [](TPMChartBase *c, int k, double min, double max) {
         k == 0 ? c->SetXMax(max) : c->SetYMax(k, max);
         k == 0 ? c->SetXMin(min) : c->SetYMin(k, min);
     };
+    auto firstAxisLeft = [](TPMChartBase *c, bool left) { c->SetAxisLeft(1, left); };
     auto secondAxis = [](TPMChartBase *c, bool left, int points) {
         int two = 2;
         c->SetAxisQty(two);
@@ -117,44 +149,108 @@ TEST_F(ChartTexts, AMarkTextIsWholeInsideTheChartOrLeftOut)
         f.Font.setPointSize(points);
         c->SetScaleFont(2, f);
     };
+    auto timeOfDay = [](TPMChartBase *c) {
+        bool on = true;
+        static_cast<TPMTimeChart *>(c)->SetUseTimeDate(on);
+    };
     const TCase cases[] = {
-        {"X 1E12..1E12 + 1E6 beside Y -7..3", {410, 300},
+        {"X 1E12..1E12 + 1E6 beside Y -7..3", XY, {410, 300},
          [&](TPMChartBase *c) {
              range(c, 0, 1e12, 1e12 + 1e6);
              range(c, 1, -7, 3);
          },
          {"1000000000000", "1000000400000", "-7", "3"}},
-        {"a second Y axis in a large font", {410, 300},
+        {"X 123456789..123456799, Y left", XY, {300, 200},
+         [&](TPMChartBase *c) { range(c, 0, 123456789, 123456799); }, {"123456789"}},
+        {"X -100000000..100000000, Y left", XY, {600, 200},
+         [&](TPMChartBase *c) { range(c, 0, -1e8, 1e8); }, {"-100000000", "100000000"}},
+        {"X -100000000..100000000, Y right", XY, {600, 200},
+         [&](TPMChartBase *c) {
+             firstAxisLeft(c, false);
+             range(c, 0, -1e8, 1e8);
+         },
+         {"-100000000", "100000000"}},
+        {"X -1000000..0, Y right", XY, {300, 200},
+         [&](TPMChartBase *c) {
+             firstAxisLeft(c, false);
+             range(c, 0, -1000000, 0);
+         },
+         {"-1000000", "0"}},
+        {"X 0..1000000 beside a wide Y axis -1000000..0 on the left", XY, {300, 200},
+         [&](TPMChartBase *c) {
+             range(c, 0, 0, 1000000);
+             range(c, 1, -1000000, 0);
+         },
+         {"0", "1000000", "-1000000"}},
+        {"X -100000000..100000000, a Y axis on each side", XY, {600, 200},
+         [&](TPMChartBase *c) {
+             secondAxis(c, false, 9);
+             range(c, 0, -1e8, 1e8);
+         },
+         {"-100000000", "100000000"}},
+        {"a time chart by the time of day, Y left", Time, {300, 200}, timeOfDay, {}},
+        {"a time chart by the time of day, Y right", Time, {300, 200},
+         [&](TPMChartBase *c) {
+             firstAxisLeft(c, false);
+             timeOfDay(c);
+         },
+         {}},
+        {"a time chart, X -1000000..0 and a Y axis on each side", Time, {300, 200},
+         [&](TPMChartBase *c) {
+             secondAxis(c, false, 9);
+             range(c, 0, -1000000, 0);
+         },
+         {"-1000000", "0"}},
+        {"a second Y axis in a large font", XY, {410, 300},
          [&](TPMChartBase *c) {
              secondAxis(c, true, 28);
              range(c, 2, 0, 100);
          },
-         {"0", "40"}},
-        {"a narrow chart with a Y axis on the right", {130, 200},
+         {"0", "40", "100"}},
+        {"a second Y axis in a large font on the right, beside a wide last X mark", XY, {600, 300},
+         [&](TPMChartBase *c) {
+             secondAxis(c, false, 28);
+             range(c, 2, 0, 100);
+             range(c, 0, -1e8, 1e8);
+         },
+         {"0", "100", "100000000"}},
+        {"a narrow chart with a Y axis on the right", XY, {130, 200},
          [&](TPMChartBase *c) {
              range(c, 1, -1e9, 1e9);
              secondAxis(c, false, 9);
              range(c, 2, -1e9, 1e9);
          },
-         {}},
-        {"a chart too low for its X marks", {300, 20}, [](TPMChartBase *) {}, {}},
+         {}, false},
+        {"a chart too low for its X marks", XY, {300, 20}, [](TPMChartBase *) {}, {}, false},
+    };
+    auto where = [](const TTextRecorder::TText &t) {
+        const QRectF &b = t.Box;
+        return testing::Message() << t.Text.toStdString() << " at " << b.left() << ", " << b.top() << " to "
+                                  << b.right() << ", " << b.bottom();
     };
     for (const TCase &k : cases) {
         SCOPED_TRACE(k.name);
-        TPMXYChart *c = TPMXYChart::ElemCreate();
+        TPMChartBase *c = k.kind == XY ? static_cast<TPMChartBase *>(TPMXYChart::ElemCreate()) : TPMTimeChart::ElemCreate();
         c->resize(k.size);
         k.setUp(c);
         const QRectF chart(QPointF(0, 0), QSizeF(c->Chart->size()));
-        std::vector<std::string> painted;
-        for (const TTextRecorder::TText &t : PaintedTexts(c)) {
-            painted.push_back(t.Text.toStdString());
+        const auto painted = Painted(c);
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < painted->Texts.size(); ++i) {
+            const TTextRecorder::TText &t = painted->Texts[i];
+            texts.push_back(t.Text.toStdString());
             // The glyphs may stand a fraction of a pixel beside the whole pixels the text is placed on.
-            EXPECT_TRUE(chart.contains(t.Box.adjusted(0.5, 0.5, -0.5, -0.5)))
-                << t.Text.toStdString() << " at " << t.Box.left() << ", "
-                                               << t.Box.top() << " to " << t.Box.right() << ", " << t.Box.bottom();
+            const QRectF glyphs = t.Box.adjusted(0.5, 0.5, -0.5, -0.5);
+            EXPECT_TRUE(chart.contains(glyphs)) << where(t);
+            if (k.roomy) {
+                EXPECT_TRUE(OnATick(t.Box, painted->Lines)) << where(t) << ", on no tick";
+            }
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(glyphs.intersects(painted->Texts[j].Box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                    << where(t) << ", over " << where(painted->Texts[j]);
         }
         for (const std::string &text : k.shown)
-            EXPECT_NE(std::find(painted.begin(), painted.end(), text), painted.end()) << text << " among " << testing::PrintToString(painted);
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << " among " << testing::PrintToString(texts);
         delete c;
     }
 }
