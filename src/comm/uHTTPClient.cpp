@@ -80,26 +80,31 @@ void THTTPClient::SetCredentials(const std::string &User, const std::string &Pas
   Password = Pass;
 }
 
+// The answer grows by doubling, but never past the cap, so the cap bounds
+// the memory an answer holds, not only its length.
 std::size_t THTTPClient::OnData(char *Data, std::size_t Size, std::size_t Count, void *Self) {
   auto *Client = static_cast<THTTPClient *>(Self);
-  std::size_t Bytes = Size * Count;
-  std::size_t Room = MaxReplySize - Client->Response.size();
-  if (Bytes > Room) {
-    Client->Response.append(Data, Room);
-    Client->Truncated = true;
-    return 0; // ends the transfer; what came so far is the answer
-  }
-  Client->Response.append(Data, Bytes);
-  return Bytes;
+  std::vector<char> &Response = Client->Response;
+  const std::size_t Bytes = Size * Count;
+  const std::size_t Taken = std::min(Bytes, MaxReplySize - Response.size());
+  const std::size_t Needed = Response.size() + Taken;
+  if (Needed > Response.capacity())
+    Response.reserve(std::min(std::max(Needed, 2 * Response.capacity()), MaxReplySize));
+  Response.insert(Response.end(), Data, Data + Taken);
+  if (Taken == Bytes)
+    return Bytes;
+  Client->Cut = true;
+  return 0; // ends the transfer; what came so far is the answer
 }
 
 // The library's own time-outs stay off: one that ran out during the name
 // lookup would wait inside the transfer for the lookup to end. RunTransfer
 // keeps the time instead.
 bool THTTPClient::Prepare(const std::string &Method, const std::string &Url) {
-  Response.clear();
+  // Also gives back what a long answer before took.
+  std::vector<char>().swap(Response);
   StatusCode = 0;
-  Truncated = false;
+  Cut = false;
   CURL *Easy = H.Easy;
   curl_easy_setopt(Easy, CURLOPT_URL, Url.c_str());
   bool Auth = !Username.empty();
@@ -146,7 +151,7 @@ bool THTTPClient::RunTransfer(std::uint64_t Ticket, bool &Running) {
   int Left = 0;
   CURLMsg *Msg = curl_multi_info_read(H.Multi, &Left);
   bool Done = Msg != nullptr && Msg->msg == CURLMSG_DONE &&
-              (Msg->data.result == CURLE_OK || (Msg->data.result == CURLE_WRITE_ERROR && Truncated));
+              (Msg->data.result == CURLE_OK || (Msg->data.result == CURLE_WRITE_ERROR && Cut));
   curl_easy_getinfo(H.Easy, CURLINFO_RESPONSE_CODE, &StatusCode);
   return Done;
 }

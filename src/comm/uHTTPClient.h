@@ -3,7 +3,7 @@
 // which another thread can end promptly, also while the request still waits
 // for its host name to resolve. Only http and https are spoken and an answer
 // is read up to a cap, so a wrong URL can neither reach other protocols nor
-// fill the memory.
+// fill the memory; an answer cut there says so (AnswerCut).
 
 #include <curl/curl.h>
 
@@ -12,10 +12,14 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class THTTPClient {
 public:
-  static constexpr std::size_t MaxReplySize = 1 << 20;
+  // Far above what a device answers to one frame, yet bounded: a URL that
+  // points at a large file or an endless stream costs no more than this.
+  static constexpr std::size_t MaxReplySize = std::size_t{16} << 20;
 
   THTTPClient();
   ~THTTPClient();
@@ -33,13 +37,16 @@ public:
   void SetCancelFlag(const std::atomic<bool> *Flag) { Cancel = Flag; }
 
   // "GET" or "POST"; true when an answer arrived, whatever its status. An
-  // answer longer than MaxReplySize is cut there. Ticket names this request
-  // for Abort; 0 means none can name it. A URL that names its host fails at
-  // once while the program's pending name lookups are at their cap
-  // (TLookupLimit).
+  // answer longer than MaxReplySize is cut there, and AnswerCut tells so until
+  // the next request. Ticket names this request for Abort; 0 means none can
+  // name it. A URL that names its host fails at once while the program's
+  // pending name lookups are at their cap (TLookupLimit).
   bool Perform(const std::string &Method, const std::string &Url, std::uint64_t Ticket = 0);
-  const std::string &ResponseBody() const { return Response; }
+  std::string_view ResponseBody() const { return {Response.data(), Response.size()}; }
+  // What the answer holds in memory; never more than MaxReplySize.
+  std::size_t ResponseCapacity() const { return Response.capacity(); }
   long Status() const { return StatusCode; }
+  bool AnswerCut() const { return Cut; }
 
   // From any thread: ends the request with this ticket if it runs or is about
   // to run; a request with another ticket is never touched.
@@ -71,10 +78,12 @@ private:
   THandles H;
   // Guards H.Multi against a Wake from another thread while it is replaced.
   std::mutex HandleLock;
-  std::string Username, Password, Body, Response;
+  std::string Username, Password, Body;
+  // A vector, whose reserve takes exactly what it is asked for.
+  std::vector<char> Response;
   int TimeoutMs = 60000;
   long StatusCode = 0;
-  bool Truncated = false;
+  bool Cut = false;
   // The request holds a place among the program's pending lookups
   // (TLookupLimit): from its start until its host name has resolved.
   bool LookupHeld = false;

@@ -91,6 +91,9 @@ void TURLThread::Post(const std::string &Frame) {
   Watchdog->Disarm();
   if (!Ok || Http.ResponseBody().empty())
     return;
+  // The frames before the cut are whole and still count; the rest is lost.
+  if (Http.AnswerCut())
+    CommHooks.Notify->SetRecvLoss();
   Port.ReceiveBytes(Assembler, Http.ResponseBody());
   Assembler.EndDatagram();
 }

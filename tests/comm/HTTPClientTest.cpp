@@ -65,12 +65,44 @@ TEST(HTTPClient, RefusesOtherProtocolsAndSilentAddresses) {
   }
 }
 
-TEST(HTTPClient, CutsAnOverlongAnswerAtTheCap) {
+// Around the old cap of a mebibyte, far above it and at the cap itself, in one
+// piece as in chunks: the answer comes whole and is not taken for cut.
+TEST(HTTPClient, ReadsLongAnswersWhole) {
   THttpPeer Peer;
-  Peer.Answer(200, std::string(THTTPClient::MaxReplySize + 4096, 'x'));
   THTTPClient Client;
-  ASSERT_TRUE(Client.Perform("GET", Peer.Url()));
-  EXPECT_EQ(Client.ResponseBody().size(), THTTPClient::MaxReplySize);
+  for (std::size_t Chunk : {std::size_t{0}, std::size_t{4096}})
+    for (std::size_t Size : {std::size_t{1048587}, std::size_t{1048588}, std::size_t{10} << 20, THTTPClient::MaxReplySize}) {
+      SCOPED_TRACE(testing::Message() << Size << " bytes in chunks of " << Chunk);
+      std::string Answer(Size, '.');
+      Answer.back() = ';';
+      Peer.AnswerInChunks(Chunk);
+      Peer.Answer(200, Answer);
+      ASSERT_TRUE(Client.Perform("GET", Peer.Url()));
+      EXPECT_EQ(Client.ResponseBody().size(), Size);
+      EXPECT_TRUE(Client.ResponseBody() == Answer);
+      EXPECT_FALSE(Client.AnswerCut());
+    }
+}
+
+// Past the cap, an answer of known length as one without end is cut there and
+// says so, holding no more than the cap; the next answer is whole again.
+TEST(HTTPClient, CutsAnOverlongAnswerAtTheCapAndSaysSo) {
+  THttpPeer Long, Endless, Short;
+  THTTPClient Client; // before the servers go: a connection kept alive would hold up their stop
+  Client.SetTimeout(0);
+  Long.Answer(200, std::string(THTTPClient::MaxReplySize + 1, '.'));
+  Endless.AnswerEndlessly();
+  for (THttpPeer *Peer : {&Long, &Endless}) {
+    ASSERT_TRUE(Client.Perform("GET", Peer->Url()));
+    EXPECT_EQ(Client.ResponseBody().size(), THTTPClient::MaxReplySize);
+    EXPECT_LE(Client.ResponseCapacity(), THTTPClient::MaxReplySize);
+    EXPECT_TRUE(Client.AnswerCut());
+  }
+  Short.Answer(200, "#1F10;");
+  ASSERT_TRUE(Client.Perform("GET", Short.Url()));
+  EXPECT_EQ(Client.ResponseBody(), "#1F10;");
+  EXPECT_FALSE(Client.AnswerCut());
+  EXPECT_LT(Client.ResponseCapacity(), std::size_t{4096}) << "the long answer before is given back";
 }
 
 TEST(HTTPClient, TimeOutEndsAStalledRequest) {

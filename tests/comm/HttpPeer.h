@@ -1,16 +1,19 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 that stands in for a device: it records
-// every request, answers with a set status and body, and can stall a request
-// until the test releases it (bounded, so a broken test cannot hang).
+// every request, answers with a set status and body, in one piece, in chunks
+// or as an endless stream, and can stall a request until the test releases it
+// (bounded, so a broken test cannot hang).
 
 #include <httplib.h>
 
 #include "Sanitized.h"
 #include "PollUntil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,6 +53,16 @@ public:
   void AnswerTo(const std::string &RequestBody, const std::string &Body) {
     std::lock_guard L(M);
     Answers[RequestBody] = Body;
+  }
+  // From now on answers come in chunks of this many bytes; 0: in one piece.
+  void AnswerInChunks(std::size_t Bytes) {
+    std::lock_guard L(M);
+    ChunkBytes = Bytes;
+  }
+  // From now on every answer is blanks without end, until the client stops reading.
+  void AnswerEndlessly() {
+    std::lock_guard L(M);
+    Endless = true;
   }
   // From now on requests with this body (or all, when empty) wait for Release.
   void StallOn(const std::string &Body) {
@@ -95,7 +108,23 @@ private:
     }
     Res.status = ReplyStatus;
     auto Special = Answers.find(Req.body);
-    Res.set_content(Special != Answers.end() ? Special->second : ReplyBody, "text/plain");
+    const std::string &Content = Special != Answers.end() ? Special->second : ReplyBody;
+    if (Endless)
+      Res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink &Sink) {
+        static const std::string Blanks(64 * 1024, ' ');
+        return Sink.write(Blanks.data(), Blanks.size());
+      });
+    else if (ChunkBytes > 0) {
+      auto Whole = std::make_shared<const std::string>(Content);
+      Res.set_chunked_content_provider("text/plain", [Whole, Chunk = ChunkBytes](std::size_t Sent, httplib::DataSink &Sink) {
+        if (Sent >= Whole->size()) {
+          Sink.done();
+          return true;
+        }
+        return Sink.write(Whole->data() + Sent, std::min(Chunk, Whole->size() - Sent));
+      });
+    } else
+      Res.set_content(Content, "text/plain");
   }
 
   httplib::Server Server;
@@ -111,4 +140,6 @@ private:
   int Stalled = 0;
   std::string StallBody;
   std::map<std::string, std::string> Answers;
+  std::size_t ChunkBytes = 0;
+  bool Endless = false;
 };

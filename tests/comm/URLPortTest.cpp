@@ -107,6 +107,52 @@ TEST_F(URLPortTest, AnswersAreScannedForFrames) {
   EXPECT_EQ(Value(5), 0);
 }
 
+// A device answers with a frame, filler and a closing frame that names the
+// filler's length. Around the old cap of a mebibyte and far above it, without
+// a time-out and with one that a loaded machine keeps, in one piece and in
+// chunks: both frames arrive, and nothing counts as lost.
+TEST_F(URLPortTest, LongAnswersArriveWhole) {
+  const int Kept = static_cast<int>(LoadedMachineCap.count());
+  struct Case {
+    std::size_t Filler;
+    int Timeout;
+    std::size_t Chunk;
+  } Cases[] = {
+      {1048587, 0, 0},
+      {1048588, 0, 0},
+      {1048588, Kept, 65536},
+      {std::size_t{10} << 20, 0, 65536},
+      {std::size_t{10} << 20, Kept, 0},
+  };
+  Peer.AnswerTo("#2F2;", EndMark);
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Filler << " bytes, time-out " << C.Timeout << ", chunks of " << C.Chunk);
+    const std::string Closing = "#2F" + std::to_string(C.Filler) + ";";
+    Port->SetTimeout(C.Timeout);
+    Peer.AnswerInChunks(C.Chunk);
+    Peer.AnswerTo("#2F1;", "#5F1;" + std::string(C.Filler, '.') + Closing);
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+    ClearTerm();
+    Port->Send("#2F1;");
+    Port->Send("#2F2;");
+    EXPECT_EQ(ReceivedUpToEndMark(), (TReceived{{"'#5F1;'", true}, {"'" + Closing + "'", true}}));
+    Port->Disconnect();
+  }
+  EXPECT_EQ(F.Notify.RecvLoss, 0);
+}
+
+// Past the HTTP client's cap the frames before the cut still count, the one
+// it cuts is lost, and the loss is shown; the next answer is whole again.
+TEST_F(URLPortTest, AnAnswerCutAtTheCapShowsTheLoss) {
+  Peer.AnswerTo("#2F1;", "#5F1;" + std::string(THTTPClient::MaxReplySize, '.') + "#6F1;");
+  Peer.AnswerTo("#2F2;", "#7F1;" + EndMark);
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  Port->Send("#2F1;");
+  Port->Send("#2F2;");
+  EXPECT_EQ(ReceivedUpToEndMark(), (TReceived{{"'#5F1;'", true}, {"'#7F1;'", true}}));
+  EXPECT_EQ(F.Notify.RecvLoss, 1);
+}
+
 TEST_F(URLPortTest, TerminalShowsAnswersAndOneSeparatorPerBatch) {
   Peer.Answer(200, "#1F1;");
   ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
