@@ -280,7 +280,8 @@ TEST_F(LookUpTable, ATableShowsCallableExactlyWhenAFormulaWritingItsNameReachesI
     };
     const std::string usable = "Wertetabelle: Anforderungen erfüllt.";
     auto function = [](const std::string &f) {
-        return "Wertetabelle: Fehler: Der Name beginnt mit der Funktion \"" + f + "\", die an seiner Stelle aufgerufen wird.";
+        return "Wertetabelle: Fehler: Der Name beginnt mit der Funktion \"" + f
+               + "\", die an seiner Stelle aufgerufen wird.";
     };
     const std::string tooLong = "Wertetabelle: Fehler: Der Name darf höchstens 20 Zeichen lang sein.";
     std::vector<std::pair<std::string, std::string>> cases = {
