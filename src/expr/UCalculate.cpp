@@ -1,6 +1,7 @@
 #include "UCalculate.h"
 
 #include "UInterpreter.h"
+#include "ULexer.h"
 #include "uTerminal.h"
 
 #include <algorithm>
@@ -131,13 +132,21 @@ bool IsIdentifier(const std::string &s)
 
 } // namespace
 
-std::string LUTFunctionName(const std::string &denom)
+TLUTCallName LUTCallName(const std::string &denom)
 {
-    std::string name = denom.substr(0, MaxFunctionNameLength);
+    std::string name = denom;
     for (char &c : name)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-    return IsIdentifier(name) ? name : std::string();
+    if (!IsIdentifier(name))
+        return {{}, TLUTNameFault::NotIdentifier, {}};
+    // The lexer wants a word end after a table's name, so a name cut to the
+    // callable length would be reached by no formula that writes it whole.
+    if (name.size() > MaxFunctionNameLength)
+        return {{}, TLUTNameFault::TooLong, {}};
+    if (std::string function = FixedFunctionAt(name); !function.empty())
+        return {{}, TLUTNameFault::FixedFunction, std::move(function)};
+    return {std::move(name), TLUTNameFault::None, {}};
 }
 
 bool CompileElements(const std::vector<TPMElementCore *> &elements, TTerminal &hub)
@@ -197,7 +206,10 @@ void TDynaFunctionManager::RegisterAll(const std::vector<TPMElementCore *> &elem
     ClearDynaFunctions();
     for (TPMElementCore *e : elements) {
         TLUTSource *lut = AsLUT(e);
-        if (lut && !e->Disabled && lut->PrepareLUT())
+        if (!lut || e->Disabled)
+            continue;
+        e->CompileErrorText.clear();
+        if (lut->PrepareLUT())
             AddCandidate(e);
     }
     Publish();
@@ -208,27 +220,37 @@ void TDynaFunctionManager::RegisterAll(const std::vector<TPMElementCore *> &elem
 // no formula could call.
 void TDynaFunctionManager::AddCandidate(TPMElementCore *table)
 {
-    const std::string name = LUTFunctionName(table->GetDenomText());
-    if (name.empty()) {
-        LUTDuplicates.push_back(table);
+    const TLUTCallName call = LUTCallName(table->GetDenomText());
+    if (call.Name.empty()) {
+        Refuse(table, call);
         return;
     }
-    auto same = [&](TPMElementCore *t) { return LUTFunctionName(t->GetDenomText()) == name; };
+    auto same = [&](TPMElementCore *t) { return LUTCallName(t->GetDenomText()).Name == call.Name; };
     auto earlier = std::find_if(LUTCandidates.begin(), LUTCandidates.end(), same);
     const bool repeated = earlier != LUTCandidates.end()
                           || std::any_of(LUTDuplicates.begin(), LUTDuplicates.end(), same);
+    const TLUTCallName taken{{}, TLUTNameFault::Repeated, {}};
     if (earlier != LUTCandidates.end()) {
-        LUTDuplicates.push_back(*earlier);
+        Refuse(*earlier, taken);
         LUTCandidates.erase(earlier);
     }
-    (repeated ? LUTDuplicates : LUTCandidates).push_back(table);
+    if (repeated)
+        Refuse(table, taken);
+    else
+        LUTCandidates.push_back(table);
+}
+
+void TDynaFunctionManager::Refuse(TPMElementCore *table, const TLUTCallName &call)
+{
+    LUTDuplicates.push_back(table);
+    table->CompileErrorText = AsLUT(table)->NameFaultText(call);
 }
 
 void TDynaFunctionManager::Publish()
 {
     for (TPMElementCore *t : LUTCandidates) {
         TDynaFunctionDefins &def = AsLUT(t)->DynaDef();
-        def.Name = LUTFunctionName(t->GetDenomText());
+        def.Name = LUTCallName(t->GetDenomText()).Name;
         AddDynaFunction(&def);
         t->SourceOK = true;
     }

@@ -17,12 +17,35 @@ class TTerminal;
 // tells apart.
 inline constexpr int LUTElementType = 18;
 
+// Why no formula can call a table by its name.
+enum class TLUTNameFault {
+    None,
+    NotIdentifier, // a formula could not even spell it
+    TooLong,       // longer than a function name may be
+    FixedFunction, // a built-in or memory function is read in its place
+    Repeated,      // another table bears the same name
+};
+
+// The name under which formulas call a table.
+struct TLUTCallName {
+    std::string Name; // folded to lower case; empty when no formula can call it
+    TLUTNameFault Fault = TLUTNameFault::None;
+    std::string Function; // the function read in its place, for FixedFunction
+};
+
+// The name formulas call a table by, or why there is none. A table is
+// callable exactly when the lexer, reading its name in some letter case,
+// reaches the table.
+TLUTCallName LUTCallName(const std::string &denom);
+
 // What the compiler needs of a look-up-table instrument.
 class TLUTSource {
 public:
     // Reads and checks the table; true when it can be used.
     virtual bool PrepareLUT() = 0;
     virtual TDynaFunctionDefins &DynaDef() = 0;
+    // What tells the user why no formula can call the table.
+    virtual std::string NameFaultText(const TLUTCallName &call) const = 0;
 
 protected:
     ~TLUTSource() = default;
@@ -39,17 +62,14 @@ void UnregisterElement(TPMElementCore *element);
 void Calculate(TPMElementCore *element);
 void CalculateStr(TPMElementCore *element);
 
-// The name under which a table is callable in formulas: its name folded to
-// lower case and cut to 20 characters; empty when that is no identifier a
-// formula could call.
-std::string LUTFunctionName(const std::string &denom);
-
 class TDynaFunctionManager {
 public:
     static void Init();
     static void RegisterAll(const std::vector<TPMElementCore *> &elements);
     static void AddCandidate(TPMElementCore *table);
     static void Publish();
+    // Keeps a table back from publishing; the reason goes to its compile state.
+    static void Refuse(TPMElementCore *table, const TLUTCallName &call);
 
     static std::vector<TPMElementCore *> LUTCandidates;
     static std::vector<TPMElementCore *> LUTDuplicates;

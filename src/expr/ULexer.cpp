@@ -41,6 +41,34 @@ bool IsHexDigit(char C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= '
 bool IsWordChar(char C) { return IsDigit(C) || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_'; }
 bool IsQuote(char C) { return C == '\'' || C == '"'; }
 
+// An empty name would match everywhere without moving on, so it never
+// matches.
+bool NameAt(std::string_view Source, const std::string& Name, size_t Pos)
+{
+    return !Name.empty() && LowerWordAt(Source, Name, static_cast<int>(Pos) + 1);
+}
+
+// Built-in and memory functions: the first in table order whose name stands
+// at Pos wins, whatever follows it.
+TFunctionDefins* BuiltinAt(std::string_view Source, size_t Pos)
+{
+    for (TFunctionDefins* Definition : FunctionTable) {
+        if (Definition == nullptr)
+            break;
+        if (NameAt(Source, Definition->Name, Pos))
+            return Definition;
+    }
+    return nullptr;
+}
+
+const TMemFunctionDefins* MemFunctionAt(std::string_view Source, size_t Pos)
+{
+    for (const TMemFunctionDefins* Definition : MemFunctionDefs)
+        if (NameAt(Source, Definition->Name, Pos))
+            return Definition;
+    return nullptr;
+}
+
 template <class T, class... TArgs> void AddToken(TArgs&&... Args)
 {
     LexerTokens->push_back(std::make_unique<T>(std::forward<TArgs>(Args)...));
@@ -69,7 +97,6 @@ private:
     bool ReadBuiltin();
     bool ReadMemFunction();
     bool ReadDynaFunction();
-    bool NameAt(const std::string& Name) const;
 
     const std::string& Source = LexerSource;
     size_t Pos = 0;
@@ -196,43 +223,30 @@ bool TScanner::ReadOperator()
     return false;
 }
 
-// An empty name would match everywhere without moving on, so it never
-// matches.
-bool TScanner::NameAt(const std::string& Name) const
-{
-    return !Name.empty() && LowerWordAt(Source, Name, static_cast<int>(Pos) + 1);
-}
-
 bool TScanner::ReadBuiltin()
 {
-    for (TFunctionDefins* Definition : FunctionTable) {
-        if (Definition == nullptr)
-            break;
-        if (NameAt(Definition->Name)) {
-            AddToken<TFunctionToken>(Definition);
-            Pos += Definition->Name.size();
-            return true;
-        }
-    }
-    return false;
+    TFunctionDefins* Definition = BuiltinAt(Source, Pos);
+    if (Definition == nullptr)
+        return false;
+    AddToken<TFunctionToken>(Definition);
+    Pos += Definition->Name.size();
+    return true;
 }
 
 bool TScanner::ReadMemFunction()
 {
-    for (const TMemFunctionDefins* Definition : MemFunctionDefs) {
-        if (NameAt(Definition->Name)) {
-            AddToken<TFunctionToken>(nullptr, Definition->NewInstance());
-            Pos += Definition->Name.size();
-            return true;
-        }
-    }
-    return false;
+    const TMemFunctionDefins* Definition = MemFunctionAt(Source, Pos);
+    if (Definition == nullptr)
+        return false;
+    AddToken<TFunctionToken>(nullptr, Definition->NewInstance());
+    Pos += Definition->Name.size();
+    return true;
 }
 
 bool TScanner::ReadDynaFunction()
 {
     for (TDynaFunctionDefins* Definition : DynaFunctionList) {
-        if (NameAt(Definition->Name) && !IsWordChar(At(Pos + Definition->Name.size()))) {
+        if (NameAt(Source, Definition->Name, Pos) && !IsWordChar(At(Pos + Definition->Name.size()))) {
             AddToken<TFunctionToken>(Definition);
             Pos += Definition->Name.size();
             return true;
@@ -242,6 +256,15 @@ bool TScanner::ReadDynaFunction()
 }
 
 } // namespace
+
+std::string FixedFunctionAt(std::string_view Text)
+{
+    if (const TFunctionDefins* Definition = BuiltinAt(Text, 0))
+        return Definition->Name;
+    if (const TMemFunctionDefins* Definition = MemFunctionAt(Text, 0))
+        return Definition->Name;
+    return {};
+}
 
 void TLexer::Tokenise()
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "UFunctions.h"
@@ -131,3 +132,10 @@ public:
 // CompileError. Position is the 0-based place in LexerSource where the
 // trouble starts, or npos when it is not known.
 void ReportCompileError(const std::string& Message, size_t Position = std::string::npos);
+
+// The built-in or memory function whose name the lexer reads at the start of
+// Text, in any letter case; empty when there is none. The lexer tries these
+// before the look-up tables, so no formula can call a table whose name one of
+// them begins. (Operators compare case-sensitively: a capital letter gets
+// past them.)
+std::string FixedFunctionAt(std::string_view Text);

@@ -995,7 +995,10 @@ void TEEEEingColSub::RunDialog()
 TEEEArrayViewer::TEEEArrayViewer()
 {
     FillsArea = true;
-    CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QStringLiteral("Wertetabelle"));
+    // The caption may say why the table cannot be used: it wraps onto a second
+    // line above the table rather than lose the reason's end.
+    CaptionLabel = NewLabel(QRect(10, 2, EERowWidth - 14, 36), QStringLiteral("Wertetabelle"));
+    CaptionLabel->setWordWrap(true);
     Table = new QTableWidget(5, 2, this);
     Table->verticalHeader()->hide();
     Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

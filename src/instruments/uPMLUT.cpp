@@ -29,6 +29,12 @@ const TResString slutinterpolier("upmlut.slutinterpolier", "linear interpolieren
 const TResString slutonrun("upmlut.slutonrun", "Beim Ausführen");
 const TResString sluthide("upmlut.sluthide", "ausblenden");
 const TResString sluttabelle("upmlut.sluttabelle", "Wertetabelle");
+const TResString slutnamezeichen("upmlut.slutnamezeichen",
+    "Fehler: Der Name darf nur A-Z, a-z, 0-9 und _ enthalten und nicht mit einer Ziffer beginnen.");
+const TResString slutnamelang("upmlut.slutnamelang", "Fehler: Der Name darf höchstens %1 Zeichen lang sein.");
+const TResString slutnamefunktion("upmlut.slutnamefunktion",
+    "Fehler: Der Name beginnt mit der Funktion \"%1\", die an seiner Stelle aufgerufen wird.");
+const TResString slutnamedoppelt("upmlut.slutnamedoppelt", "Fehler: Mehrere Tabellen tragen diesen Namen.");
 const TResString slutdescr("upmlut.slutdescr",
     "Lookup-Tabelle. Die verwendete Tabelle wird über ihren Dateinamen und Pfad angegeben. Die Tabelle "
     "muss zwei Spalten beinhalten, welche über ein Leerzeichen oder TAB getrennt sind. Die X-Werte stehen "
@@ -283,10 +289,34 @@ double TPMLUT::LookUp(double x) const
     return LookY[c] + (x - LookX[c]) * (LookY[n] - LookY[c]) / (LookX[n] - LookX[c]);
 }
 
+std::string TPMLUT::NameFaultText(const TLUTCallName &call) const
+{
+    QString text;
+    switch (call.Fault) {
+    case TLUTNameFault::None:
+        break;
+    case TLUTNameFault::NotIdentifier:
+        text = upmlut::slutnamezeichen.Text();
+        break;
+    case TLUTNameFault::TooLong:
+        text = upmlut::slutnamelang.Text().arg(MaxFunctionNameLength);
+        break;
+    case TLUTNameFault::FixedFunction:
+        text = upmlut::slutnamefunktion.Text().arg(QString::fromStdString(call.Function));
+        break;
+    case TLUTNameFault::Repeated:
+        text = upmlut::slutnamedoppelt.Text();
+        break;
+    }
+    return text.toStdString();
+}
+
 void TPMLUT::ReloadForView(std::string &s)
 {
-    ShowFileFailed(!(LoadLutFile() && CheckAscending()));
-    s = upmlut::sluttabelle.Text().toStdString() + ": " + ErrorText;
+    const bool usable = LoadLutFile() && CheckAscending();
+    ShowFileFailed(!usable);
+    const std::string &state = usable && !CompileErrorText.empty() ? CompileErrorText : ErrorText;
+    s = upmlut::sluttabelle.Text().toStdString() + ": " + state;
 }
 
 // The table is read at the next compile; a file that cannot even be opened

@@ -19,6 +19,7 @@ namespace upmlut {
 extern const TResString slutdenom, slutkeinedatei, slutfehleroeffnen, slutfehlerladen;
 extern const TResString slutfehleraufsteigend, slutanforderfuellt, sluttitel, slutfile, slutwerte;
 extern const TResString slutzwischenwert, slutinterpolier, slutonrun, sluthide, slutdescr, sluttabelle;
+extern const TResString slutnamezeichen, slutnamelang, slutnamefunktion, slutnamedoppelt;
 } // namespace upmlut
 
 class TPMLUT : public TPMElement, public TLUTSource {
@@ -40,6 +41,7 @@ public:
     // The compiler, before publishing: read, check and index the table.
     bool PrepareLUT() override;
     TDynaFunctionDefins &DynaDef() override { return FDynaDef; }
+    std::string NameFaultText(const TLUTCallName &call) const override;
 
     bool LoadLutFile();
     bool CheckAscending();
@@ -56,7 +58,8 @@ public:
     static TEEListing *Listing;
     static TFLSet *LoadSet;
 
-    // The value viewer's caption: loads and checks the file again.
+    // The value viewer's caption: loads and checks the file again; with a
+    // usable file, why the last compile found no formula could call it.
     void ReloadForView(std::string &s);
     void GetXValues(TDoubleArray &a) { a = XValues; }
     void GetYValues(TDoubleArray &a) { a = YValues; }

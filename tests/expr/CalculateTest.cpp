@@ -24,6 +24,11 @@ public:
     }
     bool PrepareLUT() override { return Loaded; }
     TDynaFunctionDefins &DynaDef() override { return Def; }
+    // The fault and the function read in the name's place, as a test can compare them.
+    std::string NameFaultText(const TLUTCallName &call) const override
+    {
+        return std::to_string(int(call.Fault)) + call.Function;
+    }
     TDynaFunctionDefins Def;
     bool Loaded = true;
 };
@@ -227,23 +232,44 @@ TEST_F(Compiler, DisabledInstrumentsKeepResultsButNoCodeAndNoRegistration)
     EXPECT_EQ(Receivers(Hub, e), std::vector<int>{3});
 }
 
-TEST(LUTNames, PublishedNameIsACallableLowerCaseIdentifier)
+// The lexer reads built-in and memory functions before the tables, the first
+// in table order whose name begins the text, in any letter case; operators
+// compare case-sensitively, so a capital letter gets past them.
+TEST(LUTNames, ATableIsCallableByItsLowerCaseNameUnlessTheLexerReadsAnotherFunctionThere)
 {
-    struct Case { const char *denom, *name; };
+    InitFormulaEngine();
+    using F = TLUTNameFault;
+    struct Case { const char *denom, *name; F fault; const char *function; };
     const Case cases[] = {
-        {"Kennlinie", "kennlinie"},
-        {"GAIN_2", "gain_2"},
-        {"_x", "_x"},
-        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
-        {"", ""},
-        {"2fast", ""},
-        {"Gain X", ""},
-        {"Gain-X", ""},
-        {"M\xC3\xBCller", ""},
-        {"abcdefghijklmnopqrst uvw", "abcdefghijklmnopqrst"}, // the cut tail does not count
+        {"Kennlinie", "kennlinie", F::None, ""},
+        {"GAIN_2", "gain_2", F::None, ""},
+        {"_x", "_x", F::None, ""},
+        {"Order", "order", F::None, ""},
+        {"mod", "mod", F::None, ""},
+        {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst", F::None, ""},
+        {"abcdefghijklmnopqrstu", "", F::TooLong, ""},
+        {"abcdefghijklmnopqrst uvw", "", F::NotIdentifier, ""},
+        {"", "", F::NotIdentifier, ""},
+        {"2fast", "", F::NotIdentifier, ""},
+        {"Gain X", "", F::NotIdentifier, ""},
+        {"Gain-X", "", F::NotIdentifier, ""},
+        {"M\xC3\xBCller", "", F::NotIdentifier, ""},
+        {"sin", "", F::FixedFunction, "sin"},
+        {"Sinuskurve", "", F::FixedFunction, "sin"},
+        {"MaxDruck", "", F::FixedFunction, "max"},
+        {"ARCSINUS", "", F::FixedFunction, "arcsin"},
+        {"Datetimer", "", F::FixedFunction, "datetime"},
+        {"Zone", "", F::FixedFunction, "z"},
+        {"Counter", "", F::FixedFunction, "count"},
+        {"Si", "si", F::None, ""},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(LUTFunctionName(c.denom), c.name) << c.denom;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.denom);
+        const TLUTCallName call = LUTCallName(c.denom);
+        EXPECT_EQ(call.Name, c.name);
+        EXPECT_EQ(call.Fault, c.fault);
+        EXPECT_EQ(call.Function, c.function);
+    }
 }
 
 TEST_F(Compiler, TablesArePublishedOnceByTheirPublishedName)
@@ -272,6 +298,15 @@ TEST_F(Compiler, TablesArePublishedOnceByTheirPublishedName)
     EXPECT_TRUE(gain2->SourceOK);
     for (TFakeLUT *t : {gainA, gainB, gainC, longA, longB, blank, odd})
         EXPECT_FALSE(t->SourceOK) << t->GetDenomText();
+    // Each kept back table says why in its compile state.
+    for (TFakeLUT *t : {gainA, gainB, gainC})
+        EXPECT_EQ(t->CompileErrorText, "4") << t->GetDenomText();
+    for (TFakeLUT *t : {longA, longB})
+        EXPECT_EQ(t->CompileErrorText, "2") << t->GetDenomText();
+    for (TFakeLUT *t : {blank, odd})
+        EXPECT_EQ(t->CompileErrorText, "1") << t->GetDenomText();
+    for (TFakeLUT *t : {kenn, gain2, unread})
+        EXPECT_EQ(t->CompileErrorText, "") << t->GetDenomText();
     EXPECT_EQ(DynaFunctionList.size(), 2u);
     EXPECT_TRUE(TDynaFunctionManager::LUTCandidates.empty());
     EXPECT_TRUE(TDynaFunctionManager::LUTDuplicates.empty());
@@ -292,10 +327,12 @@ TEST_F(Compiler, RenamingATableAndRecompilingPublishesIt)
     Compile();
     EXPECT_FALSE(a->SourceOK);
     EXPECT_FALSE(b->SourceOK);
+    EXPECT_FALSE(b->CompileErrorText.empty());
     b->StoreDenom("Gain3");
     Compile();
     EXPECT_TRUE(a->SourceOK);
     EXPECT_TRUE(b->SourceOK);
+    EXPECT_EQ(b->CompileErrorText, "");
     EXPECT_EQ(DynaFunctionList.size(), 2u);
 }
 

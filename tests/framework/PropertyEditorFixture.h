@@ -57,7 +57,7 @@ public:
     void SetCurveSource(std::string &s) { Curves[Index()] = s; }
     void GetCurveColor(TColor &c) { c = CurveColors[Index()]; }
     void SetCurveColor(TColor &c) { CurveColors[Index()] = c; }
-    void GetTableCaption(std::string &s) { s = "Tabelle"; }
+    void GetTableCaption(std::string &s) { s = TableCaption; }
     void GetXs(TDoubleArray &a) { a = Xs; }
     void GetYs(TDoubleArray &a) { a = Ys; }
 
@@ -66,6 +66,7 @@ public:
     bool Disabled = false;
     int DisabledWrites = 0;
     std::string Name = "G1";
+    std::string TableCaption = "Tabelle";
     bool Shown = true;
     std::string Source = "#1";
     std::string Out = "#2";

@@ -348,6 +348,24 @@ TEST_F(PropertyEditorTest, ValueTableShowsPairsOrSaysThereAreNone)
     EXPECT_GT(viewer->Table->height(), 100) << "the table fills its page";
 }
 
+// The caption says why a table cannot be used; a reason longer than a line
+// wraps inside the page above the table instead of being cut.
+TEST_F(PropertyEditorTest, ValueTableCaptionShowsALongReasonWhole)
+{
+    A->TableCaption = "Wertetabelle: Fehler: Der Name beginnt mit der Funktion \"arcsin\", die an seiner "
+                      "Stelle aufgerufen wird.";
+    TPropertyEditor::Show(TGadget::Listing, A);
+    auto *viewer = dynamic_cast<TEEEArrayViewer *>(TGadget::TablePage->Entries[0]);
+    ASSERT_NE(viewer, nullptr);
+    TEESubListing::Show(TGadget::TablePage);
+    const QLabel *caption = viewer->CaptionLabel;
+    EXPECT_EQ(caption->text().toStdString(), A->TableCaption);
+    EXPECT_LE(caption->geometry().right(), viewer->width());
+    EXPECT_TRUE(caption->wordWrap());
+    EXPECT_LE(caption->heightForWidth(caption->width()), caption->height());
+    EXPECT_LE(caption->geometry().bottom(), viewer->Table->geometry().top());
+}
+
 TEST_F(PropertyEditorTest, PanelDocksAwayFromTheShownObject)
 {
     struct {

@@ -5,6 +5,7 @@
 #include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
 #include "uFileLoader.h"
+#include "uMemFunctions.h"
 #include "uPMLUT.h"
 #include "uPMNumericDisp.h"
 #include "uPropertyEditor.h"
@@ -261,6 +262,75 @@ TEST_F(LookUpTable, OnlyALoadedTableIsCallableAndItsFrameTellsWhy)
         t->ShowCompileState();
         EXPECT_EQ(t->Frame()->PenColor(), c.frame);
         delete d;
+        delete t;
+    }
+}
+
+// The lexer reads operators, built-in and memory functions before the tables.
+// A table shows callable exactly when a formula writing its name, as given
+// or with a capital first letter (operators compare case-sensitively), gets
+// the table's value; otherwise its frame shows the error colour and its value
+// viewer says why.
+TEST_F(LookUpTable, ATableShowsCallableExactlyWhenAFormulaWritingItsNameReachesIt)
+{
+    auto capitalised = [](std::string s) {
+        if (!s.empty() && s[0] >= 'a' && s[0] <= 'z')
+            s[0] = char(s[0] - 'a' + 'A');
+        return s;
+    };
+    const std::string usable = "Wertetabelle: Anforderungen erfüllt.";
+    auto function = [](const std::string &f) {
+        return "Wertetabelle: Fehler: Der Name beginnt mit der Funktion \"" + f
+               + "\", die an seiner Stelle aufgerufen wird.";
+    };
+    const std::string tooLong = "Wertetabelle: Fehler: Der Name darf höchstens 20 Zeichen lang sein.";
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"Kennlinie", usable},
+        {"Order", usable},
+        {"mod", usable},
+        {"Si", usable},
+        {"abcdefghijklmnopqrst", usable},
+        {"abcdefghijklmnopqrstu", tooLong},
+        {"Sinuskurve", function("sin")},
+        {"MaxDruck", function("max")},
+        {"sin", function("sin")},
+        {"SINUS", function("sin")},
+        {"Zone", function("z")},
+    };
+    std::vector<std::string> fixed;
+    for (const TFunctionDefins *f : FunctionTable)
+        if (f)
+            fixed.push_back(f->Name);
+    for (const TMemFunctionDefins *f : MemFunctionDefs)
+        fixed.push_back(f->Name);
+    for (const std::string &f : fixed) {
+        QString upper = QString::fromStdString(f).toUpper() + "Tab";
+        cases.push_back({f, function(f)});
+        cases.push_back({upper.toStdString(), function(f)});
+    }
+    for (const auto &[name, caption] : cases) {
+        SCOPED_TRACE(name);
+        TPMLUT *t = NewTable(name, "0 0\n10 1234.5\n", true);
+        std::vector<TPMNumericDisp *> uses;
+        for (const std::string &spelling : {name, capitalised(name)}) {
+            uses.push_back(TPMNumericDisp::ElemCreate());
+            std::string f = spelling + "(#3)";
+            uses.back()->SetSource(f);
+        }
+        CompileAll();
+        Receive("#3F5;");
+        const bool reached = std::any_of(uses.begin(), uses.end(), [](TPMNumericDisp *d) {
+            return d->SourceOK && d->GetValue() == 617.25;
+        });
+        EXPECT_EQ(t->SourceOK, reached);
+        t->ShowCompileState();
+        EXPECT_EQ(t->Frame()->PenColor(), reached ? CompileColorOK : CompileColorFailed);
+        std::string shown;
+        t->ReloadForView(shown);
+        EXPECT_EQ(shown, caption);
+        EXPECT_EQ(shown == usable, reached);
+        for (TPMNumericDisp *d : uses)
+            delete d;
         delete t;
     }
 }
