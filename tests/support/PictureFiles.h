@@ -6,9 +6,9 @@
 // measure of how far a picture shown from one of them is off its colour.
 
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QImage>
-#include <QColor>
 #include <QString>
 #include <QtEndian>
 #include <algorithm>
@@ -43,6 +43,19 @@ inline QByteArray Chunk(const char *type, const QByteArray &data)
     return BigEndian(std::uint32_t(data.size())) + typed + BigEndian(Crc32(typed));
 }
 
+// What every PNG file begins with.
+inline const QByteArray Signature("\x89PNG\r\n\x1a\n", 8);
+
+// The header chunk of a w x h PNG of the bit depth and colour type given.
+inline QByteArray Header(int w, int h, int depth, int colourType)
+{
+    QByteArray header = BigEndian(std::uint32_t(w)) + BigEndian(std::uint32_t(h));
+    header += char(depth);
+    header += char(colourType);
+    header += QByteArray("\x00\x00\x00", 3); // deflate, no filter, no interlace
+    return Chunk("IHDR", header);
+}
+
 // Raw deflate of Size zero bytes, self-contained and ending on a byte
 // boundary, so that copies of it may follow each other in one stream.
 inline QByteArray DeflatedZeros(qsizetype size)
@@ -72,10 +85,6 @@ inline bool WriteBlackPng(const QString &path, int w, int h, int colourType = 2)
 {
     using namespace PictureFiles;
     const int channels = colourType == 0 ? 1 : colourType == 2 ? 3 : 4;
-    QByteArray header = BigEndian(std::uint32_t(w)) + BigEndian(std::uint32_t(h));
-    header += char(8);
-    header += char(colourType);
-    header += QByteArray("\x00\x00\x00", 3); // deflate, no filter, no interlace
     const std::uint64_t total = std::uint64_t(h) * (1 + std::uint64_t(w) * channels);
     constexpr qsizetype piece = 16 << 20;
     const QByteArray zeros = DeflatedZeros(piece), rest = DeflatedZeros(qsizetype(total % piece));
@@ -83,7 +92,7 @@ inline bool WriteBlackPng(const QString &path, int w, int h, int colourType = 2)
         return false;
     const QByteArray whole = Chunk("IDAT", zeros);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write("\x89PNG\r\n\x1a\n", 8) != 8 || f.write(Chunk("IHDR", header)) <= 0 ||
+    if (!f.open(QIODevice::WriteOnly) || f.write(Signature + Header(w, h, 8, colourType)) <= 0 ||
         f.write(Chunk("IDAT", QByteArray("\x78\x01", 2))) <= 0) // the zlib header
         return false;
     for (std::uint64_t i = 0; i < total / piece; ++i)
@@ -132,10 +141,6 @@ inline bool WritePng(const QString &path, int w, int h, const TPngKind &kind, co
                      const QByteArray &palette = {}, const QByteArray &alphas = {})
 {
     using namespace PictureFiles;
-    QByteArray header = BigEndian(std::uint32_t(w)) + BigEndian(std::uint32_t(h));
-    header += char(kind.Depth);
-    header += char(kind.ColourType);
-    header += QByteArray("\x00\x00\x00", 3); // deflate, no filter, no interlace
     QByteArray raw;
     for (int y = 0; y < h; ++y)
         raw += char(0) + lines[std::size_t(y) % lines.size()];
@@ -145,7 +150,7 @@ inline bool WritePng(const QString &path, int w, int h, const TPngKind &kind, co
                  uLong(raw.size())) != Z_OK)
         return false;
     packed.truncate(qsizetype(size));
-    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header);
+    QByteArray png = Signature + Header(w, h, kind.Depth, kind.ColourType);
     if (kind.ColourType == 3)
         png += Chunk("PLTE", palette);
     if (!alphas.isEmpty())
