@@ -19,6 +19,19 @@ namespace {
 // whole.
 constexpr int PictureLimitMB = int((TPictureStore::MaxPixels * 4 + (1 << 20) - 1) >> 20);
 
+// A picture of a colour table (a palette PNG, a 1-bit one above all) is held
+// in true colour. The toolkit shrinks such a picture to less than half in its
+// own format again: a 1-bit one in black and white dithered to noise, an
+// 8-bit one with opacities into other colours. In true colour it shrinks
+// right by any means, and takes no more than a colour picture of its size,
+// which the limit above already allows. Null when memory runs out.
+QImage InTrueColour(const QImage &Picture)
+{
+    if (Picture.colorCount() == 0)
+        return Picture;
+    return Picture.convertToFormat(Picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
 // A picture of more pixels than the largest instrument shows is not read, as
 // its header gives its size: every pixel of a PNG file must be decoded
 // whatever is shown, and a file of a megabyte may hold a blank picture of a
@@ -28,8 +41,11 @@ TPictureRead Decode(QFile &File, const QString &Path, QImage &Picture)
     QImageReader::setAllocationLimit(PictureLimitMB);
     QImageReader Reader(&File, QFileInfo(Path).suffix().toLatin1());
     const QSize Size = Reader.size();
-    if (qint64(Size.width()) * Size.height() <= TPictureStore::MaxPixels && Reader.read(&Picture))
-        return TPictureRead::Read;
+    if (qint64(Size.width()) * Size.height() <= TPictureStore::MaxPixels && Reader.read(&Picture)) {
+        Picture = InTrueColour(Picture);
+        if (!Picture.isNull())
+            return TPictureRead::Read;
+    }
     if (!Size.isValid())
         return TPictureRead::NoPicture;
     TraceValue("TPictureStore.Read:Bild kann nicht gezeigt werden:",

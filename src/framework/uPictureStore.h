@@ -21,7 +21,8 @@ public:
 
     // Reads the picture file at Path (as TProjectFiles::ReadPicture); a file
     // read before and unchanged since gives what was read then. Picture
-    // changes only when the result is TPictureRead::Read.
+    // changes only when the result is TPictureRead::Read. A picture of a
+    // colour table comes in true colour, so that it scales right by any means.
     static TPictureRead Read(const QString &Path, QImage &Picture);
     // Forgets what no one holds beyond what is kept: before another file is
     // read, and at the next turn of the event loop unless a project is being

@@ -494,6 +494,33 @@ TEST_F(PictureInstrument, APictureShownSmallerIsHeldAtTheSizeShownAndLooksTheSam
     }
 }
 
+// A picture of one colour shows in it, whatever kind of PNG holds it, drawn
+// larger or smaller than it is; and the picture the store gives shrinks in it
+// by the toolkit's own scaling too, as the tray's icon does.
+TEST_F(PictureInstrument, APictureShowsInItsColourInEveryKindAndSize)
+{
+    TPMPicture *p = TPMPicture::ElemCreate();
+    int stretch = TPMPicture::ModeStretch;
+    p->SetViewMode(stretch);
+    for (const TPngKind &kind : PngKinds())
+        for (int side : {64, 256, 257, 1000}) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(side) + " px");
+            std::string name = std::string(kind.Name) + "-" + std::to_string(side) + ".png";
+            ASSERT_TRUE(WriteOneColourPng(QString::fromStdString(InFolder(name)), side, kind));
+            p->SetPicFile(1, name);
+            for (int instrument : {100, 600}) {
+                p->SetSizeX(instrument);
+                p->SetSizeY(instrument);
+                EXPECT_EQ(MostOff(p->Images[1]->grab().toImage(), PngKindColour(kind)), 0) << instrument << " px";
+            }
+            QImage picture;
+            ASSERT_EQ(LoadFace(picture, name), TPictureRead::Read);
+            EXPECT_EQ(MostOff(picture.scaled(side / 4, side / 4, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                              PngKindColour(kind)),
+                      0);
+        }
+}
+
 // A size change draws a picture shown smaller than its file from what is
 // held, as long as it is shown no larger than that each way; only a larger
 // one reads the file again. The file replaced meanwhile by a green one tells

@@ -189,6 +189,48 @@ TEST_F(TrayIcon, AMissingPictureIsCrossedOutAndALargeOneKeptAtATraysSize)
     EXPECT_EQ(Colour(Shown(t)), QColor(Qt::blue));
 }
 
+// A picture of one colour shows in it, whatever kind of PNG holds it, kept at
+// its size or shrunk to a tray's.
+TEST_F(TrayIcon, APictureShowsInItsColourInEveryKindAndSize)
+{
+    TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+    for (const TPngKind &kind : PngKinds())
+        for (int side : {64, 256, 257, 1000}) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(side) + " px");
+            const QString path = Dir.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(kind.Name)).arg(side));
+            ASSERT_TRUE(WriteOneColourPng(path, side, kind));
+            std::string name = path.toStdString();
+            t->SetOfflineIconFile(name);
+            const int shown = std::min(side, 256);
+            EXPECT_EQ(Shown(t).size(), QSize(shown, shown));
+            EXPECT_EQ(MostOff(Shown(t), PngKindColour(kind)), 0);
+        }
+}
+
+// A palette picture of many colours and opacities shrinks to a tray's size as
+// the same picture in true colour does.
+TEST_F(TrayIcon, APalettePictureShrinksAsInTrueColour)
+{
+    QByteArray palette, alphas;
+    for (int i = 0; i < 256; ++i) {
+        palette += char(i) + QByteArray(1, char(0)) + char(255 - i);
+        alphas += char(i);
+    }
+    std::vector<QByteArray> lines(7, QByteArray(1000, '\0'));
+    for (std::size_t y = 0; y < lines.size(); ++y)
+        for (int x = 0; x < 1000; ++x)
+            lines[y][x] = char((x * 37 + int(y) * 91) % 256);
+    const QString path = Dir.filePath("many.png");
+    ASSERT_TRUE(WritePng(path, 1000, 1000, {"8-bit palette", 8, 3}, lines, palette, alphas));
+    TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
+    std::string name = path.toStdString();
+    t->SetOfflineIconFile(name);
+    const QImage trueColour = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(Shown(t).convertToFormat(QImage::Format_ARGB32),
+              trueColour.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32));
+}
+
 TEST_F(TrayIcon, ClickSendsOneOrShowsWhyNot)
 {
     TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
