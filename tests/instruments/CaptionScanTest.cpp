@@ -2,8 +2,9 @@
 // file name, at every width from 10 to 200 pixels: each text it paints shows
 // whole inside the room it is painted in, and a channel number in it shows
 // whole ("#128", never "#12" or "#1…"), so a cut caption never reads as another
-// channel. Which texts a class shows, and how it shortens them, is its own
-// affair; a class added to the program is scanned with the others.
+// channel; a text shown elided shows whole as a tooltip. Which texts a class
+// shows, and how it shortens them, is its own affair; a class added to the
+// program is scanned with the others.
 
 #include "PictureFixture.h"
 #include "TextRecorder.h"
@@ -93,6 +94,10 @@ TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEveryWidth)
         for (int width = 10; width <= 200; ++width) {
             SizeTo(e, width);
             reached = std::max(reached, e->width());
+            QStringList tips;
+            for (const QWidget *w : e->findChildren<QWidget *>())
+                if (!w->toolTip().isEmpty())
+                    tips << w->toolTip();
             for (const TTextRecorder::TText &t : TTextRecorder::PaintedBy(e)) {
                 named = named || t.Text.contains(QStringLiteral("Pumpe"));
                 const std::string where = QStringLiteral("\"%1\" at width %2").arg(t.Text).arg(e->width()).toStdString();
@@ -101,6 +106,13 @@ TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEveryWidth)
                 EXPECT_LE(t.Box.right() - 0.5, t.Clip.right()) << where << ": cut at its right";
                 EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("Pumpe"), QStringLiteral("Pu"))) << where;
                 EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("record.dat"), QStringLiteral("dat"))) << where;
+                // What an elided text leaves out shows in a tooltip.
+                if (t.Text.contains(Ellipsis)) {
+                    const QString kept = QString(t.Text).remove(Ellipsis);
+                    EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const QString &tip) {
+                        return tip.contains(kept) && tip != kept;
+                    })) << where << ": no tooltip shows it whole";
+                }
                 for (const QString &channel : ChannelsIn(t.Text))
                     EXPECT_TRUE(ChannelNumbers.contains(channel)) << where << ": shows " << channel.toStdString();
             }
