@@ -530,9 +530,12 @@ void ElideWrappedLabel(QLabel *label)
     ShowPart(label, whole, shown.Text, shown.Elided);
 }
 
+// Displays fit their number at every refresh: a tooltip that stays is not set again.
 void TipWhenCut(QWidget *w, const QString &shown, const QString &whole)
 {
-    w->setToolTip(shown == whole ? QString() : whole);
+    const QString tip = shown == whole ? QString() : whole;
+    if (w->toolTip() != tip)
+        w->setToolTip(tip);
 }
 
 void FitTextLine(QLabel *line, int frameWidth, Qt::TextElideMode mode)
