@@ -265,13 +265,6 @@ QLabel *CreateTextLine(QWidget *parent, int left, int top)
     return label;
 }
 
-void ShowFileNameIn(QLabel *label, const QString &name)
-{
-    label->setText(name);
-    const bool tooLong = GetTextWidth(name, label->font()) > label->width();
-    label->setAlignment((tooLong ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-}
-
 namespace {
 
 // What a fitted box remembers: its laid-out width, and the whole text while it
@@ -322,16 +315,50 @@ int NextOnLine(const QWidget *box, int from, int edge)
     return limit;
 }
 
+// Whether cutting Text before index I splits a number: I lies between two signs of
+// one number ("12", "3.5") or right after a channel's "#". A part of a number
+// reads as another number ("#12" for "#128").
+bool SplitsNumber(const QString &text, qsizetype i)
+{
+    if (i <= 0 || i >= text.size())
+        return false;
+    const QChar before = text[i - 1], after = text[i];
+    const auto separator = [](QChar c) { return c == u'.' || c == u','; };
+    if (after.isDigit())
+        return before.isDigit() || before == u'#' || (separator(before) && i >= 2 && text[i - 2].isDigit());
+    return separator(after) && before.isDigit() && i + 1 < text.size() && text[i + 1].isDigit();
+}
+
+// An elided text whose kept part ends (ElideRight) or begins (ElideLeft) inside a
+// number gives up the rest of that number too.
+QString KeepNumbersWhole(const QString &text, const QString &elided, Qt::TextElideMode mode)
+{
+    const QChar ellipsis(0x2026);
+    qsizetype kept = elided.size() - 1;
+    if (mode == Qt::ElideRight && elided.endsWith(ellipsis) && text.startsWith(elided.first(kept))) {
+        while (SplitsNumber(text, kept))
+            --kept;
+        return text.first(kept) + ellipsis;
+    }
+    if (mode == Qt::ElideLeft && elided.startsWith(ellipsis) && text.endsWith(elided.last(kept))) {
+        qsizetype from = text.size() - kept;
+        while (SplitsNumber(text, from))
+            ++from;
+        return ellipsis + text.sliced(from);
+    }
+    return elided;
+}
+
 // Text elided to at most Width pixels, nothing when not even the ellipsis fits: the
 // text shown and its width. A text that fits, as most do at every refresh, is only
 // looked up.
-std::pair<QString, int> Elided(const QFont &font, const QString &text, int width)
+std::pair<QString, int> Elided(const QFont &font, const QString &text, int width, Qt::TextElideMode mode = Qt::ElideRight)
 {
     const int whole = GetTextWidth(text, font);
     if (whole <= width)
         return {text, whole};
     const QFontMetrics metrics(font, &MeasureDevice());
-    const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
+    const QString cut = KeepNumbersWhole(text, metrics.elidedText(text, mode, std::max(0, width)), mode);
     const int shown = metrics.horizontalAdvance(cut);
     if (shown <= width)
         return {cut, shown};
@@ -347,13 +374,7 @@ void ShowPart(QWidget *box, const QString &full, const QString &shown, bool elid
     box->setProperty(FullTextKey, cut ? QVariant(full) : QVariant());
     box->setProperty(CutTextKey, cut ? QVariant(shown) : QVariant());
     box->setProperty(ElidedKey, cut && elided);
-}
-
-// Whether the box shows a part of its whole text.
-bool ShowsElided(const QWidget *box)
-{
-    const QVariant cut = box->property(CutTextKey);
-    return cut.isValid() && cut.toString() == BoxText(box) && box->property(ElidedKey).toBool();
+    TipWhenCut(box, elided ? shown : full, full);
 }
 
 } // namespace
@@ -392,8 +413,9 @@ void FitTextBox(QWidget *box, int edge)
     }
     const QFontMetrics metrics = box->fontMetrics();
     const int others = needed - metrics.horizontalAdvance(full); // indicator, margins
-    ShowPart(box, full, metrics.elidedText(full, Qt::ElideRight, std::max(0, textWidth - others)));
-    box->setToolTip(full);
+    ShowPart(box, full,
+             KeepNumbersWhole(full, metrics.elidedText(full, Qt::ElideRight, std::max(0, textWidth - others)),
+                              Qt::ElideRight));
 }
 
 QString FittedOverflowMark(const QFont &font, int room)
@@ -430,15 +452,15 @@ int FitCaptionedNumber(QLabel *caption, QLabel *number, int room)
     return line.CaptionWidth;
 }
 
-QString ElideText(const QString &text, const QFont &font, int width)
+QString ElideText(const QString &text, const QFont &font, int width, Qt::TextElideMode mode)
 {
-    return Elided(font, text, width).first;
+    return Elided(font, text, width, mode).first;
 }
 
-int ElideLabel(QLabel *label, int width)
+int ElideLabel(QLabel *label, int width, Qt::TextElideMode mode)
 {
     const QString whole = FullText(label);
-    const auto [shown, shownWidth] = Elided(label->font(), whole, width);
+    const auto [shown, shownWidth] = Elided(label->font(), whole, width, mode);
     ShowPart(label, whole, shown);
     return shownWidth;
 }
@@ -508,9 +530,19 @@ void ElideWrappedLabel(QLabel *label)
     ShowPart(label, whole, shown.Text, shown.Elided);
 }
 
-void TipWhenCut(QLabel *label)
+// Displays fit their number at every refresh: a tooltip that stays is not set again.
+void TipWhenCut(QWidget *w, const QString &shown, const QString &whole)
 {
-    label->setToolTip(ShowsElided(label) ? FullText(label) : QString());
+    const QString tip = shown == whole ? QString() : whole;
+    if (w->toolTip() != tip)
+        w->setToolTip(tip);
+}
+
+void FitTextLine(QLabel *line, int frameWidth, Qt::TextElideMode mode)
+{
+    const QWidget *parent = line->parentWidget();
+    line->resize(parent->width() - 3, line->height());
+    ElideLabel(line, parent->width() - std::max(3, frameWidth) - line->x(), mode);
 }
 
 int LabelRoom(int across, int minThickness)

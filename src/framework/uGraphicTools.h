@@ -59,9 +59,11 @@ void MakeTextOnlyMemo(QPlainTextEdit *memo);
 // One left-aligned plain text line of an instrument, 20 pixels high, from
 // (left, top) to 3 pixels before the parent's right edge.
 QLabel *CreateTextLine(QWidget *parent, int left, int top);
-// Shows a file name in a label; a name too long for it is right-aligned, so
-// the end of a long path stays visible.
-void ShowFileNameIn(QLabel *label, const QString &name);
+// Fits a text line of CreateTextLine to its parent's width, as after a resize:
+// the line reaches to 3 pixels before the parent's right edge and shows its whole
+// text elided to end clear of a frame of FrameWidth pixels. A file name is elided
+// at its start (Qt::ElideLeft), so the end of a long path stays visible.
+void FitTextLine(QLabel *line, int frameWidth, Qt::TextElideMode mode = Qt::ElideRight);
 // Lets a label or check box of a fixed layout show its whole text: its box keeps
 // its place and grows to the right into free room, up to the nearest visible
 // sibling that begins at or after its laid-out right edge on its line, or else to
@@ -93,20 +95,23 @@ TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &caption
 // text for FullText. A hidden number label takes no room. Returns the caption's
 // width.
 int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
-// Text elided to at most Width pixels, nothing when not even the ellipsis fits.
-QString ElideText(const QString &text, const QFont &font, int width);
+// Text elided to at most Width pixels, nothing when not even the ellipsis fits. A
+// number is given up whole or kept whole, never cut in two ("#12…" for "#128"
+// reads as another channel): the text is elided before it instead.
+QString ElideText(const QString &text, const QFont &font, int width, Qt::TextElideMode mode = Qt::ElideRight);
 // A label shows its whole text elided to at most Width pixels, nothing when not
 // even the ellipsis fits, and keeps its whole text for FullText. Returns the width
 // of the shown text.
-int ElideLabel(QLabel *label, int width);
+int ElideLabel(QLabel *label, int width, Qt::TextElideMode mode = Qt::ElideRight);
 // A label shows its whole text wrapped into its box, in lines joined by line feeds:
 // at word boundaries, within a word only where the word alone is wider than the
 // box, one line at least. A text that needs more lines than fit ends elided on
 // the last line that fits. The label keeps its whole text for FullText.
 void ElideWrappedLabel(QLabel *label);
-// What an instrument shows as its content shows whole as its tooltip while it
-// shows elided; a label that shows all of its text has no tooltip.
-void TipWhenCut(QLabel *label);
+// A text shown elided shows whole as the tooltip of the widget that shows it; a
+// widget that shows all of its text has no tooltip. Every label fitted above
+// follows this rule by itself.
+void TipWhenCut(QWidget *w, const QString &shown, const QString &whole);
 // Labels beside or under a bar or a scale give way before it: of Across pixels
 // they may take what leaves the bar or scale MinThickness, which it needs to show
 // its value.

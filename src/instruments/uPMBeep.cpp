@@ -224,10 +224,8 @@ void TPMBeep::UpdateCaption()
 void TPMBeep::PanelResize(QObject *)
 {
     for (QLabel *label : {NameLabel, SourceLabel})
-        if (label) {
-            label->resize(width() - 3, label->height());
-            ElideLabel(label, width() - label->x() - 3);
-        }
+        if (label)
+            FitTextLine(label, FrameWidth());
 }
 
 // Without the name the formula moves up beside the icon and the second line goes.

@@ -76,12 +76,15 @@ TColor TPMBlinkLED::ShownColor() const
 void TPMBlinkLED::UpdateCaption()
 {
     NameLabel->setText(QString::fromStdString(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+    PanelResize(this);
 }
 
 void TPMBlinkLED::PanelResize(QObject *)
 {
-    if (NameLabel)
-        NameLabel->setGeometry(InsideFrame());
+    if (!NameLabel)
+        return;
+    NameLabel->setGeometry(InsideFrame());
+    ElideLabel(NameLabel, NameLabel->width());
 }
 
 // A second action during a blink lights the LED again but keeps the timer's
@@ -142,7 +145,11 @@ void TPMBlinkLED::SetOnTime(double &x)
 }
 
 void TPMBlinkLED::GetFont(TFont &f) { GetControlFont(NameLabel, f); }
-void TPMBlinkLED::SetFont(TFont &f) { SetFontOf(NameLabel, f); }
+void TPMBlinkLED::SetFont(TFont &f)
+{
+    SetFontOf(NameLabel, f);
+    PanelResize(this);
+}
 
 void TPMBlinkLED::BuildListing()
 {

@@ -25,6 +25,7 @@ TPMBmpControl::TPMBmpControl(QWidget *owner) : TPMAnimElement(owner)
 void TPMBmpControl::UpdateCaption()
 {
     CaptionLabel->setText(QString::fromStdString(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+    ElideLabel(CaptionLabel, CaptionLabel->width());
 }
 
 void TPMBmpControl::GetFont(TFont &f)
@@ -35,6 +36,7 @@ void TPMBmpControl::GetFont(TFont &f)
 void TPMBmpControl::SetFont(TFont &f)
 {
     SetFontOf(CaptionLabel, f);
+    ElideLabel(CaptionLabel, CaptionLabel->width());
 }
 
 TImage *TPMBmpControl::NewFace(int i, const char *defaultName, bool shown)
@@ -87,6 +89,7 @@ void TPMBmpControl::FitTo(QSize picture, std::initializer_list<QWidget *> layers
     resize(BoundExtent(picture.width() + 2 * f), BoundExtent(picture.height() + 2 * f));
     for (QWidget *w : layers)
         w->setGeometry(InsideFrame());
+    ElideLabel(CaptionLabel, CaptionLabel->width());
 }
 
 bool TPMBmpControl::eventFilter(QObject *watched, QEvent *event)

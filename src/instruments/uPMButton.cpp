@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace upmbutton {
 const TResString sbuttitel("upmbutton.sbuttitel", "Taster");
@@ -115,7 +117,14 @@ TPMButton::TPMButton(QWidget *owner)
 
 void TPMButton::UpdateCaption()
 {
-    Button->setText(LiteralCaption(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+    const QString caption = QString::fromStdString(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
+    // The room the style gives the button's text.
+    QStyleOptionButton option;
+    option.initFrom(Button);
+    const int room = Button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, Button).width();
+    const QString shown = ElideText(caption, Button->font(), room);
+    Button->setText(LiteralCaption(shown.toStdString()));
+    TipWhenCut(Button, shown, caption);
 }
 
 // The button overlaps the frame line by one pixel on each side.
@@ -123,6 +132,7 @@ void TPMButton::PanelResize(QObject *)
 {
     const int f = FrameWidth();
     Button->setGeometry(f - 1, f - 1, width() - 2 * f + 2, height() - 2 * f + 2);
+    UpdateCaption();
 }
 
 void TPMButton::Send(const std::string &payload)
@@ -163,7 +173,11 @@ bool TPMButton::eventFilter(QObject *watched, QEvent *event)
 }
 
 void TPMButton::GetFont(TFont &f) { GetControlFont(Button, f); }
-void TPMButton::SetFont(TFont &f) { SetFontOf(Button, f); }
+void TPMButton::SetFont(TFont &f)
+{
+    SetFontOf(Button, f);
+    UpdateCaption();
+}
 
 void TPMButton::BuildListing()
 {

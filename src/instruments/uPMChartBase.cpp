@@ -230,6 +230,7 @@ void TPMChartBase::PanelResize(QObject *)
     else
         Chart->setGeometry(f, f, std::max(0, w - 2 * f), std::max(0, h - 2 * f));
     NameLabel->setGeometry(f + 6, f + 3, std::max(0, w - 2 * f - 6), NameLabel->height());
+    ElideLabel(NameLabel, NameLabel->width());
 }
 
 void TPMChartBase::SetBckGndColor(TColor &c)

@@ -301,13 +301,15 @@ void TPMFileRec::UpdateCaption()
     if (s)
         line += "=" + GetSourceText();
     NameLabel->setText(QString::fromStdString(line));
+    PanelResize(this);
 }
 
 void TPMFileRec::PanelResize(QObject *)
 {
-    for (QLabel *label : {NameLabel, FileLabel})
-        if (label)
-            label->resize(width() - 3, label->height());
+    if (!FileLabel)
+        return;
+    FitTextLine(NameLabel, FrameWidth());
+    FitTextLine(FileLabel, FrameWidth(), Qt::ElideLeft);
 }
 
 void TPMFileRec::ShowCompileState()
@@ -387,7 +389,8 @@ void TPMFileRec::SetRowSource(std::string &s)
 void TPMFileRec::SetFileName(std::string &s)
 {
     FileName = s;
-    ShowFileNameIn(FileLabel, ShownFileName());
+    FileLabel->setText(ShownFileName());
+    PanelResize(this);
     if (FileFailed)
         ShowFileFailed(false);
     UpdateEditComp(this);

@@ -111,11 +111,8 @@ void TPMInOut::PanelResize(QObject *)
     InLabel->move(InLabel->x(), shift);
     OutLabel->move(OutLabel->x(), LineHeight + shift);
     IconImage->move(IconImage->x(), 7 + shift);
-    for (QLabel *label : {NameLabel, InLabel, OutLabel}) {
-        label->resize(width() - 3, label->height());
-        ElideLabel(label, width() - FrameWidth() - label->x());
-        TipWhenCut(label);
-    }
+    for (QLabel *label : {NameLabel, InLabel, OutLabel})
+        FitTextLine(label, FrameWidth());
 }
 
 void TPMInOut::ShowCompileState()

@@ -127,13 +127,15 @@ TPMLUT::TPMLUT(QWidget *owner) : TPMElement(owner), FDynaDef([this](double x) { 
 void TPMLUT::UpdateCaption()
 {
     NameLabel->setText(ShowDenom ? QString::fromStdString(GetDenomText()) : QString());
+    PanelResize(this);
 }
 
 void TPMLUT::PanelResize(QObject *)
 {
-    for (QLabel *label : {NameLabel, FileLabel})
-        if (label)
-            label->resize(width() - 3, label->height());
+    if (!FileLabel)
+        return;
+    FitTextLine(NameLabel, FrameWidth());
+    FitTextLine(FileLabel, FrameWidth(), Qt::ElideLeft);
 }
 
 void TPMLUT::ShowCompileState()
@@ -324,7 +326,8 @@ void TPMLUT::ReloadForView(std::string &s)
 void TPMLUT::SetFileName(std::string &s)
 {
     FileName = TrimmedName(s);
-    ShowFileNameIn(FileLabel, QString::fromStdString(FileName));
+    FileLabel->setText(QString::fromStdString(FileName));
+    PanelResize(this);
     QFile file(QString::fromStdString(TProjectFiles::ProjectFilePath(FileName)));
     ShowFileFailed(OpenTable(file) != nullptr);
     TEditPanel::RefreshMarks();

@@ -52,6 +52,18 @@ TFLSet *TPMPicture::LoadSet = nullptr;
 std::array<QPointer<QWidget>, TPMPicture::MaxPictures + 1> TPMPicture::FileRows;
 QPointer<TEEEIntPaar> TPMPicture::SizeRow;
 
+namespace {
+
+// The caption in the picture's top left corner ends as far from its right edge as
+// it begins from its left, elided, and takes the size of what it shows.
+void FitCaption(QLabel *caption)
+{
+    ElideLabel(caption, caption->parentWidget()->width() - 2 * caption->x());
+    caption->adjustSize();
+}
+
+} // namespace
+
 TPMPicture::TPMPicture(QWidget *owner) : TPMElement(owner)
 {
     ElementType = TypeCode;
@@ -100,13 +112,14 @@ void TPMPicture::SetInitVal(double &x)
 void TPMPicture::UpdateCaption()
 {
     NameLabel->setText(QString::fromStdString(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
-    NameLabel->adjustSize();
+    FitCaption(NameLabel);
 }
 
 // Runs within resize events: the edit proxy is renewed by whoever resized.
 void TPMPicture::PanelResize(QObject *)
 {
     ImagePanel->setGeometry(InsideFrame());
+    FitCaption(NameLabel);
     LayoutImage(CurrentIndex);
     ApplyViewMode();
     ShowSizeRows();
@@ -297,11 +310,10 @@ void TPMPicture::GetFont(TFont &f)
     GetControlFont(NameLabel, f);
 }
 
-// The caption label takes the size of its text in the new font.
 void TPMPicture::SetFont(TFont &f)
 {
     SetControlFont(NameLabel, f);
-    NameLabel->adjustSize();
+    FitCaption(NameLabel);
     UpdateEditComp(this);
 }
 

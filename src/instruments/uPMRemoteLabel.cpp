@@ -68,7 +68,6 @@ void TPMRemoteLabel::ShowText(const std::string &text)
 void TPMRemoteLabel::FitText()
 {
     ElideWrappedLabel(TextLabel);
-    TipWhenCut(TextLabel);
 }
 
 void TPMRemoteLabel::SetInitText(std::string &s)

@@ -250,19 +250,21 @@ void TPMTrayIcon::UpdateCaption()
 {
     const std::string &denom = GetDenomText();
     NameLabel->setText(ShowDenom ? QString::fromStdString(denom) : QString());
+    PanelResize(this);
 }
 
 void TPMTrayIcon::SourceChanged()
 {
     const std::string &source = GetSourceText();
     SourceLabel->setText(ShowSource && !source.empty() ? QString::fromStdString("=" + source) : QString());
+    PanelResize(this);
 }
 
 void TPMTrayIcon::PanelResize(QObject *)
 {
     for (QLabel *label : {NameLabel, SourceLabel})
         if (label)
-            label->resize(width() - 3, label->height());
+            FitTextLine(label, FrameWidth());
 }
 
 // In tray mode a click shows the window, so the output counts only then.

@@ -81,12 +81,15 @@ void TPMled::Refresh()
 void TPMled::UpdateCaption()
 {
     NameLabel->setText(QString::fromStdString(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+    PanelResize(this);
 }
 
 void TPMled::PanelResize(QObject *)
 {
-    if (NameLabel)
-        NameLabel->setGeometry(InsideFrame());
+    if (!NameLabel)
+        return;
+    NameLabel->setGeometry(InsideFrame());
+    ElideLabel(NameLabel, NameLabel->width());
 }
 
 void TPMled::ShowColorEntries()
@@ -133,7 +136,11 @@ void TPMled::SetLedColor(int i, TColor &c)
 }
 
 void TPMled::GetFont(TFont &f) { GetControlFont(NameLabel, f); }
-void TPMled::SetFont(TFont &f) { SetFontOf(NameLabel, f); }
+void TPMled::SetFont(TFont &f)
+{
+    SetFontOf(NameLabel, f);
+    PanelResize(this);
+}
 
 void TPMled::BuildListing()
 {

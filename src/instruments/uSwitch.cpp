@@ -44,7 +44,7 @@ QString TSwitch::ShownCaption() const
 
 void TSwitch::UpdateTip()
 {
-    setToolTip(ShownCaption() == FCaption ? QString() : FCaption);
+    TipWhenCut(this, ShownCaption(), FCaption);
 }
 
 void TSwitch::resizeEvent(QResizeEvent *)

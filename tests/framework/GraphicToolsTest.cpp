@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -188,6 +189,47 @@ TEST(GraphicTools, ACaptionGivesWayToItsNumberWhichIsNeverCut)
         EXPECT_EQ(FittedNumber(QStringLiteral("173.72V"), font, c.room), c.mark) << c.room;
         EXPECT_TRUE(line.Caption.isEmpty()) << c.room;
         EXPECT_EQ(line.CaptionWidth, 0);
+    }
+}
+
+// Elided at its end, or at its start for a file name whose end matters, a text
+// gives up a number whole or keeps it whole: "#12…" for "#128" reads as another
+// channel, "…5.dat" for "12.5.dat" as another file. Every width from nothing to
+// the whole text is tried.
+TEST(GraphicTools, ElisionNeverCutsANumber)
+{
+    QFont font;
+    const QChar ellipsis(0x2026);
+    const struct {
+        QString text;
+        Qt::TextElideMode mode;
+        QStringList numbers; // as each may show, whole
+    } cases[] = {
+        {"Pumpe =>#128", Qt::ElideRight, {"#128"}},
+        {"Druck=#12+#130*2,5", Qt::ElideRight, {"#12", "#130", "2,5"}},
+        {"messung-128.dat", Qt::ElideLeft, {"128"}},
+        {"log12.5.dat", Qt::ElideLeft, {"12.5"}},
+    };
+    static const QRegularExpression number(QStringLiteral("#?\\d+([.,]\\d+)?"));
+    for (const auto &c : cases) {
+        const int whole = GetTextWidth(c.text, font);
+        bool elidedWithText = false;
+        for (int width = 0; width <= whole; ++width) {
+            const QString shown = ElideText(c.text, font, width, c.mode);
+            const std::string where = c.text.toStdString() + " in " + std::to_string(width) + ": " + shown.toStdString();
+            EXPECT_LE(GetTextWidth(shown, font), width) << where;
+            if (shown == c.text || shown.isEmpty())
+                continue;
+            const QString kept = c.mode == Qt::ElideRight ? shown.chopped(1) : shown.sliced(1);
+            EXPECT_TRUE(c.mode == Qt::ElideRight ? shown.endsWith(ellipsis) && c.text.startsWith(kept)
+                                                 : shown.startsWith(ellipsis) && c.text.endsWith(kept))
+                << where;
+            for (auto it = number.globalMatch(kept); it.hasNext();)
+                EXPECT_TRUE(c.numbers.contains(it.next().captured())) << where;
+            elidedWithText = elidedWithText || !kept.isEmpty();
+        }
+        EXPECT_TRUE(elidedWithText) << c.text.toStdString();
+        EXPECT_EQ(ElideText(c.text, font, whole, c.mode), c.text);
     }
 }
 

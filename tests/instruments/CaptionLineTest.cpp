@@ -1,7 +1,6 @@
 // Captions and texts of the instruments: a text too long for its place is elided,
 // never cut at the frame or a face's edge, where a cut channel reads as another
-// ("=#1" for "=#12"); where it is what the instrument shows, it shows whole as the
-// tooltip.
+// ("=#1" for "=#12"), and shows whole as the tooltip.
 
 #include "InstrumentFixture.h"
 #include "uPMBargraph.h"
@@ -32,7 +31,6 @@ struct TCaptionCase {
     const char *what;
     std::function<QLabel *()> make; // the instrument's caption line
     QString whole;
-    bool content = false; // the line is what the instrument shows: cut, it shows whole as the tooltip
 };
 
 } // namespace
@@ -83,7 +81,7 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
          [&] { return Named(TPMBeep::ElemCreate(), "Alarm Kessel", "#12+#13")->SourceLabel; }, "=#12+#13"},
         {"forwarder's name",
          [&] { return Named(TPMInOut::ElemCreate(), "Sehr langer Instrumentname", "#12")->NameLabel; },
-         "Sehr langer Instrumentname", true},
+         "Sehr langer Instrumentname"},
         {"forwarder's output",
          [&] {
              TPMInOut *f = Named(TPMInOut::ElemCreate(), "Weiter", "#12");
@@ -91,7 +89,7 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
              f->SetOutSource(out);
              return f->OutLabel;
          },
-         "#567", true},
+         "#567"},
     };
     for (const TCaptionCase &c : cases) {
         QLabel *line = c.make();
@@ -105,7 +103,7 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
             EXPECT_TRUE(WholeOrElided(shown, c.whole)) << where << ": \"" << shown.toStdString() << "\"";
             EXPECT_LE(line->x() + GetTextWidth(shown, line->font()), std::min(line->geometry().right() + 1, width))
                 << where;
-            EXPECT_EQ(line->toolTip(), c.content && shown != c.whole ? c.whole : QString()) << where;
+            EXPECT_EQ(line->toolTip(), shown != c.whole ? c.whole : QString()) << where;
             // As painted: nothing of the text on the frame beside it.
             const QRect frame(width - e->FrameWidth(), line->y(), e->FrameWidth(), line->height());
             EXPECT_EQ(InkIn(Painted(e), frame), 0) << where;

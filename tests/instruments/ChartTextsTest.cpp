@@ -5,85 +5,9 @@
 // one, and never over another mark's text.
 
 #include "ListingFixture.h"
+#include "TextRecorder.h"
 #include "uPMTimeChart.h"
 #include "uPMXYChart.h"
-
-#include <QPaintEngine>
-#include <QPainter>
-#include <QTextItem>
-
-#include <climits>
-
-namespace {
-
-// A paint device that keeps the texts painted on it, each with the box its
-// glyphs take, and the lines, and draws nothing else.
-class TTextRecorder : public QPaintDevice {
-public:
-    struct TText {
-        QString Text;
-        QRectF Box;
-    };
-
-    explicit TTextRecorder(QSize size) : FSize(size), FEngine(*this) {}
-    QPaintEngine *paintEngine() const override { return &FEngine; }
-    std::vector<TText> Texts;
-    std::vector<QLineF> Lines;
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        constexpr int Dpi = 96; // the offscreen screen's, which the chart measures its texts with
-        switch (m) {
-        case PdmWidth: return FSize.width();
-        case PdmHeight: return FSize.height();
-        case PdmWidthMM: return FSize.width() * 254 / (10 * Dpi);
-        case PdmHeightMM: return FSize.height() * 254 / (10 * Dpi);
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return Dpi;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    class TEngine : public QPaintEngine {
-    public:
-        explicit TEngine(TTextRecorder &owner) : QPaintEngine(AllFeatures), FOwner(owner) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        Type type() const override { return User; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath &) override {}
-        void drawLines(const QLineF *lines, int n) override
-        {
-            for (int i = 0; i < n; ++i)
-                FOwner.Lines.push_back(painter()->worldTransform().map(lines[i]));
-        }
-        void drawTextItem(const QPointF &at, const QTextItem &item) override
-        {
-            const QFontMetricsF fm(item.font());
-            const QRectF box(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(item.text()), fm.height());
-            FOwner.Texts.push_back({item.text(), painter()->worldTransform().mapRect(box)});
-        }
-
-    private:
-        TTextRecorder &FOwner;
-    };
-
-    QSize FSize;
-    mutable TEngine FEngine;
-};
-
-} // namespace
 
 class ChartTexts : public Listings {
 protected:

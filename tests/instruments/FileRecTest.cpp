@@ -239,7 +239,7 @@ TEST_F(FileRecorder, AFileOutsideTheProjectFolderIsEmptiedOnlyWhenConfirmed)
     TPMFileRec *r = NewRecorder({"#3"});
     std::string name = other.path().toStdString() + "/sub/../kept.txt";
     r->SetFileName(name);
-    EXPECT_EQ(r->FileLabel->text().toStdString(), kept);
+    EXPECT_EQ(FullText(r->FileLabel).toStdString(), kept);
     CompileAll();
 
     TPMElement::StartAll(); // opening a file never asks

@@ -110,14 +110,14 @@ TEST_F(Led, CaptionShowsNameAndFormulaAsPlainText)
         bool d = c.denom, s = c.source;
         led->SetShowDenom(d);
         led->SetShowSource(s);
-        EXPECT_EQ(led->NameLabel->text(), c.caption);
+        EXPECT_EQ(FullText(led->NameLabel), c.caption);
     }
     std::string markup = "<b>P</b>";
     bool on = true;
     led->SetDenom(markup);
     led->SetShowDenom(on);
     EXPECT_EQ(led->NameLabel->textFormat(), Qt::PlainText);
-    EXPECT_EQ(led->NameLabel->text(), "<b>P</b>");
+    EXPECT_EQ(FullText(led->NameLabel), "<b>P</b>");
     int frame = 10;
     led->SetFrameWidth(frame);
     EXPECT_EQ(led->NameLabel->geometry(), QRect(10, 10, 30, 30));
@@ -189,7 +189,7 @@ TEST_F(LedSets, ReadBackAndCopyKeepEverySavedValue)
     EXPECT_NE(SavedText(led).find("\nledColor4 "), std::string::npos);
     auto *loaded = static_cast<TPMled *>(LoadedCopy(led));
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->NameLabel->text(), "Pumpe=#4");
+    EXPECT_EQ(FullText(loaded->NameLabel), "Pumpe=#4");
     EXPECT_EQ(Shown(loaded, 3), 0x102033u);
 }
 
