@@ -1,11 +1,10 @@
 #include "uCompareTimer.h"
 
-#include "uTrace.h"
+#include "uMakeThread.h"
 #include "uVirtualTickCount64.h"
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 
 namespace {
 constexpr int IdleWaitMs = 100;
@@ -28,15 +27,7 @@ TCompareTimer::~TCompareTimer()
 
 bool TCompareTimer::MakeThread()
 {
-    if (FThread.joinable())
-        return true;
-    try {
-        FThread = std::thread([this] { Execute(); });
-        return true;
-    } catch (const std::system_error &E) {
-        TraceValue("TCompareTimer: thread not made", E.what());
-        return false;
-    }
+    return FThread.joinable() || ::MakeThread(FThread, [this] { Execute(); }, "TCompareTimer");
 }
 
 bool TCompareTimer::SetEnabled(bool Value)

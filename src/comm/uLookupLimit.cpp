@@ -1,8 +1,9 @@
 #include "uLookupLimit.h"
 
+#include "uMakeThread.h"
+
 #include <deque>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -22,12 +23,11 @@ TState &State() {
 
 // A thread the system cannot make is a failure to report, not a reason to end the program.
 bool StartDetached(std::function<void()> Body) {
-  try {
-    std::thread(std::move(Body)).detach();
-    return true;
-  } catch (const std::system_error &) {
+  std::thread Thread;
+  if (!MakeThread(Thread, std::move(Body), "Name lookup"))
     return false;
-  }
+  Thread.detach();
+  return true;
 }
 
 void Finished() {

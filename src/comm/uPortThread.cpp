@@ -1,19 +1,10 @@
 #include "uPortThread.h"
 
+#include "uMakeThread.h"
 #include "uTrace.h"
 
-#include <system_error>
-
 bool TPortThread::Create() {
-  if (Thread.joinable())
-    return true;
-  try {
-    Thread = std::thread([this] { Run(); });
-    return true;
-  } catch (const std::system_error &E) {
-    TraceValue("Thread not made:", E.what());
-    return false;
-  }
+  return Thread.joinable() || MakeThread(Thread, [this] { Run(); }, "Port thread");
 }
 
 void TPortThread::Run() {

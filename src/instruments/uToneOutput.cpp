@@ -7,10 +7,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 #include <unistd.h>
 
 #ifdef PELMORA_HAVE_ALSA
+#include "uMakeThread.h"
+
 #include <alsa/asoundlib.h>
 #endif
 
@@ -225,11 +226,7 @@ TAlsaToneOutput::TAlsaToneOutput(std::string device) : FDevice(std::move(device)
 {
     snd_lib_error_set_handler(&QuietAlsa);
     // Without its thread the tone stays silent, as without a device.
-    try {
-        FThread = std::thread([this] { Run(); });
-    } catch (const std::system_error &e) {
-        TraceValue("TAlsaToneOutput: thread not made, the tone stays silent", e.what());
-    }
+    MakeThread(FThread, [this] { Run(); }, "TAlsaToneOutput (the tone stays silent)");
 }
 
 TAlsaToneOutput::~TAlsaToneOutput()
