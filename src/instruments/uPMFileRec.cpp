@@ -293,23 +293,30 @@ void TPMFileRec::StreamStop()
 
 void TPMFileRec::UpdateCaption()
 {
-    const bool n = ShowDenom && !GetDenomText().empty();
-    const bool s = ShowSource && !GetSourceText().empty();
-    std::string line;
-    if (n)
-        line = GetDenomText();
-    if (s)
-        line += "=" + GetSourceText();
-    NameLabel->setText(QString::fromStdString(line));
     PanelResize(this);
 }
 
+QString TPMFileRec::NameLine() const
+{
+    std::string line;
+    if (ShowDenom)
+        line = GetDenomText();
+    if (ShowSource && !GetSourceText().empty())
+        line += "=" + GetSourceText();
+    return QString::fromStdString(line);
+}
+
+// Too low for both lines, the icon keeps the file beside it and not the name;
+// a first line that names the recorded channel is not left out but takes the file
+// after it.
 void TPMFileRec::PanelResize(QObject *)
 {
     if (!FileLabel)
         return;
-    FitTextLine(NameLabel, FrameWidth());
-    FitTextLine(FileLabel, FrameWidth(), Qt::ElideLeft);
+    const bool channel = ShowSource && !GetSourceText().empty();
+    TTextLine file{FileLabel, 3, ShownFileName()};
+    file.Mode = Qt::ElideLeft;
+    StackTextLines({{NameLabel, 28, NameLine(), !channel}, file}, FrameWidth(), 28);
 }
 
 void TPMFileRec::ShowCompileState()
@@ -389,7 +396,6 @@ void TPMFileRec::SetRowSource(std::string &s)
 void TPMFileRec::SetFileName(std::string &s)
 {
     FileName = s;
-    FileLabel->setText(ShownFileName());
     PanelResize(this);
     if (FileFailed)
         ShowFileFailed(false);

@@ -93,6 +93,8 @@ public:
     // The file name as the caption shows it: a name in the project folder as
     // given, any other with its full path, so the user sees where it writes.
     QString ShownFileName() const;
+    // The name and the recorded channel, as the first line shows them.
+    QString NameLine() const;
 
     QLabel *NameLabel = nullptr;
     QLabel *FileLabel = nullptr;

@@ -1,7 +1,6 @@
 #include "uPMNumericOut.h"
 
 #include "uConvert.h"
-#include "uPMStringSend.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
 #include "uTerminal.h"
@@ -10,8 +9,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <algorithm>
 
 namespace upmnumericout {
@@ -40,25 +37,9 @@ QLabel *CreateSideLabel(QWidget *parent, Qt::Alignment align)
 
 } // namespace
 
-TNumberField::TNumberField(QWidget *parent) : QLineEdit(QStringLiteral("0"), parent)
+TNumberField::TNumberField(QWidget *parent) : TSendField(QStringLiteral("0"), parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-QRect TNumberField::Contents() const
-{
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-}
-
-// The line of text is centred in the contents, 2 pixels in from either side.
-QRect TNumberField::TextArea() const
-{
-    const QRect contents = Contents();
-    const int lineHeight = fontMetrics().height();
-    return QRect(contents.x() + 2, contents.y() + (contents.height() - lineHeight + 1) / 2, contents.width() - 4,
-                 lineHeight);
 }
 
 // Shown, and the cursor's pixels after it.
@@ -73,16 +54,24 @@ int TNumberField::NeededWidth() const
 }
 
 // The mark ends 2 pixels before the text area's end, where the cursor would follow.
-int TNumberField::MarkWidth() const
+int TNumberField::MarkWidth(qsizetype signs) const
 {
-    return WidthFor(NumberOverflowMark, 2);
+    return WidthFor(NumberOverflowMark.first(signs), 2);
 }
 
+bool TNumberField::ShowsWhole() const
+{
+    return NeededWidth() <= width() && TSendField::ShowsWhole();
+}
+
+// The mark, or as many of its signs as fit, stands for the number; a field too
+// low for them shows nothing.
 QString TNumberField::ShownText() const
 {
-    if (hasFocus() || NeededWidth() <= width())
+    if (hasFocus() || ShowsWhole())
         return text();
-    return FittedOverflowMark(font(), TextArea().width() - 2);
+    const QString mark = FittedOverflowMark(font(), TextArea().width() - 2);
+    return FitsInHeight(mark) ? mark : QString();
 }
 
 // The sign and the first digit.
@@ -103,27 +92,19 @@ bool TNumberField::StartScrolledOut()
     return cursorPositionAt(QPoint(area.x() + textMargins().left(), area.center().y())) > 0;
 }
 
-// The mark stands where a right-aligned text of its own would: its last pixel 2
-// before the text area's end, where the cursor would follow. While the text's
-// start is scrolled out, the line keeps room before the text for the pinned start;
-// where it scrolls is known only once QLineEdit has painted, so a change of that
-// room paints the line once more.
+// While the text's start is scrolled out, the line keeps room before the text for
+// the pinned start; where it scrolls is known only once QLineEdit has painted, so a
+// change of that room paints the line once more.
 void TNumberField::paintEvent(QPaintEvent *event)
 {
     const QString shown = ShownText();
-    const QRect area = TextArea();
-    const int baseline = area.y() + fontMetrics().ascent();
     if (shown != text()) {
-        QPainter p(this);
-        QStyleOptionFrame panel;
-        initStyleOption(&panel);
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-        p.setClipRect(Contents());
-        p.setPen(palette().color(foregroundRole()));
-        p.drawText(QPoint(area.right() - 1 - GetTextWidth(shown, font()), baseline), shown);
+        PaintInstead(shown);
         return;
     }
     QLineEdit::paintEvent(event);
+    const QRect area = TextArea();
+    const int baseline = area.y() + fontMetrics().ascent();
     const QString pinned = PinnedStart();
     const int room = !pinned.isEmpty() && StartScrolledOut() ? GetTextWidth(pinned, font()) + 2 : 0;
     if (room != textMargins().left()) {
@@ -181,35 +162,37 @@ void TPMNumericOut::UpdateCaption()
     if (ShowSource && !GetSourceText().empty())
         caption += GetSourceText() + "=";
     NameLabel->setText(QString::fromStdString(caption));
-    if (ShowUnit) {
-        UnitWidth = GetTextWidth(QString::fromStdString(UnitText), UnitLabel->font());
-        UnitLabel->setText(QString::fromStdString(UnitText));
-    } else {
-        UnitWidth = 0;
-        UnitLabel->clear();
-    }
+    UnitWidth = ShowUnit ? GetTextWidth(QString::fromStdString(UnitText), UnitLabel->font()) : 0;
     PanelResize(this);
 }
 
 // The name gives way, elided, only where that lets the field show its whole number.
 // A number too wide for the line even without the name shows the overflow mark,
 // and the name keeps the room it has beside the mark, so that senders side by side
-// can still be told apart.
+// can still be told apart. The unit gives way after the name, whole, where the
+// field beside it could show neither the number nor a sign of the mark. A name or
+// unit too high for the line gives way too.
 void TPMNumericOut::PanelResize(QObject *)
 {
     const int f = FrameWidth(), w = width(), h = height();
     const int side = h - 2 * f;
     SendButton->setGeometry(w - f - side, f, side, side);
-    UnitLabel->setGeometry(w - f - 3 - UnitWidth - side, f + 3, UnitWidth, h - 2 * f - 3);
-    const int editRight = UnitWidth < 1 ? w - f - side : UnitLabel->x() - 5;
-    const int whole = Edit->NeededWidth();
-    const int fieldNeeds = whole <= editRight - f ? whole : Edit->MarkWidth();
+    const int lineRight = w - f - side;
+    UnitLabel->setGeometry(lineRight - 3 - UnitWidth, f + 3, UnitWidth, h - 2 * f - 3);
+    const QString unit = QString::fromStdString(UnitText);
+    const int whole = Edit->NeededWidth(), mark = Edit->MarkWidth();
+    const int besideUnit = UnitLabel->x() - 5 - f;
+    const bool unitShown = UnitWidth > 0 && FitsInHeight(UnitLabel, unit) &&
+                           std::min(whole, Edit->MarkWidth(1)) <= besideUnit;
+    UnitLabel->setText(unitShown ? unit : QString());
+    const int editRight = unitShown ? UnitLabel->x() - 5 : lineRight;
+    const int fieldNeeds = whole <= editRight - f ? whole : mark;
+    NameLabel->setGeometry(f + 3, f + 3, NameLabel->width(), h - 2 * f - 3);
     const int nameWidth = ElideLabel(NameLabel, editRight - fieldNeeds - (f + 3) - 5);
-    NameLabel->setGeometry(f + 3, f + 3, nameWidth, h - 2 * f - 3);
+    NameLabel->resize(nameWidth, NameLabel->height());
     const int editLeft = nameWidth < 1 ? f : NameLabel->x() + nameWidth + 5;
     Edit->setGeometry(editLeft, f, std::max(0, editRight - editLeft), h - 2 * f);
-    // A number too wide for the field shows whole as the field's tooltip.
-    Edit->setToolTip(Edit->NeededWidth() > Edit->width() ? Edit->text() : QString());
+    Edit->ShowWholeAsTip();
     ShowSendGlyph(SendButton);
 }
 

@@ -5,8 +5,8 @@
 
 #include "uFileLoader.h"
 #include "uPMControls.h"
+#include "uPMStringSend.h"
 
-#include <QLineEdit>
 #include <string>
 
 class QLabel;
@@ -20,15 +20,17 @@ extern const TResString snumotitel, snumonatval, snumodescr;
 // mark, never a part of the number, which would read as another number; while it
 // is edited it scrolls, and its first signs stay in view before the part scrolled
 // out, so that a long negative number never reads as a positive one.
-class TNumberField : public QLineEdit {
+class TNumberField : public TSendField {
 public:
     explicit TNumberField(QWidget *parent);
     // Pixels the field needs to show its whole text.
     int NeededWidth() const;
-    // Pixels the field needs to show the whole overflow mark.
-    int MarkWidth() const;
+    // Pixels the field needs to show the overflow mark, or its first Signs.
+    int MarkWidth(qsizetype signs = NumberOverflowMark.size()) const;
+    // Whether the field shows its whole text, in width and in height.
+    bool ShowsWhole() const override;
     // What the field shows: its text, or the overflow mark that stands for it.
-    QString ShownText() const;
+    QString ShownText() const override;
     // The first signs of the number that stay in view while it is edited and its
     // start is scrolled out, with the mark of what is left out; empty while the
     // whole text fits.
@@ -38,11 +40,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Where the field draws its text, as QLineEdit lays it out: within its
-    // contents, the style's inner rectangle. While the start is pinned, the
-    // scrolling text begins after the room kept for it at the area's left.
-    QRect Contents() const;
-    QRect TextArea() const;
     int WidthFor(const QString &shown, int cursor) const;
     // Whether the text's first sign lies left of what the line shows.
     bool StartScrolledOut();

@@ -6,10 +6,9 @@
 // shows, and how it shortens them, is its own affair; a class added to the
 // program is scanned with the others.
 
-#include "PictureFixture.h"
+#include "InstrumentScan.h"
 #include "TextRecorder.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <string>
 
@@ -22,57 +21,10 @@ const std::pair<const char *, const char *> Captions[] = {
     {"outSource", "\"#999\""},   {"file", "\"record.dat\""},   {"filename", "\"record.dat\""},
     {"initVal", "\"Pumpe =#128\""},
 };
-const QStringList ChannelNumbers = {QStringLiteral("#128"), QStringLiteral("#999")};
-const QChar Ellipsis(0x2026);
-
-// A text that shows a part of Word, told by Sign, shows it whole, or elided: the
-// part beside an ellipsis that stands for the rest of it.
-bool WholeOrElidedWord(const QString &text, const QString &word, const QString &sign)
-{
-    const qsizetype at = text.indexOf(sign);
-    if (at < 0 || text.contains(word))
-        return true;
-    const qsizetype end = text.indexOf(Ellipsis, at);
-    const bool endElided = end >= 0 && word.startsWith(text.sliced(at, end - at));
-    const qsizetype start = text.lastIndexOf(Ellipsis, at);
-    const bool startElided = start >= 0 && word.endsWith(text.sliced(start + 1));
-    return endElided || startElided;
-}
-
-// The channel numbers a text shows: a "#" and the digits after it, or a "#" that
-// an ellipsis follows. A "#" followed by neither is the mark of a number too wide
-// for its room.
-QStringList ChannelsIn(const QString &text)
-{
-    static const QRegularExpression channel(QStringLiteral("#(\\d+|%1)").arg(Ellipsis));
-    QStringList found;
-    for (auto it = channel.globalMatch(text); it.hasNext();)
-        found << it.next().captured();
-    return found;
-}
 
 } // namespace
 
-class CaptionScan : public PictureFolderTest {
-protected:
-    // The instrument takes Width: through its size where it has one, else, as
-    // one sized by its picture, through a face picture of that width.
-    void SizeTo(TPMElement *e, int width)
-    {
-        e->SetSizeX(width);
-        if (e->width() == width)
-            return;
-        for (const auto &entry : e->PMFileLoadSet->Entries())
-            if (entry->Key.starts_with("fileImage")) {
-                const int f = e->FrameWidth();
-                const QString picture = QStringLiteral("face%1.png").arg(width);
-                WritePicture(picture.toStdString(), std::max(1, width - 2 * f), std::max(1, e->height() - 2 * f),
-                             Qt::lightGray);
-                entry->ReadValue(e, ('"' + picture + '"').toStdString());
-                return;
-            }
-    }
-};
+using CaptionScan = InstrumentScan;
 
 TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEveryWidth)
 {
@@ -82,17 +34,11 @@ TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEveryWidth)
         SCOPED_TRACE(name);
         TPMElement *e = TPMElement::CreateByClassName(name);
         ASSERT_NE(e, nullptr);
-        for (const auto &entry : e->PMFileLoadSet->Entries()) {
-            if (entry->Key.starts_with("show"))
-                entry->ReadValue(e, "true");
-            for (const auto &[key, text] : Captions)
-                if (entry->Key == key)
-                    entry->ReadValue(e, text);
-        }
+        GiveTexts(e, Captions);
         int reached = 0;
         bool named = false;
         for (int width = 10; width <= 200; ++width) {
-            SizeTo(e, width);
+            SizeTo(e, width, e->height());
             reached = std::max(reached, e->width());
             QStringList tips;
             for (const QWidget *w : e->findChildren<QWidget *>())

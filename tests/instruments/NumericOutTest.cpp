@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include "InstrumentScan.h"
 #include "SaveSetHelpers.h"
 #include "uEditMode.h"
 #include "uPMNumericOut.h"
@@ -381,4 +382,41 @@ TEST_F(NumericOut, SaveSetKeepsEveryValue)
     EXPECT_EQ(loaded->Edit->text(), "1e3");
     EXPECT_EQ(loaded->UnitLabel->text(), "bar");
     EXPECT_EQ(loaded->UnitLabel->font().pointSize(), 14);
+}
+
+// The unit gives way after the name, whole, where the field beside it could show
+// neither the number nor a sign of the mark, and the name and the unit give way
+// where they are too high for the line: at 60 pixels the unit no longer stands
+// over the frame with a field of no width beside it, and in a large font it is not
+// cut at its foot. Whatever shows stands whole inside the frame.
+TEST_F(NumericOut, AUnitGivesWayAfterTheNameAndNeverStandsOnTheFrame)
+{
+    struct TCase {
+        int width, points;
+        bool unit;
+    };
+    const TCase cases[] = {{400, 9, true}, {200, 9, true}, {60, 9, false}, {200, 24, false}, {400, 24, false}};
+    const QString number = "-1234567890123.25";
+    for (const TCase &c : cases) {
+        const std::string where = std::to_string(c.width) + " px, " + std::to_string(c.points) + " pt";
+        TPMNumericOut *n = NewNumberSender("#128", number);
+        std::string name = "Pumpe", unit = "n³/h";
+        bool on = true;
+        n->SetDenom(name);
+        n->SetUnit(unit);
+        n->SetShowName(on);
+        n->SetShowSource(on);
+        n->SetShowUnit(on);
+        TFont font{n->Edit->font(), 0};
+        font.Font.setPointSize(c.points);
+        n->SetFont(font);
+        n->resize(c.width, 40);
+        EXPECT_EQ(n->UnitLabel->text(), c.unit ? "n³/h" : "") << where;
+        EXPECT_FALSE(n->Edit->ShownText().isEmpty()) << where;
+        EXPECT_GE(n->Edit->x(), n->FrameWidth()) << where;
+        const auto texts = ExpectTextsWholeInHeight(n, where);
+        EXPECT_EQ(std::any_of(texts.begin(), texts.end(), [](const auto &t) { return t.Text == "n³/h"; }), c.unit)
+            << where;
+        delete n;
+    }
 }

@@ -19,6 +19,7 @@ public:
         QString Text;
         QRectF Box;  // in the device's pixels
         QRectF Clip; // what of the device the text may show in
+        QRectF Ink;  // what its glyphs cover, in the device's pixels
     };
 
     explicit TTextRecorder(QSize size) : FSize(size), FEngine(*this) {}
@@ -84,7 +85,8 @@ private:
                 clip &= QRectF(systemClip().boundingRect());
             if (painter()->hasClipping())
                 clip &= toDevice.mapRect(painter()->clipBoundingRect());
-            FOwner.Texts.push_back({item.text(), toDevice.mapRect(box), clip});
+            const QRectF ink = fm.tightBoundingRect(item.text()).translated(at);
+            FOwner.Texts.push_back({item.text(), toDevice.mapRect(box), clip, toDevice.mapRect(ink)});
         }
 
     private:
