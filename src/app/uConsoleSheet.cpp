@@ -202,19 +202,28 @@ void TCons::ShowText(std::string_view piece)
         return;
     if (RecActive && RecOpen) {
         FRecordLine += piece;
-        if (FRecordLine.size() >= MaxRecordLine)
+        if (FRecordLine.size() >= MaxLine)
             EndRecordLine();
     }
-    if (Active)
+    if (Active) {
         (FMemo.NewLines.empty() ? FMemo.LastLine : FMemo.NewLines.back()) += MemoText(piece);
+        FMemoLineBytes += piece.size();
+        if (FMemoLineBytes >= MaxLine)
+            NewMemoLine();
+    }
 }
 
 void TCons::NewLine()
 {
     if (RecActive && RecOpen)
         EndRecordLine();
-    if (!Active)
-        return;
+    if (Active)
+        NewMemoLine();
+}
+
+void TCons::NewMemoLine()
+{
+    FMemoLineBytes = 0;
     FMemo.NewLines.emplace_back();
     if (FMemo.NewLines.size() >= std::size_t(MemoLines))
         FMemo.Replaced = true;
@@ -291,6 +300,7 @@ void TCons::ScrollToEnd()
 void TCons::ClearView()
 {
     FSheet->Memo1->setPlainText(QStringLiteral(" "));
+    FMemoLineBytes = 0;
     TextBuffer.Clear();
 }
 

@@ -5,6 +5,7 @@
 
 #include "uEditMode.h"
 #include "uGlobalSettings.h"
+#include "uGraphicTools.h"
 #include "uHubLink.h"
 #include "uInit.h"
 #include "uMain.h"
@@ -40,7 +41,7 @@ const TResString sfilefilter("ufilehandling.sfilefilter", "Pelmora Projekt");
 TFileHandling *FileHandling = nullptr;
 
 std::function<void(const QString &)> TFileHandling::ShowError = [](const QString &Text) {
-    QMessageBox::warning(MainForm, QStringLiteral("Pelmora"), Text);
+    ShowPlainMessage(MainForm, QMessageBox::Warning, QStringLiteral("Pelmora"), Text);
 };
 
 namespace {

@@ -182,7 +182,7 @@ void SetBackground(QWidget *w, TColor c)
 
 QLabel *RowLabel(QWidget *row, int x, int y, int w, int h)
 {
-    auto *l = new QLabel(row);
+    QLabel *l = CreatePlainLabel(row, Qt::AlignLeft | Qt::AlignVCenter);
     l->setGeometry(x, y, w, h);
     return l;
 }

@@ -381,7 +381,7 @@ void TMainForm::BuildTopStrip()
         auto *b = Named(new TIconButton(Menue), i.name);
         b->setGeometry(x, 0, 29, 29);
         b->SetPicture(Icon(i.icon, 54));
-        b->setToolTip(Text(i.name, "hint"));
+        SetPlainToolTip(b, Text(i.name, "hint"));
         b->SetColor(Qt::white);
         connect(b, &TIconButton::clicked, this, i.handler);
         *i.field = b;
@@ -406,7 +406,7 @@ void TMainForm::BuildTopStrip()
     IconButtonExtras = Named(new TIconButton(Menue), "IconButtonExtras");
     IconButtonExtras->setGeometry(974 - 29, 0, 29, 29);
     IconButtonExtras->SetPicture(Icon("extras", 54));
-    IconButtonExtras->setToolTip(Text("IconButtonExtras", "hint"));
+    SetPlainToolTip(IconButtonExtras, Text("IconButtonExtras", "hint"));
     IconButtonExtras->SetColor(Qt::white);
     Anchor(IconButtonExtras, Qt::RightEdge | Qt::TopEdge);
     connect(IconButtonExtras, &TIconButton::clicked, this, [this] {

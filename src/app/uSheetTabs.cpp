@@ -1,5 +1,6 @@
 #include "uSheetTabs.h"
 
+#include "uGraphicTools.h"
 #include "uLangStrings.h"
 #include "uSheet.h"
 #include "uShellHooks.h"
@@ -161,7 +162,7 @@ QString TTab::ShownCaption() const
 
 void TTab::FitToolTip()
 {
-    setToolTip(ShownCaption() == FCaption ? QString() : FCaption);
+    TipWhenCut(this, ShownCaption(), FCaption);
 }
 
 void TTab::PaintSelected(QPainter &p, int h)

@@ -181,7 +181,9 @@ void TEEEintrag::FitTexts()
 
 QLabel *TEEEintrag::NewLabel(QRect bounds, const QString &text)
 {
-    auto *label = new TRowLabel(text, this);
+    auto *label = new TRowLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setGeometry(bounds);
     return label;
 }

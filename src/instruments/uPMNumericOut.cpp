@@ -1,6 +1,7 @@
 #include "uPMNumericOut.h"
 
 #include "uConvert.h"
+#include "uGraphicTools.h"
 #include "uPMStringSend.h"
 #include "uPropertyEditor.h"
 #include "uSendAnim.h"
@@ -209,7 +210,7 @@ void TPMNumericOut::PanelResize(QObject *)
     const int editLeft = nameWidth < 1 ? f : NameLabel->x() + nameWidth + 5;
     Edit->setGeometry(editLeft, f, std::max(0, editRight - editLeft), h - 2 * f);
     // A number too wide for the field shows whole as the field's tooltip.
-    Edit->setToolTip(Edit->NeededWidth() > Edit->width() ? Edit->text() : QString());
+    SetPlainToolTip(Edit, Edit->NeededWidth() > Edit->width() ? Edit->text() : QString());
     ShowSendGlyph(SendButton);
 }
 

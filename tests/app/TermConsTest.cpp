@@ -957,6 +957,50 @@ TEST_F(TermConsPages, ATickGivesWhatTheTextsOneByOneGive)
     }
 }
 
+// A line the device never ends is broken in the memo where the record file
+// breaks it, once it holds MaxLine bytes: neither holds a line without end,
+// and the memo's lines are the record's, whether the texts came one by one or
+// all to one tick.
+TEST_F(TermConsPages, ALineTheDeviceNeverEndsIsBrokenInTheMemoWhereTheRecordBreaksIt)
+{
+    constexpr std::size_t PieceBytes = 4000;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 3 * TCons::MaxLine / PieceBytes; ++i)
+        texts.push_back("S" + std::string(PieceBytes, char('a' + i % 26)));
+    texts.push_back("S\\n");
+    MainForm->CheckBoxConsActive->setChecked(true);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    for (const bool oneTick : {false, true}) {
+        SCOPED_TRACE(oneTick ? "all to one tick" : "one by one");
+        Cons->RecFile = oneTick ? "tick.txt" : "each.txt";
+        Cons->ClearView();
+        HubConnect();
+        ASSERT_TRUE(Cons->RecOpen);
+        for (const std::string &text : texts)
+            oneTick ? void(Cons->AddText(text)) : Cons->ProcessText(text);
+        Cons->Flush();
+        HubDisconnect();
+        const QStringList record = QString::fromUtf8(RecordAfterHeader(Cons->RecordFileName())).split(u'\n');
+        QStringList memo = MemoLines(Cons->Sheet()->Memo1);
+        ASSERT_TRUE(memo.front().startsWith(u' ')) << "the cleared memo's blank";
+        memo.front().remove(0, 1);
+        // Lengths first: a failure shows them, not the lines.
+        auto lengths = [](const QStringList &lines) {
+            std::vector<qsizetype> n;
+            for (const QString &line : lines)
+                n.push_back(line.size());
+            return n;
+        };
+        EXPECT_EQ(lengths(memo), lengths(record));
+        EXPECT_TRUE(memo == record) << "the memo's lines are not the record's";
+        ASSERT_EQ(memo.size(), 4) << "two lines broken where they reached MaxLine, the rest, and the empty last";
+        for (const QString &line : memo.mid(0, 2)) {
+            EXPECT_GE(std::size_t(line.size()), TCons::MaxLine);
+            EXPECT_LT(std::size_t(line.size()), TCons::MaxLine + PieceBytes);
+        }
+    }
+}
+
 // Every text of a port that delivers far faster than the 100 ms tick takes
 // them waits for the tick; only beyond MaxQueuedTexts is a text dropped, which
 // lights the receive-loss warning and shows on the record status frame.
