@@ -105,12 +105,12 @@ std::string RunDialog(QFileDialog *D)
     return D->selectedFiles().front().toStdString();
 }
 
-// A project opened or saved by name takes the place of the one the start
-// could not load, in the settings as well.
-void ForgetUnloadedProject()
+// A project opened or saved by name takes the place of the one the settings
+// remembered.
+void ForgetRememberedProject()
 {
     if (TGlobalSettings *G = TGlobalSettings::Instance())
-        G->UnloadedProject.clear();
+        G->RememberedProject.clear();
 }
 
 // Writes the project to LastProjectFile; a failed save keeps the old file and
@@ -120,7 +120,7 @@ bool SaveProject()
     bool Ok = false;
     TFileLoad::SaveProject(Ok);
     if (Ok)
-        ForgetUnloadedProject();
+        ForgetRememberedProject();
     else if (TFileLoad::SaveWriteError.isEmpty())
         TFileHandling::ShowError(ufilehandling::sfilemsgsaveerror);
     else
@@ -225,7 +225,7 @@ bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder
     // Forgetting the name keeps a later Save from overwriting the unreadable
     // file with the little that was read.
     if (Ok)
-        ForgetUnloadedProject();
+        ForgetRememberedProject();
     else
         LastProjectFile.clear();
     if (TabBar)

@@ -31,6 +31,33 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace {
+
+// Cancels the dialog each time it waits for an answer, however often it
+// opens, and counts the times.
+class TDialogCanceller : public QObject
+{
+public:
+    explicit TDialogCanceller(QDialog *dialog) : FDialog(dialog) { dialog->installEventFilter(this); }
+    ~TDialogCanceller() override { FDialog->removeEventFilter(this); }
+    int Shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            ++Shown;
+            QTimer::singleShot(0, FDialog, [dialog = FDialog] { dialog->reject(); });
+        }
+        return false;
+    }
+
+private:
+    QDialog *FDialog;
+};
+
+} // namespace
+
 struct FileCommands : TShellTest
 {
     std::vector<QString> errors;
@@ -86,6 +113,15 @@ struct FileCommands : TShellTest
     }
 
     static std::string Std(const QString &s) { return s.toStdString(); }
+
+    // Saves as the save button does; whether that asked for a name (the
+    // dialog is cancelled).
+    static bool SaveAsksForAName()
+    {
+        TDialogCanceller cancel(FileHandling->SaveDialog);
+        Call(Hooks().Save);
+        return cancel.Shown > 0;
+    }
 };
 
 TEST_F(FileCommands, SaveAsNewAndOpenBringTheProjectBack)
@@ -204,14 +240,7 @@ TEST_F(FileCommands, AnUnreadableProjectIsReportedAndItsNameForgotten)
     EXPECT_EQ(TabBar->TabIndex(), 1);
     EXPECT_TRUE(LastProjectFile.empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
-
-    bool asked = false;
-    QTimer::singleShot(0, FileHandling->SaveDialog, [&] {
-        asked = true;
-        FileHandling->SaveDialog->reject();
-    });
-    Call(Hooks().Save);
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(SaveAsksForAName());
     EXPECT_FALSE(QFile::exists(full));
 }
 
@@ -261,29 +290,6 @@ TEST_F(FileCommands, AProjectWithoutCompileStatesOpensUntickedAndSavesSoAgain)
     EXPECT_TRUE(file.readAll().contains("\nshowCompileState false\n"));
     EXPECT_TRUE(errors.empty());
 }
-
-namespace {
-
-// Cancels the dialog each time it waits for an answer, however often it opens.
-class TDialogCanceller : public QObject
-{
-public:
-    explicit TDialogCanceller(QDialog *dialog) : FDialog(dialog) { dialog->installEventFilter(this); }
-    ~TDialogCanceller() override { FDialog->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            QTimer::singleShot(0, FDialog, [dialog = FDialog] { dialog->reject(); });
-        return false;
-    }
-
-private:
-    QDialog *FDialog;
-};
-
-} // namespace
 
 // A save shows its progress form and an open its dialog, and both move the
 // keyboard: the key that started them must not reach the shortcut a second
@@ -344,13 +350,15 @@ TEST_F(FileCommands, OneCtrlSSavesOnceAndOneCtrlOOpensOnceWhereverTheKeyboardIs)
 // automatically.
 struct AutoLoad : FileCommands
 {
-    // The settings file names Project (in the working folder) to be loaded.
+    // The settings file names Project (in the working folder), to be loaded
+    // when autoLoad is set.
     std::string Project = "plant.pelm";
+    bool autoLoad = true;
     void StartFiles() override
     {
         WriteFile("pelmora.settings",
-                  QStringLiteral("PMGLOBALGENERAL\nprojectPath \"%1/\"\nlastProjectFile \"%2\"\nautoLoadProject true\n")
-                      .arg(folder.dir.path(), QString::fromStdString(Project))
+                  QStringLiteral("PMGLOBALGENERAL\nprojectPath \"%1/\"\nlastProjectFile \"%2\"\nautoLoadProject %3\n")
+                      .arg(folder.dir.path(), QString::fromStdString(Project), autoLoad ? "true" : "false")
                       .toUtf8(),
                   0);
     }
@@ -379,6 +387,36 @@ TEST_F(AutoLoad, AMissingLastProjectIsReportedAndKeptForTheNextStart)
     Call(Hooks().SaveAs);
     Call(Hooks().NewProject);
     EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"\"\n")) << "a project saved since takes its place";
+}
+
+// A start that does not load the last project shows a new project with no
+// file name, in any language: the first save asks for a name instead of
+// writing the empty project over the last one, and the settings still name
+// that one for the next start.
+struct StartWithoutLoading : AutoLoad
+{
+    const QByteArray last = "PMGENERAL\nversion \"V1.1\"\nPMSHEET\nPMNUMERICDISP\nsource \"#1\"\n";
+    void StartFiles() override
+    {
+        autoLoad = false;
+        AutoLoad::StartFiles();
+        WriteFile("plant.pelm", last, 0);
+    }
+    QStringList Parameters() const override { return {"-lang=en"}; }
+};
+
+TEST_F(StartWithoutLoading, TheFirstSaveAsksForANameAndTheLastProjectStays)
+{
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora")) << "after -lang=en";
+    Hooks().SetLanguage(QStringLiteral("de")); // as the menu chooses one
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora")) << "after a language from the menu";
+    EXPECT_TRUE(SaveAsksForAName());
+    QFile project(folder.File("plant.pelm"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_EQ(project.readAll(), last);
+    EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"plant.pelm\"\n"));
 }
 
 // A last project too large to be read is refused at once, with the same message.
