@@ -28,7 +28,6 @@
 namespace ufilehandling {
 const TResString sfileopen("ufilehandling.sfileopen", "Öffnen");
 const TResString sfilesave("ufilehandling.sfilesave", "Speichern unter");
-const TResString sfilemsgopenerror("ufilehandling.sfilemsgopenerror", "Fehler beim Öffnen der Datei.");
 const TResString sfilemsgsaveerror("ufilehandling.sfilemsgsaveerror",
                                    "Fehler beim Speichern: Datei kann nicht geöffnet werden.");
 const TResString sfilemsgwriteerror("ufilehandling.sfilemsgwriteerror",
@@ -222,12 +221,14 @@ bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder
     ProjectPath = Folder;
     bool Ok = false;
     TFileLoad::LoadProject(Ok);
-    // Forgetting the name keeps a later Save from overwriting the unreadable
-    // file with the little that was read.
-    if (Ok)
+    // Forgetting the name keeps a later Save from overwriting the file that
+    // was not loaded with the little that was read.
+    if (Ok) {
         ForgetRememberedProject();
-    else
+    } else {
         LastProjectFile.clear();
+        ShowError(TFileLoad::OpenErrorText(QString::fromStdString(Name)));
+    }
     if (TabBar)
         TabBar->SetTabIndex(1);
     // The first tab may be selected already (a one-sheet project); its sheet is
@@ -243,10 +244,8 @@ bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder
 void TFileHandling::Open()
 {
     const std::string Name = RunDialog(OpenDialog);
-    if (Name.empty())
-        return;
-    if (!OpenNamed(Name, ExtractPath(Name)))
-        ShowError(ufilehandling::sfilemsgopenerror);
+    if (!Name.empty())
+        OpenNamed(Name, ExtractPath(Name));
 }
 
 void TFileHandling::SaveAs()

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -235,13 +236,61 @@ TEST_F(FileCommands, AnUnreadableProjectIsReportedAndItsNameForgotten)
     EvaluateCmdLine({"absent.pelm"});
     const QString full = QDir::currentPath() + "/absent.pelm";
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(full));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
     EXPECT_EQ(TabBar->TabIndex(), 1);
     EXPECT_TRUE(LastProjectFile.empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_TRUE(SaveAsksForAName());
     EXPECT_FALSE(QFile::exists(full));
+}
+
+// A file that is no project (a picture under a project's name) is refused on
+// both open paths with its name and why; its name is forgotten, so that a save
+// asks for one and the file stays as it was. An empty file loses nothing: it
+// opens as a new project of its name.
+TEST_F(FileCommands, AFileThatIsNoProjectIsRefusedOnBothOpenPaths)
+{
+    const QString picture = folder.File("panel.pelm"), empty = folder.File("empty.pelm");
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture, "PNG"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    WriteFile("empty.pelm", {}, 0);
+    const struct {
+        const char *path;
+        std::function<void(const QString &)> open;
+    } paths[] = {
+        {"the command line", [](const QString &name) { EvaluateCmdLine({name}); }},
+        {"the open button",
+         [](const QString &name) {
+             AnswerDialog(FileHandling->OpenDialog, name);
+             Call(Hooks().Open);
+         }},
+    };
+    for (const auto &p : paths) {
+        BuildProject();
+        errors.clear();
+        p.open(picture);
+        EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Fehler beim Öffnen der Datei \"%1\": kein "
+                                                              "Pelmora-Projekt").arg(picture)})
+            << p.path;
+        EXPECT_EQ(TSheet::ElementCountAll(), 0) << p.path;
+        EXPECT_TRUE(LastProjectFile.empty()) << p.path;
+        EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora")) << p.path;
+        EXPECT_TRUE(SaveAsksForAName()) << p.path;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes) << p.path;
+        file.close();
+
+        p.open(empty);
+        EXPECT_EQ(errors.size(), 1u) << p.path;
+        EXPECT_EQ(LastProjectFile, Std(empty)) << p.path;
+        EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("empty - Pelmora")) << p.path;
+    }
 }
 
 TEST_F(FileCommands, WindowModesFromTheRibbonAndTheirBars)
@@ -377,7 +426,7 @@ TEST_F(AutoLoad, AMissingLastProjectIsReportedAndKeptForTheNextStart)
 {
     const QString full = folder.File("plant.pelm");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(full));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
     EXPECT_TRUE(LastProjectFile.empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"plant.pelm\"\n"));
@@ -432,7 +481,8 @@ struct AutoLoadTooLarge : AutoLoad
 TEST_F(AutoLoadTooLarge, IsRefusedWithTheOpenErrorMessage)
 {
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(folder.File("plant.pelm")));
+    EXPECT_EQ(errors[0],
+              QStringLiteral("Fehler beim Öffnen der Datei \"%1\": größer als 16 MiB").arg(folder.File("plant.pelm")));
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
 }
 
@@ -485,12 +535,12 @@ TEST_F(StartMessages, SpeakTheLanguageChosen)
          "The settings file \"pelmora.settings\" is too large and was not read. It is kept as "
          "\"pelmora.settings.too-large\"; the default settings apply."},
         {nullptr, {"-lang=zh"}, "设置文件“pelmora.settings”过大，未被读取。该文件已保留为“pelmora.settings.too-large”；现使用默认设置。"},
-        {"en", {}, QStringLiteral("Error opening the file \"%1\"").arg(gone)},
-        {"zh", {}, QStringLiteral("打开文件“%1”时出错").arg(gone)},
-        {"de", {}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(gone)},
-        {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\"").arg(gone)},
-        {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错").arg(gone)},
-        {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(gone)},
+        {"en", {}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
+        {"zh", {}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
+        {"de", {}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(gone)},
+        {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
+        {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
+        {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(gone)},
     };
     for (const auto &c : cases) {
         QFile::remove(folder.File("pelmora.settings.too-large"));

@@ -153,7 +153,8 @@ TEST_F(SettingsFile, AutoLoadOfAMissingProjectIsReportedAndRemembered)
     EXPECT_EQ(News, 2);
     EXPECT_EQ(RunPage, 1);
     EXPECT_EQ(LastProjectFile, "") << "no save overwrites the file that could not be read";
-    EXPECT_EQ(Reported, std::vector<QString>{QString("Fehler beim Öffnen der Datei \"%1\"").arg(Gone.c_str())});
+    EXPECT_EQ(Reported,
+              std::vector<QString>{QString("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Gone.c_str())});
     ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
     EXPECT_NE(Text().find("\nlastProjectFile \"gone.pelm\"\n"), std::string::npos) << Text();
 
@@ -170,7 +171,7 @@ TEST_F(SettingsFile, AFileOverTheSizeLimitIsRefusedAndKept)
 {
     const QString Previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Dir.path()));
-    EXPECT_EQ(TSettingLoad::LoadSettings(), TLinesRead::NotRead) << "no settings file yet";
+    EXPECT_EQ(TSettingLoad::LoadSettings(), TLinesRead::Missing) << "no settings file yet";
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{});
 
     const std::string Block = "PMGLOBALGENERAL\nstartInRunMode true\n";
