@@ -29,7 +29,6 @@
 namespace ufilehandling {
 const TResString sfileopen("ufilehandling.sfileopen", "Öffnen");
 const TResString sfilesave("ufilehandling.sfilesave", "Speichern unter");
-const TResString sfilemsgopenerror("ufilehandling.sfilemsgopenerror", "Fehler beim Öffnen der Datei.");
 const TResString sfilemsgsaveerror("ufilehandling.sfilemsgsaveerror",
                                    "Fehler beim Speichern: Datei kann nicht geöffnet werden.");
 const TResString sfilemsgwriteerror("ufilehandling.sfilemsgwriteerror",
@@ -106,12 +105,12 @@ std::string RunDialog(QFileDialog *D)
     return D->selectedFiles().front().toStdString();
 }
 
-// A project opened or saved by name takes the place of the one the start
-// could not load, in the settings as well.
-void ForgetUnloadedProject()
+// A project opened or saved by name takes the place of the one the settings
+// remembered.
+void ForgetRememberedProject()
 {
     if (TGlobalSettings *G = TGlobalSettings::Instance())
-        G->UnloadedProject.clear();
+        G->RememberedProject.clear();
 }
 
 // Writes the project to LastProjectFile; a failed save keeps the old file and
@@ -121,7 +120,7 @@ bool SaveProject()
     bool Ok = false;
     TFileLoad::SaveProject(Ok);
     if (Ok)
-        ForgetUnloadedProject();
+        ForgetRememberedProject();
     else if (TFileLoad::SaveWriteError.isEmpty())
         TFileHandling::ShowError(ufilehandling::sfilemsgsaveerror);
     else
@@ -223,12 +222,14 @@ bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder
     ProjectPath = Folder;
     bool Ok = false;
     TFileLoad::LoadProject(Ok);
-    // Forgetting the name keeps a later Save from overwriting the unreadable
-    // file with the little that was read.
-    if (Ok)
-        ForgetUnloadedProject();
-    else
+    // Forgetting the name keeps a later Save from overwriting the file that
+    // was not loaded with the little that was read.
+    if (Ok) {
+        ForgetRememberedProject();
+    } else {
         LastProjectFile.clear();
+        ShowError(TFileLoad::OpenErrorText(QString::fromStdString(Name)));
+    }
     if (TabBar)
         TabBar->SetTabIndex(1);
     // The first tab may be selected already (a one-sheet project); its sheet is
@@ -244,10 +245,8 @@ bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder
 void TFileHandling::Open()
 {
     const std::string Name = RunDialog(OpenDialog);
-    if (Name.empty())
-        return;
-    if (!OpenNamed(Name, ExtractPath(Name)))
-        ShowError(ufilehandling::sfilemsgopenerror);
+    if (!Name.empty())
+        OpenNamed(Name, ExtractPath(Name));
 }
 
 void TFileHandling::SaveAs()

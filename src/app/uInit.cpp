@@ -450,9 +450,8 @@ void EvaluateCmdLine(const QStringList &params)
     a.EnterFullScreen = [] { WindowMode.EnterFullScreen(); };
     a.EnterFullWindow = [] { WindowMode.EnterFullWindow(); };
     a.OpenProject = [](const std::string &name, const std::string &folder) {
-        return FileHandling->OpenNamed(name, folder);
+        FileHandling->OpenNamed(name, folder);
     };
-    a.ShowMessage = [](const QString &text) { TFileHandling::ShowError(text); };
     a.SelectRunPage = [] { TabBar->SetTabIndex(0); };
     a.Connect = [] { HubConnect(); };
     a.HideToTray = [] { WindowMode.HideToTray(); };
