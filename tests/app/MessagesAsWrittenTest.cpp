@@ -88,7 +88,7 @@ TEST_F(MessagesAsWritten, TheMessageThatTheLastProjectCouldNotBeOpenedShowsItsNa
     for (const TMarkupText &given : Texts()) {
         const QString name = folder.File("missing ") + QString(given.Text).replace(u'/', u'|') + QStringLiteral(".pelm");
         settings->AutoLoadProject = true;
-        LastProjectFile = name.toStdString();
+        settings->RememberedProject = name.toStdString();
         const QString shown = AnswerBox([&] { settings->ApplyStartOptions(); }, QMessageBox::Ok);
         EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
     }
