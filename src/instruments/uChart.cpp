@@ -742,6 +742,9 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
 // around another value than the one zoomed in around: the steps of a run at
 // one place all zoom around the values of its first step, each view counted
 // from the run's first, and as many steps out as in give that view back.
+// A step in counts only where it zoomed: one the range limit refuses, or
+// one that leaves the view as it was where the numbers end, would make a
+// step out that changes nothing.
 void TChart::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
@@ -750,7 +753,9 @@ void TChart::wheelEvent(QWheelEvent *event)
     }
     if (!FWheel.Started || FWheel.At != event->position() || FWheel.Last != FView)
         StartWheelRun(event->position());
-    const int level = FWheel.Level + (event->angleDelta().y() > 0 ? 1 : -1);
+    const bool in = event->angleDelta().y() > 0;
+    const TChartRange before = FView;
+    const int level = FWheel.Level + (in ? 1 : -1);
     const TChartRange &b = FWheel.Base;
     const double f = std::pow(WheelZoomFactor, level);
     const double w = (b.XMax - b.XMin) * f, h = (b.YMax - b.YMin) * f;
@@ -764,7 +769,7 @@ void TChart::wheelEvent(QWheelEvent *event)
         taken = ZoomTo({FWheel.X - FWheel.FX * w, FWheel.X + (1 - FWheel.FX) * w, FWheel.Y - FWheel.FY * h,
                         FWheel.Y + (1 - FWheel.FY) * h});
     }
-    if (taken)
+    if (taken && !(in && FView == before))
         FWheel.Level = level;
     FWheel.Last = FView;
     event->accept();
