@@ -581,6 +581,9 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
     const TPixelMap map = MapOf(XAxis, plot.size());
     const QFontMetrics fm(XAxis.MarksFont.Font);
     p.setFont(XAxis.MarksFont.Font);
+    // Neighbouring marks stand a space of their font apart at least, so that
+    // at any font size they never read as one number.
+    const int gap = std::max(MarkGap, fm.horizontalAdvance(QLatin1Char(' ')));
     int lastRight = std::numeric_limits<int>::min();
     for (const TChartMark &m : layout.XMarks) {
         const double px = map.AX + map.BX * m.Value;
@@ -592,7 +595,7 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
         const QString text = QString::fromStdString(m.Text);
         const int w = fm.horizontalAdvance(text);
         QRect box(x - w / 2, base + layout.XMarkTop, w, fm.height());
-        if (!FitInside(box, rect(), true) || box.left() <= lastRight + MarkGap) // cut, or overlaps its neighbour
+        if (!FitInside(box, rect(), true) || box.left() <= lastRight + gap) // cut, or too near its neighbour
             continue;
         p.setPen(FontColor(XAxis.MarksFont));
         p.drawText(box, Qt::AlignCenter, text);

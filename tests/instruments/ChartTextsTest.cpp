@@ -178,3 +178,66 @@ TEST_F(ChartTexts, AMarkTextIsWholeInsideTheChartOrLeftOut)
         delete c;
     }
 }
+
+namespace {
+
+// A chart of either class whose caption line and axis titles show, in the
+// instrument's font of the given size.
+TPMChartBase *NewTitledChart(bool xy, int points, const std::string &xTitle, const std::string &yTitle)
+{
+    TPMChartBase *c = xy ? static_cast<TPMChartBase *>(TPMXYChart::ElemCreate()) : TPMTimeChart::ElemCreate();
+    std::string name = "Pumpe";
+    c->SetDenom(name);
+    bool on = true;
+    c->SetShowName(on);
+    for (int k : {0, 1}) {
+        std::string title = k == 0 ? xTitle : yTitle;
+        c->SetAxisTitle(k, title);
+        bool shown = !title.empty();
+        c->SetAxisTitleShown(k, shown);
+    }
+    TFont f;
+    c->GetFont(f);
+    f.Font.setPointSize(points);
+    c->SetFont(f);
+    return c;
+}
+
+} // namespace
+
+// Neighbouring X marks stand a space of their font apart at least: at 24 pt
+// the marks 12, 16 and 20 of an XY chart's 0..20 stood 2 pixels apart and
+// read "121620".
+TEST_F(ChartTexts, NeighbouringXMarksStandASpaceOfTheirFontApart)
+{
+    struct TCase {
+        bool xy;
+        int points;
+        QSize size;
+        double xMax;
+    };
+    const TCase cases[] = {
+        {true, 24, {300, 200}, 20}, {true, 9, {300, 200}, 20},        {true, 16, {300, 200}, 20},
+        {true, 36, {300, 200}, 20}, {true, 24, {600, 200}, 1000000}, {false, 24, {300, 200}, 20},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.xy ? "XY" : "time") << " chart, X 0.." << k.xMax << ", " << k.points
+                                        << " pt");
+        TPMChartBase *c = NewTitledChart(k.xy, k.points, "", "");
+        c->resize(k.size);
+        double max = k.xMax;
+        c->SetXMax(max);
+        const double space = QFontMetricsF(c->Chart->XAxis.MarksFont.Font).horizontalAdvance(QLatin1Char(' '));
+        const int plotBottom = c->Chart->PlotRect().bottom();
+        std::vector<QRectF> marks;
+        for (const TTextRecorder::TText &t : Painted(c)->Texts)
+            if (t.Box.top() > plotBottom)
+                marks.push_back(t.Box);
+        ASSERT_GE(marks.size(), 3u);
+        std::sort(marks.begin(), marks.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+        // A text is placed on whole pixels, its glyphs a fraction of one beside them.
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            EXPECT_GE(marks[i].left() - marks[i - 1].right(), space - 1) << "after mark " << i;
+        delete c;
+    }
+}
