@@ -469,7 +469,50 @@ TChart::TLayout TChart::Layout() const
     l.Plot = QRect(l0, top, std::max(1, width() - l0 - r0), std::max(1, height() - top - bottom));
     for (TAxisPlace &p : l.YPlaces)
         p.Edge = p.Axis->Left ? l.Plot.left() - 1 - p.Edge : l.Plot.left() + l.Plot.width() + p.Edge;
+    FitTitles(l);
     return l;
+}
+
+// Where a Y title's middle stands across its axis: beyond the marks.
+int TChart::TitleCentre(const TAxisPlace &place, int titleHeight)
+{
+    const int outwards = TickLength + MarkGap + place.MarkWidth + TitleDistance + titleHeight / 2;
+    return place.Edge + (place.Axis->Left ? -outwards : outwards);
+}
+
+// A title is elided to the side of the plot it stands along, a number in
+// it shown whole or not at all, as a cut "Kanal #128" reads as another
+// channel; a Y title whose place lies beyond the chart is left out.
+void TChart::FitTitles(TLayout &l) const
+{
+    if (XAxis.Visible && ShowsTitle(XAxis))
+        l.XTitle = ElideText(QString::fromStdString(XAxis.Title), XAxis.TitleFont.Font, l.Plot.width());
+    for (TAxisPlace &p : l.YPlaces) {
+        const TChartAxis &a = *p.Axis;
+        if (!ShowsTitle(a))
+            continue;
+        const int h = GetTextHeight(a.TitleFont.Font);
+        const int from = TitleCentre(p, h) - h / 2;
+        if (from >= 0 && from + h <= width())
+            p.Title = ElideText(QString::fromStdString(a.Title), a.TitleFont.Font, l.Plot.height());
+    }
+}
+
+// The titles, one a line, show whole as the chart's tooltip while one of
+// them is shown cut or left out.
+void TChart::TipCutTexts(const TLayout &l)
+{
+    QStringList shown, whole;
+    if (XAxis.Visible && ShowsTitle(XAxis)) {
+        shown << l.XTitle;
+        whole << QString::fromStdString(XAxis.Title);
+    }
+    for (const TAxisPlace &p : l.YPlaces)
+        if (ShowsTitle(*p.Axis)) {
+            shown << p.Title;
+            whole << QString::fromStdString(p.Axis->Title);
+        }
+    TipWhenCut(this, shown.join(u'\n'), whole.join(u'\n'));
 }
 
 QRect TChart::PlotRect() const
@@ -601,12 +644,12 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
         p.drawText(box, Qt::AlignCenter, text);
         lastRight = box.right();
     }
-    if (ShowsTitle(XAxis)) {
+    if (!layout.XTitle.isEmpty()) {
         const int top = base + layout.XMarkTop + fm.height() + MarkGap;
         p.setFont(XAxis.TitleFont.Font);
         p.setPen(FontColor(XAxis.TitleFont));
         p.drawText(QRect(plot.left(), top, plot.width(), GetTextHeight(XAxis.TitleFont.Font)), Qt::AlignCenter,
-                   QString::fromStdString(XAxis.Title));
+                   layout.XTitle);
     }
 }
 
@@ -641,17 +684,15 @@ void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &pl
         p.drawText(box, Qt::AlignVCenter | (a.Left ? Qt::AlignRight : Qt::AlignLeft), text);
         lastTop = box.top();
     }
-    if (!ShowsTitle(a))
+    if (place.Title.isEmpty())
         return;
     const int titleHeight = GetTextHeight(a.TitleFont.Font);
-    const int centre = edge + dir * (TickLength + MarkGap + place.MarkWidth + TitleDistance + titleHeight / 2);
     p.save();
     p.setFont(a.TitleFont.Font);
     p.setPen(FontColor(a.TitleFont));
-    p.translate(centre, plot.top() + plot.height() / 2);
+    p.translate(TitleCentre(place, titleHeight), plot.top() + plot.height() / 2);
     p.rotate(-90);
-    p.drawText(QRect(-plot.height() / 2, -titleHeight / 2, plot.height(), titleHeight), Qt::AlignCenter,
-               QString::fromStdString(a.Title));
+    p.drawText(QRect(-plot.height() / 2, -titleHeight / 2, plot.height(), titleHeight), Qt::AlignCenter, place.Title);
     p.restore();
 }
 
@@ -666,6 +707,7 @@ void TChart::Draw(QPainter &p)
     PaintXAxis(p, layout);
     for (const TAxisPlace &place : layout.YPlaces)
         PaintYAxis(p, layout, place);
+    TipCutTexts(layout);
     if (FDrag == DragZoom) {
         p.setPen(QPen(Qt::black, ZoomFramePenWidth));
         p.setBrush(Qt::NoBrush);

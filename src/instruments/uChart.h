@@ -139,12 +139,14 @@ private:
         TChartMarks Marks;
         int MarkWidth = 0; // of the widest mark text
         int Width = 0;
-        int Edge = 0; // x of its axis line
+        int Edge = 0;    // x of its axis line
+        QString Title{}; // as shown
     };
     struct TLayout {
         QRect Plot;
         TChartMarks XMarks;
         int XMarkTop = 0; // where the X marks' texts begin, below the plot's lower edge
+        QString XTitle;   // as shown
         std::vector<TAxisPlace> YPlaces;
     };
     enum TDrag { DragNone, DragZoom, DragPan, DragPanX };
@@ -163,6 +165,9 @@ private:
     };
 
     TLayout Layout() const;
+    static int TitleCentre(const TAxisPlace &place, int titleHeight);
+    void FitTitles(TLayout &l) const;
+    void TipCutTexts(const TLayout &l);
     TChartMarks YMarks(const TChartAxis &axis) const;
     TPixelMap MapOf(const TChartAxis &axis, QSize plot) const;
     void RenderPlot(const TLayout &layout);

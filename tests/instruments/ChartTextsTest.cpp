@@ -203,6 +203,16 @@ TPMChartBase *NewTitledChart(bool xy, int points, const std::string &xTitle, con
     return c;
 }
 
+// The painted text that shows Whole, whole or elided to a part of it; none
+// when it is left out (or elided to the bare ellipsis, which any text may be).
+const TTextRecorder::TText *ShownAs(const std::vector<TTextRecorder::TText> &texts, const QString &whole)
+{
+    for (const TTextRecorder::TText &t : texts)
+        if (t.Text != QString(QChar(0x2026)) && !t.Text.isEmpty() && WholeOrElided(t.Text, whole))
+            return &t;
+    return nullptr;
+}
+
 } // namespace
 
 // Neighbouring X marks stand a space of their font apart at least: at 24 pt
@@ -238,6 +248,78 @@ TEST_F(ChartTexts, NeighbouringXMarksStandASpaceOfTheirFontApart)
         // A text is placed on whole pixels, its glyphs a fraction of one beside them.
         for (std::size_t i = 1; i < marks.size(); ++i)
             EXPECT_GE(marks[i].left() - marks[i - 1].right(), space - 1) << "after mark " << i;
+        delete c;
+    }
+}
+
+// An axis title longer than the side of the plot it stands along is elided,
+// a channel number in it shown whole or not at all ("Kanal #128" at 96 to
+// 100 pixels read "nal #1"), and a title with no room is left out; either
+// way the chart's tooltip shows it whole. A title with room shows whole,
+// and the chart has no tooltip.
+TEST_F(ChartTexts, AnAxisTitleIsElidedOrLeftOutAndShowsWholeAsTheTooltip)
+{
+    struct TCase {
+        QSize size;
+        int axis;
+        const char *title;
+        bool fits;
+        bool right = false;  // Y axis 1 on the right
+        bool second = false; // the title on a second Y axis on the right, beside axis 1's wide marks
+    };
+    const TCase cases[] = {
+        {{96, 200}, 0, "Kanal #128", false},
+        {{98, 200}, 0, "Kanal #128", false},
+        {{100, 200}, 0, "Kanal #128", false},
+        {{110, 200}, 0, "Pumpe Druck #128", false},
+        {{300, 85}, 1, "Kanal #128", false},
+        {{300, 85}, 1, "Pumpe Druck #128", false},
+        {{300, 85}, 1, "Pumpe Druck #128", false, true},
+        {{130, 200}, 2, "Kanal #128", false, false, true},
+        {{300, 200}, 0, "Kanal #128", true},
+        {{300, 200}, 1, "Pumpe Druck #128", true},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << k.title << "\" on axis " << k.axis << " at " << k.size.width()
+                                        << " x " << k.size.height());
+        TPMChartBase *c = TPMXYChart::ElemCreate();
+        c->resize(k.size);
+        bool left = !k.right;
+        c->SetAxisLeft(1, left);
+        if (k.second) {
+            int two = 2;
+            c->SetAxisQty(two);
+            left = false;
+            c->SetAxisLeft(2, left);
+            for (int axis : {1, 2}) {
+                double wide = 1e9;
+                c->SetYMax(axis, wide);
+                wide = -1e9;
+                c->SetYMin(axis, wide);
+            }
+        }
+        std::string title = k.title;
+        c->SetAxisTitle(k.axis, title);
+        bool shown = true;
+        c->SetAxisTitleShown(k.axis, shown);
+        const QString whole = QString::fromStdString(title);
+        const auto painted = Painted(c);
+        const QRectF chart(QPointF(0, 0), QSizeF(c->Chart->size()));
+        for (const TTextRecorder::TText &t : painted->Texts) {
+            const QRectF glyphs = t.Box.adjusted(0.5, 0.5, -0.5, -0.5);
+            EXPECT_TRUE(chart.contains(glyphs) && t.Clip.contains(glyphs)) << t.Text.toStdString() << " cut";
+            EXPECT_FALSE(t.Text.contains(QStringLiteral("#1")) && !t.Text.contains(QStringLiteral("#128")))
+                << t.Text.toStdString();
+        }
+        const TTextRecorder::TText *titleText = ShownAs(painted->Texts, whole);
+        if (k.fits) {
+            ASSERT_NE(titleText, nullptr);
+            EXPECT_EQ(titleText->Text, whole);
+            EXPECT_TRUE(c->Chart->toolTip().isEmpty());
+        } else {
+            EXPECT_TRUE(!titleText || titleText->Text != whole) << "shown whole";
+            EXPECT_TRUE(c->Chart->toolTip().split(u'\n').contains(whole)) << c->Chart->toolTip().toStdString();
+        }
         delete c;
     }
 }
