@@ -323,3 +323,57 @@ TEST_F(ChartTexts, AnAxisTitleIsElidedOrLeftOutAndShowsWholeAsTheTooltip)
         delete c;
     }
 }
+
+// A low chart: its texts give way to its curves, the caption line first,
+// then the X title, then the X marks, so that no text is cut or stands on
+// the frame and the plot keeps its rows. At 60 x 40 in 24 pt the caption
+// line's "…" stood in the frame's bottom band and the plot had no room at
+// all. A caption line that gives way shows in the chart's tooltip, above
+// the titles shown cut.
+TEST_F(ChartTexts, TextsThatDoNotFitInHeightGiveWayCaptionLineFirst)
+{
+    const QString xTitle = QStringLiteral("Zeit #128"), yTitle = QStringLiteral("Druck #128");
+    for (bool xy : {true, false})
+        for (int points : {9, 24})
+            for (int width : {60, 300}) {
+                TPMChartBase *c = NewTitledChart(xy, points, xTitle.toStdString(), yTitle.toStdString());
+                for (int height = 10; height <= 200; ++height) {
+                    SCOPED_TRACE(testing::Message() << (xy ? "XY" : "time") << " chart, " << points << " pt, "
+                                                    << width << " x " << height);
+                    c->resize(width, height);
+                    const QRectF inside(c->InsideFrame());
+                    const auto texts = TTextRecorder::PaintedBy(c);
+                    for (std::size_t i = 0; i < texts.size(); ++i) {
+                        const TTextRecorder::TText &t = texts[i];
+                        const QRectF glyphs = t.Box.adjusted(0.5, 0.5, -0.5, -0.5);
+                        EXPECT_TRUE(inside.contains(glyphs) && t.Clip.contains(glyphs))
+                            << t.Text.toStdString() << " cut or on the frame";
+                        for (std::size_t j = 0; j < i; ++j)
+                            EXPECT_FALSE(glyphs.intersects(texts[j].Box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                                << t.Text.toStdString() << " over " << texts[j].Text.toStdString();
+                    }
+                    // The plot's rows and its frame line, where the inside has the room for them.
+                    const QRect plot = c->Chart->PlotRect().translated(c->Chart->pos());
+                    if (inside.height() >= 3) {
+                        EXPECT_GE(plot.top() - 1, inside.top()) << "the plot's frame";
+                        EXPECT_LE(plot.bottom() + 1, inside.bottom()) << "the plot's frame";
+                        EXPECT_GE(plot.height(), std::min(TChart::MinPlotHeight, int(inside.height()) - 2));
+                    }
+                    // In a chart wide enough for them, which texts gave way tells in what order they did.
+                    const bool captionShown = c->NameLabel->isVisible();
+                    const bool xTitleShown = ShownAs(texts, xTitle) != nullptr;
+                    const bool xMarksShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
+                        return t.Box.top() > plot.bottom() && !WholeOrElided(t.Text, xTitle);
+                    });
+                    if (width == 300) {
+                        EXPECT_TRUE(!captionShown || xTitleShown) << "the X title gave way before the caption line";
+                        EXPECT_TRUE(!xTitleShown || xMarksShown) << "the X marks gave way before the X title";
+                    }
+                    if (!inside.isEmpty()) { // where the chart has a place to hover over
+                        EXPECT_EQ(c->Chart->toolTip().startsWith(QStringLiteral("Pumpe\n")), !captionShown)
+                            << c->Chart->toolTip().toStdString();
+                    }
+                }
+                delete c;
+            }
+}
