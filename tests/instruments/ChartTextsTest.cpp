@@ -239,8 +239,9 @@ TEST_F(ChartTexts, NeighbouringXMarksStandASpaceOfTheirFontApart)
         c->SetXMax(max);
         const double space = QFontMetricsF(c->Chart->XAxis.MarksFont.Font).horizontalAdvance(QLatin1Char(' '));
         const int plotBottom = c->Chart->PlotRect().bottom();
+        const auto painted = Painted(c);
         std::vector<QRectF> marks;
-        for (const TTextRecorder::TText &t : Painted(c)->Texts)
+        for (const TTextRecorder::TText &t : painted->Texts)
             if (t.Box.top() > plotBottom)
                 marks.push_back(t.Box);
         ASSERT_GE(marks.size(), 3u);
