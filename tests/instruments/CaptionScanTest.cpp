@@ -61,14 +61,14 @@ QStringList ChannelsIn(const QString &text)
     return found;
 }
 
-} // namespace
-
 // A text that runs along the device's X shows from its left to its right
 // edge, one turned a quarter from its top to its bottom.
 std::pair<double, double> AlongLine(const QRectF &r, bool turned)
 {
     return turned ? std::pair(r.top(), r.bottom()) : std::pair(r.left(), r.right());
 }
+
+} // namespace
 
 class CaptionScan : public PictureFolderTest {
 protected:

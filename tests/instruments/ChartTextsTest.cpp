@@ -266,7 +266,7 @@ TEST_F(ChartTexts, AnAxisTitleIsElidedOrLeftOutAndShowsWholeAsTheTooltip)
         const char *title;
         bool fits;
         bool right = false;  // Y axis 1 on the right
-        bool second = false; // the title on a second Y axis on the right, beside axis 1's wide marks
+        bool second = false; // a second Y axis on the right, pushed past a narrow chart by wide marks
     };
     const TCase cases[] = {
         {{96, 200}, 0, "Kanal #128", false},
