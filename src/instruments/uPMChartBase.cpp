@@ -199,6 +199,13 @@ void TPMChartBase::Repaint()
     Chart->update();
 }
 
+// The room the chart's texts need decides whether the caption line has room above it.
+void TPMChartBase::TextRoomChanged()
+{
+    PanelResize(this);
+    Repaint();
+}
+
 // ---- caption and layout ----------------------------------------------------
 
 void TPMChartBase::UpdateCaption()
@@ -212,25 +219,31 @@ void TPMChartBase::UpdateCaption()
         NameLabel->setText(QString::fromStdString(text));
         LabelHeight = GetTextHeight(NameLabel->font());
         NameLabel->resize(NameLabel->width(), LabelHeight);
-        NameLabel->show();
     } else {
         LabelHeight = 0;
-        NameLabel->hide();
     }
     PanelResize(this);
 }
 
+// The caption line is the first text to give way in a low instrument: it
+// shows where the chart below it keeps the room for all its texts, which
+// also keeps it off the frame. Where it gives way, the chart takes the whole
+// inside and shows the caption in its tooltip.
 void TPMChartBase::PanelResize(QObject *)
 {
     if (!Chart)
         return;
     const int f = FrameWidth(), w = width(), h = height(), l = LabelHeight;
-    if (l != 0)
-        Chart->setGeometry(f, f + l + 5, std::max(0, w - 2 * f), std::max(0, h - 2 * f - l - 6));
+    const bool captionFits = l != 0 && h - 2 * f - l - 6 >= Chart->HeightWithAllTexts();
+    if (captionFits)
+        Chart->setGeometry(f, f + l + 5, std::max(0, w - 2 * f), h - 2 * f - l - 6);
     else
         Chart->setGeometry(f, f, std::max(0, w - 2 * f), std::max(0, h - 2 * f));
     NameLabel->setGeometry(f + 6, f + 3, std::max(0, w - 2 * f - 6), NameLabel->height());
+    NameLabel->setVisible(captionFits);
     ElideLabel(NameLabel, NameLabel->width());
+    Chart->CaptionGivenWay = captionFits || l == 0 ? QString() : FullText(NameLabel);
+    Chart->update();
 }
 
 void TPMChartBase::SetBckGndColor(TColor &c)
@@ -449,7 +462,7 @@ void TPMChartBase::ApplyAxisQty()
     ShowIndexedEntries(cls.AxisRows, 2, AxisQty, cls.LoadSet, "axis");
     if (cls.AxisRows[1])
         TEEListing::Arrange(cls.AxisRows[1]->Listing);
-    Repaint();
+    TextRoomChanged();
 }
 
 void TPMChartBase::UpdateTransforms()
@@ -557,7 +570,7 @@ void TPMChartBase::SetAxisTitle(int k, std::string &s)
 {
     if (TChartAxis *a = AxisAt(k)) {
         a->Title = CutToEditLength(s, MaxCaptionLength);
-        Repaint();
+        TextRoomChanged();
         UpdateEditComp(this);
     }
 }
@@ -572,7 +585,7 @@ void TPMChartBase::SetAxisTitleShown(int k, bool &b)
 {
     if (TChartAxis *a = AxisAt(k)) {
         a->TitleVisible = b;
-        Repaint();
+        TextRoomChanged();
         UpdateEditComp(this);
     }
 }
@@ -616,7 +629,7 @@ void TPMChartBase::SetScaleFont(int k, TFont &f)
 {
     if (TChartAxis *a = AxisAt(k)) {
         a->MarksFont = f;
-        Repaint();
+        TextRoomChanged();
         UpdateEditComp(this);
     }
 }
@@ -631,7 +644,7 @@ void TPMChartBase::SetTitleFont(int k, TFont &f)
 {
     if (TChartAxis *a = AxisAt(k)) {
         a->TitleFont = f;
-        Repaint();
+        TextRoomChanged();
         UpdateEditComp(this);
     }
 }

@@ -255,6 +255,7 @@ private:
     void ApplyAxisQty();
     TChartAxis *AxisAt(int k) const;
     void Repaint();
+    void TextRoomChanged();
     static void AddCurveRows(TChartClass &cls, const TChartTexts &t, const std::function<QString(int)> &caption);
     static void AddScaleRows(const TChartTexts &t);
     static void AddAxisAndControlRows(TChartClass &cls, const TChartTexts &t);

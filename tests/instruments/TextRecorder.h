@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 class TTextRecorder : public QPaintDevice {
@@ -19,6 +20,7 @@ public:
         QString Text;
         QRectF Box;  // in the device's pixels
         QRectF Clip; // what of the device the text may show in
+        bool Turned = false; // runs up or down the device, as a Y axis title
     };
 
     explicit TTextRecorder(QSize size) : FSize(size), FEngine(*this) {}
@@ -84,7 +86,8 @@ private:
                 clip &= QRectF(systemClip().boundingRect());
             if (painter()->hasClipping())
                 clip &= toDevice.mapRect(painter()->clipBoundingRect());
-            FOwner.Texts.push_back({item.text(), toDevice.mapRect(box), clip});
+            const bool turned = std::abs(toDevice.m12()) > std::abs(toDevice.m11());
+            FOwner.Texts.push_back({item.text(), toDevice.mapRect(box), clip, turned});
         }
 
     private:
