@@ -727,10 +727,10 @@ void TPMChartBase::Command(int command, double value)
 {
     ChangeCommanded([&](TCommanded &s) {
         switch (command) {
-        case cmdClear: ++FClearsCommanded; break;
+        case cmdClear: DropRowsBefore(); break;
         case cmdReset:
             RestartTime();
-            ++FClearsCommanded;
+            DropRowsBefore();
             s.Reset = true;
             break;
         case cmdXMin: s.PushRange(0, value, true); break;
@@ -742,6 +742,17 @@ void TPMChartBase::Command(int command, double value)
         default: break;
         }
     });
+}
+
+// The rows still queued from before a clear or a reset would only be
+// cleared away when the GUI thread gets to them; they go at once, with the
+// room they take, so the rows after it have the queue a refresh would have
+// left them. They go before the count moves on: a row taken after the count
+// moved on is queued after they went, so no row after the command goes.
+void TPMChartBase::DropRowsBefore()
+{
+    RowBuffer.DropWritten();
+    ++FClearsCommanded;
 }
 
 template <class F>

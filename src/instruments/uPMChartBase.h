@@ -250,6 +250,8 @@ private:
     template <class F>
     void ChangeCommanded(F &&change);
     void ApplyCommanded();
+    // Any thread, for a clear or a reset: the rows queued before it go.
+    void DropRowsBefore();
     void ApplyCurveQty();
     void ShowCurveEntries();
     void ApplyAxisQty();
