@@ -84,7 +84,10 @@ constexpr double SecondsPerDay = 86400;
 
 TChartClass TPMTimeChart::ClassData;
 
-TPMTimeChart::TPMTimeChart(QWidget *owner, TTimerClock clock) : TPMChartBase(owner, QueuedRows)
+// A window narrower than the step of the times holds one sample at most,
+// and the narrowest could never move: beside the time its width vanishes
+// (1E-16 s beside 1 s), and the window could only stay where it began.
+TPMTimeChart::TPMTimeChart(QWidget *owner, TTimerClock clock) : TPMChartBase(owner, QueuedRows, LeastWindow)
 {
     ElementType = TypeCode;
     SetTypeName("PMTimeChart");

@@ -32,6 +32,9 @@ public:
     static constexpr int QueuedRows = 100;
     static constexpr double MinDutyCycle = 0.01;
     static constexpr double MaxDutyCycle = 60;
+    // The step of the times the samples are taken at: a window narrower
+    // than that is refused.
+    static constexpr double LeastWindow = 0.001;
 
     // Clock is what the sampling thread measures its period with; tests pass their own.
     explicit TPMTimeChart(QWidget *owner, TTimerClock clock = {});

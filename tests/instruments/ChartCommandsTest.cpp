@@ -125,20 +125,21 @@ TEST_F(ChartCommands, TheSameFramesGiveTheSameRangesHoweverTheGuiTakesThem)
 
 // A range narrower than the plot can map onto its pixels (about 9.3E-302)
 // is refused, along X as along Y, on either chart: the chart keeps, shows
-// and saves the range it had; one just wide enough is taken.
+// and saves the range it had; one just wide enough is taken, except as a
+// time window, which is refused below a millisecond.
 TEST_F(ChartCommands, ARangeTheChartCannotDrawIsNeitherKeptNorSaved)
 {
     struct TCase {
         const char *name;
         bool x;
         std::vector<TCommand> commands;
-        TRange range;
+        TRange range, timeChartRange;
     };
     const TCase cases[] = {
-        {"X 0..1E-303", true, {{"0", "XMin"}, {"1e-303", "XMax"}}, {0, 10}},
-        {"X 0..1E-300", true, {{"0", "XMin"}, {"1e-300", "XMax"}}, {0, 1e-300}},
-        {"Y 0..1E-303", false, {{"1e-303", "YMax"}}, {0, 10}},
-        {"Y 0..1E-300", false, {{"1e-300", "YMax"}}, {0, 1e-300}},
+        {"X 0..1E-303", true, {{"0", "XMin"}, {"1e-303", "XMax"}}, {0, 10}, {0, 10}},
+        {"X 0..1E-300", true, {{"0", "XMin"}, {"1e-300", "XMax"}}, {0, 1e-300}, {0, 10}},
+        {"Y 0..1E-303", false, {{"1e-303", "YMax"}}, {0, 10}, {0, 10}},
+        {"Y 0..1E-300", false, {{"1e-300", "YMax"}}, {0, 1e-300}, {0, 1e-300}},
     };
     for (bool xy : {true, false})
         for (const TCase &k : cases) {
@@ -147,7 +148,7 @@ TEST_F(ChartCommands, ARangeTheChartCannotDrawIsNeitherKeptNorSaved)
             double max = 10;
             k.x ? c->SetXMax(max) : c->SetYMax(1, max);
             Send(k.commands, false);
-            ExpectRange(c, k.x, k.range);
+            ExpectRange(c, k.x, xy ? k.range : k.timeChartRange);
             delete c;
         }
 }

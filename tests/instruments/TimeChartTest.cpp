@@ -461,6 +461,51 @@ TEST_F(TimeCharts, ADateTimeWindowShorterThanASecondKeepsItsWidth)
     EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.8, 1e-6);
 }
 
+// A time window narrower than a millisecond, the step of the chart's
+// times, holds one sample at most, and 1E-16 s could never move on: beside
+// the time its width vanishes. It is refused, through the setters as in a
+// file, which loads on past it; a window of a millisecond is taken and
+// moves.
+TEST_F(TimeCharts, AWindowNarrowerThanAMillisecondIsRefused)
+{
+    struct TCase {
+        std::string min, max; // as a file writes them
+        bool taken;
+    };
+    const TCase cases[] = {
+        {"0", "1E-16", false}, {"0", "1E-300", false}, {"0", "0,0009", false},
+        {"0", "0,001", true},  {"5", "5,001", true},   {"1000000", "1000000,001", true},
+    };
+    auto number = [](std::string text) {
+        std::replace(text.begin(), text.end(), ',', '.');
+        return std::stod(text);
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.min + ".." + k.max);
+        const double min = number(k.min), max = number(k.max);
+        const std::pair<double, double> range = k.taken ? std::make_pair(min, max) : std::make_pair(min, 20.0);
+        TPMTimeChart *c = NewChart();
+        double lo = min, hi = max;
+        c->SetXMin(lo);
+        c->SetXMax(hi);
+        EXPECT_EQ(std::make_pair(c->XMin, c->XMax), range);
+        EXPECT_EQ(std::make_pair(c->Chart->Extent().XMin, c->Chart->Extent().XMax), range);
+        auto *loaded = static_cast<TPMTimeChart *>(LoadedFromText(
+            c->PMFileLoadSet, "PMTIMECHART\nscaleTMin " + k.min + "\nscaleTMax " + k.max + "\nspacingX 4\n"));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(std::make_pair(loaded->XMin, loaded->XMax), range);
+        EXPECT_EQ(loaded->XMarkSource.IntervalCount, 4);
+    }
+    TPMTimeChart *c = NewChart();
+    double max = 0.001;
+    c->SetXMax(max);
+    int elapsed = 200;
+    SampleUntil(c, elapsed, 600);
+    c->Refresh();
+    EXPECT_NEAR(c->Chart->Extent().XMin, 0.599, 1e-9);
+    EXPECT_NEAR(c->Chart->Extent().XMax, 0.6, 1e-9);
+}
+
 class TimeChartCommands : public TimeCharts {
 protected:
     void SetUp() override
