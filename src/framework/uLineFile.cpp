@@ -8,21 +8,6 @@
 
 namespace {
 
-// Bytes of Text that reached Fd, which stops at the first error (a full disk).
-std::size_t WriteAll(int Fd, std::string_view Text)
-{
-    std::size_t Done = 0;
-    while (Done < Text.size()) {
-        const ssize_t N = ::write(Fd, Text.data() + Done, Text.size() - Done);
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0)
-            break;
-        Done += std::size_t(N);
-    }
-    return Done;
-}
-
 // Read through a descriptor of its own: the one written to cannot read.
 bool EndsInsideLine(const std::string &Path)
 {
