@@ -351,9 +351,7 @@ void TCons::ShowRecFailed(bool failed)
 
 QString TCons::RecordFileName() const
 {
-    if (RecFile.empty())
-        return QString::fromStdString(ProjectPath) + QStringLiteral("record.dat");
-    return QString::fromStdString(TFileHandling::MakeAbsolute(RecFile));
+    return QString::fromStdString(TFileHandling::RecordFilePath(RecFile));
 }
 
 // A file that cannot be opened or written is no reason to stop a run: recording stays

@@ -41,7 +41,6 @@ namespace {
 
 // Rows come by the thousand between two refreshes on a fast channel.
 constexpr int RowGrowth = 64;
-const char *const DefaultRecordFile = "record.dat";
 
 // A received text as one field of a line: a line break would split the
 // record, so it becomes a blank; in a csv file a text holding the separator
@@ -103,7 +102,7 @@ TPMFileRec::TPMFileRec(QWidget *owner)
     }
     ApplyChannelQty();
     PanelResize(this);
-    std::string file = DefaultRecordFile;
+    std::string file = TProjectFiles::DefaultRecordFile;
     SetFileName(file);
     StoreDenom(upmfilerec::srecdenom.Text().toStdString());
     UpdateCaption();
@@ -217,14 +216,16 @@ std::int64_t TPMFileRec::WriteRows()
 QString TPMFileRec::ShownFileName() const
 {
     const QString name = QString::fromStdString(FileName);
-    return QDir::isAbsolutePath(name) ? QDir::cleanPath(name) : name;
+    const std::string path = RecordPath();
+    const QString written = QString::fromStdString(TFileConsent::PlaceOfNewFile(path));
+    if (written.isEmpty() || (!QDir::isAbsolutePath(name) && !TFileConsent::LeadsElsewhere(path)))
+        return name;
+    return written;
 }
 
 std::string TPMFileRec::RecordPath() const
 {
-    if (FileName.empty())
-        return ProjectPath + DefaultRecordFile;
-    return TProjectFiles::ProjectFilePath(FileName);
+    return TProjectFiles::RecordFilePath(FileName);
 }
 
 bool TPMFileRec::OpenRecordFile()
@@ -272,7 +273,16 @@ void TPMFileRec::StreamStart()
     Trace(FileOpen ? "File opened" : "File open error");
     if (FileOpen && RecordFile.HeadDue())
         Trace("File full");
+    ShowFileName();
     ShowFileFailed(!FileOpen || RecordFile.HeadDue());
+}
+
+// The caption names the file the run writes, which a link changed since the
+// name was given may have moved.
+void TPMFileRec::ShowFileName()
+{
+    FileLabel->setText(ShownFileName());
+    PanelResize(this);
 }
 
 void TPMFileRec::ShowFileFailed(bool failed)
@@ -389,8 +399,7 @@ void TPMFileRec::SetRowSource(std::string &s)
 void TPMFileRec::SetFileName(std::string &s)
 {
     FileName = s;
-    FileLabel->setText(ShownFileName());
-    PanelResize(this);
+    ShowFileName();
     if (FileFailed)
         ShowFileFailed(false);
     UpdateEditComp(this);

@@ -91,7 +91,8 @@ public:
     // The file the next run start opens.
     std::string RecordPath() const;
     // The file name as the caption shows it: a name in the project folder as
-    // given, any other with its full path, so the user sees where it writes.
+    // given, any other with the full path of the file written, also one that
+    // a link on the way leads elsewhere, so the user sees where it writes.
     QString ShownFileName() const;
 
     QLabel *NameLabel = nullptr;
@@ -123,6 +124,7 @@ private:
     bool OpenRecordFile();
     // Writes the rows queued; returns those that reached the file.
     std::int64_t WriteRows();
+    void ShowFileName();
     void ShowFileFailed(bool failed);
     std::string RowLine(std::int64_t number, char sep);
 
