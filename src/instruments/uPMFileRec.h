@@ -107,8 +107,13 @@ public:
     // Read by the receiving thread: rows are queued only for an open file.
     std::atomic<bool> FileOpen{false};
     // The last run start could not open the file, or rows were lost since:
-    // the caption shows it until a run start opens the file again.
+    // the caption shows it until a run start opens the file again, and its
+    // tooltip says why when the file could not be opened.
     bool FileFailed = false;
+    QString FileFailure;
+    // Read by the receiving thread: the run's file could not be opened, so
+    // every row it records is lost.
+    std::atomic<bool> NoFileThisRun{false};
     bool FileCreated = false;
     std::int64_t RowCounter = 0;
     std::int64_t PausedTime = 0;

@@ -7,6 +7,7 @@
 #include "UdpPeer.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
+#include "uLineFile.h"
 #include "uPMFileRec.h"
 #include "uPropertyEditor.h"
 #include "uRibbonButton.h"
@@ -436,32 +437,60 @@ TEST_F(FileRecorder, ANamePickedInTheSaveDialogNeedsNoQuestion)
     TPropertyEditor::EEDone();
 }
 
-// A file that cannot be opened shows on the recorder, in the file's caption,
-// until a run start opens one; rows that cannot be written are no receive loss.
-TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorder)
+// A file that cannot be opened shows on the recorder until a run start opens
+// one: its name turns red and its tooltip says why, in the user's language
+// or as the system says it. The rows of such a run are lost to the recorder:
+// they light its warning, and no receive loss, for every frame arrived.
+TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorderWithTheReason)
 {
+    TRecorderDialogs dialogs; // says no
+    const std::string kept = KeptFileOutside(dialogs);
+    std::ofstream(InFolder("plain")) << "a file\n";
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("folder"));
+    struct TCase {
+        std::string name;
+        QString why;
+    };
+    const TCase cases[] = {
+        {"missing/rec.txt", qt_error_string(ENOENT)},
+        {"plain/rec.txt", qt_error_string(ENOTDIR)},
+        {"folder", ulinefile::slinefilenotregular.Text()},
+        {"sub/../../rec.txt", ulinefile::slinefilerefused.Text()},
+        {kept, ulinefile::slinefilenotallowed.Text()},
+    };
     TPMFileRec *r = NewRecorder({"#3"});
     const TColor normal = TextColor(r->FileLabel);
-    std::string name = "missing/rec.txt";
-    r->SetFileName(name);
     CompileAll();
-    Connect();
-    TPMElement::StartAll();
-    EXPECT_FALSE(r->FileOpen);
-    EXPECT_TRUE(r->FileFailed);
-    EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
-    for (int i = 0; i < 250; ++i)
-        Receive("#3F" + std::to_string(i) + ";");
-    TPMElement::RefreshAll();
-    EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0);
-    TPMElement::StopAll();
-    EndRun();
-    EXPECT_TRUE(r->FileFailed) << "still shown after the run";
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        r->SetFileName(name);
+        Hub->Notify.RecordLoss = 0;
+        Connect();
+        StartRun();
+        EXPECT_FALSE(r->FileOpen);
+        EXPECT_TRUE(r->FileFailed);
+        EXPECT_EQ(TextColor(r->FileLabel), FailedFileColor);
+        EXPECT_EQ(r->FileLabel->toolTip(), FullText(r->FileLabel) + u'\n' + c.why);
+        for (int i = 0; i < 250; ++i)
+            Receive("#3F" + std::to_string(i) + ";");
+        TPMElement::RefreshAll();
+        EXPECT_EQ(Hub->Notify.RecordLoss.load(), 250);
+        EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0);
+        TPMElement::StopAll();
+        EndRun();
+        EXPECT_TRUE(r->FileFailed) << "still shown after the run";
+        EXPECT_TRUE(r->FileLabel->toolTip().endsWith(c.why));
+        Receive("#3F1;");
+        EXPECT_EQ(Hub->Notify.RecordLoss.load(), 250) << "no run, nothing lost";
+    }
+    EXPECT_EQ(Recorded(kept), (TRecLines{"keep"}));
 
-    name = "rec.txt";
+    std::string name = "rec.txt";
     r->SetFileName(name);
     EXPECT_FALSE(r->FileFailed) << "a new name starts afresh";
     EXPECT_EQ(TextColor(r->FileLabel), normal);
+    EXPECT_TRUE(r->FileLabel->toolTip().isEmpty());
     RecordRun({"#3F1;"});
     EXPECT_FALSE(r->FileFailed);
     EXPECT_EQ(Recorded("rec.txt"), (TRecLines{"HEADER", "1 1"}));
