@@ -128,6 +128,7 @@ private:
     void EndRecordLine();
     void SetFontColor(TColor color);
     void ShowRecFailed(bool failed);
+    void NoteUnrecorded();
 
     TConsoleSheet *FSheet;
     TRibbon FRibbon;
@@ -140,6 +141,8 @@ private:
     // The record's line that has not ended yet, and the lines ended since
     // the file was last written.
     std::string FRecordLine, FRecordLines;
+    // Why the record file could not be opened, while RecFailed shows it.
+    QString FRecFailure;
     QString FStartFolder; // where the record file dialog starts
 };
 

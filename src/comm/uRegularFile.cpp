@@ -71,3 +71,17 @@ int OpenRegularFile(const std::string &Path, TFileOpen How)
         return CloseFailed(Fd);
     return Fd;
 }
+
+std::size_t WriteAll(int Fd, std::string_view Bytes)
+{
+    std::size_t Done = 0;
+    while (Done < Bytes.size()) {
+        const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            break;
+        Done += std::size_t(N);
+    }
+    return Done;
+}

@@ -4,7 +4,9 @@
 // hold the opening thread until a peer came, and a device would be read
 // without end or written to; either counts as a file that cannot be opened.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 enum class TFileOpen {
     Read,
@@ -23,3 +25,8 @@ int OpenRegularFile(const std::string &Path, TFileOpen How);
 // than a regular file (a folder, a device, a pipe), which the system has no
 // word for.
 bool RegularOrAbsent(const std::string &Path);
+
+// Writes Bytes to Fd at its position, as much as the file takes: the count
+// of bytes that reached it, less than asked when a write fails (a full disk,
+// a file-size limit; errno says why).
+std::size_t WriteAll(int Fd, std::string_view Bytes);

@@ -1,6 +1,7 @@
 #include "uFileLoader.h"
 
 #include "uConvert.h"
+#include "uFileConsent.h"
 #include "uLangStrings.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
@@ -677,6 +678,8 @@ void TFileLoad::LoadProject(bool &Ok)
     if (ProjectLoading || ProjectSaving)
         return;
     ProjectLoading = true;
+    // What the user allowed for the project before holds for none loaded now.
+    TFileConsent::Clear();
     if (Progress) {
         Progress->Open(ufileloader::sflloadfile);
         Progress->SetPosition(5);

@@ -360,6 +360,60 @@ TEST_F(ShellTest, ALossToAFullDiskLightsTheRecordLossWarningAlone)
     Terminal->Disconnect();
 }
 
+// A record file that cannot be made at the run start: the recorder's file
+// name and the console's record status turn red and say why in their
+// tooltips, and what the run brings for them lights the record-loss warning,
+// which stays lit after the run until a connect puts it out.
+TEST_F(ShellTest, ARecordFileThatCannotBeMadeSaysWhyAndWhatItLosesLightsTheWarning)
+{
+    TPMFileRec *r = TPMFileRec::ElemCreate();
+    std::string source = "#3", file = "missing/rec.dat";
+    r->SetSource(source);
+    r->SetFileName(file);
+    Cons->RecFile = "missing/console.txt";
+    MainForm->CheckBoxConsRec->setChecked(true);
+    TabBar->SetTabIndex(0); // compiles
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    const QString why = qt_error_string(ENOENT);
+    EXPECT_EQ(TextColor(r->FileLabel), FailedFileColor);
+    EXPECT_EQ(r->FileLabel->toolTip(), QStringLiteral("missing/rec.dat\n") + why);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), FailedFileColor);
+    EXPECT_EQ(MainForm->CheckBoxConsRec->toolTip(), why);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->toolTip(), why);
+    const struct {
+        const char *what;
+        std::function<void()> record;
+    } cases[] = {
+        {"recorder", [] { Terminal->ParseMessage("#3F1;", nullptr, true); }},
+        {"console record",
+         [] {
+             Terminal->ParseMessage("#0SZeile\\n;", nullptr, true);
+             Cons->Flush();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MainForm->ButtonValReset->Click();
+        ASSERT_FALSE(MainForm->LabelNotifyRecordLoss->isEnabled());
+        c.record();
+        EXPECT_TRUE(WaitFor([] { return MainForm->LabelNotifyRecordLoss->isEnabled(); }));
+        EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());
+    }
+    Terminal->Disconnect();
+    EXPECT_TRUE(MainForm->LabelNotifyRecordLoss->isEnabled()) << "lit after the run";
+    EXPECT_TRUE(r->FileLabel->toolTip().endsWith(why));
+
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("missing")));
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    EXPECT_FALSE(MainForm->LabelNotifyRecordLoss->isEnabled());
+    EXPECT_TRUE(r->FileOpen && Cons->RecOpen);
+    EXPECT_TRUE(r->FileLabel->toolTip().isEmpty());
+    EXPECT_TRUE(MainForm->CheckBoxConsRec->toolTip().isEmpty());
+    Terminal->Disconnect();
+}
+
 TEST_F(ShellTest, ValueResetClearsChannelsInstrumentsAndWarnings)
 {
     Terminal->Kanal[7].Value = 3;
