@@ -1,4 +1,5 @@
 #include "uFileHandling.h"
+#include "uFileConsent.h"
 
 #include "uFileLoader.h"
 #include "uLangStrings.h"
@@ -210,6 +211,8 @@ void TFileHandling::NewProject()
     }
     FirstSheetPending = true;
     LastProjectFile.clear();
+    // What the user allowed the project before to write holds for no other.
+    TFileConsent::Clear();
     if (TabBar)
         TabBar->SetTabIndex(1);
     SetCaption(false);

@@ -4,8 +4,8 @@
 // project folder, or makes one there through a link, the user is asked; a name
 // picked in one of the program's own save dialogs, which ask before replacing a
 // file, counts as asked. A yes holds for the file the question named, until a
-// project is loaded: a name that leads to another file later is asked about
-// again. The questions are settled before a connection opens, so no dialog
+// project is loaded or a new one begun: a name that leads to another file
+// later is asked about again. The questions are settled before a connection opens, so no dialog
 // stands while frames arrive; opening a file only reads the answer.
 
 #include "uLangStrings.h"
@@ -43,7 +43,7 @@ public:
     // Whether the file written at Path lies elsewhere than the name spells:
     // a link on the way leads off.
     static bool LeadsElsewhere(const std::string &Path);
-    // Forgets every approval: a project loaded, also the same one again,
-    // brings names that are asked about anew.
+    // Forgets every approval: a project loaded, also the same one again, or a
+    // new one brings names that are asked about anew.
     static void Clear();
 };

@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "uCmdArgs.h"
 #include "uEditMode.h"
+#include "uFileConsent.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
@@ -29,6 +30,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -158,6 +160,23 @@ TEST_F(FileCommands, SaveAsNewAndOpenBringTheProjectBack)
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
     EXPECT_EQ(FormLoadSave->Title(), QStringLiteral("Lädt Datei"));
     EXPECT_FALSE(EmbeddedFormManager->isVisible()) << "the progress form closes after the load";
+}
+
+// A yes to writing a file outside the project folder was given for the
+// project shown; a new one asks again.
+TEST_F(FileCommands, ANewProjectForgetsWhichFilesTheUserAllowed)
+{
+    ProjectPath = Std(folder.dir.path() + "/");
+    QTemporaryDir elsewhere;
+    const std::string outside = Std(elsewhere.filePath("kept.dat"));
+    QFile file(QString::fromStdString(outside));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_FALSE(TFileConsent::MayWrite(outside));
+    TFileConsent::Approve(outside);
+    ASSERT_TRUE(TFileConsent::MayWrite(outside));
+    Call(Hooks().NewProject);
+    EXPECT_FALSE(TFileConsent::MayWrite(outside));
 }
 
 TEST_F(FileCommands, CancelledDialogsChangeNothing)
