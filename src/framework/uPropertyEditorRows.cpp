@@ -5,6 +5,7 @@
 #include "uConvert.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
+#include "uPMControls.h"
 #include "uProjectFiles.h"
 #include "uRibbonButton.h"
 #include "uShape.h"
@@ -477,9 +478,11 @@ void TEEEZeichenUAuswahl::Update(QObject *element)
     SetCheckQuietly(Check, Read(GetBool, element));
 }
 
+// The channel rows edit formulas.
 TEEEEingangUAuswahl::TEEEEingangUAuswahl()
 {
     Arrow = NewLabel(QRect(128, 10, 8, 20), QStringLiteral("="));
+    LimitToSource(Edit);
 }
 
 TEEEEingangUAuswahl *TEEEEingangUAuswahl::Add(TEEAccessor<std::string> getStr,
@@ -494,6 +497,7 @@ TEEEEingangUAuswahl *TEEEEingangUAuswahl::Add(TEEAccessor<std::string> getStr,
 TEEEAusgangUAuswahl::TEEEAusgangUAuswahl()
 {
     Arrow = NewLabel(QRect(118, 10, 12, 20), QStringLiteral("=>"));
+    LimitToSource(Edit);
 }
 
 TEEEAusgangUAuswahl *TEEEAusgangUAuswahl::Add(TEEAccessor<std::string> getStr,
@@ -513,6 +517,7 @@ TEEEEingang::TEEEEingang()
         SetSubIndex();
         WriteText(SetStr, Target(), Edit->text());
     });
+    LimitToSource(Edit);
 }
 
 void TEEEEingang::Dress(const QString &caption, TColor color, const QString &arrow, int arrowLeft)
@@ -1020,6 +1025,7 @@ TEEEEingColSub::TEEEEingColSub()
         SetSubIndex();
         WriteText(SetStr, Target(), Edit->text());
     });
+    LimitToSource(Edit);
     Swatch = NewSwatch(QRect(290, 7, 37, 28), [this] { RunDialog(); });
     Button = NewArrowButton([this] {
         SetSubIndex();

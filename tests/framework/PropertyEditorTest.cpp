@@ -3,6 +3,7 @@
 #include "TextRecorder.h"
 
 #include "uFramePanel.h"
+#include "uPMElementCore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -623,4 +624,25 @@ TEST_F(PropertyEditorTest, TextRowsShowTheStartOfALongText)
     ASSERT_FALSE(input->Edit->hasFocus());
     EXPECT_EQ(A->Source, "#2+" + longText);
     EXPECT_EQ(input->Edit->cursorPosition(), 0) << "left at the end of what was typed";
+}
+
+// The formula rows take no more than the instrument keeps, typed or pasted, so the
+// row shows exactly the formula that is stored and compiled.
+TEST_F(PropertyEditorTest, FormulaRowsTakeNoMoreThanIsKept)
+{
+    TPropertyEditor::Show(TGadget::Listing, A);
+    QLineEdit *rows[] = {Row<TEEEZeichenUAuswahl>(RowName)->Edit, Row<TEEEEingang>(RowInput)->Edit,
+                         Row<TEEEEingang>(RowOutput)->Edit, TGadget::CurveRows[0]->Edit};
+    const QString formula = QStringLiteral("#1") + QStringLiteral("+0").repeated(150);
+    for (QLineEdit *edit : {rows[1], rows[2], rows[3]}) {
+        edit->clear();
+        edit->insert(formula); // as a paste does
+        EXPECT_EQ(edit->text(), formula.left(MaxSourceLength));
+        Type(edit, formula + QStringLiteral("+1"));
+        EXPECT_EQ(edit->text(), formula.left(MaxSourceLength));
+    }
+    EXPECT_EQ(A->Source, formula.left(MaxSourceLength).toStdString());
+    EXPECT_EQ(A->Out, A->Source);
+    EXPECT_EQ(A->Curves[0], A->Source);
+    EXPECT_NE(rows[0]->maxLength(), MaxSourceLength) << "a name row is no formula row";
 }
