@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 
@@ -54,7 +55,8 @@ QString ProjectFilter()
 }
 
 // The list's columns after the name as wide as their texts (the name keeps its
-// width), and the side bar as wide as its places' names.
+// width), and the side bar as wide as its places' names, up to half the room it
+// shares with the list.
 void FitColumns(QFileDialog *D)
 {
     if (auto *List = D->findChild<QTreeView *>())
@@ -64,14 +66,32 @@ void FitColumns(QFileDialog *D)
     auto *Split = D->findChild<QSplitter *>();
     if (!Places || !Split || Split->count() != 2)
         return;
-    const int Needed = Places->sizeHintForColumn(0) + 2 * Places->frameWidth() + 8;
+    const QScrollBar *Bar = Places->verticalScrollBar();
+    const int Needed = Places->sizeHintForColumn(0) + 2 * Places->frameWidth() + 8 +
+                       (Bar->isVisible() ? Bar->width() : 0);
     QList<int> Sizes = Split->sizes();
-    if (Sizes[0] < Needed && Sizes[0] + Sizes[1] > Needed) {
-        Sizes[1] -= Needed - Sizes[0];
-        Sizes[0] = Needed;
+    const int Width = std::min(Needed, (Sizes[0] + Sizes[1]) / 2);
+    if (Sizes[0] < Width) {
+        Sizes[1] -= Width - Sizes[0];
+        Sizes[0] = Width;
         Split->setSizes(Sizes);
     }
 }
+
+// Fits a dialog each time it opens: Qt lays it out only then, and gives the side
+// bar the width it kept from an earlier run, which may cut the places' names.
+class TFitOnShow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            FitColumns(static_cast<QFileDialog *>(Watched));
+        return false;
+    }
+};
 
 // Wide enough for the side bar and a list whose columns read whole.
 constexpr QSize DialogSize(900, 540);
@@ -93,7 +113,7 @@ QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
         List->setItemDelegate(new TFileCellDelegate(List));
         QObject::connect(Model, &QFileSystemModel::directoryLoaded, D, [D] { FitColumns(D); });
     }
-    FitColumns(D);
+    D->installEventFilter(new TFitOnShow(D));
     return D;
 }
 

@@ -34,6 +34,8 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QSplitter>
+#include <QUrl>
 #include <QStyle>
 #include <QTreeView>
 #include <QLibraryInfo>
@@ -229,6 +231,42 @@ TEST_F(LangUpdate, TheFileDialogsListsSpeakTheLanguageAndTheirColumnsRead)
             << c.code << ": the date column ends beyond the list";
     }
     dialog->hide();
+}
+
+// Whenever an open or save dialog opens, its side bar is as wide as its places'
+// names in the language in force, also where the side bar was narrower before
+// (as Qt restores a width it kept from an earlier run) and for a place with a
+// long name.
+TEST_F(LangUpdate, TheFileDialogsSideBarShowsItsPlacesWhole)
+{
+    const QTemporaryDir dir;
+    const QString place = dir.filePath(QStringLiteral("Druckbereich Kesselhaus Nord"));
+    ASSERT_TRUE(QDir().mkdir(place));
+    for (const char *code : {"de", "en", "zh"}) {
+        TLanguage::SetLanguage(QString::fromLatin1(code));
+        for (QFileDialog *dialog : {FileHandling->OpenDialog, FileHandling->SaveDialog}) {
+            const QList<QUrl> places = dialog->sidebarUrls();
+            dialog->setSidebarUrls(places + QList<QUrl>{QUrl::fromLocalFile(place)});
+            auto *bar = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+            auto *split = dialog->findChild<QSplitter *>();
+            ASSERT_TRUE(bar && split);
+            const int whole = split->sizes().value(0) + split->sizes().value(1);
+            split->setSizes({20, whole - 20});
+            dialog->show();
+            ASSERT_TRUE(WaitFor([dialog] { return dialog->isVisible(); }));
+            QCoreApplication::processEvents();
+            const std::string where = std::string(code) + (dialog == FileHandling->OpenDialog ? " open" : " save");
+            EXPECT_GE(bar->viewport()->width(), bar->sizeHintForColumn(0)) << where << ": the places are cut";
+            for (int row = 0; row < bar->model()->rowCount(); ++row) {
+                const QModelIndex index = bar->model()->index(row, 0);
+                EXPECT_LE(bar->visualRect(index).left() + bar->sizeHintForIndex(index).width(),
+                          bar->viewport()->width())
+                    << where << ": " << index.data().toString().toStdString();
+            }
+            dialog->hide();
+            dialog->setSidebarUrls(places);
+        }
+    }
 }
 
 // The translation puts the status box's design text back; the state in force shows again.
