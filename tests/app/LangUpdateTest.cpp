@@ -233,6 +233,38 @@ TEST_F(LangUpdate, TheFileDialogsListsSpeakTheLanguageAndTheirColumnsRead)
     dialog->hide();
 }
 
+// The icons of the full-screen and full-window bars have hints in the language in
+// force, from the start and after every switch: connect and disconnect say what
+// the ribbon's buttons say; leaving the mode and closing the program say so.
+TEST_F(LangUpdate, TheFullBarsIconsHaveHintsInTheLanguage)
+{
+    const struct {
+        const char *code, *leaveScreen, *leaveWindow, *close;
+    } cases[] = {
+        {"", "Vollbild beenden", "Vollfenster beenden", "Pelmora beenden"},
+        {"en", "Leave full screen", "Leave full window", "Quit Pelmora"},
+        {"zh", "退出全屏", "退出全窗口", "退出 Pelmora"},
+        {"de", "Vollbild beenden", "Vollfenster beenden", "Pelmora beenden"},
+    };
+    auto hint = [](const char *name) {
+        const auto *icon = MainForm->findChild<QWidget *>(QString::fromLatin1(name));
+        return icon ? icon->toolTip().toStdString() : std::string("<no ") + name + ">";
+    };
+    for (const auto &c : cases) {
+        if (*c.code)
+            TLanguage::SetLanguage(QString::fromLatin1(c.code));
+        const std::string connect = MainForm->ButtonConnect->Caption().toStdString();
+        const std::string disconnect = MainForm->ButtonDisconnect->Caption().toStdString();
+        for (const char *name : {"ButtonFSConnect", "ButtonFWConnect"})
+            EXPECT_EQ(hint(name), connect) << c.code;
+        for (const char *name : {"ButtonFSDisconnect", "ButtonFWDisconnect"})
+            EXPECT_EQ(hint(name), disconnect) << c.code;
+        EXPECT_EQ(hint("ButtonStopFullScreen"), c.leaveScreen) << c.code;
+        EXPECT_EQ(hint("ButtonStopFullWindow"), c.leaveWindow) << c.code;
+        EXPECT_EQ(hint("ButtonFSClose"), c.close) << c.code;
+    }
+}
+
 // Whenever an open or save dialog opens, its side bar is as wide as its places'
 // names in the language in force, also where the side bar was narrower before
 // (as Qt restores a width it kept from an earlier run) and for a place with a
