@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
+#include <algorithm>
 
 namespace ufilehandling {
 const TResString sfileopen("ufilehandling.sfileopen", "Öffnen");

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 

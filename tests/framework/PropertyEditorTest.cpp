@@ -547,9 +547,13 @@ TEST_F(PropertyEditorTest, NumberFieldsShowTheirNumberWholeOrTheMark)
         auto *range = Row<TEEERealPaar>(RowRange);
         auto *pos = Row<TEEEIntPaar>(RowPos);
         auto *leftTop = Row<TEEEIntDoppel>(RowLeftTop);
-        for (QLineEdit *field : {range->Edit1, range->Edit2, Row<TEEERealFeld>(RowGain)->Edit, pos->Edit1,
-                                    pos->Edit2, leftTop->Edit1, leftTop->Edit2}) {
-            const std::string where = std::string(c.text) + " in " + field->parentWidget()->metaObject()->className();
+        const std::pair<QLineEdit *, const char *> fields[] = {
+            {range->Edit1, "min"}, {range->Edit2, "max"},      {Row<TEEERealFeld>(RowGain)->Edit, "gain"},
+            {pos->Edit1, "x"},     {pos->Edit2, "y"},          {leftTop->Edit1, "left"},
+            {leftTop->Edit2, "top"},
+        };
+        for (const auto &[field, name] : fields) {
+            const std::string where = std::string(c.text) + " as " + name;
             const QString number = field->text();
             const TFieldShows shows = FieldShows(field);
             if (shows.Text == number) {
@@ -623,7 +627,7 @@ TEST_F(PropertyEditorTest, TextRowsShowTheStartOfALongText)
     Row<TEEEIntFeld>(RowWidth)->Edit->setFocus();
     ASSERT_FALSE(input->Edit->hasFocus());
     EXPECT_EQ(A->Source, "#2+" + longText);
-    EXPECT_EQ(input->Edit->cursorPosition(), 0) << "left at the end of what was typed";
+    EXPECT_EQ(input->Edit->cursorPosition(), 0) << "once left, it still shows the end of what was typed";
 }
 
 // The formula rows take no more than the instrument keeps, typed or pasted, so the
@@ -631,10 +635,9 @@ TEST_F(PropertyEditorTest, TextRowsShowTheStartOfALongText)
 TEST_F(PropertyEditorTest, FormulaRowsTakeNoMoreThanIsKept)
 {
     TPropertyEditor::Show(TGadget::Listing, A);
-    QLineEdit *rows[] = {Row<TEEEZeichenUAuswahl>(RowName)->Edit, Row<TEEEEingang>(RowInput)->Edit,
-                         Row<TEEEEingang>(RowOutput)->Edit, TGadget::CurveRows[0]->Edit};
     const QString formula = QStringLiteral("#1") + QStringLiteral("+0").repeated(150);
-    for (QLineEdit *edit : {rows[1], rows[2], rows[3]}) {
+    for (QLineEdit *edit :
+         {Row<TEEEEingang>(RowInput)->Edit, Row<TEEEEingang>(RowOutput)->Edit, TGadget::CurveRows[0]->Edit}) {
         edit->clear();
         edit->insert(formula); // as a paste does
         EXPECT_EQ(edit->text(), formula.left(MaxSourceLength));
@@ -644,5 +647,5 @@ TEST_F(PropertyEditorTest, FormulaRowsTakeNoMoreThanIsKept)
     EXPECT_EQ(A->Source, formula.left(MaxSourceLength).toStdString());
     EXPECT_EQ(A->Out, A->Source);
     EXPECT_EQ(A->Curves[0], A->Source);
-    EXPECT_NE(rows[0]->maxLength(), MaxSourceLength) << "a name row is no formula row";
+    EXPECT_NE(Row<TEEEZeichenUAuswahl>(RowName)->Edit->maxLength(), MaxSourceLength) << "a name is no formula";
 }
