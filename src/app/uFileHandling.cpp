@@ -55,10 +55,15 @@ QString ProjectFilter()
     return ufilehandling::sfilefilter.Text() + QStringLiteral(" (*.pelm)");
 }
 
+// How the side bar is fitted: while the dialog is open it only grows, so that a
+// user's wider side bar stays; as the dialog opens it takes its own width, also
+// where Qt gave it a narrower or wider one kept from an earlier run.
+enum class TSideBarFit { Grow, Exact };
+
 // The list's columns after the name as wide as their texts (the name keeps its
 // width), and the side bar as wide as its places' names, up to half the room it
 // shares with the list.
-void FitColumns(QFileDialog *D)
+void FitColumns(QFileDialog *D, TSideBarFit Fit = TSideBarFit::Grow)
 {
     if (auto *List = D->findChild<QTreeView *>())
         for (int Column = 1; Column < List->header()->count(); ++Column)
@@ -72,15 +77,14 @@ void FitColumns(QFileDialog *D)
                        (Bar->isVisible() ? Bar->width() : 0);
     QList<int> Sizes = Split->sizes();
     const int Width = std::min(Needed, (Sizes[0] + Sizes[1]) / 2);
-    if (Sizes[0] < Width) {
-        Sizes[1] -= Width - Sizes[0];
+    if (Sizes[0] < Width || (Fit == TSideBarFit::Exact && Sizes[0] != Width)) {
+        Sizes[1] += Sizes[0] - Width;
         Sizes[0] = Width;
         Split->setSizes(Sizes);
     }
 }
 
-// Fits a dialog each time it opens: Qt lays it out only then, and gives the side
-// bar the width it kept from an earlier run, which may cut the places' names.
+// Fits a dialog each time it opens: Qt lays it out only then.
 class TFitOnShow : public QObject {
 public:
     using QObject::QObject;
@@ -89,7 +93,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         if (Event->type() == QEvent::Show)
-            FitColumns(static_cast<QFileDialog *>(Watched));
+            FitColumns(static_cast<QFileDialog *>(Watched), TSideBarFit::Exact);
         return false;
     }
 };

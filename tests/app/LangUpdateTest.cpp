@@ -266,9 +266,9 @@ TEST_F(LangUpdate, TheFullBarsIconsHaveHintsInTheLanguage)
 }
 
 // Whenever an open or save dialog opens, its side bar is as wide as its places'
-// names in the language in force, also where the side bar was narrower before
-// (as Qt restores a width it kept from an earlier run) and for a place with a
-// long name.
+// names in the language in force, also where the side bar was narrower or wider
+// before (as Qt restores a width it kept from an earlier run) and for a place with
+// a long name; the list keeps the rest.
 TEST_F(LangUpdate, TheFileDialogsSideBarShowsItsPlacesWhole)
 {
     const QTemporaryDir dir;
@@ -283,20 +283,26 @@ TEST_F(LangUpdate, TheFileDialogsSideBarShowsItsPlacesWhole)
             auto *split = dialog->findChild<QSplitter *>();
             ASSERT_TRUE(bar && split);
             const int whole = split->sizes().value(0) + split->sizes().value(1);
-            split->setSizes({20, whole - 20});
-            dialog->show();
-            ASSERT_TRUE(WaitFor([dialog] { return dialog->isVisible(); }));
-            QCoreApplication::processEvents();
-            const std::string where = std::string(code) + (dialog == FileHandling->OpenDialog ? " open" : " save");
-            EXPECT_GE(bar->viewport()->width(), bar->sizeHintForColumn(0)) << where << ": the places are cut";
-            for (int row = 0; row < bar->model()->rowCount(); ++row) {
-                const QModelIndex index = bar->model()->index(row, 0);
-                EXPECT_LE(bar->visualRect(index).left() + bar->sizeHintForIndex(index).width(),
-                          bar->viewport()->width())
-                    << where << ": " << index.data().toString().toStdString();
+            for (const int before : {20, whole / 2}) {
+                split->setSizes({before, whole - before});
+                dialog->show();
+                ASSERT_TRUE(WaitFor([dialog] { return dialog->isVisible(); }));
+                QCoreApplication::processEvents();
+                const std::string where = std::string(code) + (dialog == FileHandling->OpenDialog ? " open" : " save") +
+                                          " after " + std::to_string(before) + " px";
+                EXPECT_GE(bar->viewport()->width(), bar->sizeHintForColumn(0)) << where << ": the places are cut";
+                EXPECT_LT(bar->viewport()->width(), bar->sizeHintForColumn(0) + 20) << where << ": wider than its places";
+                for (int row = 0; row < bar->model()->rowCount(); ++row) {
+                    const QModelIndex index = bar->model()->index(row, 0);
+                    EXPECT_LE(bar->visualRect(index).left() + bar->sizeHintForIndex(index).width(),
+                              bar->viewport()->width())
+                        << where << ": " << index.data().toString().toStdString();
+                }
+                dialog->hide();
             }
-            dialog->hide();
             dialog->setSidebarUrls(places);
+            dialog->show(); // leaves the width for the places it has, as Qt keeps it for the next run
+            dialog->hide();
         }
     }
 }
