@@ -24,8 +24,10 @@
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
+#include <algorithm>
 
 namespace ufilehandling {
 const TResString sfileopen("ufilehandling.sfileopen", "Öffnen");
@@ -54,9 +56,15 @@ QString ProjectFilter()
     return ufilehandling::sfilefilter.Text() + QStringLiteral(" (*.pelm)");
 }
 
+// How the side bar is fitted: while the dialog is open it only grows, so that a
+// user's wider side bar stays; as the dialog opens it takes its own width, also
+// where Qt gave it a narrower or wider one kept from an earlier run.
+enum class TSideBarFit { Grow, Exact };
+
 // The list's columns after the name as wide as their texts (the name keeps its
-// width), and the side bar as wide as its places' names.
-void FitColumns(QFileDialog *D)
+// width), and the side bar as wide as its places' names, up to half the room it
+// shares with the list.
+void FitColumns(QFileDialog *D, TSideBarFit Fit = TSideBarFit::Grow)
 {
     if (auto *List = D->findChild<QTreeView *>())
         for (int Column = 1; Column < List->header()->count(); ++Column)
@@ -65,14 +73,31 @@ void FitColumns(QFileDialog *D)
     auto *Split = D->findChild<QSplitter *>();
     if (!Places || !Split || Split->count() != 2)
         return;
-    const int Needed = Places->sizeHintForColumn(0) + 2 * Places->frameWidth() + 8;
+    const QScrollBar *Bar = Places->verticalScrollBar();
+    const int Needed = Places->sizeHintForColumn(0) + 2 * Places->frameWidth() + 8 +
+                       (Bar->isVisible() ? Bar->width() : 0);
     QList<int> Sizes = Split->sizes();
-    if (Sizes[0] < Needed && Sizes[0] + Sizes[1] > Needed) {
-        Sizes[1] -= Needed - Sizes[0];
-        Sizes[0] = Needed;
+    const int Width = std::min(Needed, (Sizes[0] + Sizes[1]) / 2);
+    if (Sizes[0] < Width || (Fit == TSideBarFit::Exact && Sizes[0] != Width)) {
+        Sizes[1] += Sizes[0] - Width;
+        Sizes[0] = Width;
         Split->setSizes(Sizes);
     }
 }
+
+// Fits a dialog each time it opens: Qt lays it out only then.
+class TFitOnShow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            FitColumns(static_cast<QFileDialog *>(Watched), TSideBarFit::Exact);
+        return false;
+    }
+};
 
 // Wide enough for the side bar and a list whose columns read whole.
 constexpr QSize DialogSize(900, 540);
@@ -94,7 +119,7 @@ QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
         List->setItemDelegate(new TFileCellDelegate(List));
         QObject::connect(Model, &QFileSystemModel::directoryLoaded, D, [D] { FitColumns(D); });
     }
-    FitColumns(D);
+    D->installEventFilter(new TFitOnShow(D));
     return D;
 }
 

@@ -45,6 +45,14 @@ const TResString kTexts[] = {
     {"tmainform.iconbuttonsaveas.hint", "Speichern unter..."},
     {"tmainform.iconbuttonsave.hint", "Speichern"},
     {"tmainform.iconbuttonextras.hint", "Extras"},
+    // the full-window and full-screen bars: connect and disconnect as on the ribbon
+    {"tmainform.buttonfwconnect.hint", "Verbinden"},
+    {"tmainform.buttonfwdisconnect.hint", "Trennen"},
+    {"tmainform.buttonstopfullwindow.hint", "Vollfenster beenden"},
+    {"tmainform.buttonfsconnect.hint", "Verbinden"},
+    {"tmainform.buttonfsdisconnect.hint", "Trennen"},
+    {"tmainform.buttonstopfullscreen.hint", "Vollbild beenden"},
+    {"tmainform.buttonfsclose.hint", "Pelmora beenden"},
     {"tmainform.statuslabel.caption", "Getrennt"},
     // run page
     {"tmainform.labelrunport.caption", "Schnittstelle"},
@@ -709,6 +717,7 @@ void TMainForm::BuildFullBars()
             auto *ib = Named(new TIconButton(b), d.name);
             ib->setGeometry(x, 0, 29, 29);
             ib->SetPicture(Icon(d.icon, 54));
+            SetPlainToolTip(ib, Text(d.name, "hint"));
             ib->SetColor(Qt::white);
             connect(ib, &TIconButton::clicked, this, [this, h = d.handler] { h(this); });
             x += 30;

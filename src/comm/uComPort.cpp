@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -164,8 +165,11 @@ void TComPort::ListPorts(std::vector<std::string> &List, const std::string &SysR
   }
 }
 
+// Only a parity letter is taken: a first byte of anything else (a blank, a
+// character of several bytes) would be written back as a text that does not read
+// back the same, or is no UTF-8.
 void TComPort::SetParityText(const std::string &Value) {
-  if (!Value.empty())
+  if (!Value.empty() && std::string_view("NEOMS").find(Value[0]) != std::string_view::npos)
     Parity = Value[0];
 }
 

@@ -4,9 +4,9 @@
 // or Enter sends the typed number as a number frame to the output channel.
 
 #include "uFileLoader.h"
+#include "uNumberField.h"
 #include "uPMControls.h"
 
-#include <QLineEdit>
 #include <string>
 
 class QLabel;
@@ -15,38 +15,6 @@ class QPushButton;
 namespace upmnumericout {
 extern const TResString snumotitel, snumonatval, snumodescr;
 } // namespace upmnumericout
-
-// The sender's number field. A field too narrow for its number shows the overflow
-// mark, never a part of the number, which would read as another number; while it
-// is edited it scrolls, and its first signs stay in view before the part scrolled
-// out, so that a long negative number never reads as a positive one.
-class TNumberField : public QLineEdit {
-public:
-    explicit TNumberField(QWidget *parent);
-    // Pixels the field needs to show its whole text.
-    int NeededWidth() const;
-    // Pixels the field needs to show the whole overflow mark.
-    int MarkWidth() const;
-    // What the field shows: its text, or the overflow mark that stands for it.
-    QString ShownText() const;
-    // The first signs of the number that stay in view while it is edited and its
-    // start is scrolled out, with the mark of what is left out; empty while the
-    // whole text fits.
-    QString PinnedStart() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    // Where the field draws its text, as QLineEdit lays it out: within its
-    // contents, the style's inner rectangle. While the start is pinned, the
-    // scrolling text begins after the room kept for it at the area's left.
-    QRect Contents() const;
-    QRect TextArea() const;
-    int WidthFor(const QString &shown, int cursor) const;
-    // Whether the text's first sign lies left of what the line shows.
-    bool StartScrolledOut();
-};
 
 class TPMNumericOut : public TPMAnimElement {
     Q_OBJECT

@@ -208,13 +208,35 @@ TEST(ComPort, DefaultsAndDescription) {
   EXPECT_EQ(Port->GetStopbits(), 0);
   Port->SetPort("COM5");
   EXPECT_EQ(Port->GetDescription(), "COM5 | 115200");
-  Port->SetParityText("Even");
-  EXPECT_EQ(Port->GetParityText(), "E");
-  Port->SetParityText("");
-  EXPECT_EQ(Port->GetParity(), 'E');
   Port->SetPort("/dev/ttyUSB0");
   Port->SetBaudrate(14400);
   EXPECT_EQ(Port->GetDescription(), "/dev/ttyUSB0 | 14400");
+}
+
+// A file's parity is read by its first character: one of the five parity
+// letters sets the parity, anything else (an empty text, a blank, a letter that
+// names no parity, a character of several bytes) leaves it as it was. What is
+// written back is that letter alone, which reads back the same.
+TEST(ComPort, ParityReadsOnlyItsLettersAndWritesOneOfThem) {
+  HubFixture F;
+  TComPort *Port = TComPort::NewPort();
+  const struct {
+    const char *Text;
+    char Parity; // after the text, starting from 'O'
+  } Cases[] = {
+      {"Even", 'E'}, {"N", 'N'}, {"Mark", 'M'}, {"S", 'S'}, {"O", 'O'},
+      {"", 'O'},     {" lead", 'O'}, {"\xC3\x84xyz", 'O'}, {"e", 'O'}, {"x", 'O'},
+  };
+  for (const auto &C : Cases) {
+    Port->SetParity('O');
+    Port->SetParityText(C.Text);
+    EXPECT_EQ(Port->GetParity(), C.Parity) << '"' << C.Text << '"';
+    const std::string Written = Port->GetParityText();
+    EXPECT_EQ(Written, std::string(1, C.Parity));
+    Port->SetParity('N');
+    Port->SetParityText(Written);
+    EXPECT_EQ(Port->GetParity(), C.Parity) << "read back from \"" << Written << '"';
+  }
 }
 
 } // namespace

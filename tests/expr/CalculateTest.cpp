@@ -161,6 +161,39 @@ TEST_F(Compiler, FailedFormulasKeepTheirReasonAndEmptyOnesAreMarked)
     EXPECT_EQ(good->CompileColor(), CompileColorOK);
 }
 
+// A formula too long to be kept whole compiles to nothing, wherever the cut falls
+// (in a number, a channel, a text, a function's name, after an operator), and
+// never to the shorter formula that was kept: "#1+0+...+1234567" of 260 signs
+// would otherwise read as "#1+0+...+12". One of the longest kept compiles.
+TEST_F(Compiler, AFormulaCutWhereItEnteredDoesNotCompile)
+{
+    std::string zeros = "#1";
+    for (int i = 0; i < 125; ++i)
+        zeros += "+0";
+    const std::string cutIn[] = {
+        zeros + "+1234567",                     // a number
+        zeros + "+#123+1",                      // a channel
+        std::string(250, ' ') + "#1='abcdefgh'", // a text
+        zeros + "+sqrt(4)",                     // a function's name
+        zeros + "+0+1",                         // right after an operator
+    };
+    std::vector<TFakeInstrument *> cut;
+    for (int mode : {IOModeInput, IOModeMixed})
+        for (const std::string &source : cutIn)
+            cut.push_back(Add(mode, source));
+    TFakeInstrument *longest = Add(IOModeInput, zeros + "+11");
+    ASSERT_EQ(longest->GetSourceText().size(), 255u);
+    ASSERT_TRUE(Compile());
+    for (TFakeInstrument *e : cut) {
+        SCOPED_TRACE(e->GetSourceText());
+        EXPECT_FALSE(e->SourceOK);
+        EXPECT_FALSE(e->SourceEmpty);
+        EXPECT_EQ(e->CompileColor(), CompileColorFailed);
+        EXPECT_TRUE(Receivers(Hub, e).empty());
+    }
+    EXPECT_TRUE(longest->SourceOK);
+}
+
 TEST_F(Compiler, ArrivingFramesRecomputeRegisteredInstruments)
 {
     TFakeInstrument *twice = Add(1, "#3*2");
