@@ -50,7 +50,7 @@ public:
 };
 
 // The warning flags (`TNotifyFlags`). The Set calls come from any thread and
-// must only raise a flag; Reset and Show run on the GUI thread.
+// must only raise a flag; the rest run on the GUI thread.
 class TNotifySink {
 public:
     virtual ~TNotifySink() = default;
@@ -59,7 +59,14 @@ public:
     // A file recorder had to drop rows: its own warning, since every frame arrived.
     virtual void SetRecordLoss() {}
     virtual void SetConnLost() {}
-    virtual void Reset() {}
+    // Forgets the flags raised and not shown yet: what happened before a run
+    // is no warning of it.
+    virtual void DropRaised() {}
+    // Puts out every lit label. Only a connect that succeeded does so by
+    // itself: the label a failed connect lit is still lit when the user comes
+    // back to the run page.
+    virtual void PutOut() {}
+    // Lights the label of every raised flag.
     virtual void Show() {}
 };
 

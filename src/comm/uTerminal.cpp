@@ -168,7 +168,7 @@ void TTerminal::Connect()
     // back their recording and everything else the GUI thread does for them.
     CommHooks.Cons->SettleFiles();
     CommHooks.Elements->SettleFilesAll();
-    CommHooks.Notify->Reset();
+    CommHooks.Notify->DropRaised();
     CommHooks.Elements->HideCompileStateAll();
     ShowState(TRunView::Connecting);
     CommHooks.View->ProcessMessages();
@@ -183,6 +183,9 @@ void TTerminal::Connect()
         CommHooks.Notify->SetConnLost();
     Connected = CanSend && AnyConnected;
     if (Connected) {
+        // The labels of the runs before go out; those of ports that failed
+        // now light at the first tick.
+        CommHooks.Notify->PutOut();
         StartRun();
         ShowState(TRunView::Connected);
     } else {

@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 #include "uAbout.h"
 #include "uCmdArgs.h"
+#include "uComPort.h"
 #include "uConsoleSheet.h"
 #include "uEditMode.h"
 #include "uHooks.h"
@@ -26,6 +27,7 @@
 #include "uShellHooks.h"
 #include "uTabBar.h"
 #include "uTerminal.h"
+#include "uUDPPort.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -358,6 +360,36 @@ TEST_F(ShellTest, ALossToAFullDiskLightsTheRecordLossWarningAlone)
         EXPECT_FALSE(MainForm->LabelNotifyConnLost->isEnabled());
     }
     Terminal->Disconnect();
+}
+
+// A warning label stays lit until a connect succeeds: the user comes back to the
+// run page after a failed connect (which compiles the formulas), or fails again,
+// and "Verbindungsabbruch" is still lit. A run that starts puts the old warnings
+// out; those of the ports that failed at its start light at its first tick.
+TEST_F(ShellTest, AWarningStaysLitUntilAConnectSucceeds)
+{
+    auto *bad = TComPort::NewPort();
+    bad->SetPort("/dev/pelmora-no-such-device");
+    QLabel *lost = MainForm->LabelNotifyConnLost;
+    TabBar->SetTabIndex(0);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        MainForm->ButtonConnect->Click();
+        ASSERT_FALSE(Terminal->Connected);
+        EXPECT_EQ(TabBar->TabIndex(), 4);
+        EXPECT_TRUE(lost->isEnabled()) << attempt;
+        TabBar->SetTabIndex(0); // compiles
+        EXPECT_TRUE(lost->isEnabled()) << "back on the run page after attempt " << attempt;
+    }
+
+    auto *good = TUDPPort::NewPort();
+    good->SetIp("127.0.0.1");
+    good->SetPort("0");
+    good->SetClientIp("127.0.0.1");
+    good->SetClientPort("9");
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    EXPECT_FALSE(lost->isEnabled()) << "the warning of the attempts before";
+    EXPECT_TRUE(WaitFor([&] { return lost->isEnabled(); })) << "the port that failed at this start";
 }
 
 TEST_F(ShellTest, ValueResetClearsChannelsInstrumentsAndWarnings)

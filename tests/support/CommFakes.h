@@ -64,12 +64,13 @@ struct TRecordingTerm : TTermSink {
 };
 
 struct TRecordingNotify : TNotifySink {
-    std::atomic<int> SendLoss{0}, RecvLoss{0}, RecordLoss{0}, ConnLost{0}, Resets{0}, Shows{0};
+    std::atomic<int> SendLoss{0}, RecvLoss{0}, RecordLoss{0}, ConnLost{0}, Drops{0}, PutOuts{0}, Shows{0};
     void SetSendLoss() override { ++SendLoss; }
     void SetRecvLoss() override { ++RecvLoss; }
     void SetRecordLoss() override { ++RecordLoss; }
     void SetConnLost() override { ++ConnLost; }
-    void Reset() override { ++Resets; }
+    void DropRaised() override { ++Drops; }
+    void PutOut() override { ++PutOuts; }
     void Show() override { ++Shows; }
 };
 
