@@ -175,8 +175,8 @@ void TTerminal::Connect()
     SendQueue.Clear();
     TransmitThread = std::make_unique<TTransmitThread>(*this);
     // Without the transmit thread no frame could be sent: the run fails as
-    // one whose ports all failed.
-    const bool CanSend = TransmitThread->Create();
+    // one whose ports all failed, and no port was tried.
+    const TThreadMade CanSend = TransmitThread->Create();
     if (CanSend)
         TPMPort::ConnectAll();
     else
@@ -192,6 +192,8 @@ void TTerminal::Connect()
         StopRun();
         ShowState(TRunView::Disconnected);
         CommHooks.View->SelectInterfacePage();
+        if (!CanSend)
+            CommHooks.View->ShowNoTransmitThread(CanSend.Refusal.message());
     }
     Connecting = false;
 }

@@ -39,7 +39,7 @@ public:
     explicit TTransmitThread(TTerminal& Hub) : Hub(Hub), Thread([this] { Execute(); }) {}
 
     // Makes the thread, held until Start; false when the system made none.
-    bool Create() { return Thread.Create(); }
+    TThreadMade Create() { return Thread.Create(); }
     void Start() { Thread.Start(); }
 
 private:

@@ -5,11 +5,13 @@
 #include "FileSizeLimit.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
+#include "ThreadSupply.h"
 #include "uAbout.h"
 #include "uCmdArgs.h"
 #include "uComPort.h"
 #include "uConsoleSheet.h"
 #include "uEditMode.h"
+#include "uFileHandling.h"
 #include "uHooks.h"
 #include "uPMPorts.h"
 #include "uGlobalSettingsForm.h"
@@ -390,6 +392,27 @@ TEST_F(ShellTest, AWarningStaysLitUntilAConnectSucceeds)
     ASSERT_TRUE(Terminal->Connected);
     EXPECT_FALSE(lost->isEnabled()) << "the warning of the attempts before";
     EXPECT_TRUE(WaitFor([&] { return lost->isEnabled(); })) << "the port that failed at this start";
+}
+
+// Without a thread to send with, no run starts and no port is tried: a message
+// says why, with the system's reason, and "Verbindungsabbruch" lights.
+TEST_F(ShellTest, ARunWithoutAThreadToSendWithSaysWhy)
+{
+    const std::function<void(const QString &)> messageBox = TFileHandling::ShowError;
+    QStringList messages;
+    TFileHandling::ShowError = [&](const QString &text) { messages << text; };
+    TabBar->SetTabIndex(0);
+    {
+        TNoNewThreads none;
+        MainForm->ButtonConnect->Click();
+    }
+    TFileHandling::ShowError = messageBox;
+    EXPECT_FALSE(Terminal->Connected);
+    EXPECT_EQ(TabBar->TabIndex(), 4);
+    ASSERT_EQ(messages.size(), 1);
+    const QString start = QStringLiteral("Verbinden nicht möglich: Das System erstellt keinen Thread zum Senden (");
+    EXPECT_TRUE(messages[0].startsWith(start) && messages[0].size() > start.size() + 2) << messages[0].toStdString();
+    EXPECT_TRUE(MainForm->LabelNotifyConnLost->isEnabled());
 }
 
 TEST_F(ShellTest, ValueResetClearsChannelsInstrumentsAndWarnings)
