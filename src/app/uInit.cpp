@@ -67,6 +67,11 @@ TEmbeddedModalFormItem *FormLoadSaveItem = nullptr;
 
 std::function<void(const char *)> InitTrace;
 
+namespace uterminal {
+const TResString sternothread("uterminal.sternothread",
+                              "Verbinden nicht möglich: Das System erstellt keinen Thread zum Senden (%1).");
+} // namespace uterminal
+
 namespace {
 
 // The main window as the run control sees it: state display, alive lamp, page choice
@@ -77,6 +82,11 @@ public:
     void ShowState(TState state) override { MainForm->ShowState(int(state)); }
     void ShowAlive(bool white) override { MainForm->SetAliveColor(white); }
     void SelectInterfacePage() override { TabBar->SetTabIndex(4); }
+    // A failure of the run itself has no port row to show it in.
+    void ShowNoTransmitThread(const std::string &reason) override
+    {
+        TFileHandling::ShowError(uterminal::sternothread.Text().arg(QString::fromLocal8Bit(reason)));
+    }
     // Connecting pumps events so that "Verbinden..." shows; user input waits, so that
     // no second command starts meanwhile.
     void ProcessMessages() override { ProcessPendingWithoutInput(); }

@@ -178,18 +178,25 @@ void TComPort::Connect() {
     Trace("ComPort: Verbindung ist bereits vorhanden");
     return;
   }
+  Fault = {};
   Thread = std::make_unique<TComThread>(*this);
   {
     std::lock_guard L(WriterLock);
     Writer = std::make_unique<TComWriter>(*this);
   }
-  bool Ok = Thread->Create() && Writer->Create() && Serial.Open(Port) &&
-            Serial.Configure(Baudrate, Databits, Parity, Stopbits);
-  if (Ok)
-    std::this_thread::sleep_for(SettleTime);
-  Connected = Ok && Serial.LastError() == TSerialDevice::ErrNone;
+  Connected = Made(Thread->Create()) && Made(Writer->Create()) && OpenLine();
   Trace(Connected ? "ComPort: Verbindung erfolgreich" : "ComPort: Verbindung konnte nicht hergestellt werden");
   TPMPort::Connect();
+}
+
+bool TComPort::OpenLine() {
+  const auto Reason = [this] { return std::system_category().message(Serial.LastError()); };
+  if (!Serial.Open(Port))
+    return Fail(TPortFault::TKind::DeviceNotOpened, Reason());
+  if (!Serial.Configure(Baudrate, Databits, Parity, Stopbits))
+    return Fail(TPortFault::TKind::LineNotSet, Reason());
+  std::this_thread::sleep_for(SettleTime);
+  return Serial.LastError() == TSerialDevice::ErrNone || Fail(TPortFault::TKind::DeviceNotOpened, Reason());
 }
 
 void TComPort::Start() {

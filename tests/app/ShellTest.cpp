@@ -5,10 +5,13 @@
 #include "FileSizeLimit.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
+#include "ThreadSupply.h"
 #include "uAbout.h"
 #include "uCmdArgs.h"
+#include "uComPort.h"
 #include "uConsoleSheet.h"
 #include "uEditMode.h"
+#include "uFileHandling.h"
 #include "uHooks.h"
 #include "uPMPorts.h"
 #include "uGlobalSettingsForm.h"
@@ -26,6 +29,7 @@
 #include "uShellHooks.h"
 #include "uTabBar.h"
 #include "uTerminal.h"
+#include "uUDPPort.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -412,6 +416,57 @@ TEST_F(ShellTest, ARecordFileThatCannotBeMadeSaysWhyAndWhatItLosesLightsTheWarni
     EXPECT_TRUE(r->FileLabel->toolTip().isEmpty());
     EXPECT_TRUE(MainForm->CheckBoxConsRec->toolTip().isEmpty());
     Terminal->Disconnect();
+}
+
+// A warning label stays lit until a connect succeeds: the user comes back to the
+// run page after a failed connect (which compiles the formulas), or fails again,
+// and "Verbindungsabbruch" is still lit. A run that starts puts the old warnings
+// out; those of the ports that failed at its start light at its first tick.
+TEST_F(ShellTest, AWarningStaysLitUntilAConnectSucceeds)
+{
+    auto *bad = TComPort::NewPort();
+    bad->SetPort("/dev/pelmora-no-such-device");
+    QLabel *lost = MainForm->LabelNotifyConnLost;
+    TabBar->SetTabIndex(0);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        MainForm->ButtonConnect->Click();
+        ASSERT_FALSE(Terminal->Connected);
+        EXPECT_EQ(TabBar->TabIndex(), 4);
+        EXPECT_TRUE(lost->isEnabled()) << attempt;
+        TabBar->SetTabIndex(0); // compiles
+        EXPECT_TRUE(lost->isEnabled()) << "back on the run page after attempt " << attempt;
+    }
+
+    auto *good = TUDPPort::NewPort();
+    good->SetIp("127.0.0.1");
+    good->SetPort("0");
+    good->SetClientIp("127.0.0.1");
+    good->SetClientPort("9");
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    EXPECT_FALSE(lost->isEnabled()) << "the warning of the attempts before";
+    EXPECT_TRUE(WaitFor([&] { return lost->isEnabled(); })) << "the port that failed at this start";
+}
+
+// Without a thread to send with, no run starts and no port is tried: a message
+// says why, with the system's reason, and "Verbindungsabbruch" lights.
+TEST_F(ShellTest, ARunWithoutAThreadToSendWithSaysWhy)
+{
+    const std::function<void(const QString &)> messageBox = TFileHandling::ShowError;
+    QStringList messages;
+    TFileHandling::ShowError = [&](const QString &text) { messages << text; };
+    TabBar->SetTabIndex(0);
+    {
+        TNoNewThreads none;
+        MainForm->ButtonConnect->Click();
+    }
+    TFileHandling::ShowError = messageBox;
+    EXPECT_FALSE(Terminal->Connected);
+    EXPECT_EQ(TabBar->TabIndex(), 4);
+    ASSERT_EQ(messages.size(), 1);
+    const QString start = QStringLiteral("Verbinden nicht möglich: Das System erstellt keinen Thread zum Senden (");
+    EXPECT_TRUE(messages[0].startsWith(start) && messages[0].size() > start.size() + 2) << messages[0].toStdString();
+    EXPECT_TRUE(MainForm->LabelNotifyConnLost->isEnabled());
 }
 
 TEST_F(ShellTest, ValueResetClearsChannelsInstrumentsAndWarnings)

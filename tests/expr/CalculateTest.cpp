@@ -33,10 +33,12 @@ public:
     bool Loaded = true;
 };
 
+// Counts what a compile does to the warnings.
 class TCountingNotify : public TNotifySink {
 public:
-    void Reset() override { ++Resets; }
-    int Resets = 0;
+    void DropRaised() override { ++Changes; }
+    void PutOut() override { ++Changes; }
+    int Changes = 0;
 };
 
 namespace {
@@ -143,7 +145,7 @@ TEST_F(Compiler, ModesGiveResultsAndRegistrations)
         EXPECT_EQ(e->OutChannel, c.outChannel);
         EXPECT_EQ(e->NotSingleChannel, c.notSingle);
     }
-    EXPECT_EQ(Notify.Resets, 1);
+    EXPECT_EQ(Notify.Changes, 0) << "a label a failed connect lit stays lit through the compile";
 }
 
 TEST_F(Compiler, FailedFormulasKeepTheirReasonAndEmptyOnesAreMarked)
@@ -239,7 +241,7 @@ TEST_F(Compiler, NothingChangesWhileConnected)
     e->StoreSource("#4");
     Hub.Connected = true;
     EXPECT_FALSE(Compile());
-    EXPECT_EQ(Notify.Resets, 1);
+    EXPECT_EQ(Notify.Changes, 0);
     EXPECT_EQ(Receivers(Hub, e), std::vector<int>{3});
     Hub.Connected = false;
 }
