@@ -160,8 +160,9 @@ bool Receive(const std::string& Frame)
 }
 
 // The points the chart has been sent since its last clear or reset, which
-// it must show once the GUI thread has taken its turns; and those sent since
-// the GUI thread's last refresh.
+// it must show once the GUI thread has taken its turns; and those that wait
+// in its queue: sent since the GUI thread's last refresh and since the last
+// clear or reset, which frees the room of the points it removes.
 int PointsSent = 0, PointsWaiting = 0;
 
 void Refresh(TPMChartBase* Chart)
@@ -173,7 +174,7 @@ void Refresh(TPMChartBase* Chart)
 void Command(TPMChartBase* Chart, int Word, double Value)
 {
     if (Word == TPMChartBase::cmdClear || Word == TPMChartBase::cmdReset)
-        PointsSent = 0;
+        PointsSent = PointsWaiting = 0;
     std::string Frame;
     if (!NumberFrame(ControlChannel, Value, Frame)) {
         Chart->Command(Word, Value);

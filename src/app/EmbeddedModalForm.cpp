@@ -97,7 +97,7 @@ TEmbeddedModalFormManager::TEmbeddedModalFormManager(QWidget *owner) : QWidget(o
     connect(FClose, &QPushButton::clicked, this, [this] { EndWait(false); });
 
     FTitleBar = Panel(this, ToQColor(0xE4E4E4), QStringLiteral("TitleBar"));
-    FTitle = new QLabel(FTitleBar);
+    FTitle = CreatePlainLabel(FTitleBar, Qt::AlignLeft | Qt::AlignVCenter);
     FTitle->setObjectName(QStringLiteral("TitleLabel"));
     FTitle->move(12, 7);
     QFont bold = FTitle->font();
@@ -302,13 +302,13 @@ TEmbeddedModalFormItem::TEmbeddedModalFormItem(TEmbeddedModalFormManager *manage
     : Form(form), Manager(manager)
 {
     if (!manager) {
-        QMessageBox::critical(nullptr, QString(),
-            QStringLiteral("EmbeddedModalForm - ERROR: Missing reference to a EmbeddedModalFormManager."));
+        ShowPlainMessage(nullptr, QMessageBox::Critical, QString(),
+                         QStringLiteral("EmbeddedModalForm - ERROR: Missing reference to a EmbeddedModalFormManager."));
         return;
     }
     if (!form) {
-        QMessageBox::critical(nullptr, QString(),
-            QStringLiteral("EmbeddedModalForm - ERROR: Create instance of embedded form before passing."));
+        ShowPlainMessage(nullptr, QMessageBox::Critical, QString(),
+                         QStringLiteral("EmbeddedModalForm - ERROR: Create instance of embedded form before passing."));
         return;
     }
     DesignSize = form->size();

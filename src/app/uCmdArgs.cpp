@@ -1,7 +1,6 @@
 #include "uCmdArgs.h"
 
 #include "uFileHandling.h"
-#include "uFileLoader.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -48,9 +47,8 @@ void LoadNamedProject(const QString &Param, const TCmdActions &Do)
             Folder += '/';
         Name = Folder + Name;
     }
-    const bool Ok = Do.OpenProject && Do.OpenProject(Name, Folder);
-    if (!Ok && Do.ShowMessage)
-        Do.ShowMessage(TFileLoad::OpenErrorText(QString::fromStdString(Name)));
+    if (Do.OpenProject)
+        Do.OpenProject(Name, Folder);
 }
 
 } // namespace

@@ -67,9 +67,8 @@ struct TCmdActions {
     std::function<void()> Maximize, Minimize, EnterFullScreen, EnterFullWindow;
     // Starts a new project, loads the file Name with Folder as the project
     // folder, shows the edit page and the first sheet and names the window;
-    // false when the load failed.
-    std::function<bool(const std::string &Name, const std::string &Folder)> OpenProject;
-    std::function<void(const QString &)> ShowMessage;
+    // a load that fails is reported there.
+    std::function<void(const std::string &Name, const std::string &Folder)> OpenProject;
     std::function<void()> SelectRunPage, Connect, HideToTray;
     std::function<bool()> TrayMode;
     std::function<QString()> CurrentFolder;

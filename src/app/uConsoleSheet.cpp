@@ -202,19 +202,32 @@ void TCons::ShowText(std::string_view piece)
         return;
     if (RecActive && RecOpen) {
         FRecordLine += piece;
-        if (FRecordLine.size() >= MaxRecordLine)
+        if (FRecordLine.size() >= MaxLine)
             EndRecordLine();
+    } else {
+        NoteUnrecorded();
     }
-    if (Active)
+    if (Active) {
         (FMemo.NewLines.empty() ? FMemo.LastLine : FMemo.NewLines.back()) += MemoText(piece);
+        FMemoLineBytes += piece.size();
+        if (FMemoLineBytes >= MaxLine)
+            NewMemoLine();
+    }
 }
 
 void TCons::NewLine()
 {
     if (RecActive && RecOpen)
         EndRecordLine();
-    if (!Active)
-        return;
+    else
+        NoteUnrecorded();
+    if (Active)
+        NewMemoLine();
+}
+
+void TCons::NewMemoLine()
+{
+    FMemoLineBytes = 0;
     FMemo.NewLines.emplace_back();
     if (FMemo.NewLines.size() >= std::size_t(MemoLines))
         FMemo.Replaced = true;
@@ -258,6 +271,14 @@ void TCons::ShowMemoLines()
         ScrollToEnd();
 }
 
+// Recording is on, but the record file of the run could not be opened: what
+// comes is lost to it.
+void TCons::NoteUnrecorded()
+{
+    if (RecActive && RecFailed)
+        CommHooks.Notify->SetRecordLoss();
+}
+
 void TCons::EndRecordLine()
 {
     FRecordLines += FRecordLine;
@@ -291,6 +312,7 @@ void TCons::ScrollToEnd()
 void TCons::ClearView()
 {
     FSheet->Memo1->setPlainText(QStringLiteral(" "));
+    FMemoLineBytes = 0;
     TextBuffer.Clear();
 }
 
@@ -337,13 +359,22 @@ void TCons::UpdateStatus()
 {
     if (FRibbon.StatusFrame)
         FRibbon.StatusFrame->SetPenColor(PageStatusColor(Active));
+    const bool failed = RecActive && RecFailed;
     if (FRibbon.RecStatusFrame)
-        FRibbon.RecStatusFrame->SetPenColor(RecActive && RecFailed ? FailedFileColor : PageStatusColor(RecActive));
+        FRibbon.RecStatusFrame->SetPenColor(failed ? FailedFileColor : PageStatusColor(RecActive));
+    // Why the record file failed, where the user looks: on the check box and
+    // on the frame around it.
+    const QString why = failed ? FRecFailure : QString();
+    if (FRibbon.RecActive)
+        TipWhenCut(FRibbon.RecActive, QString(), why);
+    if (FRibbon.RecStatusFrame)
+        TipWhenCut(FRibbon.RecStatusFrame, QString(), why);
 }
 
 void TCons::ShowRecFailed(bool failed)
 {
     RecFailed = failed;
+    FRecFailure = failed ? FRecord.Failure() : QString();
     UpdateStatus();
 }
 
@@ -351,9 +382,7 @@ void TCons::ShowRecFailed(bool failed)
 
 QString TCons::RecordFileName() const
 {
-    if (RecFile.empty())
-        return QString::fromStdString(ProjectPath) + QStringLiteral("record.dat");
-    return QString::fromStdString(TFileHandling::MakeAbsolute(RecFile));
+    return QString::fromStdString(TFileHandling::RecordFilePath(RecFile));
 }
 
 // A file that cannot be opened or written is no reason to stop a run: recording stays
@@ -370,8 +399,7 @@ void TCons::OpenRecord()
         lines += TFileHandling::RecordHeaderLine().toStdString();
         return lines + '\n';
     };
-    if (!TFileConsent::MayWrite(name) ||
-        !FRecord.Open(name, RecAppend ? TFileOpen::Append : TFileOpen::Create, head)) {
+    if (!FRecord.Open(name, RecAppend ? TFileOpen::Append : TFileOpen::Create, head)) {
         Trace("File open error");
         ShowRecFailed(true);
         return;

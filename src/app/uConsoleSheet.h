@@ -54,9 +54,11 @@ public:
     // second while the tick is more than two seconds late. A text holds at
     // most a frame, so a half of the queue takes at most some 75 MiB.
     static constexpr int MaxQueuedTexts = 1 << 18;
-    // A line the device never ends goes to the record file in parts of this
-    // length, each on a line of its own, rather than being held without end.
-    static constexpr std::size_t MaxRecordLine = 64 * 1024;
+    // A line the device never ends is broken, in the memo and in the record
+    // file alike, once it holds this many bytes: the piece that reaches the
+    // bound ends it, and what follows starts a line of its own. So neither
+    // holds a line without end, and a tick's layout of the memo stays bounded.
+    static constexpr std::size_t MaxLine = 64 * 1024;
 
     TCons(TConsoleSheet *sheet, TRibbon ribbon);
     ~TCons() override;
@@ -119,12 +121,14 @@ private:
     void CutText(const std::string &bytes);
     void ShowText(std::string_view piece);
     void NewLine();
+    void NewMemoLine();
     void ShowCut();
     void ShowMemoLines();
     void WriteRecordLines();
     void EndRecordLine();
     void SetFontColor(TColor color);
     void ShowRecFailed(bool failed);
+    void NoteUnrecorded();
 
     TConsoleSheet *FSheet;
     TRibbon FRibbon;
@@ -132,9 +136,13 @@ private:
     std::atomic<bool> FTextsDropped{false};
     TLineFile FRecord;
     TMemoLines FMemo;
+    // Bytes of the pieces on the memo's last line.
+    std::size_t FMemoLineBytes = 0;
     // The record's line that has not ended yet, and the lines ended since
     // the file was last written.
     std::string FRecordLine, FRecordLines;
+    // Why the record file could not be opened, while RecFailed shows it.
+    QString FRecFailure;
     QString FStartFolder; // where the record file dialog starts
 };
 

@@ -1,10 +1,12 @@
 #include "uFileHandling.h"
+#include "uFileConsent.h"
 
 #include "uFileLoader.h"
 #include "uLangStrings.h"
 
 #include "uEditMode.h"
 #include "uGlobalSettings.h"
+#include "uGraphicTools.h"
 #include "uHubLink.h"
 #include "uInit.h"
 #include "uMain.h"
@@ -22,13 +24,14 @@
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
+#include <algorithm>
 
 namespace ufilehandling {
 const TResString sfileopen("ufilehandling.sfileopen", "Öffnen");
 const TResString sfilesave("ufilehandling.sfilesave", "Speichern unter");
-const TResString sfilemsgopenerror("ufilehandling.sfilemsgopenerror", "Fehler beim Öffnen der Datei.");
 const TResString sfilemsgsaveerror("ufilehandling.sfilemsgsaveerror",
                                    "Fehler beim Speichern: Datei kann nicht geöffnet werden.");
 const TResString sfilemsgwriteerror("ufilehandling.sfilemsgwriteerror",
@@ -40,7 +43,7 @@ const TResString sfilefilter("ufilehandling.sfilefilter", "Pelmora Projekt");
 TFileHandling *FileHandling = nullptr;
 
 std::function<void(const QString &)> TFileHandling::ShowError = [](const QString &Text) {
-    QMessageBox::warning(MainForm, QStringLiteral("Pelmora"), Text);
+    ShowPlainMessage(MainForm, QMessageBox::Warning, QStringLiteral("Pelmora"), Text);
 };
 
 namespace {
@@ -53,9 +56,15 @@ QString ProjectFilter()
     return ufilehandling::sfilefilter.Text() + QStringLiteral(" (*.pelm)");
 }
 
+// How the side bar is fitted: while the dialog is open it only grows, so that a
+// user's wider side bar stays; as the dialog opens it takes its own width, also
+// where Qt gave it a narrower or wider one kept from an earlier run.
+enum class TSideBarFit { Grow, Exact };
+
 // The list's columns after the name as wide as their texts (the name keeps its
-// width), and the side bar as wide as its places' names.
-void FitColumns(QFileDialog *D)
+// width), and the side bar as wide as its places' names, up to half the room it
+// shares with the list.
+void FitColumns(QFileDialog *D, TSideBarFit Fit = TSideBarFit::Grow)
 {
     if (auto *List = D->findChild<QTreeView *>())
         for (int Column = 1; Column < List->header()->count(); ++Column)
@@ -64,14 +73,31 @@ void FitColumns(QFileDialog *D)
     auto *Split = D->findChild<QSplitter *>();
     if (!Places || !Split || Split->count() != 2)
         return;
-    const int Needed = Places->sizeHintForColumn(0) + 2 * Places->frameWidth() + 8;
+    const QScrollBar *Bar = Places->verticalScrollBar();
+    const int Needed = Places->sizeHintForColumn(0) + 2 * Places->frameWidth() + 8 +
+                       (Bar->isVisible() ? Bar->width() : 0);
     QList<int> Sizes = Split->sizes();
-    if (Sizes[0] < Needed && Sizes[0] + Sizes[1] > Needed) {
-        Sizes[1] -= Needed - Sizes[0];
-        Sizes[0] = Needed;
+    const int Width = std::min(Needed, (Sizes[0] + Sizes[1]) / 2);
+    if (Sizes[0] < Width || (Fit == TSideBarFit::Exact && Sizes[0] != Width)) {
+        Sizes[1] += Sizes[0] - Width;
+        Sizes[0] = Width;
         Split->setSizes(Sizes);
     }
 }
+
+// Fits a dialog each time it opens: Qt lays it out only then.
+class TFitOnShow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            FitColumns(static_cast<QFileDialog *>(Watched), TSideBarFit::Exact);
+        return false;
+    }
+};
 
 // Wide enough for the side bar and a list whose columns read whole.
 constexpr QSize DialogSize(900, 540);
@@ -93,7 +119,7 @@ QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
         List->setItemDelegate(new TFileCellDelegate(List));
         QObject::connect(Model, &QFileSystemModel::directoryLoaded, D, [D] { FitColumns(D); });
     }
-    FitColumns(D);
+    D->installEventFilter(new TFitOnShow(D));
     return D;
 }
 
@@ -105,12 +131,12 @@ std::string RunDialog(QFileDialog *D)
     return D->selectedFiles().front().toStdString();
 }
 
-// A project opened or saved by name takes the place of the one the start
-// could not load, in the settings as well.
-void ForgetUnloadedProject()
+// A project opened or saved by name takes the place of the one the settings
+// remembered.
+void ForgetRememberedProject()
 {
     if (TGlobalSettings *G = TGlobalSettings::Instance())
-        G->UnloadedProject.clear();
+        G->RememberedProject.clear();
 }
 
 // Writes the project to LastProjectFile; a failed save keeps the old file and
@@ -120,7 +146,7 @@ bool SaveProject()
     bool Ok = false;
     TFileLoad::SaveProject(Ok);
     if (Ok)
-        ForgetUnloadedProject();
+        ForgetRememberedProject();
     else if (TFileLoad::SaveWriteError.isEmpty())
         TFileHandling::ShowError(ufilehandling::sfilemsgsaveerror);
     else
@@ -210,6 +236,8 @@ void TFileHandling::NewProject()
     }
     FirstSheetPending = true;
     LastProjectFile.clear();
+    // What the user allowed the project before to write holds for no other.
+    TFileConsent::Clear();
     if (TabBar)
         TabBar->SetTabIndex(1);
     SetCaption(false);
@@ -222,12 +250,14 @@ bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder
     ProjectPath = Folder;
     bool Ok = false;
     TFileLoad::LoadProject(Ok);
-    // Forgetting the name keeps a later Save from overwriting the unreadable
-    // file with the little that was read.
-    if (Ok)
-        ForgetUnloadedProject();
-    else
+    // Forgetting the name keeps a later Save from overwriting the file that
+    // was not loaded with the little that was read.
+    if (Ok) {
+        ForgetRememberedProject();
+    } else {
         LastProjectFile.clear();
+        ShowError(TFileLoad::OpenErrorText(QString::fromStdString(Name)));
+    }
     if (TabBar)
         TabBar->SetTabIndex(1);
     // The first tab may be selected already (a one-sheet project); its sheet is
@@ -243,10 +273,8 @@ bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder
 void TFileHandling::Open()
 {
     const std::string Name = RunDialog(OpenDialog);
-    if (Name.empty())
-        return;
-    if (!OpenNamed(Name, ExtractPath(Name)))
-        ShowError(ufilehandling::sfilemsgopenerror);
+    if (!Name.empty())
+        OpenNamed(Name, ExtractPath(Name));
 }
 
 void TFileHandling::SaveAs()

@@ -25,7 +25,7 @@ public:
     void Save();
     // Discards the open project and loads Name with Folder as the project
     // folder, then shows the edit page with the first sheet and names the
-    // window. A failed load forgets the name; false then.
+    // window. A failed load says why and forgets the name; false then.
     bool OpenNamed(const std::string &Name, const std::string &Folder);
     // The dialogs start in the project folder from now on.
     void SetInitialFolder(const QString &Folder);

@@ -33,10 +33,20 @@ void Light(QWidget *label, bool on)
 
 void TNotifyFlags::Reset()
 {
+    DropRaised();
+    PutOut();
+}
+
+void TNotifyFlags::DropRaised()
+{
     SendLoss = false;
     RecvLoss = false;
     RecordLoss = false;
     ConnLost = false;
+}
+
+void TNotifyFlags::PutOut()
+{
     Light(LabelSendLoss, false);
     Light(LabelRecvLoss, false);
     Light(LabelRecordLoss, false);
@@ -45,7 +55,7 @@ void TNotifyFlags::Reset()
 
 void TNotifyFlags::Show()
 {
-    // Only ever lights: a lit label stays lit until Reset.
+    // Only ever lights: a lit label stays lit until PutOut.
     if (SendLoss.exchange(false))
         Light(LabelSendLoss, true);
     if (RecvLoss.exchange(false))

@@ -14,7 +14,8 @@ class QComboBox;
 
 // Any thread raises a warning by setting a flag; the GUI thread's 400 ms tick turns
 // raised flags into lit labels. Each flag is taken with an exchange, so a flag raised
-// while the tick runs is shown at this tick or the next one, never lost.
+// while the tick runs is shown at this tick or the next one, never lost. A lit label
+// stays lit until a connect succeeds or the values are reset.
 class TNotifyFlags : public TNotifySink
 {
 public:
@@ -26,8 +27,11 @@ public:
     // The labels lit by Show; set by the main window.
     QPointer<QWidget> LabelSendLoss, LabelRecvLoss, LabelRecordLoss, LabelConnLost;
 
-    void Reset() override;
+    void DropRaised() override;
+    void PutOut() override;
     void Show() override;
+    // Both: the run page's value reset.
+    void Reset();
 
     // Called by the overflow callbacks of the buffers and by failing ports; any thread.
     void SetSendLoss() override;

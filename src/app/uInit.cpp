@@ -67,6 +67,11 @@ TEmbeddedModalFormItem *FormLoadSaveItem = nullptr;
 
 std::function<void(const char *)> InitTrace;
 
+namespace uterminal {
+const TResString sternothread("uterminal.sternothread",
+                              "Verbinden nicht möglich: Das System erstellt keinen Thread zum Senden (%1).");
+} // namespace uterminal
+
 namespace {
 
 // The main window as the run control sees it: state display, alive lamp, page choice
@@ -77,6 +82,11 @@ public:
     void ShowState(TState state) override { MainForm->ShowState(int(state)); }
     void ShowAlive(bool white) override { MainForm->SetAliveColor(white); }
     void SelectInterfacePage() override { TabBar->SetTabIndex(4); }
+    // A failure of the run itself has no port row to show it in.
+    void ShowNoTransmitThread(const std::string &reason) override
+    {
+        TFileHandling::ShowError(uterminal::sternothread.Text().arg(QString::fromLocal8Bit(reason)));
+    }
     // Connecting pumps events so that "Verbinden..." shows; user input waits, so that
     // no second command starts meanwhile.
     void ProcessMessages() override { ProcessPendingWithoutInput(); }
@@ -450,9 +460,8 @@ void EvaluateCmdLine(const QStringList &params)
     a.EnterFullScreen = [] { WindowMode.EnterFullScreen(); };
     a.EnterFullWindow = [] { WindowMode.EnterFullWindow(); };
     a.OpenProject = [](const std::string &name, const std::string &folder) {
-        return FileHandling->OpenNamed(name, folder);
+        FileHandling->OpenNamed(name, folder);
     };
-    a.ShowMessage = [](const QString &text) { TFileHandling::ShowError(text); };
     a.SelectRunPage = [] { TabBar->SetTabIndex(0); };
     a.Connect = [] { HubConnect(); };
     a.HideToTray = [] { WindowMode.HideToTray(); };

@@ -46,6 +46,15 @@ const TResString sintfcomlisthelp("uinterfacesheet.sintfcomlisthelp",
     "Ein Klick auf einen Namen übernimmt ihn als Port. Ein eben angestecktes Gerät erscheint nach "
     "\"Aktualisieren\". Zum Öffnen braucht der Benutzer Lese- und Schreibrecht auf das Gerät, meist "
     "über die Gruppe \"dialout\".");
+// Why a port did not connect, on its row; %1 is the system's reason.
+const TResString spfnothread("uinterfacesheet.spfnothread", "Das System erstellt keinen Thread (%1)");
+const TResString spfnourl("uinterfacesheet.spfnourl", "Keine URL angegeben");
+const TResString spfdevice("uinterfacesheet.spfdevice", "Gerät lässt sich nicht öffnen (%1)");
+const TResString spfline("uinterfacesheet.spfline", "Gerät nimmt die Leitungseinstellungen nicht an (%1)");
+const TResString spflocal("uinterfacesheet.spflocal", "Eigene Adresse nicht nutzbar (%1)");
+const TResString spfremote("uinterfacesheet.spfremote", "Gegenstelle nicht nutzbar (%1)");
+const TResString spfnoanswer("uinterfacesheet.spfnoanswer", "Keine Antwort (%1)");
+const TResString spfdevicelost("uinterfacesheet.spfdevicelost", "Gerät während des Laufs verloren");
 } // namespace uinterfacesheet
 
 std::vector<TPortBox *> PortBoxList;
@@ -94,6 +103,8 @@ QString Text(const char *component)
 
 constexpr TColor kRowColor = 0xDEDEDE;
 constexpr TColor kSelectedRowColor = 0xE1DEC4;
+constexpr TColor kConnectedColor = 0x008000;
+constexpr TColor kFailedColor = 0x0000FF;
 constexpr int kRowWidth = 352;
 constexpr int kPanelHeightFilterOn = 344;
 constexpr int kPanelHeightFilterOff = 270;
@@ -180,9 +191,45 @@ void SetBackground(QWidget *w, TColor c)
     w->setAutoFillBackground(true);
 }
 
+// What a row says of a port that did not connect, in the language in force.
+QString FaultText(const TPortFault &fault)
+{
+    using K = TPortFault::TKind;
+    const QString reason = QString::fromLocal8Bit(fault.Reason);
+    switch (fault.Kind) {
+    case K::None:
+        break;
+    case K::NoThread:
+        return spfnothread.Text().arg(reason);
+    case K::NoUrl:
+        return spfnourl;
+    case K::DeviceNotOpened:
+        return spfdevice.Text().arg(reason);
+    case K::LineNotSet:
+        return spfline.Text().arg(reason);
+    case K::LocalAddress:
+        return spflocal.Text().arg(reason);
+    case K::RemoteAddress:
+        return spfremote.Text().arg(reason);
+    case K::NoAnswer:
+        return spfnoanswer.Text().arg(reason);
+    case K::DeviceLost:
+        return spfdevicelost;
+    }
+    return {};
+}
+
+void SetTextColor(QLabel *label, const QColor &color)
+{
+    QPalette pal = label->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
 QLabel *RowLabel(QWidget *row, int x, int y, int w, int h)
 {
-    auto *l = new QLabel(row);
+    QLabel *l = CreatePlainLabel(row, Qt::AlignLeft | Qt::AlignVCenter);
     l->setGeometry(x, y, w, h);
     return l;
 }
@@ -229,6 +276,7 @@ TPortBox::TPortBox(TPMPort &port, QWidget *parent) : QFrame(parent), Port(&port)
     SetRowColor(false);
     TitleLabel = RowLabel(this, 55, 5, 140, 20);
     StatusLabel = RowLabel(this, 55, 30, 285, 20);
+    StatusLabel->setTextFormat(Qt::PlainText); // addresses and URLs as typed
     // A point below the row's title, so that a summary of two full addresses fits.
     QFont summaryFont = StatusLabel->font();
     if (summaryFont.pointSize() > 1)
@@ -271,7 +319,10 @@ void TPortBox::SetKind(int kind, const QString &title)
 
 void TPortBox::ShowSummary(const QString &text)
 {
-    StatusLabel->setText(text);
+    // While the lamp is red for a reason, the line says it in the lamp's colour.
+    const bool failed = Fault.Kind != TPortFault::TKind::None;
+    StatusLabel->setText(failed ? FaultText(Fault) : text);
+    SetTextColor(StatusLabel, failed ? ToQColor(kFailedColor) : palette().color(QPalette::Active, QPalette::WindowText));
     FitTextBox(StatusLabel, Indicator->x()); // never under the lamp
 }
 
@@ -283,17 +334,21 @@ void TPortBox::UpdateView()
         FilterLabel->clear();
 }
 
-void TPortBox::ShowIndicator(bool connected)
+void TPortBox::ShowIndicator(bool connected, const TPortFault &fault)
 {
-    const TColor c = connected ? 0x008000 : 0x0000FF;
+    const TColor c = connected ? kConnectedColor : kFailedColor;
     Indicator->SetBrushColor(c);
     Indicator->SetPenColor(c);
     Indicator->show();
+    Fault = fault;
+    UpdateView();
 }
 
 void TPortBox::HideIndicator()
 {
     Indicator->hide();
+    Fault = {};
+    UpdateView();
 }
 
 void TPortBox::SetControlsEnabled(bool enabled)
@@ -339,8 +394,10 @@ void TPortBox::UpdateViewAll()
 
 void TPortBox::LangUpdateAll()
 {
-    for (TPortBox *row : PortBoxList)
+    for (TPortBox *row : PortBoxList) {
         row->LangUpdate();
+        row->UpdateView(); // a reason shown is said anew
+    }
 }
 
 void TPortBox::Select(TPortBox *row)

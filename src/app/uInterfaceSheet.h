@@ -26,7 +26,8 @@ class TUDPPort;
 class TURLPort;
 
 // One port's row: kind, a summary of its settings, its filter range and the
-// lamp of the last connection attempt. Owned by its port, which frees it first.
+// lamp of the last connection attempt; while the lamp is red for a reason, the
+// summary gives way to the reason. Owned by its port, which frees it first.
 class TPortBox : public QFrame, public TPortRowView
 {
     Q_OBJECT
@@ -46,7 +47,7 @@ public:
     virtual void UpdateView();
     virtual void LangUpdate() {}
 
-    void ShowIndicator(bool connected) override;
+    void ShowIndicator(bool connected, const TPortFault &fault) override;
     void HideIndicator() override;
     void SetControlsEnabled(bool enabled) override;
 
@@ -62,13 +63,17 @@ public:
 
 protected:
     void SetKind(int kind, const QString &title);
-    // The summary line; one too long for the row shows cut, and whole as its tooltip.
+    // The summary line, or the reason the lamp is red; one too long for the row
+    // shows cut, and whole as its tooltip.
     void ShowSummary(const QString &text);
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void SetRowColor(bool selected);
+
+    // Why the lamp is red; none while it is green or hidden.
+    TPortFault Fault;
 };
 
 class TPBCom : public TPortBox

@@ -4,6 +4,7 @@
 #include "uAbout.h"
 #include "uFileHandling.h"
 #include "uGlobalSettingsForm.h"
+#include "uGraphicTools.h"
 #include "uInit.h"
 #include "uLangStrings.h"
 #include "uLoadSaveForm.h"
@@ -58,9 +59,9 @@ void SetCaption(QObject *O, const QString &Text)
 void SetHint(QObject *O, const QString &Text)
 {
     if (auto *W = qobject_cast<QWidget *>(O))
-        W->setToolTip(Text);
+        SetPlainToolTip(W, Text);
     else if (auto *A = qobject_cast<QAction *>(O))
-        A->setToolTip(Text);
+        SetPlainToolTip(A, Text);
 }
 
 void Translate(QObject *O, const QString &Prefix)

@@ -45,6 +45,14 @@ const TResString kTexts[] = {
     {"tmainform.iconbuttonsaveas.hint", "Speichern unter..."},
     {"tmainform.iconbuttonsave.hint", "Speichern"},
     {"tmainform.iconbuttonextras.hint", "Extras"},
+    // the full-window and full-screen bars: connect and disconnect as on the ribbon
+    {"tmainform.buttonfwconnect.hint", "Verbinden"},
+    {"tmainform.buttonfwdisconnect.hint", "Trennen"},
+    {"tmainform.buttonstopfullwindow.hint", "Vollfenster beenden"},
+    {"tmainform.buttonfsconnect.hint", "Verbinden"},
+    {"tmainform.buttonfsdisconnect.hint", "Trennen"},
+    {"tmainform.buttonstopfullscreen.hint", "Vollbild beenden"},
+    {"tmainform.buttonfsclose.hint", "Pelmora beenden"},
     {"tmainform.statuslabel.caption", "Getrennt"},
     // run page
     {"tmainform.labelrunport.caption", "Schnittstelle"},
@@ -381,7 +389,7 @@ void TMainForm::BuildTopStrip()
         auto *b = Named(new TIconButton(Menue), i.name);
         b->setGeometry(x, 0, 29, 29);
         b->SetPicture(Icon(i.icon, 54));
-        b->setToolTip(Text(i.name, "hint"));
+        SetPlainToolTip(b, Text(i.name, "hint"));
         b->SetColor(Qt::white);
         connect(b, &TIconButton::clicked, this, i.handler);
         *i.field = b;
@@ -406,7 +414,7 @@ void TMainForm::BuildTopStrip()
     IconButtonExtras = Named(new TIconButton(Menue), "IconButtonExtras");
     IconButtonExtras->setGeometry(974 - 29, 0, 29, 29);
     IconButtonExtras->SetPicture(Icon("extras", 54));
-    IconButtonExtras->setToolTip(Text("IconButtonExtras", "hint"));
+    SetPlainToolTip(IconButtonExtras, Text("IconButtonExtras", "hint"));
     IconButtonExtras->SetColor(Qt::white);
     Anchor(IconButtonExtras, Qt::RightEdge | Qt::TopEdge);
     connect(IconButtonExtras, &TIconButton::clicked, this, [this] {
@@ -709,6 +717,7 @@ void TMainForm::BuildFullBars()
             auto *ib = Named(new TIconButton(b), d.name);
             ib->setGeometry(x, 0, 29, 29);
             ib->SetPicture(Icon(d.icon, 54));
+            SetPlainToolTip(ib, Text(d.name, "hint"));
             ib->SetColor(Qt::white);
             connect(ib, &TIconButton::clicked, this, [this, h = d.handler] { h(this); });
             x += 30;

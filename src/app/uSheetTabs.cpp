@@ -1,5 +1,6 @@
 #include "uSheetTabs.h"
 
+#include "uGraphicTools.h"
 #include "uLangStrings.h"
 #include "uSheet.h"
 #include "uShellHooks.h"
@@ -151,17 +152,17 @@ void TTab::paintEvent(QPaintEvent *)
 }
 
 // The room between the slant and the right edge; a caption wider than that is
-// elided, so that it is never cut at either end.
+// elided, so that it is never cut at either end, nor a number in it.
 QString TTab::ShownCaption() const
 {
     const int h = height();
     const int room = Selected ? width() - h / 2 - 7 : width() - h / 6 - 4;
-    return QFontMetrics(Selected ? Bold(font()) : font()).elidedText(FCaption, Qt::ElideRight, room);
+    return ElideText(FCaption, Selected ? Bold(font()) : font(), room);
 }
 
 void TTab::FitToolTip()
 {
-    setToolTip(ShownCaption() == FCaption ? QString() : FCaption);
+    TipWhenCut(this, ShownCaption(), FCaption);
 }
 
 void TTab::PaintSelected(QPainter &p, int h)

@@ -126,6 +126,12 @@ void TRealArrayBuffer::Add(std::span<const double> Row)
     IncWrite();
 }
 
+void TRealArrayBuffer::DropWritten()
+{
+    auto Guard = LockWriter();
+    SetWriteCount(0);
+}
+
 TKombiArrayExtendBuffer::TKombiArrayExtendBuffer(int Capacity, int MaxCount, int Columns)
     : TTypedBuffer(Capacity, MaxCount), FColumns(std::max(Columns, 1))
 {

@@ -211,6 +211,9 @@ public:
     void Add(std::span<const double> Row);
     void Add(std::initializer_list<double> Row) { Add(std::span(Row.begin(), Row.size())); }
     using TTypedBuffer::Read;
+    // Any thread: the rows written since the reader's last swap go, and
+    // their room with them; the half being read stays as it is.
+    void DropWritten();
 
 private:
     int FColumns;

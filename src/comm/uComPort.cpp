@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -164,8 +165,11 @@ void TComPort::ListPorts(std::vector<std::string> &List, const std::string &SysR
   }
 }
 
+// Only a parity letter is taken: a first byte of anything else (a blank, a
+// character of several bytes) would be written back as a text that does not read
+// back the same, or is no UTF-8.
 void TComPort::SetParityText(const std::string &Value) {
-  if (!Value.empty())
+  if (!Value.empty() && std::string_view("NEOMS").find(Value[0]) != std::string_view::npos)
     Parity = Value[0];
 }
 
@@ -174,18 +178,25 @@ void TComPort::Connect() {
     Trace("ComPort: Verbindung ist bereits vorhanden");
     return;
   }
+  Fault = {};
   Thread = std::make_unique<TComThread>(*this);
   {
     std::lock_guard L(WriterLock);
     Writer = std::make_unique<TComWriter>(*this);
   }
-  bool Ok = Thread->Create() && Writer->Create() && Serial.Open(Port) &&
-            Serial.Configure(Baudrate, Databits, Parity, Stopbits);
-  if (Ok)
-    std::this_thread::sleep_for(SettleTime);
-  Connected = Ok && Serial.LastError() == TSerialDevice::ErrNone;
+  Connected = Made(Thread->Create()) && Made(Writer->Create()) && OpenLine();
   Trace(Connected ? "ComPort: Verbindung erfolgreich" : "ComPort: Verbindung konnte nicht hergestellt werden");
   TPMPort::Connect();
+}
+
+bool TComPort::OpenLine() {
+  const auto Reason = [this] { return std::system_category().message(Serial.LastError()); };
+  if (!Serial.Open(Port))
+    return Fail(TPortFault::TKind::DeviceNotOpened, Reason());
+  if (!Serial.Configure(Baudrate, Databits, Parity, Stopbits))
+    return Fail(TPortFault::TKind::LineNotSet, Reason());
+  std::this_thread::sleep_for(SettleTime);
+  return Serial.LastError() == TSerialDevice::ErrNone || Fail(TPortFault::TKind::DeviceNotOpened, Reason());
 }
 
 void TComPort::Start() {

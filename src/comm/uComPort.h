@@ -27,7 +27,7 @@ public:
   explicit TComThread(TComPort &Port);
 
   // Makes the thread, held until Start; false when the system made none.
-  bool Create() { return Thread.Create(); }
+  TThreadMade Create() { return Thread.Create(); }
   void Start() { Thread.Start(); }
   void Stop() { Thread.Stop(); }
   // Error code of the last receive (TSerialDevice's codes).
@@ -51,7 +51,7 @@ public:
   explicit TComWriter(TComPort &Port);
 
   // Makes the thread, held until Start; false when the system made none.
-  bool Create() { return Thread.Create(); }
+  TThreadMade Create() { return Thread.Create(); }
   void Start() { Thread.Start(); }
   void Stop() { Thread.Stop(); }
   // Transmit thread: queues a frame without waiting.
@@ -99,7 +99,8 @@ public:
   char GetParity() const { return Parity; }
   void SetParity(char Value) { Parity = Value; }
   // The file form of the parity: its one letter; reading takes the first
-  // character and an empty text leaves the parity as it was.
+  // character when it is one of the parity letters N, E, O, M, S, and any
+  // other text leaves the parity as it was.
   std::string GetParityText() const { return std::string(1, Parity); }
   void SetParityText(const std::string &Value);
   int GetStopbits() const { return Stopbits; }
@@ -108,6 +109,9 @@ public:
 private:
   friend class TComThread;
   friend class TComWriter;
+
+  // Opens and sets up the device; false, with the fault noted, when it cannot.
+  bool OpenLine();
 
   std::string Port = DefaultSerialPort();
   int Baudrate = 115200;

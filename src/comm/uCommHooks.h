@@ -50,7 +50,7 @@ public:
 };
 
 // The warning flags (`TNotifyFlags`). The Set calls come from any thread and
-// must only raise a flag; Reset and Show run on the GUI thread.
+// must only raise a flag; the rest run on the GUI thread.
 class TNotifySink {
 public:
     virtual ~TNotifySink() = default;
@@ -59,7 +59,14 @@ public:
     // A file recorder had to drop rows: its own warning, since every frame arrived.
     virtual void SetRecordLoss() {}
     virtual void SetConnLost() {}
-    virtual void Reset() {}
+    // Forgets the flags raised and not shown yet: what happened before a run
+    // is no warning of it.
+    virtual void DropRaised() {}
+    // Puts out every lit label. Only a connect that succeeded does so by
+    // itself: the label a failed connect lit is still lit when the user comes
+    // back to the run page.
+    virtual void PutOut() {}
+    // Lights the label of every raised flag.
     virtual void Show() {}
 };
 
@@ -73,6 +80,9 @@ public:
     // Alive lamp colour: true white ($FFFFFF), false black ($000000).
     virtual void ShowAlive(bool White) { (void)White; }
     virtual void SelectInterfacePage() {}
+    // The run did not start because the system made no thread to send with;
+    // Reason is the system's. No port was tried, so no port's row can say it.
+    virtual void ShowNoTransmitThread(const std::string& Reason) { (void)Reason; }
     // Lets the GUI handle pending events once (re-entrancy is guarded by the caller).
     virtual void ProcessMessages() {}
     virtual void SetSlowTimer(bool Enabled) { (void)Enabled; }
@@ -92,12 +102,32 @@ public:
     virtual void StopAll() {}
 };
 
+// Why a port is not connected: what failed, and the system's own words for
+// it where the system gave some (strerror, gai_strerror, the HTTP library's
+// text). The ports page says the rest in the user's language.
+struct TPortFault {
+    enum class TKind {
+        None,
+        NoThread,        // the system made no thread for the port
+        NoUrl,           // a URL port without a URL
+        DeviceNotOpened, // the serial device did not open
+        LineNotSet,      // the serial device refused the line settings
+        LocalAddress,    // the own address or port cannot be taken (no such name, port in use)
+        RemoteAddress,   // the peer's address cannot be used (no such name)
+        NoAnswer,        // the URL did not answer the probe
+        DeviceLost,      // the serial device failed during the run
+    };
+    TKind Kind = TKind::None;
+    std::string Reason;
+};
+
 // A port's row on the ports page (`TPortBox`); owned by its port, freed first
 // by the port's destructor; GUI thread only.
 class TPortRowView {
 public:
     virtual ~TPortRowView() = default;
-    virtual void ShowIndicator(bool Connected) { (void)Connected; }
+    // The lamp of the last connection attempt; a red one says why with Fault.
+    virtual void ShowIndicator(bool Connected, const TPortFault& Fault) { (void)Connected; (void)Fault; }
     virtual void HideIndicator() {}
     virtual void SetControlsEnabled(bool Enabled) { (void)Enabled; }
 };

@@ -68,6 +68,14 @@ bool IsPlainDecimal(std::string_view S)
     return I == S.size();
 }
 
+// Begins as a number does: a digit, after a sign.
+bool IsNumberText(std::string_view S)
+{
+    if (!S.empty() && (S.front() == '-' || S.front() == '+'))
+        S.remove_prefix(1);
+    return !S.empty() && IsDigit(S.front());
+}
+
 double Fail(bool& Ok)
 {
     Ok = false;
@@ -127,6 +135,8 @@ std::string GeneralFormat(double X)
 {
     if (X == 0)
         X = 0; // a negative zero would show as "-0"
+    if (std::isnan(X))
+        return "nan"; // whatever its sign bit, which to_chars would show as "-nan"
     char Buffer[64];
     auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, X, std::chars_format::general, 15);
     std::string Text(Buffer, Result.ptr);
@@ -292,6 +302,8 @@ std::string FormatDecimals(std::string_view S, int N, bool Pad)
 {
     if (N < 0)
         N = 0;
+    if (!IsNumberText(S))
+        return std::string(S); // "nan", "inf", "-inf" have no fraction
     size_t ExpPos = S.find_first_of("Ee");
     std::string_view Exponent = ExpPos == std::string_view::npos ? "" : S.substr(ExpPos);
     std::string Mantissa(S.substr(0, ExpPos));

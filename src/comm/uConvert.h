@@ -44,8 +44,8 @@ double StrToRealSaturated(std::string_view S, bool& Ok);
 // General format with 15 significant digits, settings separator. Exponent
 // form (only when the magnitude needs it) is spelt "E", a sign and at least
 // two digits, e.g. "1.5E+20", "1E-05"; StrToRealCheck reads it back.
-// Not-a-number and infinities come out as "nan", "inf" and "-inf", which
-// every receiving check rejects.
+// Not-a-number comes out as "nan" whatever its sign bit, the infinities as
+// "inf" and "-inf"; every receiving check rejects them.
 std::string FloatToStrDecSep(double X);
 
 // The same format with the system separator: numbers as instruments show them,
@@ -72,7 +72,8 @@ int HexStrToInt(std::string_view S, bool& Ok);
 std::string IntToHexStr(int V);
 
 // Cuts or pads the fraction of a number text to N decimals without rounding;
-// an exponent part ("E..." or "e...") is kept at the end.
+// an exponent part ("E..." or "e...") is kept at the end. "nan" and the
+// infinities stay as they are.
 std::string FormatDecimals(std::string_view S, int N, bool Pad);
 std::string ZeroString(int N);
 

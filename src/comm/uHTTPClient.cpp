@@ -130,15 +130,24 @@ bool THTTPClient::Stopped(std::uint64_t Ticket) const {
   return (Cancel != nullptr && Cancel->load()) || (Ticket != 0 && AbortTicket.load() == Ticket);
 }
 
+bool THTTPClient::Failed(CURLcode Code) {
+  FailureText = curl_easy_strerror(Code);
+  return false;
+}
+
+// A request that is stopped (its watchdog, its owner) fails as one that timed out.
 bool THTTPClient::RunTransfer(std::uint64_t Ticket, bool &Running) {
   const auto Deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
   int Active = 1;
   Running = true;
   while (Active > 0) {
     const auto Left = Deadline - TClock::now();
-    if (Stopped(Ticket) || (TimeoutMs > 0 && Left <= TClock::duration::zero()) ||
-        curl_multi_perform(H.Multi, &Active) != CURLM_OK)
+    if (Stopped(Ticket) || (TimeoutMs > 0 && Left <= TClock::duration::zero()))
+      return Failed(CURLE_OPERATION_TIMEDOUT);
+    if (const CURLMcode Code = curl_multi_perform(H.Multi, &Active); Code != CURLM_OK) {
+      FailureText = curl_multi_strerror(Code);
       return false;
+    }
     if (LookupHeld && NameResolved(H.Easy))
       LetLookupGo();
     if (Active > 0) {
@@ -150,18 +159,21 @@ bool THTTPClient::RunTransfer(std::uint64_t Ticket, bool &Running) {
   Running = false;
   int Left = 0;
   CURLMsg *Msg = curl_multi_info_read(H.Multi, &Left);
-  bool Done = Msg != nullptr && Msg->msg == CURLMSG_DONE &&
-              (Msg->data.result == CURLE_OK || (Msg->data.result == CURLE_WRITE_ERROR && Cut));
   curl_easy_getinfo(H.Easy, CURLINFO_RESPONSE_CODE, &StatusCode);
-  return Done;
+  const CURLcode Result = Msg != nullptr && Msg->msg == CURLMSG_DONE ? Msg->data.result : CURLE_RECV_ERROR;
+  return Result == CURLE_OK || (Result == CURLE_WRITE_ERROR && Cut) || Failed(Result);
 }
 
 bool THTTPClient::Perform(const std::string &Method, const std::string &Url, std::uint64_t Ticket) {
-  if (Stopped(Ticket) || !Prepare(Method, Url))
-    return false;
+  FailureText = "";
+  if (Stopped(Ticket))
+    return Failed(CURLE_OPERATION_TIMEDOUT);
+  if (!Prepare(Method, Url))
+    return Failed(CURLE_UNSUPPORTED_PROTOCOL);
+  // At the cap of pending lookups a name is as good as one that does not resolve.
   const bool Named = NamesAHost(Url);
   if (Named && !TLookupLimit::Reserve())
-    return false;
+    return Failed(CURLE_COULDNT_RESOLVE_HOST);
   LookupHeld = Named;
   curl_multi_add_handle(H.Multi, H.Easy);
   bool Running = false;

@@ -47,6 +47,9 @@ public:
   std::size_t ResponseCapacity() const { return Response.capacity(); }
   long Status() const { return StatusCode; }
   bool AnswerCut() const { return Cut; }
+  // Why the last request failed, in the HTTP library's words; empty after
+  // one that succeeded.
+  std::string Failure() const { return FailureText; }
 
   // From any thread: ends the request with this ticket if it runs or is about
   // to run; a request with another ticket is never touched.
@@ -72,6 +75,8 @@ private:
   // Drives the transfer until it ends, is stopped or passes its time-out;
   // Running tells whether it was still under way then.
   bool RunTransfer(std::uint64_t Ticket, bool &Running);
+  // Notes Code as the reason of the request's failure; false.
+  bool Failed(CURLcode Code);
   bool Stopped(std::uint64_t Ticket) const;
   static std::size_t OnData(char *Data, std::size_t Size, std::size_t Count, void *Self);
 
@@ -84,6 +89,7 @@ private:
   int TimeoutMs = 60000;
   long StatusCode = 0;
   bool Cut = false;
+  const char *FailureText = "";
   // The request holds a place among the program's pending lookups
   // (TLookupLimit): from its start until its host name has resolved.
   bool LookupHeld = false;

@@ -3,14 +3,13 @@
 #include "uTrace.h"
 
 #include <string>
-#include <system_error>
 
-bool MakeThread(std::thread &Thread, std::function<void()> Body, const char *Who) {
+TThreadMade MakeThread(std::thread &Thread, std::function<void()> Body, const char *Who) {
   try {
     Thread = std::thread(std::move(Body));
-    return true;
+    return {};
   } catch (const std::system_error &E) {
     TraceValue(std::string(Who) + ": thread not made", E.what());
-    return false;
+    return {E.code()};
   }
 }

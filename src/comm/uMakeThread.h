@@ -4,8 +4,15 @@
 // reason to end the program.
 
 #include <functional>
+#include <system_error>
 #include <thread>
 
-// Thread runs Body; false, with a trace naming Who, when the system made no
-// thread (Thread then stays empty).
-bool MakeThread(std::thread &Thread, std::function<void()> Body, const char *Who);
+// Whether the system made a thread, and its reason where it made none.
+struct TThreadMade {
+  std::error_code Refusal;
+  explicit operator bool() const { return !Refusal; }
+};
+
+// Thread runs Body; when the system made no thread, Thread stays empty and a
+// trace names Who.
+TThreadMade MakeThread(std::thread &Thread, std::function<void()> Body, const char *Who);

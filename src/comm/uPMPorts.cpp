@@ -63,10 +63,21 @@ void TPMPort::SetDisabled(bool Value)
         PortBox->SetControlsEnabled(!Value);
 }
 
+bool TPMPort::Fail(TPortFault::TKind Kind, std::string Reason)
+{
+    Fault = {Kind, std::move(Reason)};
+    return false;
+}
+
+bool TPMPort::Made(const TThreadMade& Thread)
+{
+    return Thread || Fail(TPortFault::TKind::NoThread, Thread.Refusal.message());
+}
+
 void TPMPort::ShowIndicator(bool IsConnected)
 {
     if (PortBox)
-        PortBox->ShowIndicator(IsConnected);
+        PortBox->ShowIndicator(IsConnected, IsConnected ? TPortFault{} : Fault);
 }
 
 void TPMPort::HideIndicator()
@@ -148,6 +159,8 @@ bool TPMPort::CheckAll()
         AnyFailed = true;
         CommHooks.Notify->SetConnLost();
         Port->Disconnect();
+        Port->Fail(TPortFault::TKind::DeviceLost);
+        Port->ShowIndicator(false);
     }
     return AnyFailed;
 }

@@ -45,8 +45,9 @@ public:
     TPMPort(const TPMPort&) = delete;
     TPMPort& operator=(const TPMPort&) = delete;
 
-    // Every override opens its device, sets Connected on success and calls
-    // this common tail last: it releases a failed attempt and shows the result.
+    // Every override forgets the last Fault, opens its device, sets Connected
+    // on success or Fault on failure, and calls this common tail last: it
+    // releases a failed attempt and shows the result.
     virtual void Connect();
     // Must stop and join the receive thread before the device is released,
     // and must exclude a Send running on the transmit thread.
@@ -76,6 +77,7 @@ public:
     void SetFilterHigh(int Channel) { FilterHigh = FilterBound(Channel); }
 
     void SetDisabled(bool Value);
+    // The lamp on the port's row; a red one with the reason in Fault.
     void ShowIndicator(bool IsConnected);
     void HideIndicator();
 
@@ -115,8 +117,16 @@ public:
     std::atomic<int> FilterLow{50};
     std::atomic<int> FilterHigh{999};
     std::unique_ptr<TPortRowView> PortBox;
+    // Why the last connect failed, or why the port failed during the run;
+    // GUI thread only.
+    TPortFault Fault;
 
 protected:
+    // Notes why the connect under way fails; false, so that a chain of steps
+    // ends with it.
+    bool Fail(TPortFault::TKind Kind, std::string Reason = {});
+    // False, with the system's reason noted, when the system made no thread.
+    bool Made(const TThreadMade& Thread);
     // Port kinds call this at the end of their constructor, once the port can
     // describe itself.
     void CreatePortBox();

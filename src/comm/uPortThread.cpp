@@ -1,10 +1,11 @@
 #include "uPortThread.h"
 
-#include "uMakeThread.h"
 #include "uTrace.h"
 
-bool TPortThread::Create() {
-  return Thread.joinable() || MakeThread(Thread, [this] { Run(); }, "Port thread");
+TThreadMade TPortThread::Create() {
+  if (Thread.joinable())
+    return {};
+  return MakeThread(Thread, [this] { Run(); }, "Port thread");
 }
 
 void TPortThread::Run() {

@@ -5,6 +5,8 @@
 // never by waiting a fixed time. A thread the system will not make fails the
 // connect that needs it instead of ending the program.
 
+#include "uMakeThread.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,9 +21,10 @@ public:
   TPortThread(const TPortThread &) = delete;
   TPortThread &operator=(const TPortThread &) = delete;
 
-  // Makes the thread, which waits for Start before it runs the body; false
-  // when the system made none. Once made, a further call does nothing.
-  bool Create();
+  // Makes the thread, which waits for Start before it runs the body; false,
+  // with the system's reason, when the system made none. Once made, a
+  // further call does nothing.
+  TThreadMade Create();
   // Lets a made thread run the body; does nothing for one never made.
   void Start();
   // Asks the loop to end; wakes a Pause at once.

@@ -168,27 +168,32 @@ void TTerminal::Connect()
     // back their recording and everything else the GUI thread does for them.
     CommHooks.Cons->SettleFiles();
     CommHooks.Elements->SettleFilesAll();
-    CommHooks.Notify->Reset();
+    CommHooks.Notify->DropRaised();
     CommHooks.Elements->HideCompileStateAll();
     ShowState(TRunView::Connecting);
     CommHooks.View->ProcessMessages();
     SendQueue.Clear();
     TransmitThread = std::make_unique<TTransmitThread>(*this);
     // Without the transmit thread no frame could be sent: the run fails as
-    // one whose ports all failed.
-    const bool CanSend = TransmitThread->Create();
+    // one whose ports all failed, and no port was tried.
+    const TThreadMade CanSend = TransmitThread->Create();
     if (CanSend)
         TPMPort::ConnectAll();
     else
         CommHooks.Notify->SetConnLost();
     Connected = CanSend && AnyConnected;
     if (Connected) {
+        // The labels of the runs before go out; those of ports that failed
+        // now light at the first tick.
+        CommHooks.Notify->PutOut();
         StartRun();
         ShowState(TRunView::Connected);
     } else {
         StopRun();
         ShowState(TRunView::Disconnected);
         CommHooks.View->SelectInterfacePage();
+        if (!CanSend)
+            CommHooks.View->ShowNoTransmitThread(CanSend.Refusal.message());
     }
     Connecting = false;
 }

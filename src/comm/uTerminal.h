@@ -32,16 +32,15 @@ public:
     void AddSender(TCalcElement* Element);
 };
 
-// Drains the hub's send queue to the ports every 10 ms during a run.
+// Drains the hub's send queue to the ports every 10 ms during a run. Freeing it
+// ends the loop and joins it; frames still queued are not sent.
 class TTransmitThread {
 public:
     explicit TTransmitThread(TTerminal& Hub) : Hub(Hub), Thread([this] { Execute(); }) {}
 
     // Makes the thread, held until Start; false when the system made none.
-    bool Create() { return Thread.Create(); }
+    TThreadMade Create() { return Thread.Create(); }
     void Start() { Thread.Start(); }
-    // Asks the loop to end and joins it; frames still queued are not sent.
-    void StopThread() { Thread.Stop(); }
 
 private:
     void Execute();

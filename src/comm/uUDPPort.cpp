@@ -47,19 +47,20 @@ void TUDPPort::Connect() {
     Trace("UDP: Verbindung ist bereits vorhanden");
     return;
   }
+  Fault = {};
   Thread = std::make_unique<TUDPThread>(*this);
-  Connected = Thread->Create() && OpenSocket();
+  Connected = Made(Thread->Create()) && OpenSocket();
   TPMPort::Connect();
 }
 
 bool TUDPPort::OpenSocket() {
   if (!Socket.Bind(Ip, Port)) {
     Trace("UDP:Bind fehlgeschlagen;" + Socket.LastErrorDesc());
-    return false;
+    return Fail(TPortFault::TKind::LocalAddress, Socket.LastErrorDesc());
   }
   if (!Socket.Connect(ClientIp, ClientPort)) {
     Trace("UDP:Connect fehlgeschlagen;" + Socket.LastErrorDesc());
-    return false;
+    return Fail(TPortFault::TKind::RemoteAddress, Socket.LastErrorDesc());
   }
   Trace("UDP:Bind erfolgreich");
   Trace("UDP:Connect erfolgreich");

@@ -21,7 +21,7 @@ public:
   explicit TUDPThread(TUDPPort &Port);
 
   // Makes the thread, held until Start; false when the system made none.
-  bool Create() { return Thread.Create(); }
+  TThreadMade Create() { return Thread.Create(); }
   void Start() { Thread.Start(); }
   void Stop() { Thread.Stop(); }
 

@@ -22,11 +22,11 @@ std::string TrimControls(const std::string &S) {
 
 TTimeoutThread::TTimeoutThread(THTTPClient &Http) : Http(Http), Thread([this] { Execute(); }) {}
 
-bool TTimeoutThread::Create() {
-  if (!Thread.Create())
-    return false;
-  Thread.Start();
-  return true;
+TThreadMade TTimeoutThread::Create() {
+  const TThreadMade Made = Thread.Create();
+  if (Made)
+    Thread.Start();
+  return Made;
 }
 
 // A time-out of 0 or below is none: the request is not watched at all.
@@ -115,9 +115,14 @@ void TURLPort::Connect() {
     Trace("URL: Verbindung ist bereits vorhanden");
     return;
   }
+  Fault = {};
   Url = TrimControls(Url);
-  if (Url.empty())
+  if (Url.empty()) {
+    // Nothing to connect to: no thread is made, but the row says why.
+    Fail(TPortFault::TKind::NoUrl);
+    TPMPort::Connect();
     return;
+  }
   {
     std::lock_guard L(ThreadLock);
     URLThread = std::make_unique<TURLThread>(*this, Url, Timeout);
@@ -125,7 +130,7 @@ void TURLPort::Connect() {
     URLThread->Watchdog = TimeoutThread.get();
   }
   // Without either thread the port could neither send nor end a request.
-  Connected = URLThread->Create() && TimeoutThread->Create() && Probe();
+  Connected = Made(URLThread->Create()) && Made(TimeoutThread->Create()) && Probe();
   TPMPort::Connect();
 }
 
@@ -138,7 +143,7 @@ bool TURLPort::Probe() {
   const bool Answered = Http.Perform("GET", Url, Ticket);
   TimeoutThread->Disarm();
   Http.SetTimeout(Timeout);
-  return Answered;
+  return Answered || Fail(TPortFault::TKind::NoAnswer, Http.Failure());
 }
 
 void TURLPort::Start() {

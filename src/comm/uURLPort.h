@@ -23,7 +23,7 @@ class TTimeoutThread {
 public:
   explicit TTimeoutThread(THTTPClient &Http);
   // Makes the watchdog and lets it run; false when the system made no thread.
-  bool Create();
+  TThreadMade Create();
   void Stop() { Thread.Stop(); }
 
   // Returns the ticket that the armed request must carry; Ms <= 0 arms nothing.
@@ -51,7 +51,7 @@ public:
   TURLThread(TURLPort &Port, std::string Url, int Timeout);
 
   // Makes the thread, held until Start; false when the system made none.
-  bool Create() { return Thread.Create(); }
+  TThreadMade Create() { return Thread.Create(); }
   void Start() { Thread.Start(); }
   // Asks the loop to end and ends a request under way at once.
   void Terminate();
@@ -104,7 +104,8 @@ public:
 private:
   friend class TURLThread;
 
-  // The probing GET of a connect; true when any answer came in time.
+  // The probing GET of a connect; true when any answer came in time, else
+  // false with the fault noted.
   bool Probe();
 
   std::string Url;

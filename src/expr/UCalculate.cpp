@@ -153,7 +153,8 @@ bool CompileElements(const std::vector<TPMElementCore *> &elements, TTerminal &h
 {
     if (hub.Connected)
         return false;
-    CommHooks.Notify->Reset();
+    // The warning labels stay as they are: the user comes back to the run page,
+    // which compiles, to see why a connect failed.
     hub.ClearReceivers();
     hub.ClearSenders();
     TDynaFunctionManager::RegisterAll(elements);

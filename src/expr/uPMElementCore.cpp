@@ -26,6 +26,33 @@ std::string CutToChars(const std::string &s, int n)
     return s;
 }
 
+namespace {
+
+// The bytes of S that hold at most N UTF-16 units, without splitting a
+// character: one unit for each character, two beyond the basic plane (a UTF-8
+// lead byte of F0 or above).
+std::size_t FitUnits(const std::string &s, int n)
+{
+    int units = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+        if (units > n)
+            return i;
+    }
+    return s.size();
+}
+
+} // namespace
+
+std::string BoundSource(const std::string &s)
+{
+    if (FitUnits(s, MaxSourceLength) == s.size())
+        return s;
+    return s.substr(0, FitUnits(s, MaxSourceLength - 1)) + SourceCutMark;
+}
+
 bool AcceptPosition(int value)
 {
     return value >= -MaxElementExtent && value <= MaxElementExtent;

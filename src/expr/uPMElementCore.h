@@ -22,7 +22,12 @@ enum TIOMode : int {
 };
 
 inline constexpr int MaxDenomLength = 32;
+// Counted in UTF-16 units, as the editor's line edit counts, so that the editor
+// takes exactly what is kept.
 inline constexpr int MaxSourceLength = 255;
+// Ends a formula that was cut where it entered (a project file); the lexer reads
+// no formula with it, so a cut formula never compiles to another one.
+inline constexpr const char *SourceCutMark = "\u2026";
 inline constexpr int MaxTypeNameLength = 16;
 // Positions and sizes above this are refused; larger panels are typing errors.
 inline constexpr int MaxElementExtent = 9000;
@@ -36,6 +41,9 @@ std::uint32_t CompileStateColor(bool disabled, bool sourceOK, bool sourceEmpty);
 
 // Cuts a UTF-8 text to at most n characters without splitting a character.
 std::string CutToChars(const std::string &s, int n);
+// A formula as it is kept: whole up to MaxSourceLength, else cut shorter and
+// ended by SourceCutMark, within MaxSourceLength.
+std::string BoundSource(const std::string &s);
 
 // Geometry setter rules shared by every instrument: a position beyond the limit
 // either way is ignored (down to minus the limit an instrument may stand partly
@@ -80,7 +88,7 @@ public:
     const std::string &GetDenomText() const { return Denom; }
     void StoreDenom(const std::string &s) { Denom = CutToChars(s, MaxDenomLength); }
     const std::string &GetSourceText() const { return Source; }
-    void StoreSource(const std::string &s) { Source = CutToChars(s, MaxSourceLength); }
+    void StoreSource(const std::string &s) { Source = BoundSource(s); }
     const std::string &GetTypeName() const { return TypeName; }
     void SetTypeName(const std::string &s) { TypeName = CutToChars(s, MaxTypeNameLength); }
 

@@ -29,16 +29,29 @@ const TResString sfileconsentcreatelink("ufileconsent.sfileconsentcreatelink",
 
 namespace {
 
+// The files the user said yes to, each as the system names it (no link on
+// the way): a yes holds for the file the question named, not for a name
+// that may lead elsewhere later.
 std::set<QString> &Approved()
 {
     static std::set<QString> files;
     return files;
 }
 
-// One spelling per file for the approvals, also for a file not made yet.
-QString FullName(const std::string &Path)
+// The name as the user wrote it, made full: what the question shows as the
+// name. Its ".." are left as they are, for they leave the folder a link on the
+// way leads to, not the one the name spells.
+QString WrittenName(const std::string &Path)
 {
-    return QDir::cleanPath(QFileInfo(QString::fromStdString(Path)).absoluteFilePath());
+    const QString Name = QString::fromStdString(Path);
+    return QDir::isAbsolutePath(Name) ? Name : QDir::currentPath() + u'/' + Name;
+}
+
+// Whether a file made at Target lies where its name spells, no link on the
+// way leading off.
+bool WhereSpelled(const std::string &Path, const QString &Target)
+{
+    return Target == QDir::cleanPath(WrittenName(Path));
 }
 
 // Whether a path without links lies in the project folder.
@@ -93,8 +106,9 @@ bool Exists(const QString &Target)
 
 void TFileConsent::Approve(const std::string &Path)
 {
-    if (!Path.empty())
-        Approved().insert(FullName(Path));
+    const QString Target = TargetOf(Path);
+    if (!Target.isEmpty())
+        Approved().insert(Target);
 }
 
 // A new file is made where its name says without a question, as a save dialog
@@ -102,37 +116,37 @@ void TFileConsent::Approve(const std::string &Path)
 // asked about as a file that is there.
 bool TFileConsent::MayWrite(const std::string &Path)
 {
-    const QString Name = FullName(Path);
-    if (Path.empty() || Approved().count(Name))
-        return true;
     const QString Target = TargetOf(Path);
-    if (!Exists(Target) && (Target.isEmpty() || Target == Name))
+    if (Target.isEmpty() || Approved().count(Target))
+        return true;
+    if (!Exists(Target) && WhereSpelled(Path, Target))
         return true;
     return InProjectFolder(Target);
 }
 
 // A name that is no regular file is not asked about: it is not opened anyway.
 // A name that leads elsewhere through a link is asked about with the file it
-// leads to, which is what would be written or made.
+// leads to, which is what would be written or made; the yes is kept for that
+// file.
 bool TFileConsent::Settle(const std::string &Path, bool Append)
 {
     if (MayWrite(Path))
         return true;
     if (!RegularOrAbsent(Path))
         return false;
-    const QString Name = FullName(Path);
+    const QString Name = WrittenName(Path);
     const QString Target = TargetOf(Path);
     QString Question;
     if (!Exists(Target))
         Question = ufileconsent::sfileconsentcreatelink.Text().arg(Name, Target);
-    else if (Target != Name)
+    else if (!WhereSpelled(Path, Target))
         Question = (Append ? ufileconsent::sfileconsentappendlink : ufileconsent::sfileconsentasklink)
                        .Text().arg(Name, Target);
     else
-        Question = (Append ? ufileconsent::sfileconsentappend : ufileconsent::sfileconsentask).Text().arg(Name);
+        Question = (Append ? ufileconsent::sfileconsentappend : ufileconsent::sfileconsentask).Text().arg(Target);
     if (!TPropertyEditor::Dialogs().Confirm(Question))
         return false;
-    Approve(Path);
+    Approved().insert(Target);
     return true;
 }
 
@@ -183,6 +197,12 @@ std::string TFileConsent::PlaceOfNewFile(const std::string &Path)
         }
     }
     return Folder.empty() ? std::string("/") : Folder;
+}
+
+bool TFileConsent::LeadsElsewhere(const std::string &Path)
+{
+    const QString Target = TargetOf(Path);
+    return !Target.isEmpty() && !WhereSpelled(Path, Target);
 }
 
 void TFileConsent::Clear()

@@ -3,8 +3,10 @@
 // write. Before such a name empties or appends to an existing file outside the
 // project folder, or makes one there through a link, the user is asked; a name
 // picked in one of the program's own save dialogs, which ask before replacing a
-// file, counts as asked. The questions are settled before a connection opens,
-// so no dialog stands while frames arrive; opening a file only reads the answer.
+// file, counts as asked. A yes holds for the file the question named, until a
+// project is loaded or a new one begun: a name that leads to another file
+// later is asked about again. The questions are settled before a connection opens, so no dialog
+// stands while frames arrive; opening a file only reads the answer.
 
 #include "uLangStrings.h"
 
@@ -20,21 +22,28 @@ extern const TResString sfileconsentcreatelink;
 
 class TFileConsent {
 public:
-    // The user picked Path in one of the program's save dialogs.
+    // The user picked Path in one of the program's save dialogs: the file it
+    // leads to now is approved.
     static void Approve(const std::string &Path);
     // Whether the file at Path may be written now without a question: a file
     // that does not exist yet and is not made elsewhere through a link, one in
     // the project folder (the working folder while the project has none) or
-    // one approved.
+    // one approved. The file is the one Path leads to now.
     static bool MayWrite(const std::string &Path);
     // MayWrite, or else the user is asked through the editor's dialogs whether
-    // the file may be appended to or emptied, and a yes approves it. A name
-    // that is no regular file is never asked about (nor opened).
+    // the file may be appended to or emptied, and a yes approves it. The
+    // question names the file written, and the name as given when a link
+    // leads elsewhere. A name that is no regular file is never asked about
+    // (nor opened).
     static bool Settle(const std::string &Path, bool Append);
     // Where opening Path to write it would land, links followed as the system
     // follows them: the file there, or the place a new one would be made; empty
     // when none can be made (a folder on the way missing, a loop of links).
     static std::string PlaceOfNewFile(const std::string &Path);
-    // Forgets every approval (tests).
+    // Whether the file written at Path lies elsewhere than the name spells:
+    // a link on the way leads off.
+    static bool LeadsElsewhere(const std::string &Path);
+    // Forgets every approval: a project loaded, also the same one again, or a
+    // new one brings names that are asked about anew.
     static void Clear();
 };

@@ -1,6 +1,7 @@
 #include "uFileLoader.h"
 
 #include "uConvert.h"
+#include "uFileConsent.h"
 #include "uLangStrings.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
@@ -16,7 +17,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -33,11 +36,17 @@ const THookCheck ProgressShown("TFileLoad::Progress", [] { return TFileLoad::Pro
 
 THook<void(const QString &)> TFileLoad::ReportError{"TFileLoad::ReportError"};
 QString TFileLoad::SaveWriteError;
+QString TFileLoad::LoadFailure;
 
 namespace ufileloader {
 const TResString sflsavefile("ufileloader.sflsavefile", "Speichert Datei");
 const TResString sflloadfile("ufileloader.sflloadfile", "Lädt Datei");
-const TResString sflopenerror("ufileloader.sflopenerror", "Fehler beim Öffnen der Datei \"%1\"");
+const TResString sflopenerror("ufileloader.sflopenerror", "Fehler beim Öffnen der Datei \"%1\": %2");
+const TResString sflmissing("ufileloader.sflmissing", "nicht vorhanden");
+const TResString sfltoolarge("ufileloader.sfltoolarge", "größer als %1 MiB");
+const TResString sflnoproject("ufileloader.sflnoproject", "kein Pelmora-Projekt");
+const TResString sflnotregular("ufileloader.sflnotregular", "keine gewöhnliche Datei");
+const TResString sflunreadable("ufileloader.sflunreadable", "nicht lesbar (%1)");
 } // namespace ufileloader
 
 namespace {
@@ -174,14 +183,23 @@ bool WriteAll(QFileDevice &F, std::string_view Text)
 TLinesRead TFLLines::LoadFromFile(const QString &FileName, qint64 MaxBytes)
 {
     Clear();
+    FReadError.clear();
     QFile F(FileName);
-    if (!TProjectFiles::OpenFile(F, TFileOpen::Read))
+    if (!TProjectFiles::OpenFile(F, TFileOpen::Read)) {
+        const int Error = errno; // as the opening left it
+        if (Error == ENOENT)
+            return TLinesRead::Missing;
+        if (Error != 0)
+            FReadError = QString::fromLocal8Bit(std::strerror(Error));
         return TLinesRead::NotRead;
+    }
     if (F.size() > MaxBytes)
         return TLinesRead::TooLarge;
     const QByteArray Data = F.read(MaxBytes + 1);
-    if (F.error() != QFileDevice::NoError)
+    if (F.error() != QFileDevice::NoError) {
+        FReadError = F.errorString();
         return TLinesRead::NotRead;
+    }
     if (Data.size() > MaxBytes)
         return TLinesRead::TooLarge;
     SetText(std::string_view(Data.constData(), std::size_t(Data.size())));
@@ -618,11 +636,50 @@ void TFileLoad::LoadLines(TFLLines &Lines, TLoadSaveProgress *Progress)
     }
 }
 
+namespace {
+
+// An empty file loses nothing when it is taken for a new project; one with
+// something in it but no set would be destroyed by the next save.
+bool HoldsProject(TFLLines &Lines)
+{
+    bool Found = Lines.LineCount() == 0;
+    std::string Line;
+    for (bool Ok = true; Ok && !Found;) {
+        Lines.ReadLine(Line, Ok);
+        Found = Ok && Line.starts_with('P') && TFileLoad::SetOfHeader(Line);
+    }
+    Lines.Rewind();
+    return Found;
+}
+
+// Reads FileName into Lines; why they hold no project, or empty when they do.
+QString ReadFailure(TFLLines &Lines, const QString &FileName)
+{
+    using namespace ufileloader;
+    if (FileName.trimmed().isEmpty())
+        return sflmissing;
+    switch (Lines.LoadFromFile(FileName, TFileLoad::MaxProjectBytes)) {
+    case TLinesRead::Read:
+        return HoldsProject(Lines) ? QString() : sflnoproject.Text();
+    case TLinesRead::Missing:
+        return sflmissing;
+    case TLinesRead::TooLarge:
+        return sfltoolarge.Text().arg(TFileLoad::MaxProjectBytes / (1024 * 1024));
+    case TLinesRead::NotRead:
+        break;
+    }
+    return Lines.ReadError().isEmpty() ? sflnotregular.Text() : sflunreadable.Text().arg(Lines.ReadError());
+}
+
+} // namespace
+
 void TFileLoad::LoadProject(bool &Ok)
 {
     if (ProjectLoading || ProjectSaving)
         return;
     ProjectLoading = true;
+    // What the user allowed for the project before holds for none loaded now.
+    TFileConsent::Clear();
     if (Progress) {
         Progress->Open(ufileloader::sflloadfile);
         Progress->SetPosition(5);
@@ -631,9 +688,8 @@ void TFileLoad::LoadProject(bool &Ok)
     // the window as it was), they are not painted until the load is over.
     TSheet::HoldPaints(true);
     TFLLines Lines;
-    const std::string Name = QString::fromStdString(LastProjectFile).trimmed().toStdString();
-    Ok = !Name.empty() &&
-         Lines.LoadFromFile(QString::fromStdString(LastProjectFile), MaxProjectBytes) == TLinesRead::Read;
+    LoadFailure = ReadFailure(Lines, QString::fromStdString(LastProjectFile));
+    Ok = LoadFailure.isEmpty();
     if (!Ok) {
         EndLoad();
         if (Progress)
@@ -651,7 +707,7 @@ void TFileLoad::LoadProject(bool &Ok)
 
 QString TFileLoad::OpenErrorText(const QString &Name)
 {
-    return ufileloader::sflopenerror.Text().arg(Name);
+    return ufileloader::sflopenerror.Text().arg(Name, LoadFailure);
 }
 
 // Pictures that no instrument holds after all go once the loaded project is

@@ -36,6 +36,8 @@ int SaneFontSize(int Size);
 // What reading a file of lines came to.
 enum class TLinesRead {
     Read,
+    // Nothing by that name.
+    Missing,
     // No regular file by that name, or one that could not be read.
     NotRead,
     // More bytes than the reader takes: refused unread.
@@ -47,11 +49,16 @@ class TFLLines {
 public:
     // Reads a file of at most MaxBytes; the lines are empty unless it was read.
     TLinesRead LoadFromFile(const QString &FileName, qint64 MaxBytes);
+    // Why the last LoadFromFile came to NotRead, in the system's words; empty
+    // when the name stands for something other than a regular file.
+    const QString &ReadError() const { return FReadError; }
     void SetText(std::string_view Text);
     void Clear();
     // Ok false at the end; S is unchanged then.
     void ReadLine(std::string &S, bool &Ok);
     void UnreadLine();
+    // Back to the first line.
+    void Rewind() { FIndex = 0; }
     int LineIndex() const { return FIndex; }
     int LineCount() const { return int(FEnds.size()); }
 
@@ -60,6 +67,7 @@ private:
     // Where each line ends in FText: at its line feed or at the end.
     std::vector<std::uint32_t> FEnds;
     int FIndex = 0;
+    QString FReadError;
 };
 
 // Collects the lines of a file and writes them in one go, so a failed save
@@ -421,8 +429,12 @@ public:
     // The first set of FLSetList whose name begins Line, or none.
     static TFLSet *SetOfHeader(std::string_view Line);
 
-    // The message that a file named Name could not be opened, as the start
-    // shows it for a project, in the language in force.
+    // Why the last load failed, in the language in force then: the file is
+    // missing, too large, not readable, or no project; empty when it
+    // succeeded.
+    static QString LoadFailure;
+    // The message that the project file Name could not be opened, with the
+    // reason the last load gave, in the language in force.
     static QString OpenErrorText(const QString &Name);
 
     // Why the last save failed after its file was opened, in the system's

@@ -59,13 +59,14 @@ void TGlobalSettings::SetProjectPath(std::string &S)
 
 void TGlobalSettings::GetLastProjectFile(std::string &S)
 {
-    S = TProjectFiles::MakeRelative(LastProjectFile.empty() ? UnloadedProject : LastProjectFile);
+    S = TProjectFiles::MakeRelative(LastProjectFile.empty() ? RememberedProject : LastProjectFile);
 }
 
+// Only remembered: the project shown is not loaded from the file.
 void TGlobalSettings::SetLastProjectFile(std::string &S)
 {
     if (!S.empty())
-        LastProjectFile = TProjectFiles::MakeAbsolute(S);
+        RememberedProject = TProjectFiles::MakeAbsolute(S);
 }
 
 void TGlobalSettings::SetDecimalChoice(int &V)
@@ -77,18 +78,19 @@ void TGlobalSettings::SetDecimalChoice(int &V)
 
 void TGlobalSettings::ApplyStartOptions()
 {
-    if (AutoLoadProject && !LastProjectFile.empty()) {
-        const std::string Name = LastProjectFile;
+    if (AutoLoadProject && !RememberedProject.empty()) {
+        const std::string Name = RememberedProject;
         if (NewProject)
             NewProject();
         LastProjectFile = Name;
         bool Ok = false;
         TFileLoad::LoadProject(Ok);
-        if (!Ok) {
+        if (Ok) {
+            RememberedProject.clear();
+        } else {
             LastProjectFile.clear();
             if (NewProject)
                 NewProject();
-            UnloadedProject = Name;
             if (TFileLoad::ReportError)
                 TFileLoad::ReportError(TFileLoad::OpenErrorText(QString::fromStdString(Name)));
         }

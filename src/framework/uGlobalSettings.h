@@ -44,10 +44,13 @@ public:
     char DecimalSep = '.';
     bool AutoLoadProject = false;
     bool StartInRunMode = false;
-    // The last project, which the start could not load: the project shown is a
-    // new one, so that no save overwrites that file, but the settings file keeps
-    // naming it for the next start until another project is opened or saved.
-    std::string UnloadedProject;
+    // The last project the settings file names, full, while the project shown
+    // was not loaded from it (a start without "load last project", or one
+    // whose load failed): the project shown has no file name, so that no save
+    // overwrites that file, but the settings file keeps naming it, for the
+    // next start and the dialogs' folder, until another project is opened or
+    // saved.
+    std::string RememberedProject;
     const std::vector<std::string> Items{"system", "point", "komma"};
     TSLSet *SettingsSet = nullptr;
 

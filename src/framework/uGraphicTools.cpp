@@ -1,11 +1,13 @@
 #include "uGraphicTools.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -306,6 +308,34 @@ QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align)
     return label;
 }
 
+QString PlainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    // Blanks, tabs and line ends as written, as a plain tooltip keeps them.
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+void SetPlainToolTip(QWidget *w, const QString &text)
+{
+    w->setToolTip(PlainToolTip(text));
+}
+
+void SetPlainToolTip(QAction *a, const QString &text)
+{
+    a->setToolTip(PlainToolTip(text));
+}
+
+QMessageBox::StandardButton ShowPlainMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                             const QString &text, QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
 void MakeTextOnlyMemo(QPlainTextEdit *memo)
 {
     memo->setReadOnly(true);
@@ -465,7 +495,7 @@ void FitTextBox(QWidget *box, int edge)
     box->setProperty(FullTextKey, QVariant());
     if (needed <= textWidth) {
         if (hadCut)
-            box->setToolTip(QString());
+            SetPlainToolTip(box, QString());
         return;
     }
     const QFontMetrics metrics = box->fontMetrics();
@@ -614,7 +644,7 @@ void ElideWrappedLabel(QLabel *label)
 // Displays fit their number at every refresh: a tooltip that stays is not set again.
 void TipWhenCut(QWidget *w, const QString &shown, const QString &whole)
 {
-    const QString tip = shown == whole ? QString() : whole;
+    const QString tip = PlainToolTip(shown == whole ? QString() : whole);
     if (w->toolTip() != tip)
         w->setToolTip(tip);
 }

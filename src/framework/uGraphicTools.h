@@ -7,11 +7,13 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QMessageBox>
 #include <QString>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QPainter;
 class QPlainTextEdit;
@@ -51,9 +53,25 @@ void StringToStream(TMemoryStream &stream, const std::string &s);
 std::string StreamToString(const TMemoryStream &stream);
 inline constexpr int MaxStreamText = 256;
 
-// A label that shows its text as typed or received: never as markup, so a
-// device cannot change what the panel shows by sending tags.
+// A text from a file, the editor or a device shows as written wherever it
+// shows, never as markup: a device cannot change what the panel shows by
+// sending tags, nor make it read a picture from the disk.
+//
+// A label that shows its text as typed or received.
 QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align);
+// The tooltip that shows Text as written. Qt reads a tooltip that looks like
+// markup as rich text, so such a text goes as its escaped rich text, which
+// shows it as written; any other goes as it is.
+QString PlainToolTip(const QString &text);
+// Every tooltip of the program is set through these, TipWhenCut's among them.
+void SetPlainToolTip(QWidget *w, const QString &text);
+void SetPlainToolTip(QAction *a, const QString &text);
+// Every message box and question of the program: a modal box that shows Text
+// as written. Returns the button the user pressed.
+QMessageBox::StandardButton ShowPlainMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                             const QString &text,
+                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // A memo that only shows its text: read only, taking no selection, focus or menu.
 // It stays enabled, so its text reads in the normal colour, not greyed.
 void MakeTextOnlyMemo(QPlainTextEdit *memo);
@@ -149,9 +167,9 @@ int ElideLabel(QLabel *label, int width, Qt::TextElideMode mode = Qt::ElideRight
 // fits; in a box lower than one line it shows nothing. The label keeps its whole
 // text for FullText.
 void ElideWrappedLabel(QLabel *label);
-// A text shown elided shows whole as the tooltip of the widget that shows it; a
-// widget that shows all of its text has no tooltip. Every label fitted above
-// follows this rule by itself.
+// A text shown elided shows whole, as written, as the tooltip of the widget
+// that shows it; a widget that shows all of its text has no tooltip. Every
+// label fitted above follows this rule by itself.
 void TipWhenCut(QWidget *w, const QString &shown, const QString &whole);
 // Labels beside or under a bar or a scale give way before it: of Across pixels
 // they may take what leaves the bar or scale MinThickness, which it needs to show

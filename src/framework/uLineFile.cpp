@@ -6,22 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace ulinefile {
+const TResString slinefilerefused("ulinefile.slinefilerefused",
+    "Der Name führt aus dem Projektordner hinaus.");
+const TResString slinefilenotallowed("ulinefile.slinefilenotallowed",
+    "Die Datei liegt außerhalb des Projektordners, und Schreiben wurde nicht erlaubt.");
+const TResString slinefilenotregular("ulinefile.slinefilenotregular",
+    "Keine gewöhnliche Datei (ein Ordner, ein Gerät oder eine Pipe).");
+} // namespace ulinefile
 
-// Bytes of Text that reached Fd, which stops at the first error (a full disk).
-std::size_t WriteAll(int Fd, std::string_view Text)
-{
-    std::size_t Done = 0;
-    while (Done < Text.size()) {
-        const ssize_t N = ::write(Fd, Text.data() + Done, Text.size() - Done);
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0)
-            break;
-        Done += std::size_t(N);
-    }
-    return Done;
-}
+namespace {
 
 // Read through a descriptor of its own: the one written to cannot read.
 bool EndsInsideLine(const std::string &Path)
@@ -59,7 +53,7 @@ bool TLineFile::Open(const std::string &Path, TFileOpen How, THead Head)
     FPath = Path;
     FHead = std::move(Head);
     if (!OpenFd(How)) {
-        Close();
+        FPath.clear();
         return false;
     }
     WriteHead();
@@ -68,12 +62,44 @@ bool TLineFile::Open(const std::string &Path, TFileOpen How, THead Head)
 
 bool TLineFile::OpenFd(TFileOpen How)
 {
-    FFd = OpenRegularFile(FPath, How);
-    if (FFd < 0)
+    if (!FPath.empty() && TFileConsent::MayWrite(FPath))
+        FFd = OpenRegularFile(FPath, How);
+    if (FFd < 0) {
+        Fail(errno);
         return false;
+    }
+    FFault = TFault::None;
     FEndsInsideLine = How == TFileOpen::Append && EndsInsideLine(FPath);
     FHeadDue = FHead ? FHead(IsEmpty(FFd)) : std::string();
     return true;
+}
+
+// What the name stands for says more than the system's error number: the
+// opening of a folder or a pipe is refused before the system is asked.
+void TLineFile::Fail(int Error)
+{
+    struct stat St{};
+    FError = Error;
+    if (FPath.empty())
+        FFault = TFault::NameRefused;
+    else if (::stat(FPath.c_str(), &St) == 0 && !S_ISREG(St.st_mode))
+        FFault = TFault::NotRegular;
+    else if (!TFileConsent::MayWrite(FPath))
+        FFault = TFault::NotAllowed;
+    else
+        FFault = TFault::System;
+}
+
+QString TLineFile::Failure() const
+{
+    switch (FFault) {
+    case TFault::None: return QString();
+    case TFault::NameRefused: return ulinefile::slinefilerefused.Text();
+    case TFault::NotAllowed: return ulinefile::slinefilenotallowed.Text();
+    case TFault::NotRegular: return ulinefile::slinefilenotregular.Text();
+    case TFault::System: return qt_error_string(FError);
+    }
+    return QString();
 }
 
 // Lines written into a file that was removed or renamed meanwhile would go
@@ -87,8 +113,7 @@ void TLineFile::FollowPath()
         ::close(FFd);
     FFd = -1;
     FHeadDue.clear();
-    if (TFileConsent::MayWrite(FPath))
-        OpenFd(TFileOpen::Append);
+    OpenFd(TFileOpen::Append);
 }
 
 bool TLineFile::WriteHead()

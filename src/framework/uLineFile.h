@@ -6,12 +6,19 @@
 // head) stand before any other line, also when they had to wait for room, and
 // a file removed or renamed while it is written is made anew at its path.
 
+#include "uLangStrings.h"
 #include "uRegularFile.h"
+
+#include <QString>
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+
+namespace ulinefile {
+extern const TResString slinefilerefused, slinefilenotallowed, slinefilenotregular;
+} // namespace ulinefile
 
 class TLineFile {
 public:
@@ -24,10 +31,11 @@ public:
     TLineFile(const TLineFile &) = delete;
     TLineFile &operator=(const TLineFile &) = delete;
 
-    // Opens Path by the rule of OpenRegularFile, to be made or emptied
-    // (Create) or written at its end (Append), and writes the head as far as
-    // there is room. Before the first line appended to a file that ends inside
-    // a line, that line is ended.
+    // Opens Path, when the user may write it without a question, by the
+    // rule of OpenRegularFile, to be made or emptied (Create) or written at
+    // its end (Append), and writes the head as far as there is room. Before
+    // the first line appended to a file that ends inside a line, that line is
+    // ended. An empty Path stands for a name refused.
     bool Open(const std::string &Path, TFileOpen How, THead Head = {});
     // Writes Text, lines that each end in '\n', after the head lines still
     // due. Returns how much of Text is in the file: all of it, or the lines up
@@ -38,11 +46,17 @@ public:
     std::size_t Write(std::string_view Text);
     // Head lines that found no room yet.
     bool HeadDue() const { return !FHeadDue.empty(); }
+    // Why the file could not be opened, or made anew at its path, the last
+    // time that was tried, in the user's language; empty when it could.
+    QString Failure() const;
     // False when the system reported an error on closing.
     bool Close();
 
 private:
+    enum class TFault { None, NameRefused, NotAllowed, NotRegular, System };
     bool OpenFd(TFileOpen How);
+    // Notes why the path could not be opened; Error is errno of the attempt.
+    void Fail(int Error);
     void FollowPath();
     bool WriteHead();
     std::size_t Put(std::string_view Text);
@@ -53,4 +67,6 @@ private:
     std::string FHeadDue;
     // The file ends inside a line that something else cut short.
     bool FEndsInsideLine = false;
+    TFault FFault = TFault::None;
+    int FError = 0; // errno of a System fault
 };

@@ -577,3 +577,5 @@ std::string CutToEditLength(const std::string &s, int n)
 void LimitToCaption(QLineEdit *edit) { edit->setMaxLength(MaxCaptionLength); }
 
 void LimitToSendText(QLineEdit *edit) { edit->setMaxLength(MaxSendTextLength); }
+
+void LimitToSource(QLineEdit *edit) { edit->setMaxLength(MaxSourceLength); }

@@ -299,6 +299,7 @@ std::string CutToEditLength(const std::string &s, int n);
 // and pasting stop where the setter would cut.
 void LimitToCaption(QLineEdit *edit);
 void LimitToSendText(QLineEdit *edit);
+void LimitToSource(QLineEdit *edit);
 
 // The colour or picture a value chooses among count + 1 (0..count): the value
 // rounded up with the tolerance, so 0.0000005 still chooses 0; values beyond

@@ -30,15 +30,27 @@ std::string TProjectFiles::MakeAbsolute(const std::string &Name)
     return ProjectPath + Name;
 }
 
+// The name's ".." are counted as written; where a link on the way leads is
+// left to the system, which resolves the name when the file is opened.
 std::string TProjectFiles::ProjectFilePath(const std::string &Name)
 {
-    const QString N = QString::fromStdString(Name);
-    if (Name.empty() || QDir::isAbsolutePath(N))
+    if (Name.empty() || Name.front() == '/')
         return Name;
-    const QString Clean = QDir::cleanPath(N);
-    if (Clean == QStringLiteral("..") || Clean.startsWith(QStringLiteral("../")))
-        return std::string();
-    return ProjectPath + Clean.toStdString();
+    int Depth = 0;
+    for (const QString &Part : QString::fromStdString(Name).split(u'/', Qt::SkipEmptyParts)) {
+        if (Part == QStringLiteral(".."))
+            --Depth;
+        else if (Part != QStringLiteral("."))
+            ++Depth;
+        if (Depth < 0)
+            return std::string();
+    }
+    return ProjectPath + Name;
+}
+
+std::string TProjectFiles::RecordFilePath(const std::string &Name)
+{
+    return Name.empty() ? ProjectPath + DefaultRecordFile : ProjectFilePath(Name);
 }
 
 bool TProjectFiles::OpenFile(QFile &File, TFileOpen How)

@@ -28,9 +28,14 @@ public:
     // lies in the project folder.
     static std::string MakeAbsolute(const std::string &Name);
     // The file a name stored in a project stands for: a full path stays, a
-    // relative one lies in the project folder. A relative name that climbs
+    // relative one lies in the project folder, as written, so that the system
+    // resolves it as it resolves any name. A relative name whose ".." climb
     // out of the project folder is refused: empty then.
     static std::string ProjectFilePath(const std::string &Name);
+    // The file a recorder or the console records into: ProjectFilePath of
+    // the name, DefaultRecordFile in the project folder for none.
+    static constexpr const char *DefaultRecordFile = "record.dat";
+    static std::string RecordFilePath(const std::string &Name);
     // The folder part of Name with its final separator, or empty.
     static std::string ExtractPath(const std::string &Name);
     // The line a record file gets at each run start: "--- " + date + " " +

@@ -2,6 +2,7 @@
 
 #include "uConvert.h"
 #include "uFramePanel.h"
+#include "uGraphicTools.h"
 #include "uLangStrings.h"
 #include "uRibbonButton.h"
 
@@ -105,12 +106,12 @@ public:
     }
     void Message(const QString &text) override
     {
-        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
+        ShowPlainMessage(QApplication::activeWindow(), QMessageBox::Warning, QApplication::applicationName(), text);
     }
     bool Confirm(const QString &text) override
     {
-        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), text,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return ShowPlainMessage(QApplication::activeWindow(), QMessageBox::Question, QApplication::applicationName(),
+                                text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     }
 };
 

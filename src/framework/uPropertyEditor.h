@@ -5,6 +5,7 @@
 
 #include "uFileLoader.h"
 #include "uGraphicTools.h"
+#include "uNumberField.h"
 
 #include <QFont>
 #include <QPixmap>
@@ -268,12 +269,19 @@ protected:
 
     QLabel *NewLabel(QRect bounds, const QString &text);
     QLineEdit *NewEdit(QRect bounds, const QString &text, std::function<void()> onDone);
+    // An edit for a text that reads from its start (a name, a formula): it shows
+    // its start whenever it is not being edited.
+    QLineEdit *NewTextEdit(QRect bounds, const QString &text, std::function<void()> onDone);
+    TNumberField *NewNumberEdit(QRect bounds, const QString &text, std::function<void()> onDone);
     QCheckBox *NewCheck(QRect bounds, const QString &text, std::function<void()> onChange);
     TRibbonButton *NewArrowButton(std::function<void()> onClick);
     TShape *NewSwatch(QRect bounds, std::function<void()> onClick);
 
 private:
     static void ReportKindMismatch();
+    // Places Edit with Text and calls OnDone when its editing is done.
+    template <class E>
+    E *Wire(E *edit, QRect bounds, const QString &text, std::function<void()> onDone);
 };
 
 template <class R>
@@ -425,10 +433,13 @@ public:
 
     QString Caption0, Caption1, Caption2;
     QLabel *CaptionLabel, *SubLabel1, *SubLabel2;
-    QLineEdit *Edit1, *Edit2;
+    TNumberField *Edit1, *Edit2;
 
 protected:
     void SetCaptions(const QString &c0, const QString &c1, const QString &c2);
+
+private:
+    void LayOut();
 };
 
 class TEEEEinfachFeld : public TEEEintrag {
@@ -438,7 +449,7 @@ public:
 
     QString CaptionText;
     QLabel *CaptionLabel;
-    QLineEdit *Edit;
+    TNumberField *Edit;
 };
 
 class TEEEDoppelFeld : public TEEEintrag {
@@ -448,7 +459,7 @@ public:
 
     QString CaptionText1, CaptionText2;
     QLabel *CaptionLabel1, *CaptionLabel2;
-    QLineEdit *Edit1, *Edit2;
+    TNumberField *Edit1, *Edit2;
 };
 
 // The integer and double variants share everything but the value type and

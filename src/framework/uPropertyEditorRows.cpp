@@ -5,6 +5,7 @@
 #include "uConvert.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
+#include "uPMControls.h"
 #include "uProjectFiles.h"
 #include "uRibbonButton.h"
 #include "uShape.h"
@@ -20,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -62,6 +64,29 @@ protected:
         QLabel::mousePressEvent(event);
     }
 };
+
+// An edit that shows its text's start once the user leaves it; a menu it opens
+// does not count as leaving.
+class TStartEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason)
+            home(false);
+    }
+};
+
+// A text read from the object, shown from its start unless the user is editing it.
+void ShowText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    if (!edit->hasFocus())
+        edit->home(false);
+}
 
 bool ParseNumber(const QLineEdit *edit, int &v)
 {
@@ -181,20 +206,41 @@ void TEEEintrag::FitTexts()
 
 QLabel *TEEEintrag::NewLabel(QRect bounds, const QString &text)
 {
-    auto *label = new TRowLabel(text, this);
+    auto *label = new TRowLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setGeometry(bounds);
     return label;
 }
 
-QLineEdit *TEEEintrag::NewEdit(QRect bounds, const QString &text, std::function<void()> onDone)
+template <class E>
+E *TEEEintrag::Wire(E *edit, QRect bounds, const QString &text, std::function<void()> onDone)
 {
-    auto *edit = new QLineEdit(text, this);
+    edit->setText(text);
     edit->setGeometry(bounds);
     connect(edit, &QLineEdit::editingFinished, this, [edit, onDone = std::move(onDone)] {
         edit->setModified(false);
         onDone();
     });
     return edit;
+}
+
+QLineEdit *TEEEintrag::NewEdit(QRect bounds, const QString &text, std::function<void()> onDone)
+{
+    return Wire(new QLineEdit(this), bounds, text, std::move(onDone));
+}
+
+QLineEdit *TEEEintrag::NewTextEdit(QRect bounds, const QString &text, std::function<void()> onDone)
+{
+    return Wire(new TStartEdit(this), bounds, text, std::move(onDone));
+}
+
+// Left-aligned, as the row's other edits.
+TNumberField *TEEEintrag::NewNumberEdit(QRect bounds, const QString &text, std::function<void()> onDone)
+{
+    auto *field = Wire(new TNumberField(this), bounds, text, std::move(onDone));
+    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return field;
 }
 
 QCheckBox *TEEEintrag::NewCheck(QRect bounds, const QString &text, std::function<void()> onChange)
@@ -359,7 +405,7 @@ TEEEBeschreibung *TEEEBeschreibung::Add(int height, const QString &text)
 TEEEZeichenfeld::TEEEZeichenfeld()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QStringLiteral("Zeichenfeld"));
-    Edit = NewEdit(QRect(140, 7, 220, 20), QStringLiteral("Input1"), [this] {
+    Edit = NewTextEdit(QRect(140, 7, 220, 20), QStringLiteral("Input1"), [this] {
         SetSubIndex();
         WriteText(SetStr, Target(), Edit->text());
     });
@@ -378,13 +424,13 @@ TEEEZeichenfeld *TEEEZeichenfeld::Add(const QString &caption, TEEAccessor<std::s
 void TEEEZeichenfeld::Update(QObject *element)
 {
     SetSubIndex();
-    Edit->setText(ReadText(GetStr, element));
+    ShowText(Edit, ReadText(GetStr, element));
 }
 
 TEEEZeichenUAuswahl::TEEEZeichenUAuswahl()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QStringLiteral("Zeichenfeld"));
-    Edit = NewEdit(QRect(140, 7, 150, 20), QStringLiteral("Input1"), [this] { OnEditDone(Edit); });
+    Edit = NewTextEdit(QRect(140, 7, 150, 20), QStringLiteral("Input1"), [this] { OnEditDone(Edit); });
     Check = NewCheck(QRect(300, 9, 60, 20), QStringLiteral("Aktiv"), [this] { OnEditDone(Check); });
 }
 
@@ -431,13 +477,15 @@ R *TEEEZeichenUAuswahl::AddChannel(const QString &caption, TColor color,
 void TEEEZeichenUAuswahl::Update(QObject *element)
 {
     SetSubIndex();
-    Edit->setText(ReadText(GetStr, element));
+    ShowText(Edit, ReadText(GetStr, element));
     SetCheckQuietly(Check, Read(GetBool, element));
 }
 
+// The channel rows edit formulas.
 TEEEEingangUAuswahl::TEEEEingangUAuswahl()
 {
     Arrow = NewLabel(QRect(128, 10, 8, 20), QStringLiteral("="));
+    LimitToSource(Edit);
 }
 
 TEEEEingangUAuswahl *TEEEEingangUAuswahl::Add(TEEAccessor<std::string> getStr,
@@ -452,6 +500,7 @@ TEEEEingangUAuswahl *TEEEEingangUAuswahl::Add(TEEAccessor<std::string> getStr,
 TEEEAusgangUAuswahl::TEEEAusgangUAuswahl()
 {
     Arrow = NewLabel(QRect(118, 10, 12, 20), QStringLiteral("=>"));
+    LimitToSource(Edit);
 }
 
 TEEEAusgangUAuswahl *TEEEAusgangUAuswahl::Add(TEEAccessor<std::string> getStr,
@@ -467,10 +516,11 @@ TEEEEingang::TEEEEingang()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QString());
     Arrow = NewLabel(QRect(128, 10, 8, 20), QStringLiteral("="));
-    Edit = NewEdit(QRect(140, 7, 220, 20), QStringLiteral("Input1"), [this] {
+    Edit = NewTextEdit(QRect(140, 7, 220, 20), QStringLiteral("Input1"), [this] {
         SetSubIndex();
         WriteText(SetStr, Target(), Edit->text());
     });
+    LimitToSource(Edit);
 }
 
 void TEEEEingang::Dress(const QString &caption, TColor color, const QString &arrow, int arrowLeft)
@@ -502,7 +552,7 @@ TEEEEingang *TEEEAusgang::Add(TEEAccessor<std::string> getStr, TEEAccessor<std::
 void TEEEEingang::Update(QObject *element)
 {
     SetSubIndex();
-    Edit->setText(ReadText(GetStr, element));
+    ShowText(Edit, ReadText(GetStr, element));
 }
 
 // ---- number rows ------------------------------------------------------------------
@@ -510,10 +560,11 @@ void TEEEEingang::Update(QObject *element)
 TEEEPaarFeld::TEEEPaarFeld()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QStringLiteral("Text0"));
-    SubLabel1 = NewLabel(QRect(145, 10, 50, 20), QStringLiteral("Text1"));
-    SubLabel2 = NewLabel(QRect(260, 10, 50, 20), QStringLiteral("Text2"));
-    Edit1 = NewEdit(QRect(195, 7, 50, 20), QStringLiteral("Input1"), [this] { Store(Edit1); });
-    Edit2 = NewEdit(QRect(310, 7, 50, 20), QStringLiteral("Input2"), [this] { Store(Edit2); });
+    SubLabel1 = NewLabel(QRect(), QStringLiteral("Text1"));
+    SubLabel2 = NewLabel(QRect(), QStringLiteral("Text2"));
+    Edit1 = NewNumberEdit(QRect(), QStringLiteral("Input1"), [this] { Store(Edit1); });
+    Edit2 = NewNumberEdit(QRect(), QStringLiteral("Input2"), [this] { Store(Edit2); });
+    LayOut();
 }
 
 void TEEEPaarFeld::SetCaptions(const QString &c0, const QString &c1, const QString &c2)
@@ -524,20 +575,44 @@ void TEEEPaarFeld::SetCaptions(const QString &c0, const QString &c1, const QStri
     CaptionLabel->setText(c0);
     SubLabel1->setText(c1);
     SubLabel2->setText(c2);
+    LayOut();
+}
+
+// The sub-captions take the room their texts need and the two fields share the
+// rest, so that the numbers of a range ("Min", "Max") show whole as far as the
+// row allows. Sub-captions too long for that keep the fields at their least width.
+void TEEEPaarFeld::LayOut()
+{
+    constexpr int Left = 145, Right = EERowWidth - 20, Gap = 4, Between = 10, LeastField = 50;
+    const int sub1 = SubLabel1->sizeHint().width(), sub2 = SubLabel2->sizeHint().width();
+    const int field = (Right - Left - sub1 - sub2 - 2 * Gap - Between) / 2;
+    if (field < LeastField) {
+        SubLabel1->setGeometry(145, 10, 50, 20);
+        Edit1->setGeometry(195, 7, LeastField, 20);
+        SubLabel2->setGeometry(260, 10, 50, 20);
+        Edit2->setGeometry(310, 7, LeastField, 20);
+        return;
+    }
+    int x = Left;
+    for (auto [label, edit, width] : {std::tuple{SubLabel1, Edit1, sub1}, std::tuple{SubLabel2, Edit2, sub2}}) {
+        label->setGeometry(x, 10, width, 20);
+        edit->setGeometry(x + width + Gap, 7, field, 20);
+        x = edit->geometry().right() + 1 + Between;
+    }
 }
 
 TEEEEinfachFeld::TEEEEinfachFeld()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QString());
-    Edit = NewEdit(QRect(140, 7, 90, 20), QStringLiteral("Input"), [this] { Store(Edit); });
+    Edit = NewNumberEdit(QRect(140, 7, 90, 20), QStringLiteral("Input"), [this] { Store(Edit); });
 }
 
 TEEEDoppelFeld::TEEEDoppelFeld()
 {
     CaptionLabel1 = NewLabel(QRect(10, 10, 130, 20), QStringLiteral("Text1"));
     CaptionLabel2 = NewLabel(QRect(200, 10, 310, 20), QStringLiteral("Text2"));
-    Edit1 = NewEdit(QRect(140, 7, 50, 20), QStringLiteral("Input1"), [this] { Store(Edit1); });
-    Edit2 = NewEdit(QRect(310, 7, 50, 20), QStringLiteral("Input2"), [this] { Store(Edit2); });
+    Edit1 = NewNumberEdit(QRect(140, 7, 50, 20), QStringLiteral("Input1"), [this] { Store(Edit1); });
+    Edit2 = NewNumberEdit(QRect(310, 7, 50, 20), QStringLiteral("Input2"), [this] { Store(Edit2); });
 }
 
 template <class Self, typename V>
@@ -949,10 +1024,11 @@ TEEEEingColSub::TEEEEingColSub()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QString());
     Arrow = NewLabel(QRect(128, 10, 8, 20), QStringLiteral("="));
-    Edit = NewEdit(QRect(140, 7, 151, 20), QString(), [this] {
+    Edit = NewTextEdit(QRect(140, 7, 151, 20), QString(), [this] {
         SetSubIndex();
         WriteText(SetStr, Target(), Edit->text());
     });
+    LimitToSource(Edit);
     Swatch = NewSwatch(QRect(290, 7, 37, 28), [this] { RunDialog(); });
     Button = NewArrowButton([this] {
         SetSubIndex();
@@ -977,7 +1053,7 @@ TEEEEingColSub *TEEEEingColSub::Add(const QString &caption, TEEAccessor<std::str
 void TEEEEingColSub::Update(QObject *element)
 {
     SetSubIndex();
-    Edit->setText(ReadText(GetStr, element));
+    ShowText(Edit, ReadText(GetStr, element));
     Swatch->SetBrushColor(Read(GetColor, element));
 }
 

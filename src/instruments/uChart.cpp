@@ -420,13 +420,12 @@ TChartMarks TChart::YMarks(const TChartAxis &axis) const
 }
 
 // The Y axes stand side by side outwards from the plot, the first one next
-// to it; each is as wide as its widest mark and its title need.
-TChart::TLayout TChart::Layout() const
+// to it; each is as wide as its widest mark and its title need. Left and
+// Right get the room they take on either side.
+std::vector<TChart::TAxisPlace> TChart::PlaceYAxes(int &left, int &right) const
 {
-    TLayout l;
-    if (XAxis.Marks)
-        l.XMarks = XAxis.Marks(FView.XMin, FView.XMax);
-    int left = 0, right = 0;
+    std::vector<TAxisPlace> places;
+    left = right = 0;
     for (const TChartAxis &a : YAxes) {
         if (!a.Visible)
             continue;
@@ -437,39 +436,130 @@ TChart::TLayout TChart::Layout() const
         if (ShowsTitle(a))
             place.Width += GetTextHeight(a.TitleFont.Font) + TitleDistance;
         int &side = a.Left ? left : right;
-        place.Edge = side; // outward offset from the plot, resolved below
+        place.Edge = side; // outward offset from the plot, resolved by the layout
         side += place.Width;
-        l.YPlaces.push_back(std::move(place));
+        places.push_back(std::move(place));
     }
-    // Each edge of the plot keeps room for the half of a mark's text that
-    // stands beyond it when the mark lies on that edge: the first and the last
-    // X mark's on the left and the right, with or without Y axes there (they
-    // give the room where they are wider), the tallest Y mark's at the top and
-    // the bottom. So a mark's text stays centred on its tick, whole inside the
-    // chart. The X marks' texts begin below where the Y marks' texts end, so
-    // that none stands over another beside the plot's corners.
-    int firstX = 0, lastX = 0, yHalf = 0, yBelow = 0;
-    if (XAxis.Visible && !l.XMarks.empty()) {
-        firstX = TextWidth(l.XMarks.front().Text, XAxis.MarksFont.Font) / 2;
-        lastX = TextWidth(l.XMarks.back().Text, XAxis.MarksFont.Font) / 2;
-    }
-    for (const TAxisPlace &p : l.YPlaces)
+    return places;
+}
+
+// The top and the bottom of the plot keep room for the half of the tallest
+// Y mark's text that stands beyond them when the mark lies on that edge, so
+// that it stays centred on its tick, whole inside the chart. The X marks'
+// texts begin below where the Y marks' texts end, so that none stands over
+// another beside the plot's corners. In a chart too low for all of that
+// beside a plot MinPlotHeight high, the texts give way to the curves, in
+// this order: the X title, the X marks, the room for the Y marks' texts
+// beyond the plot's ends (those texts then move inward, or are left out),
+// and the margins, down to the plot's frame line.
+TChart::TRows TChart::Rows(const std::vector<TAxisPlace> &yPlaces, int height) const
+{
+    int yHalf = 0, yBelow = 0;
+    for (const TAxisPlace &p : yPlaces)
         if (!p.Marks.empty()) {
             const int h = GetTextHeight(p.Axis->MarksFont.Font);
             yHalf = std::max(yHalf, h / 2);
             yBelow = std::max(yBelow, h - h / 2 - 1);
         }
-    l.XMarkTop = std::max(TickLength + MarkGap, yBelow);
-    int bottom = XAxis.Visible ? l.XMarkTop + GetTextHeight(XAxis.MarksFont.Font) + MarkGap : 0;
-    if (XAxis.Visible && ShowsTitle(XAxis))
-        bottom += GetTextHeight(XAxis.TitleFont.Font) + TitleDistance;
-    bottom = std::max({bottom, Margin, yBelow + 2});
-    const int top = std::max(Margin, yHalf + 2);
+    TRows r;
+    r.XMarkTop = std::max(TickLength + MarkGap, yBelow);
+    r.XMarks = XAxis.Visible;
+    r.XTitle = XAxis.Visible && ShowsTitle(XAxis);
+    int top = std::max(Margin, yHalf + 2), bottom = std::max(Margin, yBelow + 2);
+    const auto plotHeight = [&] {
+        int below = r.XMarks ? r.XMarkTop + GetTextHeight(XAxis.MarksFont.Font) + MarkGap : 0;
+        if (r.XTitle)
+            below += GetTextHeight(XAxis.TitleFont.Font) + TitleDistance;
+        r.Top = top;
+        r.Bottom = std::max(below, bottom);
+        return height - r.Top - r.Bottom;
+    };
+    for (int step = 0; plotHeight() < MinPlotHeight && step < 4; ++step) {
+        switch (step) {
+        case 0: r.XTitle = false; break;
+        case 1: r.XMarks = false; break;
+        case 2: top = bottom = Margin; break;
+        default: top = bottom = 1; break;
+        }
+    }
+    return r;
+}
+
+// The plot's left and right edges keep room for the half of the first and
+// the last X mark's text that stands beyond them, with or without Y axes
+// there (they give the room where they are wider).
+TChart::TLayout TChart::Layout() const
+{
+    TLayout l;
+    if (XAxis.Marks)
+        l.XMarks = XAxis.Marks(FView.XMin, FView.XMax);
+    int left = 0, right = 0;
+    l.YPlaces = PlaceYAxes(left, right);
+    l.Rows = Rows(l.YPlaces, height());
+    int firstX = 0, lastX = 0;
+    if (l.Rows.XMarks && !l.XMarks.empty()) {
+        firstX = TextWidth(l.XMarks.front().Text, XAxis.MarksFont.Font) / 2;
+        lastX = TextWidth(l.XMarks.back().Text, XAxis.MarksFont.Font) / 2;
+    }
     const int l0 = std::max({left, Margin, firstX + 2}), r0 = std::max({right, Margin, lastX + 2});
-    l.Plot = QRect(l0, top, std::max(1, width() - l0 - r0), std::max(1, height() - top - bottom));
+    l.Plot = QRect(l0, l.Rows.Top, std::max(1, width() - l0 - r0), std::max(1, height() - l.Rows.Top - l.Rows.Bottom));
     for (TAxisPlace &p : l.YPlaces)
         p.Edge = p.Axis->Left ? l.Plot.left() - 1 - p.Edge : l.Plot.left() + l.Plot.width() + p.Edge;
+    FitTitles(l);
     return l;
+}
+
+// Where a Y title's middle stands across its axis: beyond the marks.
+int TChart::TitleCentre(const TAxisPlace &place, int titleHeight)
+{
+    const int outwards = TickLength + MarkGap + place.MarkWidth + TitleDistance + titleHeight / 2;
+    return place.Edge + (place.Axis->Left ? -outwards : outwards);
+}
+
+// A title is elided to the side of the plot it stands along, a number in
+// it shown whole or not at all, as a cut "Kanal #128" reads as another
+// channel; a Y title whose place lies beyond the chart is left out.
+void TChart::FitTitles(TLayout &l) const
+{
+    if (l.Rows.XTitle)
+        l.XTitle = ElideText(QString::fromStdString(XAxis.Title), XAxis.TitleFont.Font, l.Plot.width());
+    for (TAxisPlace &p : l.YPlaces) {
+        const TChartAxis &a = *p.Axis;
+        if (!ShowsTitle(a))
+            continue;
+        const int h = GetTextHeight(a.TitleFont.Font);
+        const int from = TitleCentre(p, h) - h / 2;
+        if (from >= 0 && from + h <= width())
+            p.Title = ElideText(QString::fromStdString(a.Title), a.TitleFont.Font, l.Plot.height());
+    }
+}
+
+// The caption that gave way and the titles, one a line, show whole as the
+// chart's tooltip while one of them is shown cut or left out.
+void TChart::TipCutTexts(const TLayout &l)
+{
+    QStringList shown, whole;
+    if (!CaptionGivenWay.isEmpty()) {
+        shown << QString();
+        whole << CaptionGivenWay;
+    }
+    if (XAxis.Visible && ShowsTitle(XAxis)) {
+        shown << l.XTitle;
+        whole << QString::fromStdString(XAxis.Title);
+    }
+    for (const TAxisPlace &p : l.YPlaces)
+        if (ShowsTitle(*p.Axis)) {
+            shown << p.Title;
+            whole << QString::fromStdString(p.Axis->Title);
+        }
+    TipWhenCut(this, shown.join(u'\n'), whole.join(u'\n'));
+}
+
+int TChart::HeightWithAllTexts() const
+{
+    int left = 0, right = 0;
+    const TRows all = Rows(PlaceYAxes(left, right), std::numeric_limits<int>::max() / 2);
+    return all.Top + all.Bottom + MinPlotHeight;
 }
 
 QRect TChart::PlotRect() const
@@ -581,6 +671,9 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
     const TPixelMap map = MapOf(XAxis, plot.size());
     const QFontMetrics fm(XAxis.MarksFont.Font);
     p.setFont(XAxis.MarksFont.Font);
+    // Neighbouring marks stand a space of their font apart at least, so that
+    // at any font size they never read as one number.
+    const int gap = std::max(MarkGap, fm.horizontalAdvance(QLatin1Char(' ')));
     int lastRight = std::numeric_limits<int>::min();
     for (const TChartMark &m : layout.XMarks) {
         const double px = map.AX + map.BX * m.Value;
@@ -589,21 +682,23 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
         const int x = plot.left() + int(std::floor(px));
         p.setPen(ToQColor(XAxis.Color));
         p.drawLine(x, base, x, base + TickLength);
+        if (!layout.Rows.XMarks)
+            continue;
         const QString text = QString::fromStdString(m.Text);
         const int w = fm.horizontalAdvance(text);
-        QRect box(x - w / 2, base + layout.XMarkTop, w, fm.height());
-        if (!FitInside(box, rect(), true) || box.left() <= lastRight + MarkGap) // cut, or overlaps its neighbour
+        QRect box(x - w / 2, base + layout.Rows.XMarkTop, w, fm.height());
+        if (!FitInside(box, rect(), true) || box.left() <= lastRight + gap) // cut, or too near its neighbour
             continue;
         p.setPen(FontColor(XAxis.MarksFont));
         p.drawText(box, Qt::AlignCenter, text);
         lastRight = box.right();
     }
-    if (ShowsTitle(XAxis)) {
-        const int top = base + layout.XMarkTop + fm.height() + MarkGap;
+    if (!layout.XTitle.isEmpty()) {
+        const int top = base + layout.Rows.XMarkTop + fm.height() + MarkGap;
         p.setFont(XAxis.TitleFont.Font);
         p.setPen(FontColor(XAxis.TitleFont));
         p.drawText(QRect(plot.left(), top, plot.width(), GetTextHeight(XAxis.TitleFont.Font)), Qt::AlignCenter,
-                   QString::fromStdString(XAxis.Title));
+                   layout.XTitle);
     }
 }
 
@@ -638,17 +733,15 @@ void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &pl
         p.drawText(box, Qt::AlignVCenter | (a.Left ? Qt::AlignRight : Qt::AlignLeft), text);
         lastTop = box.top();
     }
-    if (!ShowsTitle(a))
+    if (place.Title.isEmpty())
         return;
     const int titleHeight = GetTextHeight(a.TitleFont.Font);
-    const int centre = edge + dir * (TickLength + MarkGap + place.MarkWidth + TitleDistance + titleHeight / 2);
     p.save();
     p.setFont(a.TitleFont.Font);
     p.setPen(FontColor(a.TitleFont));
-    p.translate(centre, plot.top() + plot.height() / 2);
+    p.translate(TitleCentre(place, titleHeight), plot.top() + plot.height() / 2);
     p.rotate(-90);
-    p.drawText(QRect(-plot.height() / 2, -titleHeight / 2, plot.height(), titleHeight), Qt::AlignCenter,
-               QString::fromStdString(a.Title));
+    p.drawText(QRect(-plot.height() / 2, -titleHeight / 2, plot.height(), titleHeight), Qt::AlignCenter, place.Title);
     p.restore();
 }
 
@@ -663,6 +756,7 @@ void TChart::Draw(QPainter &p)
     PaintXAxis(p, layout);
     for (const TAxisPlace &place : layout.YPlaces)
         PaintYAxis(p, layout, place);
+    TipCutTexts(layout);
     if (FDrag == DragZoom) {
         p.setPen(QPen(Qt::black, ZoomFramePenWidth));
         p.setBrush(Qt::NoBrush);
@@ -742,6 +836,9 @@ void TChart::mouseReleaseEvent(QMouseEvent *event)
 // around another value than the one zoomed in around: the steps of a run at
 // one place all zoom around the values of its first step, each view counted
 // from the run's first, and as many steps out as in give that view back.
+// A step in counts only where it zoomed: one the range limit refuses, or
+// one that leaves the view as it was where the numbers end, would make a
+// step out that changes nothing.
 void TChart::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
@@ -750,7 +847,9 @@ void TChart::wheelEvent(QWheelEvent *event)
     }
     if (!FWheel.Started || FWheel.At != event->position() || FWheel.Last != FView)
         StartWheelRun(event->position());
-    const int level = FWheel.Level + (event->angleDelta().y() > 0 ? 1 : -1);
+    const bool in = event->angleDelta().y() > 0;
+    const TChartRange before = FView;
+    const int level = FWheel.Level + (in ? 1 : -1);
     const TChartRange &b = FWheel.Base;
     const double f = std::pow(WheelZoomFactor, level);
     const double w = (b.XMax - b.XMin) * f, h = (b.YMax - b.YMin) * f;
@@ -764,7 +863,7 @@ void TChart::wheelEvent(QWheelEvent *event)
         taken = ZoomTo({FWheel.X - FWheel.FX * w, FWheel.X + (1 - FWheel.FX) * w, FWheel.Y - FWheel.FY * h,
                         FWheel.Y + (1 - FWheel.FY) * h});
     }
-    if (taken)
+    if (taken && !(in && FView == before))
         FWheel.Level = level;
     FWheel.Last = FView;
     event->accept();

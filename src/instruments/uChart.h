@@ -95,6 +95,8 @@ public:
     static constexpr int MaxSeries = 10;
     static constexpr double WheelZoomFactor = 0.75;
     static constexpr int ZoomFramePenWidth = 2;
+    // The rows the plot keeps in a low chart before the texts around it give way.
+    static constexpr int MinPlotHeight = 10;
 
     explicit TChart(QWidget *parent);
 
@@ -107,6 +109,9 @@ public:
     std::array<TChartSeries, MaxSeries> Series;
     TColor Color = 0xF0F0F0;     // around the plot
     TColor BackColor = 0xFFFFFF; // behind the curves
+    // The owner's caption line where it gave way to the chart: the first line
+    // of the chart's tooltip, as the axis titles shown cut are the others.
+    QString CaptionGivenWay;
 
     // The full view: X from XMin to XMax, Y from 0 to 1. A zoomed or panned
     // view stays until the user restores the full one, or until the extent
@@ -123,6 +128,9 @@ public:
 
     // The plot area within the widget, as the fonts, titles and marks lay it out.
     QRect PlotRect() const;
+    // The height at which every text of the chart has its room beside a plot
+    // MinPlotHeight high. In a lower chart the texts give way to the plot.
+    int HeightWithAllTexts() const;
     // The whole chart at the widget's size.
     void Draw(QPainter &p);
 
@@ -139,12 +147,20 @@ private:
         TChartMarks Marks;
         int MarkWidth = 0; // of the widest mark text
         int Width = 0;
-        int Edge = 0; // x of its axis line
+        int Edge = 0;  // x of its axis line
+        QString Title{}; // as shown
+    };
+    // The rows above and below the plot, and the texts that have room there.
+    struct TRows {
+        int Top = 0, Bottom = 0;
+        int XMarkTop = 0; // where the X marks' texts begin, below the plot's lower edge
+        bool XMarks = false, XTitle = false;
     };
     struct TLayout {
         QRect Plot;
         TChartMarks XMarks;
-        int XMarkTop = 0; // where the X marks' texts begin, below the plot's lower edge
+        TRows Rows;
+        QString XTitle; // as shown
         std::vector<TAxisPlace> YPlaces;
     };
     enum TDrag { DragNone, DragZoom, DragPan, DragPanX };
@@ -163,6 +179,11 @@ private:
     };
 
     TLayout Layout() const;
+    std::vector<TAxisPlace> PlaceYAxes(int &left, int &right) const;
+    TRows Rows(const std::vector<TAxisPlace> &yPlaces, int height) const;
+    static int TitleCentre(const TAxisPlace &place, int titleHeight);
+    void FitTitles(TLayout &l) const;
+    void TipCutTexts(const TLayout &l);
     TChartMarks YMarks(const TChartAxis &axis) const;
     TPixelMap MapOf(const TChartAxis &axis, QSize plot) const;
     void RenderPlot(const TLayout &layout);

@@ -79,13 +79,22 @@ TEESubListing *SubListingOf(TEESubListing *&slot, TEEListing *root, TEEListing *
     return slot;
 }
 
+// Whether lo..hi spans at least the width, less what writing its ends as
+// binary numbers may cost them: 5..5.001 spans 0.000999999999999889.
+bool Spans(double lo, double hi, double width)
+{
+    const double end = std::max(std::fabs(lo), std::fabs(hi));
+    return hi - lo >= width - 2 * (std::nextafter(end, HUGE_VAL) - end);
+}
+
 // The new range is taken only when the chart can draw it, so that what a
 // chart keeps and saves is what it shows: its ends and its width are
-// numbers, the maximum lies above the minimum, and the plot can map it onto
-// its pixels, along X as along Y.
-void ApplyRange(double &lo, double &hi, double &width, double newLo, double newHi)
+// numbers, the maximum lies above the minimum, the plot can map it onto
+// its pixels, along X as along Y, and it is no narrower than the least
+// width of its axis.
+void ApplyRange(double &lo, double &hi, double &width, double newLo, double newHi, double least)
 {
-    if (!TChart::Mappable(newLo, newHi))
+    if (!TChart::Mappable(newLo, newHi) || !Spans(newLo, newHi, least))
         return;
     lo = newLo;
     hi = newHi;
@@ -97,14 +106,14 @@ void ApplyRange(double &lo, double &hi, double &width, double newLo, double newH
 // Far out, the old width vanishes when added to the value: the pushed end
 // then moves to the next number beyond it, so a range pushed there still
 // loads from a file, whose minimum comes before its maximum.
-void PushRangeMin(double &lo, double &hi, double &width, double v)
+void PushRangeMin(double &lo, double &hi, double &width, double v, double least)
 {
-    ApplyRange(lo, hi, width, v, v >= hi ? std::max(v + width, std::nextafter(v, HUGE_VAL)) : hi);
+    ApplyRange(lo, hi, width, v, v >= hi ? std::max(v + width, std::nextafter(v, HUGE_VAL)) : hi, least);
 }
 
-void PushRangeMax(double &lo, double &hi, double &width, double v)
+void PushRangeMax(double &lo, double &hi, double &width, double v, double least)
 {
-    ApplyRange(lo, hi, width, v <= lo ? std::min(v - width, std::nextafter(v, -HUGE_VAL)) : lo, v);
+    ApplyRange(lo, hi, width, v <= lo ? std::min(v - width, std::nextafter(v, -HUGE_VAL)) : lo, v, least);
 }
 
 int TPMChartBase::MatchCommand(const std::string &text)
@@ -115,7 +124,8 @@ int TPMChartBase::MatchCommand(const std::string &text)
     return -1;
 }
 
-TPMChartBase::TPMChartBase(QWidget *owner, int rows) : TPMElement(owner), RowBuffer(rows, RowColumns(1))
+TPMChartBase::TPMChartBase(QWidget *owner, int rows, double leastXWidth)
+    : TPMElement(owner), RowBuffer(rows, RowColumns(1))
 {
     IOMode = IOModeInput;
     resize(300, 200);
@@ -142,7 +152,7 @@ TPMChartBase::TPMChartBase(QWidget *owner, int rows) : TPMElement(owner), RowBuf
         axis.MarksFont = axis.TitleFont = axisFont;
         axis.Marks = [&source](double min, double max) { return source.ValuesInRange(min, max); };
     }
-    FCommanded.Axes[0] = {XMin, XMax, XWidth, XMarkSource.IntervalCount};
+    FCommanded.Axes[0] = {XMin, XMax, XWidth, XMarkSource.IntervalCount, leastXWidth};
     for (int k = 1; k <= MaxAxes; ++k) {
         const std::size_t i = std::size_t(k);
         FCommanded.Axes[i] = {YMin[i], YMax[i], YRange[i], YMarkSource[i].IntervalCount};
@@ -199,6 +209,13 @@ void TPMChartBase::Repaint()
     Chart->update();
 }
 
+// The room the chart's texts need decides whether the caption line has room above it.
+void TPMChartBase::TextRoomChanged()
+{
+    PanelResize(this);
+    Repaint();
+}
+
 // ---- caption and layout ----------------------------------------------------
 
 void TPMChartBase::UpdateCaption()
@@ -212,25 +229,31 @@ void TPMChartBase::UpdateCaption()
         NameLabel->setText(QString::fromStdString(text));
         LabelHeight = GetTextHeight(NameLabel->font());
         NameLabel->resize(NameLabel->width(), LabelHeight);
-        NameLabel->show();
     } else {
         LabelHeight = 0;
-        NameLabel->hide();
     }
     PanelResize(this);
 }
 
+// The caption line is the first text to give way in a low instrument: it
+// shows where the chart below it keeps the room for all its texts, which
+// also keeps it off the frame. Where it gives way, the chart takes the whole
+// inside and shows the caption in its tooltip.
 void TPMChartBase::PanelResize(QObject *)
 {
     if (!Chart)
         return;
     const int f = FrameWidth(), w = width(), h = height(), l = LabelHeight;
-    if (l != 0)
-        Chart->setGeometry(f, f + l + 5, std::max(0, w - 2 * f), std::max(0, h - 2 * f - l - 6));
+    const bool captionFits = l != 0 && h - 2 * f - l - 6 >= Chart->HeightWithAllTexts();
+    if (captionFits)
+        Chart->setGeometry(f, f + l + 5, std::max(0, w - 2 * f), h - 2 * f - l - 6);
     else
         Chart->setGeometry(f, f, std::max(0, w - 2 * f), std::max(0, h - 2 * f));
     NameLabel->setGeometry(f + 6, f + 3, std::max(0, w - 2 * f - 6), NameLabel->height());
+    NameLabel->setVisible(captionFits);
     ElideLabel(NameLabel, NameLabel->width());
+    Chart->CaptionGivenWay = captionFits || l == 0 ? QString() : FullText(NameLabel);
+    Chart->update();
 }
 
 void TPMChartBase::SetBckGndColor(TColor &c)
@@ -449,7 +472,7 @@ void TPMChartBase::ApplyAxisQty()
     ShowIndexedEntries(cls.AxisRows, 2, AxisQty, cls.LoadSet, "axis");
     if (cls.AxisRows[1])
         TEEListing::Arrange(cls.AxisRows[1]->Listing);
-    Repaint();
+    TextRoomChanged();
 }
 
 void TPMChartBase::UpdateTransforms()
@@ -557,7 +580,7 @@ void TPMChartBase::SetAxisTitle(int k, std::string &s)
 {
     if (TChartAxis *a = AxisAt(k)) {
         a->Title = CutToEditLength(s, MaxCaptionLength);
-        Repaint();
+        TextRoomChanged();
         UpdateEditComp(this);
     }
 }
@@ -572,7 +595,7 @@ void TPMChartBase::SetAxisTitleShown(int k, bool &b)
 {
     if (TChartAxis *a = AxisAt(k)) {
         a->TitleVisible = b;
-        Repaint();
+        TextRoomChanged();
         UpdateEditComp(this);
     }
 }
@@ -616,7 +639,7 @@ void TPMChartBase::SetScaleFont(int k, TFont &f)
 {
     if (TChartAxis *a = AxisAt(k)) {
         a->MarksFont = f;
-        Repaint();
+        TextRoomChanged();
         UpdateEditComp(this);
     }
 }
@@ -631,7 +654,7 @@ void TPMChartBase::SetTitleFont(int k, TFont &f)
 {
     if (TChartAxis *a = AxisAt(k)) {
         a->TitleFont = f;
-        Repaint();
+        TextRoomChanged();
         UpdateEditComp(this);
     }
 }
@@ -696,7 +719,7 @@ void TPMChartBase::SetCurveBackColor(TColor &c)
 void TPMChartBase::TCommanded::PushRange(int k, double v, bool minimum)
 {
     TAxisState &a = Axes[std::size_t(k)];
-    (minimum ? PushRangeMin : PushRangeMax)(a.Min, a.Max, a.Width, v);
+    (minimum ? PushRangeMin : PushRangeMax)(a.Min, a.Max, a.Width, v, a.LeastWidth);
     RangesChanged |= 1u << k;
 }
 
@@ -727,10 +750,10 @@ void TPMChartBase::Command(int command, double value)
 {
     ChangeCommanded([&](TCommanded &s) {
         switch (command) {
-        case cmdClear: ++FClearsCommanded; break;
+        case cmdClear: DropRowsBefore(); break;
         case cmdReset:
             RestartTime();
-            ++FClearsCommanded;
+            DropRowsBefore();
             s.Reset = true;
             break;
         case cmdXMin: s.PushRange(0, value, true); break;
@@ -742,6 +765,17 @@ void TPMChartBase::Command(int command, double value)
         default: break;
         }
     });
+}
+
+// The rows still queued from before a clear or a reset would only be
+// cleared away when the GUI thread gets to them; they go at once, with the
+// room they take, so the rows after it have the queue a refresh would have
+// left them. They go before the count moves on: a row taken after the count
+// moved on is queued after they went, so no row after the command goes.
+void TPMChartBase::DropRowsBefore()
+{
+    RowBuffer.DropWritten();
+    ++FClearsCommanded;
 }
 
 template <class F>

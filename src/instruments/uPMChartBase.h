@@ -67,8 +67,9 @@ public:
     // to Z folded to lower case; -1 for none.
     static int MatchCommand(const std::string &text);
 
-    // Rows is how many rows the queue between the threads holds per half, plus one.
-    TPMChartBase(QWidget *owner, int rows);
+    // Rows is how many rows the queue between the threads holds per half,
+    // plus one; an X range narrower than LeastXWidth is refused.
+    TPMChartBase(QWidget *owner, int rows, double leastXWidth = 0);
     ~TPMChartBase() override;
 
     void UpdateCaption() override;
@@ -228,10 +229,11 @@ protected:
 
 private:
     // One axis as the latest command or setter left it: its range, and how
-    // many intervals its marks divide it into.
+    // many intervals its marks divide it into; and the least width it takes.
     struct TAxisState {
         double Min = 0, Max = 0, Width = 0;
         int Spacing = 1;
+        double LeastWidth = 0;
     };
     // The axes (0: X) as the commands and setters leave them, a step ahead
     // of the chart while an action waits; what changed since the chart took
@@ -250,11 +252,14 @@ private:
     template <class F>
     void ChangeCommanded(F &&change);
     void ApplyCommanded();
+    // Any thread, for a clear or a reset: the rows queued before it go.
+    void DropRowsBefore();
     void ApplyCurveQty();
     void ShowCurveEntries();
     void ApplyAxisQty();
     TChartAxis *AxisAt(int k) const;
     void Repaint();
+    void TextRoomChanged();
     static void AddCurveRows(TChartClass &cls, const TChartTexts &t, const std::function<QString(int)> &caption);
     static void AddScaleRows(const TChartTexts &t);
     static void AddAxisAndControlRows(TChartClass &cls, const TChartTexts &t);
@@ -274,6 +279,7 @@ private:
 // The pushing rule of every range: a minimum at or above the maximum takes
 // the maximum along by the old width, and the other way round, so a range
 // never becomes empty or inverted. A value that is no number, or that would
-// give a range too wide for a number, changes nothing.
-void PushRangeMin(double &lo, double &hi, double &width, double v);
-void PushRangeMax(double &lo, double &hi, double &width, double v);
+// give a range too wide for a number, or narrower than the plot can map or
+// than Least, changes nothing.
+void PushRangeMin(double &lo, double &hi, double &width, double v, double least);
+void PushRangeMax(double &lo, double &hi, double &width, double v, double least);

@@ -41,7 +41,6 @@ namespace {
 
 // Rows come by the thousand between two refreshes on a fast channel.
 constexpr int RowGrowth = 64;
-const char *const DefaultRecordFile = "record.dat";
 
 // A received text as one field of a line: a line break would split the
 // record, so it becomes a blank; in a csv file a text holding the separator
@@ -103,7 +102,7 @@ TPMFileRec::TPMFileRec(QWidget *owner)
     }
     ApplyChannelQty();
     PanelResize(this);
-    std::string file = DefaultRecordFile;
+    std::string file = TProjectFiles::DefaultRecordFile;
     SetFileName(file);
     StoreDenom(upmfilerec::srecdenom.Text().toStdString());
     UpdateCaption();
@@ -135,14 +134,20 @@ void TPMFileRec::SetStrValue(const std::string &s)
 
 // The row's width is the buffer's, read under its lock, so a column count
 // changed meanwhile on the GUI thread never mixes two widths in one row. Rows
-// for a file that is not open would only be discarded at the next run start;
-// queued, they would fill the buffer and report a loss that is none. Rows
-// wait only as long as a GUI thread that stopped taking them may be expected
-// back: the queue grows with the rate, not for ever.
+// for a file that is not open are not queued: outside a run they are none of
+// the record's, and in a run whose file could not be opened they are lost,
+// which is shown as a loss to the record, not to the queue. Rows wait only as
+// long as a GUI thread that stopped taking them may be expected back: the
+// queue grows with the rate, not for ever.
 void TPMFileRec::RecordRow()
 {
-    if (!SourceOK || !FileOpen)
+    if (!SourceOK)
         return;
+    if (!FileOpen) {
+        if (NoFileThisRun)
+            CommHooks.Notify->SetRecordLoss();
+        return;
+    }
     KombiBuffer.BeginRow();
     const std::int64_t now = Clock->GetTickCount64();
     if (KombiBuffer.Queued() == 0)
@@ -217,24 +222,22 @@ std::int64_t TPMFileRec::WriteRows()
 QString TPMFileRec::ShownFileName() const
 {
     const QString name = QString::fromStdString(FileName);
-    return QDir::isAbsolutePath(name) ? QDir::cleanPath(name) : name;
+    const std::string path = RecordPath();
+    const QString written = QString::fromStdString(TFileConsent::PlaceOfNewFile(path));
+    if (written.isEmpty() || (!QDir::isAbsolutePath(name) && !TFileConsent::LeadsElsewhere(path)))
+        return name;
+    return written;
 }
 
 std::string TPMFileRec::RecordPath() const
 {
-    if (FileName.empty())
-        return ProjectPath + DefaultRecordFile;
-    return TProjectFiles::ProjectFilePath(FileName);
+    return TProjectFiles::RecordFilePath(FileName);
 }
 
 bool TPMFileRec::OpenRecordFile()
 {
     const std::string path = RecordPath();
     TraceValue("Filename:", path);
-    if (path.empty())
-        return false;
-    if (!TFileConsent::MayWrite(path))
-        return false;
     // A csv file begins with its separator line, also one made anew during the run.
     const bool csv = CsvFile;
     auto head = [csv](bool empty) {
@@ -269,16 +272,27 @@ void TPMFileRec::StreamStart()
     KombiBuffer.Clear();
     DroppedRows = 0;
     FileOpen = OpenRecordFile();
+    NoFileThisRun = !FileOpen;
     Trace(FileOpen ? "File opened" : "File open error");
     if (FileOpen && RecordFile.HeadDue())
         Trace("File full");
+    ShowFileName();
     ShowFileFailed(!FileOpen || RecordFile.HeadDue());
+}
+
+// The caption names the file the run writes, which a link changed since the
+// name was given may have moved.
+void TPMFileRec::ShowFileName()
+{
+    ShownFile = ShownFileName();
+    PanelResize(this);
 }
 
 void TPMFileRec::ShowFileFailed(bool failed)
 {
     FileFailed = failed;
-    SetTextColor(FileLabel, failed ? FailedFileColor : TextColor(NameLabel));
+    FileFailure = failed ? RecordFile.Failure() : QString();
+    PanelResize(this);
     UpdateEditComp(this);
 }
 
@@ -288,6 +302,7 @@ void TPMFileRec::StreamStop()
     FlushRows();
     PausedTime = Clock->GetTickCount64() - StartTick.load();
     FileOpen = false;
+    NoFileThisRun = false;
     Trace(RecordFile.Close() ? "File closed" : "File close error");
 }
 
@@ -314,9 +329,16 @@ void TPMFileRec::PanelResize(QObject *)
     if (!FileLabel)
         return;
     const bool channel = ShowSource && !GetSourceText().empty();
-    TTextLine file{FileLabel, 3, ShownFileName()};
+    TTextLine file{FileLabel, 3, ShownFile};
     file.Mode = Qt::ElideLeft;
-    StackTextLines({{NameLabel, 28, NameLine(), !channel}, file}, FrameWidth(), 28);
+    QLabel *fileLine = StackTextLines({{NameLabel, 28, NameLine(), !channel}, file}, FrameWidth(), 28);
+    if (!fileLine)
+        fileLine = FileLabel;
+    const TColor normal = TextColor(this);
+    SetTextColor(NameLabel, FileFailed && fileLine == NameLabel ? FailedFileColor : normal);
+    SetTextColor(FileLabel, FileFailed ? FailedFileColor : normal);
+    if (!FileFailure.isEmpty())
+        TipWhenCut(fileLine, fileLine->text(), FullText(fileLine) + u'\n' + FileFailure);
 }
 
 void TPMFileRec::ShowCompileState()
@@ -396,7 +418,7 @@ void TPMFileRec::SetRowSource(std::string &s)
 void TPMFileRec::SetFileName(std::string &s)
 {
     FileName = s;
-    PanelResize(this);
+    ShowFileName();
     if (FileFailed)
         ShowFileFailed(false);
     UpdateEditComp(this);

@@ -91,7 +91,8 @@ public:
     // The file the next run start opens.
     std::string RecordPath() const;
     // The file name as the caption shows it: a name in the project folder as
-    // given, any other with its full path, so the user sees where it writes.
+    // given, any other with the full path of the file written, also one that
+    // a link on the way leads elsewhere, so the user sees where it writes.
     QString ShownFileName() const;
     // The name and the recorded channel, as the first line shows them.
     QString NameLine() const;
@@ -103,13 +104,21 @@ public:
     std::array<TPMElement *, MaxColumns + 1> ColumnElem{};
     int ChannelQty = 1;
     std::string FileName;
+    // The file the caption names, as the last run start or change of name
+    // resolved it.
+    QString ShownFile;
     bool ShowSource = true;
     bool ShowDenom = true;
     // Read by the receiving thread: rows are queued only for an open file.
     std::atomic<bool> FileOpen{false};
     // The last run start could not open the file, or rows were lost since:
-    // the caption shows it until a run start opens the file again.
+    // the caption shows it until a run start opens the file again, and its
+    // tooltip says why when the file could not be opened.
     bool FileFailed = false;
+    QString FileFailure;
+    // Read by the receiving thread: the run's file could not be opened, so
+    // every row it records is lost.
+    std::atomic<bool> NoFileThisRun{false};
     bool FileCreated = false;
     std::int64_t RowCounter = 0;
     std::int64_t PausedTime = 0;
@@ -125,6 +134,7 @@ private:
     bool OpenRecordFile();
     // Writes the rows queued; returns those that reached the file.
     std::int64_t WriteRows();
+    void ShowFileName();
     void ShowFileFailed(bool failed);
     std::string RowLine(std::int64_t number, char sep);
 

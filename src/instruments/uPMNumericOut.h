@@ -4,8 +4,8 @@
 // or Enter sends the typed number as a number frame to the output channel.
 
 #include "uFileLoader.h"
+#include "uNumberField.h"
 #include "uPMControls.h"
-#include "uPMStringSend.h"
 
 #include <string>
 
@@ -15,35 +15,6 @@ class QPushButton;
 namespace upmnumericout {
 extern const TResString snumotitel, snumonatval, snumodescr;
 } // namespace upmnumericout
-
-// The sender's number field. A field too narrow for its number shows the overflow
-// mark, never a part of the number, which would read as another number; while it
-// is edited it scrolls, and its first signs stay in view before the part scrolled
-// out, so that a long negative number never reads as a positive one.
-class TNumberField : public TSendField {
-public:
-    explicit TNumberField(QWidget *parent);
-    // Pixels the field needs to show its whole text.
-    int NeededWidth() const;
-    // Pixels the field needs to show the overflow mark, or its first Signs.
-    int MarkWidth(qsizetype signs = NumberOverflowMark.size()) const;
-    // Whether the field shows its whole text, in width and in height.
-    bool ShowsWhole() const override;
-    // What the field shows: its text, or the overflow mark that stands for it.
-    QString ShownText() const override;
-    // The first signs of the number that stay in view while it is edited and its
-    // start is scrolled out, with the mark of what is left out; empty while the
-    // whole text fits.
-    QString PinnedStart() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    int WidthFor(const QString &shown, int cursor) const;
-    // Whether the text's first sign lies left of what the line shows.
-    bool StartScrolledOut();
-};
 
 class TPMNumericOut : public TPMAnimElement {
     Q_OBJECT

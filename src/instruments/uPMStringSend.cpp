@@ -6,12 +6,9 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <algorithm>
 
 namespace upmstringsend {
@@ -71,68 +68,6 @@ void ShowSendGlyph(QPushButton *button)
     button->setIconSize(QSize(side, side));
 }
 
-TSendField::TSendField(const QString &text, QWidget *parent) : QLineEdit(text, parent) {}
-
-QRect TSendField::Contents() const
-{
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-}
-
-// The line of text is centred in the contents, 2 pixels in from either side.
-QRect TSendField::TextArea() const
-{
-    const QRect contents = Contents();
-    const int lineHeight = fontMetrics().height();
-    return QRect(contents.x() + 2, contents.y() + (contents.height() - lineHeight + 1) / 2, contents.width() - 4,
-                 lineHeight);
-}
-
-bool TSendField::FitsInHeight(const QString &shown) const
-{
-    return ::FitsInHeight(shown, font(), TextArea(), Qt::AlignTop, Contents());
-}
-
-bool TSendField::ShowsWhole() const
-{
-    return FitsInHeight(text());
-}
-
-// While it is edited the field shows what is typed, as any field does.
-QString TSendField::ShownText() const
-{
-    return hasFocus() || ShowsWhole() ? text() : QString();
-}
-
-void TSendField::ShowWholeAsTip()
-{
-    TipWhenCut(this, ShowsWhole() ? text() : QString(), text());
-}
-
-void TSendField::paintEvent(QPaintEvent *event)
-{
-    const QString shown = ShownText();
-    if (shown != text())
-        PaintInstead(shown);
-    else
-        QLineEdit::paintEvent(event);
-}
-
-// Shown stands where a right-aligned text of its own would: its last pixel 2
-// before the text area's end, where the cursor would follow.
-void TSendField::PaintInstead(const QString &shown)
-{
-    QPainter p(this);
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-    p.setClipRect(Contents());
-    p.setPen(palette().color(foregroundRole()));
-    const QRect area = TextArea();
-    p.drawText(QPoint(area.right() - 1 - GetTextWidth(shown, font()), area.y() + fontMetrics().ascent()), shown);
-}
-
 TEEListing *TPMStringSend::Listing = nullptr;
 TFLSet *TPMStringSend::LoadSet = nullptr;
 
@@ -150,11 +85,10 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
     SendButton = new QPushButton(this);
     SendButton->setGeometry(8, 8, width() - 16, height() - 16);
     connect(SendButton, &QPushButton::clicked, this, &TPMStringSend::SendClick);
-    Edit = new TSendField(QString(), this);
+    Edit = new TTextField(QString(), this);
     Edit->setGeometry(8, 8, width() - 16, height() - 16);
     Edit->setFrame(false);
     LimitToSendText(Edit);
-    connect(Edit, &QLineEdit::textChanged, Edit, &TSendField::ShowWholeAsTip);
     Edit->installEventFilter(this);
     NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
     NameLabel->hide();
@@ -201,7 +135,6 @@ void TPMStringSend::PanelResize(QObject *)
     const int side = InnerShape->height() + 2;
     SendButton->setGeometry(f + editWidth, shapeTop - 1, side, side);
     ShowSendGlyph(SendButton);
-    Edit->ShowWholeAsTip();
 }
 
 void TPMStringSend::SendClick()

@@ -5,9 +5,9 @@
 
 #include "uFileLoader.h"
 #include "uPMControls.h"
+#include "uTextField.h"
 
 #include <QImage>
-#include <QLineEdit>
 #include <string>
 
 class QLabel;
@@ -24,30 +24,6 @@ void ShowSendGlyph(QPushButton *button);
 // Larger than any screen needs: an instrument as large as it may be would
 // otherwise take seconds and hundreds of megabytes to resample its glyph.
 inline constexpr int MaxSendGlyphSide = 1024;
-
-// A sender's one-line field. While it is not edited, a text too high for it shows
-// nothing rather than a part of itself, which could read as another text.
-class TSendField : public QLineEdit {
-public:
-    TSendField(const QString &text, QWidget *parent);
-    // Whether the field shows its whole text while it is not edited.
-    virtual bool ShowsWhole() const;
-    // What the field shows: its text, or nothing.
-    virtual QString ShownText() const;
-    // A text the field does not show whole shows whole as its tooltip.
-    void ShowWholeAsTip();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    // Paints the field without its text, and Shown in its place, right-aligned.
-    void PaintInstead(const QString &shown);
-    // Where the field draws its text, as QLineEdit lays it out: within its
-    // contents, the style's inner rectangle.
-    QRect Contents() const;
-    QRect TextArea() const;
-    // Whether Shown, drawn in the text area, has all its glyphs within the contents.
-    bool FitsInHeight(const QString &shown) const;
-};
 
 class TPMStringSend : public TPMAnimElement {
     Q_OBJECT
@@ -84,7 +60,7 @@ public:
     void SetEditText(std::string &s);
 
     TShape *InnerShape = nullptr;
-    TSendField *Edit = nullptr;
+    TTextField *Edit = nullptr;
     QPushButton *SendButton = nullptr;
     QLabel *NameLabel = nullptr;
     int LabelHeight = 0;

@@ -84,7 +84,10 @@ constexpr double SecondsPerDay = 86400;
 
 TChartClass TPMTimeChart::ClassData;
 
-TPMTimeChart::TPMTimeChart(QWidget *owner, TTimerClock clock) : TPMChartBase(owner, QueuedRows)
+// A window narrower than the step of the times holds one sample at most,
+// and the narrowest could never move: beside the time its width vanishes
+// (1E-16 s beside 1 s), and the window could only stay where it began.
+TPMTimeChart::TPMTimeChart(QWidget *owner, TTimerClock clock) : TPMChartBase(owner, QueuedRows, LeastWindow)
 {
     ElementType = TypeCode;
     SetTypeName("PMTimeChart");
@@ -95,7 +98,7 @@ TPMTimeChart::TPMTimeChart(QWidget *owner, TTimerClock clock) : TPMChartBase(own
         CreateCurveInput(i, "PMTimeChrtCH" + std::to_string(i), false);
     CreateControlInput("PMTimeChCntrlCH");
     UpdateLanguage();
-    SetXWindow(XMin, XMax);
+    ShowWindow(0);
     SampleTimer = std::make_unique<TCompareTimer>(std::move(clock));
     SampleTimer->OnTimer = [this](std::int64_t elapsed) { TakeSample(elapsed, true); };
     StartStop = true;
@@ -183,44 +186,44 @@ void TPMTimeChart::Refresh()
 // window jumps by whole widths to the one that holds the time, however many
 // widths the time went on since the last refresh (a window shorter than the
 // refresh's period would fall ever further behind by one width a refresh).
-// While the user looks at a zoomed view the jumps are only counted, and
-// made up for once the full view is back.
+// While the user looks at a zoomed view the window waits, and jumps to the
+// one that holds the time once the full view is back.
 void TPMTimeChart::MoveWindow()
 {
-    const double shift = ShiftToHold(SampleTime.load(), PendingShift);
-    if (Chart->IsZoomed()) {
-        PendingShift = shift;
+    if (Chart->IsZoomed())
         return;
-    }
-    PendingShift = 0;
-    if (shift > 0)
-        SetXWindow(WindowMin + shift, WindowMax + shift);
+    const double widths = WidthsToHold(SampleTime.load());
+    if (widths > WindowWidths)
+        ShowWindow(widths);
 }
 
-// The shift of the window, from Shift on by whole widths, that brings the
-// time into it. The time (a sum of periods) and the window's ends carry
+// The count of widths, from the window's own on, that brings the time into
+// the window. The time (a sum of periods) and the window's ends carry
 // rounding errors: a time within a millionth of a width past an end still
 // counts as on it, where its point shows on the window's last pixel (the
 // next window would put it a rounding error before its first).
-double TPMTimeChart::ShiftToHold(double time, double shift) const
+double TPMTimeChart::WidthsToHold(double time) const
 {
     const double slack = XWidth * 1e-6;
-    const double end = WindowMax + shift;
-    if (!(time > end + slack) || !(XWidth > 0))
-        return shift;
-    double widths = std::ceil((time - slack - end) / XWidth);
-    if (time > end + widths * XWidth + slack)
+    auto holds = [&](double widths) { return !(time > std::fma(widths, XWidth, XMax) + slack); };
+    if (holds(WindowWidths) || !(XWidth > 0))
+        return WindowWidths;
+    double widths = std::max(WindowWidths + 1, std::ceil((time - slack - XMax) / XWidth));
+    if (!holds(widths))
         ++widths;
-    const double moved = shift + widths * XWidth;
-    return std::isfinite(moved) ? moved : shift;
+    return std::isfinite(std::fma(widths, XWidth, XMax)) ? widths : WindowWidths;
 }
 
-// A window shorter than a second in date-time mode keeps its ends as they
-// are: rounded to whole seconds it would be none, or a whole second.
-void TPMTimeChart::SetXWindow(double a, double b)
+// Each end is computed from the time range in one rounding, never by adding
+// widths up: 0.2 added to itself a few hundred times leaves the grid of
+// fifths, and the marks counted from it read 54.9999999999999. A window
+// shorter than a second in date-time mode keeps its ends as they are:
+// rounded to whole seconds it would be none, or a whole second.
+void TPMTimeChart::ShowWindow(double widths)
 {
-    WindowMin = a;
-    WindowMax = b;
+    WindowWidths = widths;
+    double a = WindowMin = std::fma(widths, XWidth, XMin);
+    double b = WindowMax = std::fma(widths, XWidth, XMax);
     if (UseTimeDate) {
         if (b - a >= 1)
             a = std::round(a), b = std::round(b);
@@ -236,12 +239,10 @@ void TPMTimeChart::RestartWindow()
     ShowWindowFrom(LocalNow());
 }
 
-// Deferred window jumps belong to the old window and go with it.
 void TPMTimeChart::ShowWindowFrom(double start)
 {
     StartTime = start;
-    PendingShift = 0;
-    SetXWindow(XMin, XMax);
+    ShowWindow(0);
 }
 
 void TPMTimeChart::Reset()
@@ -274,7 +275,7 @@ void TPMTimeChart::XRangeChanged()
     if (UseTimeDate)
         RestartWindow();
     else
-        SetXWindow(XMin, XMax);
+        ShowWindow(0);
 }
 
 void TPMTimeChart::SetDutyCycle(double &x)

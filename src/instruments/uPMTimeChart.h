@@ -32,6 +32,9 @@ public:
     static constexpr int QueuedRows = 100;
     static constexpr double MinDutyCycle = 0.01;
     static constexpr double MaxDutyCycle = 60;
+    // The step of the times the samples are taken at: a window narrower
+    // than that is refused.
+    static constexpr double LeastWindow = 0.001;
 
     // Clock is what the sampling thread measures its period with; tests pass their own.
     explicit TPMTimeChart(QWidget *owner, TTimerClock clock = {});
@@ -53,7 +56,6 @@ public:
     void Sample(std::int64_t elapsed);
     void ResetCommand() override;
     void RestartWindow();
-    void SetXWindow(double a, double b);
 
     void GetDutyCycle(double &x) { x = DutyCycle; }
     void SetDutyCycle(double &x);
@@ -70,7 +72,8 @@ public:
     // sampling thread advances it, the GUI thread compares and resets it.
     std::atomic<double> SampleTime{0};
     double WindowMin = 0, WindowMax = 20;
-    double PendingShift = 0;
+    // How many widths the window stands on from the time range.
+    double WindowWidths = 0;
     double StartTime = 0;
     TDateTimeIntervalChartSource DateTimeSource;
     // The local date and time; tests pass their own.
@@ -86,7 +89,9 @@ protected:
 private:
     void ApplyTimeDate();
     void MoveWindow();
-    double ShiftToHold(double time, double shift) const;
+    double WidthsToHold(double time) const;
+    // The window the count of widths on from the time range.
+    void ShowWindow(double widths);
     // The window at the time range, its times counted from Start.
     void ShowWindowFrom(double start);
     // While running only: the thread's samples stop with the run.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #ifdef PELMORA_HAVE_ALSA
@@ -94,10 +95,10 @@ constexpr std::uint32_t WavHeaderBytes = 44;
 // The largest data chunk whose RIFF size still fits its 32 bits.
 constexpr std::uint32_t MaxWavDataBytes = 0xFFFFFFFFu - WavHeaderBytes;
 
-void PutLE(std::FILE *f, std::uint32_t value, int bytes)
+void PutLE(char *at, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        std::fputc(int((value >> (8 * i)) & 0xFF), f);
+        at[i] = char((value >> (8 * i)) & 0xFF);
 }
 
 std::int64_t SteadyMs()
@@ -111,11 +112,8 @@ std::int64_t SteadyMs()
 TWavToneOutput::TWavToneOutput(const std::string &path, TClock clock)
     : FClock(clock ? std::move(clock) : TClock(SteadyMs))
 {
-    const int fd = OpenRegularFile(path, TFileOpen::Create);
-    FFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (fd >= 0 && !FFile)
-        ::close(fd);
-    if (FFile)
+    FFd = OpenRegularFile(path, TFileOpen::Create);
+    if (FFd >= 0)
         WriteHeader();
     FLastMs = FClock();
 }
@@ -125,8 +123,8 @@ TWavToneOutput::~TWavToneOutput()
     // A pause is written only when a tone follows it.
     if (FFrequency > 0)
         CatchUp();
-    if (FFile)
-        std::fclose(FFile);
+    if (FFd >= 0)
+        ::close(FFd);
 }
 
 void TWavToneOutput::Start(int frequency)
@@ -147,25 +145,29 @@ void TWavToneOutput::CatchUp()
     const std::int64_t now = FClock();
     const std::int64_t ms = std::min(now - FLastMs, MaxCatchUpMs);
     FLastMs = now;
-    if (!FFile || !FBegun || ms <= 0)
+    if (FFd < 0 || !FBegun || ms <= 0)
         return;
     std::uint64_t count = std::uint64_t(ms) * SampleRate / 1000;
     count = std::min<std::uint64_t>(count, (MaxWavDataBytes - FDataBytes) / 2);
+    const off_t end = off_t(WavHeaderBytes) + off_t(FDataBytes);
     std::int16_t chunk[4800];
-    unsigned char bytes[2 * std::size(chunk)];
+    char bytes[2 * std::size(chunk)];
+    if (::lseek(FFd, end, SEEK_SET) != end)
+        count = 0;
     while (count > 0) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(count, std::size(chunk)));
         FWave.Fill(chunk, n, FFrequency);
-        for (std::size_t i = 0; i < n; ++i) {
-            bytes[2 * i] = std::uint8_t(std::uint16_t(chunk[i]) & 0xFF);
-            bytes[2 * i + 1] = std::uint8_t(std::uint16_t(chunk[i]) >> 8);
-        }
-        // Only whole samples that reached the file are counted, so a full disk
-        // leaves a header that matches the data.
-        const std::size_t written = std::fwrite(bytes, 2, n, FFile);
+        for (std::size_t i = 0; i < n; ++i)
+            PutLE(bytes + 2 * i, std::uint16_t(chunk[i]), 2);
+        const std::size_t written = WriteAll(FFd, std::string_view(bytes, 2 * n)) / 2;
         FDataBytes += std::uint32_t(2 * written);
-        if (written < n)
+        if (written < n) {
+            // Half a sample a full disk let through goes: the file ends with
+            // the data the header counts, and the next write follows it.
+            if (::ftruncate(FFd, off_t(WavHeaderBytes) + off_t(FDataBytes)) != 0)
+                Trace("TToneOutput: the WAV file ends in a part of a sample");
             break;
+        }
         count -= n;
     }
     WriteHeader();
@@ -173,22 +175,21 @@ void TWavToneOutput::CatchUp()
 
 void TWavToneOutput::WriteHeader()
 {
-    std::fseek(FFile, 0, SEEK_SET);
-    std::fputs("RIFF", FFile);
-    PutLE(FFile, WavHeaderBytes - 8 + FDataBytes, 4);
-    std::fputs("WAVEfmt ", FFile);
-    PutLE(FFile, 16, 4); // format chunk size
-    PutLE(FFile, 1, 2);  // PCM
-    PutLE(FFile, 1, 2);  // mono
-    PutLE(FFile, SampleRate, 4);
-    PutLE(FFile, SampleRate * 2, 4); // bytes per second
-    PutLE(FFile, 2, 2);              // bytes per sample
-    PutLE(FFile, 16, 2);             // bits per sample
-    std::fputs("data", FFile);
-    PutLE(FFile, FDataBytes, 4);
-    // Past the counted data, over any part of a sample a full disk cut short.
-    std::fseek(FFile, long(WavHeaderBytes + FDataBytes), SEEK_SET);
-    std::fflush(FFile);
+    char header[WavHeaderBytes];
+    std::memcpy(header, "RIFF", 4);
+    PutLE(header + 4, WavHeaderBytes - 8 + FDataBytes, 4);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    PutLE(header + 16, 16, 4); // format chunk size
+    PutLE(header + 20, 1, 2);  // PCM
+    PutLE(header + 22, 1, 2);  // mono
+    PutLE(header + 24, SampleRate, 4);
+    PutLE(header + 28, SampleRate * 2, 4); // bytes per second
+    PutLE(header + 32, 2, 2);              // bytes per sample
+    PutLE(header + 34, 16, 2);             // bits per sample
+    std::memcpy(header + 36, "data", 4);
+    PutLE(header + 40, FDataBytes, 4);
+    if (::lseek(FFd, 0, SEEK_SET) == 0)
+        WriteAll(FFd, std::string_view(header, sizeof header));
 }
 
 // ---- the audio system ----

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -60,7 +59,10 @@ private:
 
 // Writes what would be played into a 16-bit mono WAV file, at the times the
 // clock tells; the file begins with the first tone. The header is renewed
-// after every write, so the file is whole even when the program is killed.
+// after every write, so the file is whole even when the program is killed,
+// and it counts only the samples that reached the file: a full disk cuts the
+// wave short, and once there is room again the wave goes on right after the
+// last whole sample.
 class TWavToneOutput : public TToneOutput {
 public:
     // Milliseconds of a steady clock.
@@ -73,14 +75,14 @@ public:
     ~TWavToneOutput() override;
     void Start(int frequency) override;
     void Stop() override;
-    bool IsOpen() const { return FFile != nullptr; }
+    bool IsOpen() const { return FFd >= 0; }
 
 private:
     // Writes the samples from the last call up to now at the frequency that sounded.
     void CatchUp();
     void WriteHeader();
 
-    std::FILE *FFile = nullptr;
+    int FFd = -1;
     TClock FClock;
     TSquareWave FWave;
     bool FBegun = false;

@@ -12,7 +12,6 @@ namespace {
 
 struct TRecorder {
     std::vector<std::string> Calls;
-    bool LoadOk = true;
     bool Tray = false;
 
     TCmdActions Actions()
@@ -25,9 +24,7 @@ struct TRecorder {
         A.EnterFullWindow = [this] { Calls.push_back("fullwindow"); };
         A.OpenProject = [this](const std::string &Name, const std::string &Folder) {
             Calls.push_back("open " + Name + " in " + Folder);
-            return LoadOk;
         };
-        A.ShowMessage = [this](const QString &M) { Calls.push_back("msg " + M.toStdString()); };
         A.SelectRunPage = [this] { Calls.push_back("run"); };
         A.Connect = [this] { Calls.push_back("connect"); };
         A.HideToTray = [this] { Calls.push_back("tray"); };
@@ -51,25 +48,22 @@ TEST(CmdArgs, ParametersAndTheirEffectsInOrder)
 {
     const struct {
         QStringList Params;
-        bool LoadOk;
         const char *Calls;
     } Cases[] = {
-        {{}, true, ""},
-        {{"-LANG=EN"}, true, "lang en"},
-        {{"-lang=zh", "-lang=de"}, true, "lang de; lang zh"},
-        {{"-fullwindow", "-fullscreen"}, true, "fullscreen; fullwindow"},
-        {{"-windowMaximized"}, true, "max"},
-        {{"-connectnow"}, true, "run; connect"},
-        {{"-runmode", "plant.pelm"}, true, "run"},
-        {{"plant.pelm", "-runmode"}, true, "open /work/here/plant.pelm in /work/here/; run"},
-        {{"/p/q/plant.pelm"}, false,
-         "open /p/q/plant.pelm in /p/q/; msg Fehler beim Öffnen der Datei \"/p/q/plant.pelm\""},
-        {{"plant.PELM"}, true, ""},
-        {{"notes.txt", "-windowminimized"}, true, "min; run"},
+        {{}, ""},
+        {{"-LANG=EN"}, "lang en"},
+        {{"-lang=zh", "-lang=de"}, "lang de; lang zh"},
+        {{"-fullwindow", "-fullscreen"}, "fullscreen; fullwindow"},
+        {{"-windowMaximized"}, "max"},
+        {{"-connectnow"}, "run; connect"},
+        {{"-runmode", "plant.pelm"}, "run"},
+        {{"plant.pelm", "-runmode"}, "open /work/here/plant.pelm in /work/here/; run"},
+        {{"/p/q/plant.pelm"}, "open /p/q/plant.pelm in /p/q/"},
+        {{"plant.PELM"}, ""},
+        {{"notes.txt", "-windowminimized"}, "min; run"},
     };
     for (const auto &C : Cases) {
         TRecorder R;
-        R.LoadOk = C.LoadOk;
         TCmdArgs::Evaluate(C.Params, R.Actions());
         EXPECT_EQ(Join(R.Calls), C.Calls) << C.Params.join(' ').toStdString();
     }

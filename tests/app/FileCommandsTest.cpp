@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "uCmdArgs.h"
 #include "uEditMode.h"
+#include "uFileConsent.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
@@ -27,9 +28,38 @@
 #include <QFile>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Cancels the dialog each time it waits for an answer, however often it
+// opens, and counts the times.
+class TDialogCanceller : public QObject
+{
+public:
+    explicit TDialogCanceller(QDialog *dialog) : FDialog(dialog) { dialog->installEventFilter(this); }
+    ~TDialogCanceller() override { FDialog->removeEventFilter(this); }
+    int Shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            ++Shown;
+            QTimer::singleShot(0, FDialog, [dialog = FDialog] { dialog->reject(); });
+        }
+        return false;
+    }
+
+private:
+    QDialog *FDialog;
+};
+
+} // namespace
 
 struct FileCommands : TShellTest
 {
@@ -86,6 +116,15 @@ struct FileCommands : TShellTest
     }
 
     static std::string Std(const QString &s) { return s.toStdString(); }
+
+    // Saves as the save button does; whether that asked for a name (the
+    // dialog is cancelled).
+    static bool SaveAsksForAName()
+    {
+        TDialogCanceller cancel(FileHandling->SaveDialog);
+        Call(Hooks().Save);
+        return cancel.Shown > 0;
+    }
 };
 
 TEST_F(FileCommands, SaveAsNewAndOpenBringTheProjectBack)
@@ -121,6 +160,23 @@ TEST_F(FileCommands, SaveAsNewAndOpenBringTheProjectBack)
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
     EXPECT_EQ(FormLoadSave->Title(), QStringLiteral("Lädt Datei"));
     EXPECT_FALSE(EmbeddedFormManager->isVisible()) << "the progress form closes after the load";
+}
+
+// A yes to writing a file outside the project folder was given for the
+// project shown; a new one asks again.
+TEST_F(FileCommands, ANewProjectForgetsWhichFilesTheUserAllowed)
+{
+    ProjectPath = Std(folder.dir.path() + "/");
+    QTemporaryDir elsewhere;
+    const std::string outside = Std(elsewhere.filePath("kept.dat"));
+    QFile file(QString::fromStdString(outside));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_FALSE(TFileConsent::MayWrite(outside));
+    TFileConsent::Approve(outside);
+    ASSERT_TRUE(TFileConsent::MayWrite(outside));
+    Call(Hooks().NewProject);
+    EXPECT_FALSE(TFileConsent::MayWrite(outside));
 }
 
 TEST_F(FileCommands, CancelledDialogsChangeNothing)
@@ -199,20 +255,61 @@ TEST_F(FileCommands, AnUnreadableProjectIsReportedAndItsNameForgotten)
     EvaluateCmdLine({"absent.pelm"});
     const QString full = QDir::currentPath() + "/absent.pelm";
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(full));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
     EXPECT_EQ(TabBar->TabIndex(), 1);
     EXPECT_TRUE(LastProjectFile.empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
-
-    bool asked = false;
-    QTimer::singleShot(0, FileHandling->SaveDialog, [&] {
-        asked = true;
-        FileHandling->SaveDialog->reject();
-    });
-    Call(Hooks().Save);
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(SaveAsksForAName());
     EXPECT_FALSE(QFile::exists(full));
+}
+
+// A file that is no project (a picture under a project's name) is refused on
+// both open paths with its name and why; its name is forgotten, so that a save
+// asks for one and the file stays as it was. An empty file loses nothing: it
+// opens as a new project of its name.
+TEST_F(FileCommands, AFileThatIsNoProjectIsRefusedOnBothOpenPaths)
+{
+    const QString picture = folder.File("panel.pelm"), empty = folder.File("empty.pelm");
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture, "PNG"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    WriteFile("empty.pelm", {}, 0);
+    const struct {
+        const char *path;
+        std::function<void(const QString &)> open;
+    } paths[] = {
+        {"the command line", [](const QString &name) { EvaluateCmdLine({name}); }},
+        {"the open button",
+         [](const QString &name) {
+             AnswerDialog(FileHandling->OpenDialog, name);
+             Call(Hooks().Open);
+         }},
+    };
+    for (const auto &p : paths) {
+        BuildProject();
+        errors.clear();
+        p.open(picture);
+        EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Fehler beim Öffnen der Datei \"%1\": kein "
+                                                              "Pelmora-Projekt").arg(picture)})
+            << p.path;
+        EXPECT_EQ(TSheet::ElementCountAll(), 0) << p.path;
+        EXPECT_TRUE(LastProjectFile.empty()) << p.path;
+        EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora")) << p.path;
+        EXPECT_TRUE(SaveAsksForAName()) << p.path;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes) << p.path;
+        file.close();
+
+        p.open(empty);
+        EXPECT_EQ(errors.size(), 1u) << p.path;
+        EXPECT_EQ(LastProjectFile, Std(empty)) << p.path;
+        EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("empty - Pelmora")) << p.path;
+    }
 }
 
 TEST_F(FileCommands, WindowModesFromTheRibbonAndTheirBars)
@@ -261,29 +358,6 @@ TEST_F(FileCommands, AProjectWithoutCompileStatesOpensUntickedAndSavesSoAgain)
     EXPECT_TRUE(file.readAll().contains("\nshowCompileState false\n"));
     EXPECT_TRUE(errors.empty());
 }
-
-namespace {
-
-// Cancels the dialog each time it waits for an answer, however often it opens.
-class TDialogCanceller : public QObject
-{
-public:
-    explicit TDialogCanceller(QDialog *dialog) : FDialog(dialog) { dialog->installEventFilter(this); }
-    ~TDialogCanceller() override { FDialog->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            QTimer::singleShot(0, FDialog, [dialog = FDialog] { dialog->reject(); });
-        return false;
-    }
-
-private:
-    QDialog *FDialog;
-};
-
-} // namespace
 
 // A save shows its progress form and an open its dialog, and both move the
 // keyboard: the key that started them must not reach the shortcut a second
@@ -344,13 +418,15 @@ TEST_F(FileCommands, OneCtrlSSavesOnceAndOneCtrlOOpensOnceWhereverTheKeyboardIs)
 // automatically.
 struct AutoLoad : FileCommands
 {
-    // The settings file names Project (in the working folder) to be loaded.
+    // The settings file names Project (in the working folder), to be loaded
+    // when autoLoad is set.
     std::string Project = "plant.pelm";
+    bool autoLoad = true;
     void StartFiles() override
     {
         WriteFile("pelmora.settings",
-                  QStringLiteral("PMGLOBALGENERAL\nprojectPath \"%1/\"\nlastProjectFile \"%2\"\nautoLoadProject true\n")
-                      .arg(folder.dir.path(), QString::fromStdString(Project))
+                  QStringLiteral("PMGLOBALGENERAL\nprojectPath \"%1/\"\nlastProjectFile \"%2\"\nautoLoadProject %3\n")
+                      .arg(folder.dir.path(), QString::fromStdString(Project), autoLoad ? "true" : "false")
                       .toUtf8(),
                   0);
     }
@@ -369,7 +445,7 @@ TEST_F(AutoLoad, AMissingLastProjectIsReportedAndKeptForTheNextStart)
 {
     const QString full = folder.File("plant.pelm");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(full));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
     EXPECT_TRUE(LastProjectFile.empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"plant.pelm\"\n"));
@@ -379,6 +455,36 @@ TEST_F(AutoLoad, AMissingLastProjectIsReportedAndKeptForTheNextStart)
     Call(Hooks().SaveAs);
     Call(Hooks().NewProject);
     EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"\"\n")) << "a project saved since takes its place";
+}
+
+// A start that does not load the last project shows a new project with no
+// file name, in any language: the first save asks for a name instead of
+// writing the empty project over the last one, and the settings still name
+// that one for the next start.
+struct StartWithoutLoading : AutoLoad
+{
+    const QByteArray last = "PMGENERAL\nversion \"V1.1\"\nPMSHEET\nPMNUMERICDISP\nsource \"#1\"\n";
+    void StartFiles() override
+    {
+        autoLoad = false;
+        AutoLoad::StartFiles();
+        WriteFile("plant.pelm", last, 0);
+    }
+    QStringList Parameters() const override { return {"-lang=en"}; }
+};
+
+TEST_F(StartWithoutLoading, TheFirstSaveAsksForANameAndTheLastProjectStays)
+{
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora")) << "after -lang=en";
+    Hooks().SetLanguage(QStringLiteral("de")); // as the menu chooses one
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora")) << "after a language from the menu";
+    EXPECT_TRUE(SaveAsksForAName());
+    QFile project(folder.File("plant.pelm"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_EQ(project.readAll(), last);
+    EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"plant.pelm\"\n"));
 }
 
 // A last project too large to be read is refused at once, with the same message.
@@ -394,7 +500,8 @@ struct AutoLoadTooLarge : AutoLoad
 TEST_F(AutoLoadTooLarge, IsRefusedWithTheOpenErrorMessage)
 {
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(folder.File("plant.pelm")));
+    EXPECT_EQ(errors[0],
+              QStringLiteral("Fehler beim Öffnen der Datei \"%1\": größer als 16 MiB").arg(folder.File("plant.pelm")));
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
 }
 
@@ -447,12 +554,12 @@ TEST_F(StartMessages, SpeakTheLanguageChosen)
          "The settings file \"pelmora.settings\" is too large and was not read. It is kept as "
          "\"pelmora.settings.too-large\"; the default settings apply."},
         {nullptr, {"-lang=zh"}, "设置文件“pelmora.settings”过大，未被读取。该文件已保留为“pelmora.settings.too-large”；现使用默认设置。"},
-        {"en", {}, QStringLiteral("Error opening the file \"%1\"").arg(gone)},
-        {"zh", {}, QStringLiteral("打开文件“%1”时出错").arg(gone)},
-        {"de", {}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(gone)},
-        {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\"").arg(gone)},
-        {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错").arg(gone)},
-        {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\"").arg(gone)},
+        {"en", {}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
+        {"zh", {}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
+        {"de", {}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(gone)},
+        {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
+        {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
+        {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(gone)},
     };
     for (const auto &c : cases) {
         QFile::remove(folder.File("pelmora.settings.too-large"));

@@ -3,8 +3,10 @@
 
 #include "QtPrint.h"
 #include "ShellFixture.h"
+#include "UdpPeer.h"
 #include "uAbout.h"
 #include "uComPort.h"
+#include "uGraphicTools.h"
 #include "uHubLink.h"
 #include "uInit.h"
 #include "uInterfaceSheet.h"
@@ -29,8 +31,10 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <system_error>
 
 namespace {
 
@@ -506,6 +510,46 @@ TEST_F(PortsPageTest, ALanguageSwitchRenewsRowsParityNamesAndCaptions)
     TLanguage::SetLanguage(QStringLiteral("de"));
     EXPECT_EQ(Row(com)->TitleLabel->text(), QStringLiteral("Serielle Schnittstelle"));
     EXPECT_EQ(p.ComboBoxParity->currentText(), QStringLiteral("Gerade"));
+}
+
+// A port that did not connect says why on its row, in the lamp's red and in the
+// language in force, until its settings change; its addresses show as typed.
+TEST_F(PortsPageTest, AFailedConnectSaysWhyOnItsRow)
+{
+    const TUdpPeer holder; // holds the port's own port
+    auto *udp = TUDPPort::NewPort();
+    udp->SetIp("127.0.0.1");
+    udp->SetPort(holder.PortText());
+    udp->SetClientIp("<b>127.0.0.1</b>");
+    udp->SetClientPort("9");
+    HubConnect();
+    ASSERT_FALSE(HubConnected());
+    EXPECT_EQ(TabBar->TabIndex(), 4);
+    QLabel *status = Row(udp)->StatusLabel;
+    const QColor red(Qt::red);
+    const QString reason = QString::fromLocal8Bit(std::system_category().message(EADDRINUSE));
+    const struct
+    {
+        const char *code, *text;
+    } cases[] = {
+        {"en", "Local address unusable (%1)"},
+        {"zh", "本机地址不可用（%1）"},
+        {"de", "Eigene Adresse nicht nutzbar (%1)"},
+    };
+    for (const auto &c : cases) {
+        TLanguage::SetLanguage(QString::fromLatin1(c.code));
+        EXPECT_EQ(FullText(status), QString::fromUtf8(c.text).arg(reason)) << c.code;
+        EXPECT_EQ(status->palette().color(QPalette::Active, QPalette::WindowText), red) << c.code;
+        EXPECT_TRUE(Row(udp)->Indicator->isVisible());
+    }
+
+    // the result no longer applies once a setting changes: the settings show again
+    TPortBox::Select(Row(udp));
+    Type(Page().EditUDPLocalPort, QStringLiteral("0"));
+    EXPECT_FALSE(Row(udp)->Indicator->isVisible());
+    EXPECT_EQ(FullText(status), QStringLiteral("127.0.0.1 /0 | <b>127.0.0.1</b> /9 |"));
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+    EXPECT_NE(status->palette().color(QPalette::Active, QPalette::WindowText), red);
 }
 
 } // namespace

@@ -34,6 +34,8 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QSplitter>
+#include <QUrl>
 #include <QStyle>
 #include <QTreeView>
 #include <QLibraryInfo>
@@ -229,6 +231,80 @@ TEST_F(LangUpdate, TheFileDialogsListsSpeakTheLanguageAndTheirColumnsRead)
             << c.code << ": the date column ends beyond the list";
     }
     dialog->hide();
+}
+
+// The icons of the full-screen and full-window bars have hints in the language in
+// force, from the start and after every switch: connect and disconnect say what
+// the ribbon's buttons say; leaving the mode and closing the program say so.
+TEST_F(LangUpdate, TheFullBarsIconsHaveHintsInTheLanguage)
+{
+    const struct {
+        const char *code, *leaveScreen, *leaveWindow, *close;
+    } cases[] = {
+        {"", "Vollbild beenden", "Vollfenster beenden", "Pelmora beenden"},
+        {"en", "Leave full screen", "Leave full window", "Quit Pelmora"},
+        {"zh", "退出全屏", "退出全窗口", "退出 Pelmora"},
+        {"de", "Vollbild beenden", "Vollfenster beenden", "Pelmora beenden"},
+    };
+    auto hint = [](const char *name) {
+        const auto *icon = MainForm->findChild<QWidget *>(QString::fromLatin1(name));
+        return icon ? icon->toolTip().toStdString() : std::string("<no ") + name + ">";
+    };
+    for (const auto &c : cases) {
+        if (*c.code)
+            TLanguage::SetLanguage(QString::fromLatin1(c.code));
+        const std::string connect = MainForm->ButtonConnect->Caption().toStdString();
+        const std::string disconnect = MainForm->ButtonDisconnect->Caption().toStdString();
+        for (const char *name : {"ButtonFSConnect", "ButtonFWConnect"})
+            EXPECT_EQ(hint(name), connect) << c.code;
+        for (const char *name : {"ButtonFSDisconnect", "ButtonFWDisconnect"})
+            EXPECT_EQ(hint(name), disconnect) << c.code;
+        EXPECT_EQ(hint("ButtonStopFullScreen"), c.leaveScreen) << c.code;
+        EXPECT_EQ(hint("ButtonStopFullWindow"), c.leaveWindow) << c.code;
+        EXPECT_EQ(hint("ButtonFSClose"), c.close) << c.code;
+    }
+}
+
+// Whenever an open or save dialog opens, its side bar is as wide as its places'
+// names in the language in force, also where the side bar was narrower or wider
+// before (as Qt restores a width it kept from an earlier run) and for a place with
+// a long name; the list keeps the rest.
+TEST_F(LangUpdate, TheFileDialogsSideBarShowsItsPlacesWhole)
+{
+    const QTemporaryDir dir;
+    const QString place = dir.filePath(QStringLiteral("Druckbereich Kesselhaus Nord"));
+    ASSERT_TRUE(QDir().mkdir(place));
+    for (const char *code : {"de", "en", "zh"}) {
+        TLanguage::SetLanguage(QString::fromLatin1(code));
+        for (QFileDialog *dialog : {FileHandling->OpenDialog, FileHandling->SaveDialog}) {
+            const QList<QUrl> places = dialog->sidebarUrls();
+            dialog->setSidebarUrls(places + QList<QUrl>{QUrl::fromLocalFile(place)});
+            auto *bar = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+            auto *split = dialog->findChild<QSplitter *>();
+            ASSERT_TRUE(bar && split);
+            const int whole = split->sizes().value(0) + split->sizes().value(1);
+            for (const int before : {20, whole / 2}) {
+                split->setSizes({before, whole - before});
+                dialog->show();
+                ASSERT_TRUE(WaitFor([dialog] { return dialog->isVisible(); }));
+                QCoreApplication::processEvents();
+                const std::string where = std::string(code) + (dialog == FileHandling->OpenDialog ? " open" : " save") +
+                                          " after " + std::to_string(before) + " px";
+                EXPECT_GE(bar->viewport()->width(), bar->sizeHintForColumn(0)) << where << ": the places are cut";
+                EXPECT_LT(bar->viewport()->width(), bar->sizeHintForColumn(0) + 20) << where << ": wider than its places";
+                for (int row = 0; row < bar->model()->rowCount(); ++row) {
+                    const QModelIndex index = bar->model()->index(row, 0);
+                    EXPECT_LE(bar->visualRect(index).left() + bar->sizeHintForIndex(index).width(),
+                              bar->viewport()->width())
+                        << where << ": " << index.data().toString().toStdString();
+                }
+                dialog->hide();
+            }
+            dialog->setSidebarUrls(places);
+            dialog->show(); // leaves the width for the places it has, as Qt keeps it for the next run
+            dialog->hide();
+        }
+    }
 }
 
 // The translation puts the status box's design text back; the state in force shows again.

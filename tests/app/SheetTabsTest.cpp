@@ -5,6 +5,7 @@
 
 #include "ExprFixture.h"
 #include "QtPrint.h"
+#include "TextRecorder.h"
 #include "ShellFixture.h"
 #include "uEditMode.h"
 #include "uFileHandling.h"
@@ -325,6 +326,26 @@ TEST_F(SheetTabsTest, ALongNameIsElidedWithTheWholeNameAsTooltip)
     SheetTabs->SetCaption(0, "Kessel");
     EXPECT_EQ(Tab(0)->toolTip(), QString());
     EXPECT_EQ(Tab(1)->toolTip().toStdString(), name);
+}
+
+// A number at the end of a long sheet name is left out whole, never cut into a
+// shorter number ("… 12…" for "… 12345678901234567890").
+TEST_F(SheetTabsTest, ALongNameKeepsItsNumberWholeOrLeavesItOut)
+{
+    const QString name = QStringLiteral("Druckbereich Kessel 12345678901234567890");
+    SheetTabs->AddTab();
+    SheetTabs->SetCaption(0, name.toStdString());
+    SheetTabs->SetCaption(1, name.toStdString());
+    for (int i : {0, 1}) {
+        const std::string where = Tab(i)->Selected ? "selected" : "not selected";
+        const std::vector<TTextRecorder::TText> painted = TTextRecorder::PaintedBy(Tab(i));
+        ASSERT_EQ(painted.size(), 1u) << where;
+        const QString shown = painted.front().Text;
+        ASSERT_NE(shown, name) << where << ": the name is too long for its tab";
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << where << ": " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(u'1')) << where << ": " << shown.toStdString() << " cuts the number";
+        EXPECT_EQ(Tab(i)->toolTip(), name) << where;
+    }
 }
 
 TEST_F(SheetTabsTest, TheSheetFunctionSelectsATabLaterOnTheGuiThread)

@@ -5,10 +5,13 @@
 #include "FileSizeLimit.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
+#include "ThreadSupply.h"
 #include "uAbout.h"
 #include "uCmdArgs.h"
+#include "uComPort.h"
 #include "uConsoleSheet.h"
 #include "uEditMode.h"
+#include "uFileHandling.h"
 #include "uHooks.h"
 #include "uPMPorts.h"
 #include "uGlobalSettingsForm.h"
@@ -26,6 +29,7 @@
 #include "uShellHooks.h"
 #include "uTabBar.h"
 #include "uTerminal.h"
+#include "uUDPPort.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -358,6 +362,111 @@ TEST_F(ShellTest, ALossToAFullDiskLightsTheRecordLossWarningAlone)
         EXPECT_FALSE(MainForm->LabelNotifyConnLost->isEnabled());
     }
     Terminal->Disconnect();
+}
+
+// A record file that cannot be made at the run start: the recorder's file
+// name and the console's record status turn red and say why in their
+// tooltips, and what the run brings for them lights the record-loss warning,
+// which stays lit after the run until a connect puts it out.
+TEST_F(ShellTest, ARecordFileThatCannotBeMadeSaysWhyAndWhatItLosesLightsTheWarning)
+{
+    TPMFileRec *r = TPMFileRec::ElemCreate();
+    std::string source = "#3", file = "missing/rec.dat";
+    r->SetSource(source);
+    r->SetFileName(file);
+    Cons->RecFile = "missing/console.txt";
+    MainForm->CheckBoxConsRec->setChecked(true);
+    TabBar->SetTabIndex(0); // compiles
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    const QString why = qt_error_string(ENOENT);
+    EXPECT_EQ(TextColor(r->FileLabel), FailedFileColor);
+    EXPECT_EQ(r->FileLabel->toolTip(), QStringLiteral("missing/rec.dat\n") + why);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), FailedFileColor);
+    EXPECT_EQ(MainForm->CheckBoxConsRec->toolTip(), why);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->toolTip(), why);
+    const struct {
+        const char *what;
+        std::function<void()> record;
+    } cases[] = {
+        {"recorder", [] { Terminal->ParseMessage("#3F1;", nullptr, true); }},
+        {"console record",
+         [] {
+             Terminal->ParseMessage("#0SZeile\\n;", nullptr, true);
+             Cons->Flush();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MainForm->ButtonValReset->Click();
+        ASSERT_FALSE(MainForm->LabelNotifyRecordLoss->isEnabled());
+        c.record();
+        EXPECT_TRUE(WaitFor([] { return MainForm->LabelNotifyRecordLoss->isEnabled(); }));
+        EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());
+    }
+    Terminal->Disconnect();
+    EXPECT_TRUE(MainForm->LabelNotifyRecordLoss->isEnabled()) << "lit after the run";
+    EXPECT_TRUE(r->FileLabel->toolTip().endsWith(why));
+
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("missing")));
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    EXPECT_FALSE(MainForm->LabelNotifyRecordLoss->isEnabled());
+    EXPECT_TRUE(r->FileOpen && Cons->RecOpen);
+    EXPECT_TRUE(r->FileLabel->toolTip().isEmpty());
+    EXPECT_TRUE(MainForm->CheckBoxConsRec->toolTip().isEmpty());
+    Terminal->Disconnect();
+}
+
+// A warning label stays lit until a connect succeeds: the user comes back to the
+// run page after a failed connect (which compiles the formulas), or fails again,
+// and "Verbindungsabbruch" is still lit. A run that starts puts the old warnings
+// out; those of the ports that failed at its start light at its first tick.
+TEST_F(ShellTest, AWarningStaysLitUntilAConnectSucceeds)
+{
+    auto *bad = TComPort::NewPort();
+    bad->SetPort("/dev/pelmora-no-such-device");
+    QLabel *lost = MainForm->LabelNotifyConnLost;
+    TabBar->SetTabIndex(0);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        MainForm->ButtonConnect->Click();
+        ASSERT_FALSE(Terminal->Connected);
+        EXPECT_EQ(TabBar->TabIndex(), 4);
+        EXPECT_TRUE(lost->isEnabled()) << attempt;
+        TabBar->SetTabIndex(0); // compiles
+        EXPECT_TRUE(lost->isEnabled()) << "back on the run page after attempt " << attempt;
+    }
+
+    auto *good = TUDPPort::NewPort();
+    good->SetIp("127.0.0.1");
+    good->SetPort("0");
+    good->SetClientIp("127.0.0.1");
+    good->SetClientPort("9");
+    MainForm->ButtonConnect->Click();
+    ASSERT_TRUE(Terminal->Connected);
+    EXPECT_FALSE(lost->isEnabled()) << "the warning of the attempts before";
+    EXPECT_TRUE(WaitFor([&] { return lost->isEnabled(); })) << "the port that failed at this start";
+}
+
+// Without a thread to send with, no run starts and no port is tried: a message
+// says why, with the system's reason, and "Verbindungsabbruch" lights.
+TEST_F(ShellTest, ARunWithoutAThreadToSendWithSaysWhy)
+{
+    const std::function<void(const QString &)> messageBox = TFileHandling::ShowError;
+    QStringList messages;
+    TFileHandling::ShowError = [&](const QString &text) { messages << text; };
+    TabBar->SetTabIndex(0);
+    {
+        TNoNewThreads none;
+        MainForm->ButtonConnect->Click();
+    }
+    TFileHandling::ShowError = messageBox;
+    EXPECT_FALSE(Terminal->Connected);
+    EXPECT_EQ(TabBar->TabIndex(), 4);
+    ASSERT_EQ(messages.size(), 1);
+    const QString start = QStringLiteral("Verbinden nicht möglich: Das System erstellt keinen Thread zum Senden (");
+    EXPECT_TRUE(messages[0].startsWith(start) && messages[0].size() > start.size() + 2) << messages[0].toStdString();
+    EXPECT_TRUE(MainForm->LabelNotifyConnLost->isEnabled());
 }
 
 TEST_F(ShellTest, ValueResetClearsChannelsInstrumentsAndWarnings)

@@ -9,6 +9,7 @@
 #include "UdpPeer.h"
 #include "uConsoleSheet.h"
 #include "uFileConsent.h"
+#include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uGlobalSettingsForm.h"
 #include "uHubLink.h"
@@ -92,6 +93,8 @@ QString ReadFile(const QString &name)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
 }
 
+} // namespace
+
 // Answers the file dialog with a name, a question with confirm, and the other
 // dialogs with a cancel.
 class TFileAnswer : public TEEDialogs
@@ -118,8 +121,6 @@ public:
         return confirm;
     }
 };
-
-} // namespace
 
 // ---- byte view -----------------------------------------------------------------------
 
@@ -785,16 +786,27 @@ TEST_F(TermConsPages, ARecordFileOutsideTheProjectFolderIsAppendedToOnlyWhenConf
     EXPECT_EQ(lines[6], QStringLiteral("Wieder"));
 }
 
-// A record file named in the project folder that is a link to a file outside
-// it not made yet is asked about, naming that file; a no makes nothing there.
-TEST_F(TermConsPages, ARecordFileLinkedOutOfTheProjectFolderIsMadeOnlyWhenConfirmed)
+// A record file named in a project folder of its own, with a folder beside
+// it; the dialogs answer the questions, and nothing is approved yet.
+struct ConsRecordFile : TermConsPages
 {
     TFileAnswer dialogs;
-    TPropertyEditor::SetDialogs(&dialogs);
-    TFileConsent::Clear();
-    NewLoopbackPort(peer, ownPort);
     QTemporaryDir project, other;
-    ProjectPath = project.path().toStdString() + "/";
+
+    void SetUp() override
+    {
+        TermConsPages::SetUp();
+        TPropertyEditor::SetDialogs(&dialogs);
+        TFileConsent::Clear();
+        NewLoopbackPort(peer, ownPort);
+        ProjectPath = project.path().toStdString() + "/";
+    }
+};
+
+// A record file named in the project folder that is a link to a file outside
+// it not made yet is asked about, naming that file; a no makes nothing there.
+TEST_F(ConsRecordFile, ARecordFileLinkedOutOfTheProjectFolderIsMadeOnlyWhenConfirmed)
+{
     const QString target = other.filePath(QStringLiteral("log.txt"));
     ASSERT_EQ(::symlink(target.toUtf8().constData(), project.filePath(QStringLiteral("log.txt")).toUtf8().constData()), 0);
     Cons->RecFile = "log.txt";
@@ -813,6 +825,90 @@ TEST_F(TermConsPages, ARecordFileLinkedOutOfTheProjectFolderIsMadeOnlyWhenConfir
     HubDisconnect();
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_EQ(ReadFile(target).count(u'\n'), 1) << "the header";
+}
+
+// A yes to the record file's question holds for the file it named: the name
+// linked to another file outside the project folder is asked about again, and
+// so is every file once the project is loaded again.
+TEST_F(ConsRecordFile, AYesToTheRecordFileHoldsForTheFileItNamedUntilAProjectIsLoaded)
+{
+    const QString a = other.filePath(QStringLiteral("a.txt")), victim = other.filePath(QStringLiteral("victim.txt"));
+    for (const QString &name : {a, victim}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious\n");
+    }
+    const std::string link = project.filePath(QStringLiteral("c.txt")).toStdString();
+    auto linkTo = [&](const QString &target) {
+        ::unlink(link.c_str());
+        return ::symlink(target.toUtf8().constData(), link.c_str()) == 0;
+    };
+    Cons->RecFile = "c.txt";
+    MainForm->CheckBoxConsRec->setChecked(true);
+    ASSERT_TRUE(linkTo(a));
+    dialogs.confirm = true;
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    EXPECT_TRUE(Cons->RecOpen);
+    HubDisconnect();
+    ASSERT_EQ(dialogs.questions.size(), 1);
+
+    ASSERT_TRUE(linkTo(victim));
+    dialogs.confirm = false;
+    HubConnect();
+    EXPECT_FALSE(Cons->RecOpen);
+    HubDisconnect();
+    ASSERT_EQ(dialogs.questions.size(), 2) << "the name leads to another file now";
+    EXPECT_TRUE(dialogs.questions[1].contains(victim)) << dialogs.questions[1].toStdString();
+    EXPECT_EQ(ReadFile(victim), QStringLiteral("precious\n"));
+
+    dialogs.confirm = true;
+    HubConnect();
+    EXPECT_TRUE(Cons->RecOpen);
+    HubDisconnect();
+    EXPECT_EQ(dialogs.questions.size(), 3);
+
+    const QString saved = project.filePath(QStringLiteral("p.pelm"));
+    {
+        QFile f(saved);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PMGENERAL\nconsoleRecActive true\nconsoleRecFile \"c.txt\"\n");
+    }
+    ASSERT_TRUE(FileHandling->OpenNamed(saved.toStdString(), ProjectPath));
+    dialogs.confirm = false;
+    HubConnect(); // the load took the port: the question comes all the same
+    EXPECT_EQ(dialogs.questions.size(), 4);
+    HubDisconnect();
+    EXPECT_TRUE(ReadFile(victim).startsWith(QStringLiteral("precious\n")));
+}
+
+// The console record resolves a name as the recorder does, as the system
+// resolves it: ".." after a linked folder leaves the folder the link leads to.
+// The question names that file and the name as written.
+TEST_F(ConsRecordFile, ARecordFileNameThroughALinkedFolderIsTheFileTheSystemWrites)
+{
+    ASSERT_TRUE(QDir(other.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_EQ(::symlink(other.filePath(QStringLiteral("sub")).toUtf8().constData(),
+                        project.filePath(QStringLiteral("lnk")).toUtf8().constData()),
+              0);
+    const QString written = other.filePath(QStringLiteral("x1.dat"));
+    Cons->RecFile = "lnk/../x1.dat";
+    MainForm->CheckBoxConsRec->setChecked(true);
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    EXPECT_FALSE(Cons->RecOpen);
+    HubDisconnect();
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].contains(project.filePath(QStringLiteral("lnk/../x1.dat"))))
+        << dialogs.questions[0].toStdString();
+    EXPECT_TRUE(dialogs.questions[0].contains(written)) << dialogs.questions[0].toStdString();
+
+    dialogs.confirm = true;
+    HubConnect();
+    EXPECT_TRUE(Cons->RecOpen);
+    HubDisconnect();
+    EXPECT_EQ(ReadFile(written).count(u'\n'), 1) << "the header";
+    EXPECT_FALSE(QFileInfo::exists(project.filePath(QStringLiteral("x1.dat"))));
 }
 
 TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)
@@ -954,6 +1050,50 @@ TEST_F(TermConsPages, ATickGivesWhatTheTextsOneByOneGive)
         EXPECT_EQ(memo[1], memo[0]);
         EXPECT_EQ(record[1], record[0]);
         EXPECT_LE(memo[0].size(), TCons::MemoLines);
+    }
+}
+
+// A line the device never ends is broken in the memo where the record file
+// breaks it, once it holds MaxLine bytes: neither holds a line without end,
+// and the memo's lines are the record's, whether the texts came one by one or
+// all to one tick.
+TEST_F(TermConsPages, ALineTheDeviceNeverEndsIsBrokenInTheMemoWhereTheRecordBreaksIt)
+{
+    constexpr std::size_t PieceBytes = 4000;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 3 * TCons::MaxLine / PieceBytes; ++i)
+        texts.push_back("S" + std::string(PieceBytes, char('a' + i % 26)));
+    texts.push_back("S\\n");
+    MainForm->CheckBoxConsActive->setChecked(true);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    for (const bool oneTick : {false, true}) {
+        SCOPED_TRACE(oneTick ? "all to one tick" : "one by one");
+        Cons->RecFile = oneTick ? "tick.txt" : "each.txt";
+        Cons->ClearView();
+        HubConnect();
+        ASSERT_TRUE(Cons->RecOpen);
+        for (const std::string &text : texts)
+            oneTick ? void(Cons->AddText(text)) : Cons->ProcessText(text);
+        Cons->Flush();
+        HubDisconnect();
+        const QStringList record = QString::fromUtf8(RecordAfterHeader(Cons->RecordFileName())).split(u'\n');
+        QStringList memo = MemoLines(Cons->Sheet()->Memo1);
+        ASSERT_TRUE(memo.front().startsWith(u' ')) << "the cleared memo's blank";
+        memo.front().remove(0, 1);
+        // Lengths first: a failure shows them, not the lines.
+        auto lengths = [](const QStringList &lines) {
+            std::vector<qsizetype> n;
+            for (const QString &line : lines)
+                n.push_back(line.size());
+            return n;
+        };
+        EXPECT_EQ(lengths(memo), lengths(record));
+        EXPECT_TRUE(memo == record) << "the memo's lines are not the record's";
+        ASSERT_EQ(memo.size(), 4) << "two lines broken where they reached MaxLine, the rest, and the empty last";
+        for (const QString &line : memo.mid(0, 2)) {
+            EXPECT_GE(std::size_t(line.size()), TCons::MaxLine);
+            EXPECT_LT(std::size_t(line.size()), TCons::MaxLine + PieceBytes);
+        }
     }
 }
 

@@ -185,6 +185,36 @@ TEST(Buffer, ArrayRowsAndColumns)
     EXPECT_EQ(Row, (std::vector<double>{7, 8, 9}));
 }
 
+// Rows dropped while the reader is in the middle of its half: that half
+// reads to its end, and the rows written after the drop have the whole of
+// the other half, as after a read.
+TEST(Buffer, DroppedRowsFreeTheirRoomAndLeaveTheHalfBeingRead)
+{
+    TRealArrayBuffer B(4); // three rows a half
+    FullCounter Full;
+    Full.Attach(B);
+    B.Add({1});
+    B.Add({2});
+    ASSERT_TRUE(B.StartRead());
+    std::vector<double> Row;
+    ASSERT_TRUE(B.Read(Row));
+    for (double X : {3, 4, 5, 6}) // the half is full at 5
+        B.Add({X});
+    EXPECT_EQ(Full.Calls.load(), 1);
+    B.DropWritten();
+    for (double X : {7, 8, 9})
+        B.Add({X});
+    EXPECT_EQ(Full.Calls.load(), 1);
+    std::vector<double> Firsts;
+    do {
+        Firsts.push_back(Row[0]);
+    } while (B.Read(Row));
+    ASSERT_TRUE(B.StartRead());
+    while (B.Read(Row))
+        Firsts.push_back(Row[0]);
+    EXPECT_EQ(Firsts, (std::vector<double>{1, 2, 7, 8, 9}));
+}
+
 TEST(Buffer, RecorderRowsHoldTextAndNumberCells)
 {
     TKombiArrayExtendBuffer B(10, 100, 3);

@@ -28,9 +28,26 @@ protected:
     }
   }
 
+  // Sends Frame on channel 1 and waits until the hub handed it to the port;
+  // true when the port's queue took it, false when it was lost there.
+  bool SentAndTaken(const std::string &Frame) {
+    const int Lost = F.Notify.SendLoss;
+    const std::size_t Handed = SentFrames();
+    if (!F.Hub.Send(1, Frame))
+      return false;
+    EXPECT_TRUE(PollUntil([&] { return SentFrames() > Handed; }, LoadedMachineCap)) << "never handed to the port";
+    return F.Notify.SendLoss == Lost;
+  }
+  std::size_t SentFrames() {
+    std::lock_guard L(F.Term.Lock);
+    return F.Term.Sent.size();
+  }
+
   TPtyPair Pty;
   TComPort *Port = nullptr; // owned by PortList, freed by the hub fixture
 };
+
+std::string NumberFrame(int N) { return "#1F" + std::to_string(N) + ";"; }
 
 TEST_F(ComPortTest, CutsTheByteStreamIntoFrames) {
   const std::string Long = "#1S" + std::string(300, 'a');
@@ -167,35 +184,39 @@ TEST_F(ComPortTest, ALineThatTakesNothingHoldsUpOnlyItsOwnPort) {
   F.Hub.Connect();
   ASSERT_TRUE(F.Hub.Connected);
   ASSERT_TRUE(Port->Connected);
-  const std::size_t Stuffed = Pty.StopReading('x');
-  ASSERT_GT(Stuffed, 0u);
+  ASSERT_TRUE(Pty.HoldLine());
 
-  constexpr int Frames = 300;
-  auto Arrived = std::async(std::launch::async, [&] {
-    std::set<std::string> Got;
-    const auto End = std::chrono::steady_clock::now() + LoadedMachineCap;
-    while (Got.size() < Frames && std::chrono::steady_clock::now() < End)
-      if (auto D = Peer.Receive(std::chrono::milliseconds(100)))
-        Got.insert(*D);
-    return Got.size();
-  });
-  for (int I = 1; I <= Frames; ++I) {
-    F.Hub.Send(1, "#1F" + std::to_string(I) + ";");
-    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // a panel's pace, not a wait
+  // In batches that the peer's socket holds, each taken whole before the
+  // next goes: a held line in the way would hold up the batch.
+  constexpr int Frames = 300, Batch = 50;
+  std::set<std::string> Got;
+  for (int Last = Batch; Last <= Frames; Last += Batch) {
+    for (int I = Last - Batch + 1; I <= Last; ++I)
+      F.Hub.Send(1, NumberFrame(I));
+    ASSERT_TRUE(PollUntil(
+        [&] {
+          while (auto D = Peer.Receive(std::chrono::milliseconds(0)))
+            Got.insert(*D);
+          return Got.size() == std::size_t(Last);
+        },
+        LoadedMachineCap))
+        << "the UDP peer got " << Got.size() << " of the first " << Last << " frames";
   }
-  EXPECT_EQ(Arrived.get(), std::size_t(Frames)) << "the UDP peer lost frames to the stalled line";
-  EXPECT_GT(F.Notify.SendLoss, 0) << "the stalled line's loss is shown";
+  EXPECT_GT(F.Notify.SendLoss, 0) << "the held line's loss is shown";
 
-  F.Hub.Send(1, "#1F0;");
-  const std::string Line = Pty.ReadUntil("#1F0;");
-  ASSERT_TRUE(Line.ends_with("#1F0;")) << "the line did not go on";
-  ASSERT_GT(Line.size(), Stuffed);
-  EXPECT_EQ(Line.substr(0, Stuffed), std::string(Stuffed, 'x'));
-  std::vector<int> Numbers = FrameNumbers(std::string_view(Line).substr(Stuffed));
-  ASSERT_EQ(Numbers.back(), 0);
+  // The device reads again; its port's queue is still full until the line
+  // has taken what waits there, so the last frame goes until the queue takes it.
+  ASSERT_TRUE(Pty.ReleaseLine());
+  auto Line = std::async(std::launch::async, [&] { return Pty.ReadUntil(NumberFrame(0)); });
+  EXPECT_TRUE(PollUntil([&] { return SentAndTaken(NumberFrame(0)); }, LoadedMachineCap))
+      << "the port's queue never took a frame again";
+  const std::string Held = Line.get();
+  ASSERT_TRUE(Held.ends_with(NumberFrame(0))) << "the line did not go on; it held: " << Held;
+  std::vector<int> Numbers = FrameNumbers(Held);
   Numbers.pop_back();
+  ASSERT_FALSE(Numbers.empty()) << Held;
   for (std::size_t I = 0; I < Numbers.size(); ++I)
-    EXPECT_GT(Numbers[I], I == 0 ? 0 : Numbers[I - 1]) << "whole frames in order, at " << I;
+    EXPECT_GT(Numbers[I], I == 0 ? 0 : Numbers[I - 1]) << "whole frames in order, at " << I << " of: " << Held;
 }
 
 TEST(ComPort, DefaultsAndDescription) {
@@ -208,13 +229,35 @@ TEST(ComPort, DefaultsAndDescription) {
   EXPECT_EQ(Port->GetStopbits(), 0);
   Port->SetPort("COM5");
   EXPECT_EQ(Port->GetDescription(), "COM5 | 115200");
-  Port->SetParityText("Even");
-  EXPECT_EQ(Port->GetParityText(), "E");
-  Port->SetParityText("");
-  EXPECT_EQ(Port->GetParity(), 'E');
   Port->SetPort("/dev/ttyUSB0");
   Port->SetBaudrate(14400);
   EXPECT_EQ(Port->GetDescription(), "/dev/ttyUSB0 | 14400");
+}
+
+// A file's parity is read by its first character: one of the five parity
+// letters sets the parity, anything else (an empty text, a blank, a letter that
+// names no parity, a character of several bytes) leaves it as it was. What is
+// written back is that letter alone, which reads back the same.
+TEST(ComPort, ParityReadsOnlyItsLettersAndWritesOneOfThem) {
+  HubFixture F;
+  TComPort *Port = TComPort::NewPort();
+  const struct {
+    const char *Text;
+    char Parity; // after the text, starting from 'O'
+  } Cases[] = {
+      {"Even", 'E'}, {"N", 'N'}, {"Mark", 'M'}, {"S", 'S'}, {"O", 'O'},
+      {"", 'O'},     {" lead", 'O'}, {"\xC3\x84xyz", 'O'}, {"e", 'O'}, {"x", 'O'},
+  };
+  for (const auto &C : Cases) {
+    Port->SetParity('O');
+    Port->SetParityText(C.Text);
+    EXPECT_EQ(Port->GetParity(), C.Parity) << '"' << C.Text << '"';
+    const std::string Written = Port->GetParityText();
+    EXPECT_EQ(Written, std::string(1, C.Parity));
+    Port->SetParity('N');
+    Port->SetParityText(Written);
+    EXPECT_EQ(Port->GetParity(), C.Parity) << "read back from \"" << Written << '"';
+  }
 }
 
 } // namespace

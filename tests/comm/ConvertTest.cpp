@@ -168,6 +168,28 @@ TEST(Convert, FloatToStrDecSepWritesFifteenSignificantDigits)
         EXPECT_EQ(FloatToStrDecSep(X), Text);
 }
 
+// Not-a-number has one spelling whatever its sign bit, in frames, files and
+// displays, so a device matching "nan" never misses it; each infinity keeps its
+// sign. A display pads no decimals onto them ("nan", not "nan.000").
+TEST(Convert, NotANumberAndInfinitiesHaveOneSpellingEach)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN(), Inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, std::string> Cases[] = {
+        {NaN, "nan"}, {-NaN, "nan"}, {std::copysign(NaN, -1.0), "nan"}, {Inf, "inf"}, {-Inf, "-inf"},
+    };
+    for (char Sep : {'.', ','}) {
+        SettingsSepGuard Guard(Sep);
+        for (const auto& [X, Text] : Cases) {
+            SCOPED_TRACE(Text + (std::signbit(X) ? " with the sign bit" : ""));
+            for (const std::string& Shown : {FloatToStrDecSep(X), FloatToStr(X), FloatToStrComma(X)}) {
+                EXPECT_EQ(Shown, Text);
+                EXPECT_EQ(FormatDecimals(Shown, 3, true), Text);
+                EXPECT_EQ(FormatDecimals(Shown, 0, false), Text);
+            }
+        }
+    }
+}
+
 TEST(Convert, FormattedNumbersReadBackWithEitherSeparator)
 {
     for (char Sep : {'.', ','}) {

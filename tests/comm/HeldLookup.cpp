@@ -16,9 +16,9 @@ std::condition_variable Changed;
 bool Held = false;
 int BegunCount = 0, ReturnedCount = 0;
 
-bool IsHeldName(const char *Node) {
-  const std::size_t N = Node ? std::strlen(Node) : 0, D = std::strlen(HeldLookupDomain);
-  return N > D && std::strcmp(Node + N - D, HeldLookupDomain) == 0;
+bool IsUnder(const char *Node, const char *Domain) {
+  const std::size_t N = Node ? std::strlen(Node) : 0, D = std::strlen(Domain);
+  return N > D && std::strcmp(Node + N - D, Domain) == 0;
 }
 
 using TGetAddrInfo = int (*)(const char *, const char *, const addrinfo *, addrinfo **);
@@ -69,7 +69,9 @@ int Returned() {
 extern "C" int getaddrinfo(const char *Node, const char *Service, const addrinfo *Hints, addrinfo **Res) {
   // A request for addresses only asks no name server.
   const bool NumericOnly = Hints != nullptr && (Hints->ai_flags & AI_NUMERICHOST) != 0;
-  if (NumericOnly || !HeldLookup::IsHeldName(Node))
+  if (!NumericOnly && HeldLookup::IsUnder(Node, UnknownNameDomain))
+    return EAI_NONAME;
+  if (NumericOnly || !HeldLookup::IsUnder(Node, HeldLookupDomain))
     return HeldLookup::Real()(Node, Service, Hints, Res);
   if (HeldLookup::WaitWhileHeld())
     return EAI_NONAME;

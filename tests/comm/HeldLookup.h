@@ -5,11 +5,14 @@
 // socket's own lookup) down to the C library's getaddrinfo, which this test
 // program replaces. While held, such a lookup waits until the test releases
 // it (at most a minute, so a broken test cannot hang) and then finds nothing;
-// while not held it finds 127.0.0.1 at once. Every other name resolves as usual.
+// while not held it finds 127.0.0.1 at once. A name under UnknownNameDomain
+// is one that no name server knows: its lookup finds nothing, at once. Every
+// other name resolves as usual.
 
 #include <string>
 
 inline constexpr const char *HeldLookupDomain = ".held.test";
+inline constexpr const char *UnknownNameDomain = ".unknown.test";
 
 namespace HeldLookup {
 

@@ -68,7 +68,10 @@ TEST_F(NoThreadAtConnect, FailsThatPortsConnectAndShowsItAsFailed) {
     }
     EXPECT_FALSE(Port->Connected);
     EXPECT_EQ(F.Notify.ConnLost, Lost + 1);
-    EXPECT_EQ(static_cast<TRecordingRow *>(Port->PortBox.get())->Indicators, std::vector<bool>{false});
+    const auto *Row = static_cast<TRecordingRow *>(Port->PortBox.get());
+    EXPECT_EQ(Row->Indicators, std::vector<bool>{false});
+    EXPECT_EQ(Row->Faults, std::vector<TPortFault::TKind>{TPortFault::TKind::NoThread});
+    EXPECT_FALSE(Row->Reason.empty()) << "the system's reason";
     EXPECT_EQ(Http.Requests().size(), Probes) << "a connect without its threads probes nothing";
     ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
     Port->Disconnect();
@@ -76,7 +79,7 @@ TEST_F(NoThreadAtConnect, FailsThatPortsConnectAndShowsItAsFailed) {
 }
 
 // Without its transmit thread a run could send nothing: it does not start,
-// shown as a run whose ports all failed.
+// shown as a run whose ports all failed, and says why; no port was tried.
 TEST_F(NoThreadAtConnect, NoTransmitThreadFailsTheRun) {
   auto *Port = new TFakePort; // owned by PortList
   {
@@ -88,6 +91,9 @@ TEST_F(NoThreadAtConnect, NoTransmitThreadFailsTheRun) {
   EXPECT_EQ(F.Notify.ConnLost, 1);
   EXPECT_EQ(F.View.States.back(), TRunView::Disconnected);
   EXPECT_EQ(F.View.InterfacePageSelections, 1);
+  ASSERT_EQ(F.View.NoTransmitThreadReasons.size(), 1u);
+  EXPECT_FALSE(F.View.NoTransmitThreadReasons[0].empty()) << "the system's reason";
+  EXPECT_EQ(Port->Connects, 0);
 
   F.Hub.Connect();
   ASSERT_TRUE(F.Hub.Connected);

@@ -109,6 +109,8 @@ TEST(PortList, CheckAllDisconnectsFailedPorts)
     EXPECT_FALSE(B.Connected);
     EXPECT_TRUE(A.Connected);
     EXPECT_EQ(F.Notify.ConnLost, 1);
+    EXPECT_EQ(B.Row()->Indicators, (std::vector<bool>{true, false}));
+    EXPECT_EQ(B.Row()->Faults, std::vector<TPortFault::TKind>{TPortFault::TKind::DeviceLost});
     EXPECT_TRUE(TPMPort::AnyPortConnected());
     EXPECT_FALSE(TPMPort::CheckAll()); // a disconnected port is not asked again
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "Sanitized.h"
@@ -59,24 +60,11 @@ public:
     return ReadWhile([&Mark](const std::string &Got) { return !Got.ends_with(Mark); }, Bound);
   }
 
-  // The device stops reading: the line toward it is filled from the program's
-  // side until it takes nothing more, also after the kernel moved what it
-  // could on. Returns how many bytes of Filler that took; the device finds
-  // them first when it reads again.
-  std::size_t StopReading(char Filler) const {
-    const int Flags = ::fcntl(Slave, F_GETFL);
-    ::fcntl(Slave, F_SETFL, Flags | O_NONBLOCK);
-    const std::string Chunk(256, Filler);
-    std::size_t Stuffed = 0;
-    pollfd P{Slave, POLLOUT, 0};
-    do {
-      ssize_t N = 0;
-      while ((N = ::write(Slave, Chunk.data(), Chunk.size())) > 0)
-        Stuffed += static_cast<std::size_t>(N);
-    } while (::poll(&P, 1, 200) > 0 && (P.revents & POLLOUT) != 0);
-    ::fcntl(Slave, F_SETFL, Flags);
-    return Stuffed;
-  }
+  // The device stops reading and holds the line: the line toward it takes
+  // nothing more, at once, as a line that flow control stopped does.
+  // ReleaseLine lets it go on where it stopped.
+  bool HoldLine() const { return ::tcflow(Slave, TCOOFF) == 0; }
+  bool ReleaseLine() const { return ::tcflow(Slave, TCOON) == 0; }
 
   std::string SlavePath;
 

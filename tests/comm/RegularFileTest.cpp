@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,12 +41,15 @@ protected:
     }
 
     // Opens name as asked, writes "new\n" through what writing opened, closes.
+    // Why it did not open goes to Error.
     bool OpenAndWrite(const std::string &name, TFileOpen how)
     {
         bool opened = false;
         const std::string path = name.front() == '/' ? name : Path(name);
         EXPECT_TRUE(ReturnsWithoutPeer(Path("pipe"), [&] {
+            errno = EINVAL;
             const int fd = OpenRegularFile(path, how);
+            Error = errno;
             opened = fd >= 0;
             if (opened && how != TFileOpen::Read) {
                 EXPECT_EQ(::write(fd, "new\n", 4), 4);
@@ -56,8 +61,11 @@ protected:
     }
 
     fs::path Dir;
+    int Error = 0;
 };
 
+// A name that does not open says why in errno: the system's reason, or 0 for
+// something other than a regular file, which the system has no word for.
 TEST_F(RegularFile, OnlyRegularFilesOpenAndNothingElseIsTouched)
 {
     struct TCase {
@@ -65,16 +73,19 @@ TEST_F(RegularFile, OnlyRegularFilesOpenAndNothingElseIsTouched)
         TFileOpen how;
         bool opens;
         std::string after; // the text of name afterwards
+        int error = 0;     // errno when it does not open
     };
     const TCase cases[] = {
         {"file", TFileOpen::Read, true, "old\n"},
         {"file", TFileOpen::Append, true, "old\nnew\n"},
         {"file", TFileOpen::Create, true, "new\n"},
         {"link", TFileOpen::Create, true, "new\n"}, // a link to a regular file is one
-        {"missing", TFileOpen::Read, false, ""},
+        {"missing", TFileOpen::Read, false, "", ENOENT},
         {"missing", TFileOpen::Create, true, "new\n"},
         {"missing", TFileOpen::Append, true, "new\n"},
         {"dangling", TFileOpen::Create, true, "new\n"},
+        {"file/inside", TFileOpen::Read, false, "", ENOTDIR},
+        {"file/inside", TFileOpen::Create, false, "", ENOTDIR},
         {"pipe", TFileOpen::Read, false, ""},
         {"pipe", TFileOpen::Create, false, ""},
         {"pipe", TFileOpen::Append, false, ""},
@@ -91,6 +102,9 @@ TEST_F(RegularFile, OnlyRegularFilesOpenAndNothingElseIsTouched)
         fs::remove(Dir / "missing");
         fs::remove(Dir / "gone");
         EXPECT_EQ(OpenAndWrite(c.name, c.how), c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(Error, c.error) << std::strerror(Error);
+        }
         if (c.name.empty() || c.name.front() == '/' || c.name == "folder" || c.name.find("pipe") == 0)
             continue;
         EXPECT_EQ(Read(c.name), c.after);

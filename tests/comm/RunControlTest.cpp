@@ -13,7 +13,8 @@ TEST(RunControl, ConnectWithoutPortsStartsARun)
     EXPECT_TRUE(F.Hub.Connected);
     EXPECT_EQ(F.View.States, (TStates{TRunView::Connecting, TRunView::Connected}));
     EXPECT_TRUE(F.View.SlowTimer && F.View.FastTimer);
-    EXPECT_EQ(F.Notify.Resets, 1);
+    EXPECT_EQ(F.Notify.Drops, 1);
+    EXPECT_EQ(F.Notify.PutOuts, 1);
     EXPECT_EQ(F.Elements.HideCompileStates, 1);
     EXPECT_EQ(F.Elements.Starts, 1);
     EXPECT_EQ(F.Cons.Starts, 1);
@@ -46,6 +47,7 @@ TEST(RunControl, ConnectWithOnlyFailingPortsShowsTheInterfacePage)
     EXPECT_EQ(F.View.InterfacePageSelections, 1);
     EXPECT_EQ(F.Notify.ConnLost, 1);
     EXPECT_EQ(F.Notify.Shows, 1); // the warning is shown at once
+    EXPECT_EQ(F.Notify.PutOuts, 0) << "the warnings of a failed connect stay lit";
     EXPECT_EQ(Bad->Starts, 0);
     EXPECT_EQ(F.Hub.TransmitThread, nullptr);
     EXPECT_FALSE(F.View.SlowTimer || F.View.FastTimer);

@@ -34,12 +34,13 @@ protected:
   TURLPort *Port = nullptr; // owned by PortList, freed by the hub fixture
 };
 
-TEST_F(URLPortTest, ABlankUrlNeverConnectsAndShowsNothing) {
+TEST_F(URLPortTest, ABlankUrlNeverConnectsAndSaysSo) {
   for (std::string Url : {"", "   ", " \t\r\n"}) {
     Port->SetUrl(Url);
     Port->Connect();
     EXPECT_FALSE(Port->Connected);
-    EXPECT_TRUE(Row()->Indicators.empty());
+    EXPECT_FALSE(Row()->Indicators.back());
+    EXPECT_EQ(Row()->Faults.back(), TPortFault::TKind::NoUrl);
     Port->Start(); // nothing was made that could start
   }
   TPMPort::ConnectAll();

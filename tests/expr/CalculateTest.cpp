@@ -33,10 +33,12 @@ public:
     bool Loaded = true;
 };
 
+// Counts what a compile does to the warnings.
 class TCountingNotify : public TNotifySink {
 public:
-    void Reset() override { ++Resets; }
-    int Resets = 0;
+    void DropRaised() override { ++Changes; }
+    void PutOut() override { ++Changes; }
+    int Changes = 0;
 };
 
 namespace {
@@ -143,7 +145,7 @@ TEST_F(Compiler, ModesGiveResultsAndRegistrations)
         EXPECT_EQ(e->OutChannel, c.outChannel);
         EXPECT_EQ(e->NotSingleChannel, c.notSingle);
     }
-    EXPECT_EQ(Notify.Resets, 1);
+    EXPECT_EQ(Notify.Changes, 0) << "a label a failed connect lit stays lit through the compile";
 }
 
 TEST_F(Compiler, FailedFormulasKeepTheirReasonAndEmptyOnesAreMarked)
@@ -159,6 +161,39 @@ TEST_F(Compiler, FailedFormulasKeepTheirReasonAndEmptyOnesAreMarked)
     EXPECT_EQ(empty->CompileColor(), empty->SourceOK ? CompileColorOK : CompileColorNeutral);
     EXPECT_TRUE(good->CompileErrorText.empty());
     EXPECT_EQ(good->CompileColor(), CompileColorOK);
+}
+
+// A formula too long to be kept whole compiles to nothing, wherever the cut falls
+// (in a number, a channel, a text, a function's name, after an operator), and
+// never to the shorter formula that was kept: "#1+0+...+1234567" of 260 signs
+// would otherwise read as "#1+0+...+12". One of the longest kept compiles.
+TEST_F(Compiler, AFormulaCutWhereItEnteredDoesNotCompile)
+{
+    std::string zeros = "#1";
+    for (int i = 0; i < 125; ++i)
+        zeros += "+0";
+    const std::string cutIn[] = {
+        zeros + "+1234567",                     // a number
+        zeros + "+#123+1",                      // a channel
+        std::string(250, ' ') + "#1='abcdefgh'", // a text
+        zeros + "+sqrt(4)",                     // a function's name
+        zeros + "+0+1",                         // right after an operator
+    };
+    std::vector<TFakeInstrument *> cut;
+    for (int mode : {IOModeInput, IOModeMixed})
+        for (const std::string &source : cutIn)
+            cut.push_back(Add(mode, source));
+    TFakeInstrument *longest = Add(IOModeInput, zeros + "+11");
+    ASSERT_EQ(longest->GetSourceText().size(), 255u);
+    ASSERT_TRUE(Compile());
+    for (TFakeInstrument *e : cut) {
+        SCOPED_TRACE(e->GetSourceText());
+        EXPECT_FALSE(e->SourceOK);
+        EXPECT_FALSE(e->SourceEmpty);
+        EXPECT_EQ(e->CompileColor(), CompileColorFailed);
+        EXPECT_TRUE(Receivers(Hub, e).empty());
+    }
+    EXPECT_TRUE(longest->SourceOK);
 }
 
 TEST_F(Compiler, ArrivingFramesRecomputeRegisteredInstruments)
@@ -206,7 +241,7 @@ TEST_F(Compiler, NothingChangesWhileConnected)
     e->StoreSource("#4");
     Hub.Connected = true;
     EXPECT_FALSE(Compile());
-    EXPECT_EQ(Notify.Resets, 1);
+    EXPECT_EQ(Notify.Changes, 0);
     EXPECT_EQ(Receivers(Hub, e), std::vector<int>{3});
     Hub.Connected = false;
 }

@@ -47,9 +47,40 @@ TEST(ElementCore, TextsAreCutByCharacters)
         umlauts += "\xC3\xA4"; // ä
     e.StoreDenom(umlauts);
     EXPECT_EQ(e.GetDenomText().size(), 64u);
-    e.StoreSource(std::string(300, '#'));
-    EXPECT_EQ(e.GetSourceText().size(), 255u);
     EXPECT_EQ(CutToChars("abc", 0), "");
+}
+
+// A formula is kept whole up to the length the editor takes, counted as the
+// editor counts (a character beyond the basic plane takes two); a longer one is
+// cut shorter, never inside a character, and ends with the cut mark.
+TEST(ElementCore, ALongFormulaIsKeptWholeOrCutAndMarked)
+{
+    const std::string umlaut = "\xC3\xA4", emoji = "\xF0\x9F\x94\xA5"; // ä, U+1F525
+    // Head, then n times Part.
+    auto times = [](const std::string &part, int n, std::string head = {}) {
+        for (int i = 0; i < n; ++i)
+            head += part;
+        return head;
+    };
+    const std::string mark = SourceCutMark;
+    struct TCase {
+        std::string in, kept;
+    };
+    const TCase cases[] = {
+        {"", ""},
+        {std::string(255, 'a'), std::string(255, 'a')},
+        {std::string(256, 'a'), std::string(254, 'a') + mark},
+        {times(umlaut, 255), times(umlaut, 255)},
+        {times(umlaut, 300), times(umlaut, 254) + mark},
+        {times(emoji, 127, "a"), times(emoji, 127, "a")},         // 255 units
+        {times(emoji, 128), times(emoji, 127) + mark},            // 256 units
+        {times(emoji, 128, "a"), times(emoji, 126, "a") + mark},  // no half character
+    };
+    TPMElementCore e;
+    for (const TCase &c : cases) {
+        e.StoreSource(c.in);
+        EXPECT_EQ(e.GetSourceText(), c.kept) << c.in.size() << " bytes";
+    }
 }
 
 TEST(ElementCore, SetValueMarksChangedAndNumericStoreDoesNot)

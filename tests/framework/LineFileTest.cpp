@@ -3,6 +3,7 @@
 // with, and a file taken away while it is written.
 
 #include "FileSizeLimit.h"
+#include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uLineFile.h"
 
@@ -26,7 +27,22 @@ std::string Content(const std::string &path)
 
 } // namespace
 
-TEST(LineFile, AWriteTheDiskCutsShortKeepsItsWholeLines)
+// Record files lie in the project folder, a temporary one: a file outside it
+// that is there is written only when the user allowed it.
+class LineFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OldProjectPath = ProjectPath;
+        ProjectPath = dir.path().toStdString() + "/";
+    }
+    void TearDown() override { ProjectPath = OldProjectPath; }
+
+    QTemporaryDir dir;
+    std::string OldProjectPath;
+};
+
+TEST_F(LineFile, AWriteTheDiskCutsShortKeepsItsWholeLines)
 {
     struct TCase {
         const char *what;
@@ -48,7 +64,6 @@ TEST(LineFile, AWriteTheDiskCutsShortKeepsItsWholeLines)
         {"no room to end the cut line", "x", TFileOpen::Append, "a\n", 1, 0, "x"},
         {"room to end the cut line only", "x", TFileOpen::Append, "a\n", 2, 0, "x\n"},
     };
-    QTemporaryDir dir;
     const std::string path = dir.filePath("rec.dat").toStdString();
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,9 +85,8 @@ TEST(LineFile, AWriteTheDiskCutsShortKeepsItsWholeLines)
 
 // The file stays open through a full disk: the next write once there is room
 // starts on a line of its own, in a file made anew or appended to.
-TEST(LineFile, WritingGoesOnOnceThereIsRoomAgain)
+TEST_F(LineFile, WritingGoesOnOnceThereIsRoomAgain)
 {
-    QTemporaryDir dir;
     const std::string path = dir.filePath("rec.dat").toStdString();
     for (TFileOpen how : {TFileOpen::Create, TFileOpen::Append}) {
         SCOPED_TRACE(int(how));
@@ -93,9 +107,8 @@ TEST(LineFile, WritingGoesOnOnceThereIsRoomAgain)
 // The head stands before every other line of the record: a head the disk had
 // no room for waits, and the lines written meanwhile are not written, so none
 // stands above it once there is room.
-TEST(LineFile, TheHeadWaitsForRoomAndStandsFirst)
+TEST_F(LineFile, TheHeadWaitsForRoomAndStandsFirst)
 {
-    QTemporaryDir dir;
     const std::string path = dir.filePath("rec.dat").toStdString();
     std::ofstream(path, std::ios::binary) << "old\n";
     TLineFile file;
@@ -121,10 +134,9 @@ TEST(LineFile, TheHeadWaitsForRoomAndStandsFirst)
 // there by then is appended to. Where the file cannot be made (its folder is
 // gone, or the name leads out of the project folder through a link nobody
 // allowed), nothing is written until it can.
-TEST(LineFile, AFileRemovedOrRenamedIsMadeAnewAtItsPath)
+TEST_F(LineFile, AFileRemovedOrRenamedIsMadeAnewAtItsPath)
 {
-    QTemporaryDir dir, other;
-    ProjectPath = dir.path().toStdString() + "/";
+    QTemporaryDir other;
     const std::string folder = dir.filePath("rec").toStdString();
     const std::string path = folder + "/rec.dat", moved = dir.filePath("moved.dat").toStdString();
     const std::string outside = other.filePath("out.dat").toStdString();
@@ -177,5 +189,36 @@ TEST(LineFile, AFileRemovedOrRenamedIsMadeAnewAtItsPath)
     std::filesystem::create_directories(folder);
     EXPECT_EQ(file.Write("2\n"), 2u);
     EXPECT_EQ(Content(path), "H\n2\n");
-    ProjectPath.clear();
+}
+
+// A file that cannot be opened says why: in the user's language where the
+// program refused it, as the system says it where the system did. A file
+// opened after one that failed says nothing.
+TEST_F(LineFile, AFileThatCannotBeOpenedSaysWhy)
+{
+    QTemporaryDir other;
+    const std::string outside = other.filePath("kept.dat").toStdString();
+    std::ofstream(outside) << "keep\n";
+    std::ofstream(dir.filePath("plain").toStdString()) << "a file\n";
+    std::filesystem::create_directory(dir.filePath("folder").toStdString());
+    TFileConsent::Clear();
+    struct TCase {
+        std::string path;
+        QString why;
+    };
+    const TCase cases[] = {
+        {"", ulinefile::slinefilerefused.Text()},
+        {outside, ulinefile::slinefilenotallowed.Text()},
+        {dir.filePath("folder").toStdString(), ulinefile::slinefilenotregular.Text()},
+        {dir.filePath("missing/rec.dat").toStdString(), qt_error_string(ENOENT)},
+        {dir.filePath("plain/rec.dat").toStdString(), qt_error_string(ENOTDIR)},
+        {dir.filePath("rec.dat").toStdString(), QString()},
+    };
+    TLineFile file;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(file.Open(c.path, TFileOpen::Create), c.why.isEmpty());
+        EXPECT_EQ(file.Failure(), c.why);
+    }
+    EXPECT_EQ(Content(outside), "keep\n");
 }

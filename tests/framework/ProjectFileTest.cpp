@@ -14,9 +14,11 @@
 #include "uUDPPort.h"
 #include "uSettings.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -298,21 +300,57 @@ TEST_F(ProjectFile, AFileOverTheSizeLimitIsRefusedUnread)
     TProgressProbe Progress;
     TFileLoad::Progress = &Progress;
     EXPECT_FALSE(Load());
+    EXPECT_EQ(TFileLoad::LoadFailure, "größer als 16 MiB");
     EXPECT_TRUE(SheetList[0]->ElementList.empty()) << "nothing of it is read";
     EXPECT_EQ(Progress.Log.back(), "close");
     EXPECT_FALSE(ProjectLoading);
 }
 
-TEST_F(ProjectFile, UnreadableFileFailsAndClosesTheProgress)
+// A load that fails says why, closes the progress form and reads nothing. A
+// file with something in it but no set is no project: taken for an empty
+// one, the next save would destroy it. An empty file, or one whose first set
+// comes after lines of something else, is read.
+TEST_F(ProjectFile, AFileThatIsNoProjectFailsAndSaysWhy)
 {
-    TProgressProbe Progress;
-    TFileLoad::Progress = &Progress;
-    LastProjectFile = Path("nothing-here.pelm");
-    EXPECT_FALSE(Load());
-    EXPECT_EQ(Progress.Log.back(), "close");
-    EXPECT_FALSE(ProjectLoading);
-    LastProjectFile = "   ";
-    EXPECT_FALSE(Load());
+    WriteFile(Path("text.txt"), "some text\n");
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("folder.pelm"));
+    QByteArray Png;
+    QBuffer PngFile(&Png);
+    ASSERT_TRUE(PngFile.open(QIODevice::WriteOnly) && QImage(4, 4, QImage::Format_RGB32).save(&PngFile, "PNG"));
+    const struct {
+        const char *name;
+        std::optional<std::string> text; // written when there is one
+        const char *failure; // empty when the file is read
+    } Cases[] = {
+        {"nothing-here.pelm", std::nullopt, "nicht vorhanden"},
+        {"   ", std::nullopt, "nicht vorhanden"},
+        {"folder.pelm", std::nullopt, "keine gewöhnliche Datei"},
+        {"text.txt/p.pelm", std::nullopt, "nicht lesbar (%1)"},
+        {"photo.pelm", Png.toStdString(), "kein Pelmora-Projekt"},
+        {"settings.pelm", "PMGLOBALGENERAL\nlastProjectFile \"photo.pelm\"\n", "kein Pelmora-Projekt"},
+        {"blank.pelm", "\n", "kein Pelmora-Projekt"},
+        {"empty.pelm", "", ""},
+        {"late.pelm", "a line of something else\nPMSHEET\nPMTESTINSTR\ndenom \"late\"\n", ""},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.name);
+        const std::string Name = C.name[0] == ' ' ? C.name : Path(C.name);
+        if (C.text)
+            WriteFile(Name, *C.text);
+        TProgressProbe Progress;
+        TFileLoad::Progress = &Progress;
+        LastProjectFile = Name;
+        EXPECT_EQ(Load(), !*C.failure);
+        TFileLoad::Progress = nullptr;
+        EXPECT_EQ(TFileLoad::LoadFailure,
+                  QString::fromUtf8(C.failure).replace("%1", QString::fromLocal8Bit(strerror(ENOTDIR))));
+        EXPECT_EQ(Progress.Log.back(), *C.failure ? "close" : "finish");
+        EXPECT_FALSE(ProjectLoading);
+        EXPECT_EQ(SheetList[0]->ElementList.size(), std::size_t(Name.ends_with("late.pelm")));
+        if (C.text) {
+            EXPECT_TRUE(FileText(Name) == *C.text) << "the file was changed";
+        }
+    }
 }
 
 // A named pipe never holds a load or a save. As the project file it is a file

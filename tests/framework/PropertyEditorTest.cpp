@@ -1,6 +1,9 @@
 #include "PropertyEditorFixture.h"
+#include "PollUntil.h"
+#include "TextRecorder.h"
 
 #include "uFramePanel.h"
+#include "uPMElementCore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -497,4 +500,152 @@ TEST(FramePanelTest, PaintsGreyOuterAndWhiteInnerFrame)
     EXPECT_EQ(shot.pixelColor(1, 20), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(48, 38), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(25, 20), ToQColor(0xE4E4E4));
+}
+
+namespace {
+
+// What a field paints: its text, and whether all of it lies within what the
+// field shows (a text scrolled to its end begins left of it).
+struct TFieldShows {
+    QString Text;
+    bool Whole = false;
+};
+
+TFieldShows FieldShows(QLineEdit *field)
+{
+    const std::vector<TTextRecorder::TText> texts = TTextRecorder::PaintedBy(field);
+    if (texts.size() != 1)
+        return {QStringLiteral("<%1 texts>").arg(texts.size()), false};
+    const TTextRecorder::TText &t = texts.front();
+    return {t.Text, t.Clip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.Box)};
+}
+
+} // namespace
+
+// A number field shows its number whole or, too narrow for it, the overflow mark
+// and the whole number as its tooltip: never a part of it, as "000000" of
+// 1000000 or "456789" of 123456789. The range row's fields take the room its
+// short sub-captions leave, so a range up to a million shows whole.
+TEST_F(PropertyEditorTest, NumberFieldsShowTheirNumberWholeOrTheMark)
+{
+    struct TCase {
+        double value;
+        const char *text;
+        bool wholeInRange; // in the range row, whatever the other fields show
+    };
+    const TCase cases[] = {
+        {100, "100", true},
+        {123456, "123456", true},
+        {1000000, "1000000", true},
+        {123456789, "123456789", false},
+        {-1.23456789012346e+308, "-1.23456789012346E+308", false},
+    };
+    for (const TCase &c : cases) {
+        A->Min = A->Max = A->Gain = c.value;
+        A->LeftV = A->TopV = c.value < 2e9 ? int(c.value) : 0;
+        TPropertyEditor::Show(TGadget::Listing, A);
+        auto *range = Row<TEEERealPaar>(RowRange);
+        auto *pos = Row<TEEEIntPaar>(RowPos);
+        auto *leftTop = Row<TEEEIntDoppel>(RowLeftTop);
+        const std::pair<QLineEdit *, const char *> fields[] = {
+            {range->Edit1, "min"}, {range->Edit2, "max"},      {Row<TEEERealFeld>(RowGain)->Edit, "gain"},
+            {pos->Edit1, "x"},     {pos->Edit2, "y"},          {leftTop->Edit1, "left"},
+            {leftTop->Edit2, "top"},
+        };
+        for (const auto &[field, name] : fields) {
+            const std::string where = std::string(c.text) + " as " + name;
+            const QString number = field->text();
+            const TFieldShows shows = FieldShows(field);
+            if (shows.Text == number) {
+                EXPECT_TRUE(shows.Whole) << where << ": only a part shows";
+                EXPECT_EQ(field->toolTip(), QString()) << where;
+            } else {
+                EXPECT_TRUE(!shows.Text.isEmpty() && NumberOverflowMark.startsWith(shows.Text))
+                    << where << " shows \"" << shows.Text.toStdString() << "\"";
+                EXPECT_EQ(field->toolTip(), number) << where;
+            }
+        }
+        EXPECT_EQ(range->Edit2->text(), QString::fromLatin1(c.text));
+        if (c.wholeInRange) {
+            for (QLineEdit *field : {range->Edit1, range->Edit2})
+                EXPECT_EQ(FieldShows(field).Text, QString::fromLatin1(c.text)) << c.text << " in the range row";
+        }
+    }
+}
+
+// While edited, a number too wide for its field scrolls with the cursor and keeps
+// its sign and first digit in view before the part scrolled out.
+TEST_F(PropertyEditorTest, AnEditedNumberKeepsItsStartInView)
+{
+    A->Min = -123456789012;
+    TPropertyEditor::Show(TGadget::Listing, A);
+    QLineEdit *field = Row<TEEERealPaar>(RowRange)->Edit1;
+    MainForm->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(PollUntil([field] {
+        QCoreApplication::processEvents();
+        return field->hasFocus();
+    }));
+    field->end(false);
+    field->grab(); // lays the line out with the room for its start
+    const std::vector<TTextRecorder::TText> texts = TTextRecorder::PaintedBy(field);
+    const auto pinned = std::find_if(texts.begin(), texts.end(), [](const auto &t) {
+        return t.Text == QStringLiteral("-1") + QChar(0x2026);
+    });
+    ASSERT_NE(pinned, texts.end()) << "the sign and the first digit are not in view";
+    EXPECT_TRUE(pinned->Clip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(pinned->Box));
+    for (const TTextRecorder::TText &t : texts)
+        if (&t != &*pinned) {
+            EXPECT_GE(t.Clip.left() + 0.5, pinned->Box.right()) << t.Text.toStdString() << " shows over the start";
+        }
+}
+
+// A name or a formula longer than its edit shows its start, also after the user
+// typed it and left the edit.
+TEST_F(PropertyEditorTest, TextRowsShowTheStartOfALongText)
+{
+    const std::string longText = "Kesselhaus Nord, Pumpengruppe drei mit Vorlauf";
+    A->Name = longText;
+    A->Source = "#1+" + longText;
+    TPropertyEditor::Show(TGadget::Listing, A);
+    auto *name = Row<TEEEZeichenUAuswahl>(RowName);
+    auto *input = Row<TEEEEingang>(RowInput);
+    for (QLineEdit *edit : {name->Edit, input->Edit}) {
+        const TFieldShows shows = FieldShows(edit);
+        ASSERT_EQ(shows.Text, edit->text());
+        EXPECT_EQ(edit->cursorPositionAt(edit->contentsRect().topLeft() + QPoint(4, edit->height() / 2)), 0)
+            << edit->text().toStdString() << ": its start is scrolled out";
+    }
+    MainForm->activateWindow();
+    ASSERT_TRUE(PollUntil([this] {
+        QCoreApplication::processEvents();
+        return MainForm->isActiveWindow();
+    }));
+    Type(input->Edit, QString::fromStdString("#2+" + longText));
+    ASSERT_TRUE(input->Edit->hasFocus());
+    EXPECT_GT(input->Edit->cursorPosition(), 0) << "the end of what was typed shows while editing";
+    Row<TEEEIntFeld>(RowWidth)->Edit->setFocus();
+    ASSERT_FALSE(input->Edit->hasFocus());
+    EXPECT_EQ(A->Source, "#2+" + longText);
+    EXPECT_EQ(input->Edit->cursorPosition(), 0) << "once left, it still shows the end of what was typed";
+}
+
+// The formula rows take no more than the instrument keeps, typed or pasted, so the
+// row shows exactly the formula that is stored and compiled.
+TEST_F(PropertyEditorTest, FormulaRowsTakeNoMoreThanIsKept)
+{
+    TPropertyEditor::Show(TGadget::Listing, A);
+    const QString formula = QStringLiteral("#1") + QStringLiteral("+0").repeated(150);
+    for (QLineEdit *edit :
+         {Row<TEEEEingang>(RowInput)->Edit, Row<TEEEEingang>(RowOutput)->Edit, TGadget::CurveRows[0]->Edit}) {
+        edit->clear();
+        edit->insert(formula); // as a paste does
+        EXPECT_EQ(edit->text(), formula.left(MaxSourceLength));
+        Type(edit, formula + QStringLiteral("+1"));
+        EXPECT_EQ(edit->text(), formula.left(MaxSourceLength));
+    }
+    EXPECT_EQ(A->Source, formula.left(MaxSourceLength).toStdString());
+    EXPECT_EQ(A->Out, A->Source);
+    EXPECT_EQ(A->Curves[0], A->Source);
+    EXPECT_NE(Row<TEEEZeichenUAuswahl>(RowName)->Edit->maxLength(), MaxSourceLength) << "a name is no formula";
 }

@@ -41,6 +41,7 @@ protected:
         G->AutoLoadProject = G->StartInRunMode = false;
         ProjectPath.clear();
         LastProjectFile.clear();
+        G->RememberedProject.clear();
     }
     std::string Text() const
     {
@@ -97,7 +98,7 @@ TEST_F(SettingsFile, ReadingAppliesLanguageFolderAndSeparator)
     EXPECT_EQ(Applied, std::vector<std::string>{"en"});
     EXPECT_EQ(ProjectPath, "/data/p/");
     EXPECT_EQ(Folder, "/data/p/");
-    EXPECT_EQ(LastProjectFile, "/data/p/plant.pelm");
+    EXPECT_EQ(G->RememberedProject, "/data/p/plant.pelm");
     EXPECT_EQ(G->DecimalChoice, 1);
     EXPECT_EQ(G->DecimalSep, '.');
     EXPECT_TRUE(G->StartInRunMode);
@@ -112,7 +113,20 @@ TEST_F(SettingsFile, NoFileOrEmptyValuesKeepWhatIsThere)
     ASSERT_TRUE(TSettingLoad::LoadSettingsFrom(File));
     EXPECT_TRUE(Applied.empty()) << "\"nn\" applies no language";
     EXPECT_EQ(ProjectPath, "/keep/");
+    EXPECT_EQ(G->RememberedProject, "");
+}
+
+// The last project is remembered, not opened: without "load last project" the
+// project shown has no file name, so its first save asks for one instead of
+// writing over that file, and the settings written again still name it.
+TEST_F(SettingsFile, TheLastProjectIsRememberedNotTakenAsTheOpenOne)
+{
+    Write("PMGLOBALGENERAL\nprojectPath \"/data/p/\"\nlastProjectFile \"plant.pelm\"\n");
+    ASSERT_TRUE(TSettingLoad::LoadSettingsFrom(File));
+    G->ApplyStartOptions();
     EXPECT_EQ(LastProjectFile, "");
+    ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
+    EXPECT_NE(Text().find("\nlastProjectFile \"plant.pelm\"\n"), std::string::npos) << Text();
 }
 
 // A last project that cannot be loaded at start is reported as the command
@@ -123,7 +137,7 @@ TEST_F(SettingsFile, AutoLoadOfAMissingProjectIsReportedAndRemembered)
 {
     const std::string Gone = QDir(Dir.path()).filePath("gone.pelm").toStdString();
     ProjectPath = QDir(Dir.path()).path().toStdString() + "/";
-    LastProjectFile = Gone;
+    G->RememberedProject = Gone;
     G->AutoLoadProject = true;
     G->StartInRunMode = true;
     int News = 0, RunPage = 0;
@@ -139,14 +153,14 @@ TEST_F(SettingsFile, AutoLoadOfAMissingProjectIsReportedAndRemembered)
     EXPECT_EQ(News, 2);
     EXPECT_EQ(RunPage, 1);
     EXPECT_EQ(LastProjectFile, "") << "no save overwrites the file that could not be read";
-    EXPECT_EQ(Reported, std::vector<QString>{QString("Fehler beim Öffnen der Datei \"%1\"").arg(Gone.c_str())});
+    EXPECT_EQ(Reported,
+              std::vector<QString>{QString("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Gone.c_str())});
     ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
     EXPECT_NE(Text().find("\nlastProjectFile \"gone.pelm\"\n"), std::string::npos) << Text();
 
     LastProjectFile = QDir(Dir.path()).filePath("other.pelm").toStdString();
     ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
     EXPECT_NE(Text().find("\nlastProjectFile \"other.pelm\"\n"), std::string::npos) << Text();
-    G->UnloadedProject.clear();
 }
 
 // A settings file of more than the limit is refused unread and kept: moved
@@ -157,7 +171,7 @@ TEST_F(SettingsFile, AFileOverTheSizeLimitIsRefusedAndKept)
 {
     const QString Previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Dir.path()));
-    EXPECT_EQ(TSettingLoad::LoadSettings(), TLinesRead::NotRead) << "no settings file yet";
+    EXPECT_EQ(TSettingLoad::LoadSettings(), TLinesRead::Missing) << "no settings file yet";
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{});
 
     const std::string Block = "PMGLOBALGENERAL\nstartInRunMode true\n";

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ListingFixture.h"
 #include "PipeRescue.h"
 #include "ThreadSupply.h"
@@ -462,6 +463,13 @@ TEST_F(BeepListing, RowsFollowTheMode)
     TPropertyEditor::Hide();
 }
 
+// The bytes of the file at Path; none when it cannot be read.
+static QByteArray FileBytes(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(ToneOutput, WavFileHoldsTheFrequencyPlayed)
 {
     QTemporaryDir dir;
@@ -479,9 +487,7 @@ TEST(ToneOutput, WavFileHoldsTheFrequencyPlayed)
         wav.Start(440);
         now += 100;
     }
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = FileBytes(path);
     ASSERT_GE(bytes.size(), 44);
     auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
     EXPECT_EQ(bytes.left(4), "RIFF");
@@ -528,9 +534,7 @@ TEST(ToneOutput, WavCatchUpOfAToneIsCutLikeAPause)
         now -= 5000;
         wav.Stop();
     }
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = FileBytes(path);
     ASSERT_GE(bytes.size(), 44);
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(2 * 48 * TWavToneOutput::MaxCatchUpMs));
     EXPECT_EQ(bytes.size(), 44 + 2 * 48 * TWavToneOutput::MaxCatchUpMs);
@@ -539,6 +543,38 @@ TEST(ToneOutput, WavCatchUpOfAToneIsCutLikeAPause)
     for (int i = 1; i < 48 * TWavToneOutput::MaxCatchUpMs; ++i)
         rising += samples[i - 1] < 0 && samples[i] > 0;
     EXPECT_NEAR(rising, 10000, 1); // 1000 Hz for 10 s
+}
+
+// A file-size limit cuts the wave short: the header counts the whole samples
+// that reached the file, the file ends with them, and once there is room
+// again the wave goes on right after them, without a gap of silence.
+TEST(ToneOutput, AWavFileCutShortByAFullDiskHoldsWhatItsHeaderCounts)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("tone.wav").toStdString();
+    std::int64_t now = 0;
+    {
+        TWavToneOutput wav(path, [&] { return now; });
+        wav.Start(1000);
+        now += 500;
+        {
+            TFileSizeLimit full(30001); // room for 29 957 bytes after the header
+            wav.Start(1000);
+        }
+        now += 100;
+        wav.Stop();
+    }
+    const QByteArray bytes = FileBytes(path);
+    ASSERT_GE(bytes.size(), 44);
+    const quint32 dataBytes = qFromLittleEndian<quint32>(bytes.constData() + 40);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), 36 + dataBytes);
+    EXPECT_EQ(dataBytes, quint32(29956 + 2 * 48 * 100)) << "whole samples before the cut, then the rest";
+    ASSERT_EQ(qint64(bytes.size()), 44 + qint64(dataBytes));
+    const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData() + 44);
+    int silent = 0;
+    for (quint32 i = 0; i < dataBytes / 2; ++i)
+        silent += samples[i] == 0;
+    EXPECT_EQ(silent, 0) << "the tone sounds throughout";
 }
 
 TEST(ToneOutput, EnvironmentNamesTheBackEnd)

@@ -1,13 +1,13 @@
-// Every instrument class the program registers, given a name, formulas and a
-// file name, at every width from 10 to 200 pixels: each text it paints shows
-// whole inside the room it is painted in, and a channel number in it shows
-// whole ("#128", never "#12" or "#1…"), so a cut caption never reads as another
-// channel; a text shown elided shows whole as a tooltip. Which texts a class
-// shows, and how it shortens them, is its own affair; a class added to the
-// program is scanned with the others.
+// Every instrument class the program registers, given a name, formulas, a
+// file name and a text in every other text key of its save set, at every
+// width and every height from 10 to 200 pixels: each text it paints shows
+// whole along its line inside the room it is painted in, and a channel number
+// in it shows whole ("#128", never "#12" or "#1…"), so a cut caption never
+// reads as another channel; a text shown elided shows whole as a tooltip.
+// Which texts a class shows, and how it shortens them, is its own affair; a
+// class or a key added to the program is scanned with the others.
 
 #include "InstrumentScan.h"
-#include "TextRecorder.h"
 
 #include <algorithm>
 #include <string>
@@ -15,18 +15,80 @@
 namespace {
 
 // The captions every instrument gets through the keys of its save set that it
-// has, as a project file writes them; flags whose key begins with "show" are all set.
+// has, as a project file writes them; every other text key, an axis title or a
+// switch position's caption, gets OtherText. Flags that show something, their
+// key holding "show", are all set.
 const std::pair<const char *, const char *> Captions[] = {
     {"denom", "\"Pumpe\""},      {"source", "\"#128\""},       {"inSource", "\"#128\""},
     {"outSource", "\"#999\""},   {"file", "\"record.dat\""},   {"filename", "\"record.dat\""},
     {"initVal", "\"Pumpe =#128\""},
 };
+const char *const OtherText = "\"Pumpe Druck #128\"";
+// Keys left empty: the text of an edit field is no caption, the field scrolls
+// through it as any editor does; and the number sender's unit is not fitted to
+// its room yet (it runs out of the instrument's left edge where the send button
+// or a narrow instrument leaves it too little).
+const std::pair<const char *, const char *> Unscanned[] = {
+    {"TPMNumericOut", "edittext"}, {"TPMStringSend", "edittext"}, {"TPMNumericOut", "unit"}};
+
+// A text that runs along the device's X shows from its left to its right
+// edge, one turned a quarter from its top to its bottom.
+std::pair<double, double> AlongLine(const QRectF &r, bool turned)
+{
+    return turned ? std::pair(r.top(), r.bottom()) : std::pair(r.left(), r.right());
+}
 
 } // namespace
 
-using CaptionScan = InstrumentScan;
+class CaptionScan : public InstrumentScan {
+protected:
+    // Every text key of the instrument's save set but those Unscanned gets its caption.
+    static void GiveCaptions(TPMElement *e, const std::string &className)
+    {
+        GiveTexts(e, [&](const std::string &key) -> const char * {
+            const bool unscanned = std::any_of(std::begin(Unscanned), std::end(Unscanned), [&](const auto &u) {
+                return className == u.first && key == u.second;
+            });
+            return unscanned ? nullptr : TextFor(Captions, key, OtherText);
+        });
+    }
+    // What the instrument paints at Size is whole or elided, and shows no part of a channel number.
+    void CheckTexts(TPMElement *e, QSize size, bool &named)
+    {
+        SizeTo(e, size.width(), size.height());
+        const std::vector<TTextRecorder::TText> painted = TTextRecorder::PaintedBy(e);
+        // The tooltips as they stand once the instrument has been painted.
+        QStringList tips(e->toolTip());
+        for (const QWidget *w : e->findChildren<QWidget *>())
+            if (!w->toolTip().isEmpty())
+                tips << w->toolTip();
+        for (const TTextRecorder::TText &t : painted) {
+            if (t.Clip.isEmpty()) // clipped away whole: nothing of it shows
+                continue;
+            named = named || t.Text.contains(QStringLiteral("Pumpe"));
+            const std::string where =
+                QStringLiteral("\"%1\" at %2 x %3").arg(t.Text).arg(e->width()).arg(e->height()).toStdString();
+            // The glyphs may stand a fraction of a pixel beside the whole pixels the text is placed on.
+            const auto [start, end] = AlongLine(t.Box, t.Turned);
+            const auto [roomStart, roomEnd] = AlongLine(t.Clip, t.Turned);
+            EXPECT_GE(start + 0.5, roomStart) << where << ": cut at its start";
+            EXPECT_LE(end - 0.5, roomEnd) << where << ": cut at its end";
+            EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("Pumpe"), QStringLiteral("Pu"))) << where;
+            EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("record.dat"), QStringLiteral("dat"))) << where;
+            // What an elided text leaves out shows in a tooltip.
+            if (t.Text.contains(Ellipsis)) {
+                const QString kept = QString(t.Text).remove(Ellipsis);
+                EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const QString &tip) {
+                    return tip.contains(kept) && tip != kept;
+                })) << where << ": no tooltip shows it whole";
+            }
+            for (const QString &channel : ChannelsIn(t.Text))
+                EXPECT_TRUE(ChannelNumbers.contains(channel)) << where << ": shows " << channel.toStdString();
+        }
+    }
+};
 
-TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEveryWidth)
+TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEverySize)
 {
     const std::vector<std::string> classes = TPMElement::ClassNames();
     ASSERT_FALSE(classes.empty());
@@ -34,35 +96,16 @@ TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEveryWidth)
         SCOPED_TRACE(name);
         TPMElement *e = TPMElement::CreateByClassName(name);
         ASSERT_NE(e, nullptr);
-        GiveTexts(e, Captions);
+        GiveCaptions(e, name);
+        const QSize made = e->size();
         int reached = 0;
         bool named = false;
         for (int width = 10; width <= 200; ++width) {
-            SizeTo(e, width, e->height());
+            CheckTexts(e, {width, made.height()}, named);
             reached = std::max(reached, e->width());
-            QStringList tips;
-            for (const QWidget *w : e->findChildren<QWidget *>())
-                if (!w->toolTip().isEmpty())
-                    tips << w->toolTip();
-            for (const TTextRecorder::TText &t : TTextRecorder::PaintedBy(e)) {
-                named = named || t.Text.contains(QStringLiteral("Pumpe"));
-                const std::string where = QStringLiteral("\"%1\" at width %2").arg(t.Text).arg(e->width()).toStdString();
-                // The glyphs may stand a fraction of a pixel beside the whole pixels the text is placed on.
-                EXPECT_GE(t.Box.left() + 0.5, t.Clip.left()) << where << ": cut at its left";
-                EXPECT_LE(t.Box.right() - 0.5, t.Clip.right()) << where << ": cut at its right";
-                EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("Pumpe"), QStringLiteral("Pu"))) << where;
-                EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("record.dat"), QStringLiteral("dat"))) << where;
-                // What an elided text leaves out shows in a tooltip.
-                if (t.Text.contains(Ellipsis)) {
-                    const QString kept = QString(t.Text).remove(Ellipsis);
-                    EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const QString &tip) {
-                        return tip.contains(kept) && tip != kept;
-                    })) << where << ": no tooltip shows it whole";
-                }
-                for (const QString &channel : ChannelsIn(t.Text))
-                    EXPECT_TRUE(ChannelNumbers.contains(channel)) << where << ": shows " << channel.toStdString();
-            }
         }
+        for (int height = 10; height <= 200; ++height)
+            CheckTexts(e, {made.width(), height}, named);
         EXPECT_EQ(reached, 200) << "the scan did not reach the widths it should";
         EXPECT_TRUE(named) << "the scan never saw the instrument's name";
         delete e;

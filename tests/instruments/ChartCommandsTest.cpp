@@ -125,20 +125,21 @@ TEST_F(ChartCommands, TheSameFramesGiveTheSameRangesHoweverTheGuiTakesThem)
 
 // A range narrower than the plot can map onto its pixels (about 9.3E-302)
 // is refused, along X as along Y, on either chart: the chart keeps, shows
-// and saves the range it had; one just wide enough is taken.
+// and saves the range it had; one just wide enough is taken, except as a
+// time window, which is refused below a millisecond.
 TEST_F(ChartCommands, ARangeTheChartCannotDrawIsNeitherKeptNorSaved)
 {
     struct TCase {
         const char *name;
         bool x;
         std::vector<TCommand> commands;
-        TRange range;
+        TRange range, timeChartRange;
     };
     const TCase cases[] = {
-        {"X 0..1E-303", true, {{"0", "XMin"}, {"1e-303", "XMax"}}, {0, 10}},
-        {"X 0..1E-300", true, {{"0", "XMin"}, {"1e-300", "XMax"}}, {0, 1e-300}},
-        {"Y 0..1E-303", false, {{"1e-303", "YMax"}}, {0, 10}},
-        {"Y 0..1E-300", false, {{"1e-300", "YMax"}}, {0, 1e-300}},
+        {"X 0..1E-303", true, {{"0", "XMin"}, {"1e-303", "XMax"}}, {0, 10}, {0, 10}},
+        {"X 0..1E-300", true, {{"0", "XMin"}, {"1e-300", "XMax"}}, {0, 1e-300}, {0, 10}},
+        {"Y 0..1E-303", false, {{"1e-303", "YMax"}}, {0, 10}, {0, 10}},
+        {"Y 0..1E-300", false, {{"1e-300", "YMax"}}, {0, 1e-300}, {0, 1e-300}},
     };
     for (bool xy : {true, false})
         for (const TCase &k : cases) {
@@ -147,7 +148,7 @@ TEST_F(ChartCommands, ARangeTheChartCannotDrawIsNeitherKeptNorSaved)
             double max = 10;
             k.x ? c->SetXMax(max) : c->SetYMax(1, max);
             Send(k.commands, false);
-            ExpectRange(c, k.x, k.range);
+            ExpectRange(c, k.x, xy ? k.range : k.timeChartRange);
             delete c;
         }
 }
@@ -310,4 +311,48 @@ TEST_F(ChartClears, APortThreadAndTheGuiThreadAtOnceLeaveThePointsAfterTheComman
             }
             EXPECT_EQ(wrong, 0);
         }
+}
+
+// A clear or a reset frees the room that the points it removes took in the
+// queue between the threads: the points after it are kept as far as they
+// fit by themselves, however many came before it in the same datagram
+// (1 200 points before a clear left an XY chart none of the 5 after it).
+// Only what the queue could not hold shows as lost.
+TEST_F(ChartClears, ThePointsAfterAClearOrResetHaveTheRoomOfThoseItRemoved)
+{
+    struct TCase {
+        int before, after;
+    };
+    for (bool xy : {true, false}) {
+        const int room = (xy ? TPMXYChart::QueuedRows : TPMTimeChart::QueuedRows) - 1;
+        for (const std::string command : {"Clear", "Reset"})
+            for (TCase k : {TCase{room + 201, 5}, {room - 99, 5}, {room, room}, {room + 1, room + 1}}) {
+                SCOPED_TRACE(testing::Message() << (xy ? "XY chart, " : "time chart, ") << command << ", "
+                                                << k.before << " points before, " << k.after << " after");
+                TPMChartBase *c = NewPlottingChart(xy);
+                const int losses = Hub->Notify.RecvLoss;
+                auto point = [&](int v) {
+                    Receive("#3F" + std::to_string(v) + ";");
+                    if (xy)
+                        Receive("#2F" + std::to_string(v % 100) + ";");
+                    else
+                        static_cast<TPMTimeChart *>(c)->Sample(200);
+                };
+                std::thread port([&] {
+                    for (int i = 0; i < k.before; ++i)
+                        point(i);
+                    Receive("#7S" + command + ";");
+                    for (int i = 0; i < k.after; ++i)
+                        point(10000 + i);
+                });
+                port.join();
+                GuiTurns(c);
+                std::vector<double> kept;
+                for (int i = 0; i < std::min(k.after, room); ++i)
+                    kept.push_back(10000 + i);
+                EXPECT_EQ(c->Chart->Series[0].Y, kept);
+                EXPECT_EQ(Hub->Notify.RecvLoss - losses, std::max(0, k.before - room) + std::max(0, k.after - room));
+                delete c;
+            }
+    }
 }

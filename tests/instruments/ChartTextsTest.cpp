@@ -178,3 +178,203 @@ TEST_F(ChartTexts, AMarkTextIsWholeInsideTheChartOrLeftOut)
         delete c;
     }
 }
+
+namespace {
+
+// A chart of either class whose caption line and axis titles show, in the
+// instrument's font of the given size.
+TPMChartBase *NewTitledChart(bool xy, int points, const std::string &xTitle, const std::string &yTitle)
+{
+    TPMChartBase *c = xy ? static_cast<TPMChartBase *>(TPMXYChart::ElemCreate()) : TPMTimeChart::ElemCreate();
+    std::string name = "Pumpe";
+    c->SetDenom(name);
+    bool on = true;
+    c->SetShowName(on);
+    for (int k : {0, 1}) {
+        std::string title = k == 0 ? xTitle : yTitle;
+        c->SetAxisTitle(k, title);
+        bool shown = !title.empty();
+        c->SetAxisTitleShown(k, shown);
+    }
+    TFont f;
+    c->GetFont(f);
+    f.Font.setPointSize(points);
+    c->SetFont(f);
+    return c;
+}
+
+// The painted text that shows Whole, whole or elided to a part of it; none
+// when it is left out (or elided to the bare ellipsis, which any text may be).
+const TTextRecorder::TText *ShownAs(const std::vector<TTextRecorder::TText> &texts, const QString &whole)
+{
+    for (const TTextRecorder::TText &t : texts)
+        if (t.Text != QString(QChar(0x2026)) && !t.Text.isEmpty() && WholeOrElided(t.Text, whole))
+            return &t;
+    return nullptr;
+}
+
+} // namespace
+
+// Neighbouring X marks stand a space of their font apart at least: at 24 pt
+// the marks 12, 16 and 20 of an XY chart's 0..20 stood 2 pixels apart and
+// read "121620".
+TEST_F(ChartTexts, NeighbouringXMarksStandASpaceOfTheirFontApart)
+{
+    struct TCase {
+        bool xy;
+        int points;
+        QSize size;
+        double xMax;
+    };
+    const TCase cases[] = {
+        {true, 24, {300, 200}, 20}, {true, 9, {300, 200}, 20},        {true, 16, {300, 200}, 20},
+        {true, 36, {300, 200}, 20}, {true, 24, {600, 200}, 1000000}, {false, 24, {300, 200}, 20},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.xy ? "XY" : "time") << " chart, X 0.." << k.xMax << ", " << k.points
+                                        << " pt");
+        TPMChartBase *c = NewTitledChart(k.xy, k.points, "", "");
+        c->resize(k.size);
+        double max = k.xMax;
+        c->SetXMax(max);
+        const double space = QFontMetricsF(c->Chart->XAxis.MarksFont.Font).horizontalAdvance(QLatin1Char(' '));
+        const int plotBottom = c->Chart->PlotRect().bottom();
+        const auto painted = Painted(c);
+        std::vector<QRectF> marks;
+        for (const TTextRecorder::TText &t : painted->Texts)
+            if (t.Box.top() > plotBottom)
+                marks.push_back(t.Box);
+        ASSERT_GE(marks.size(), 3u);
+        std::sort(marks.begin(), marks.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+        // A text is placed on whole pixels, its glyphs a fraction of one beside them.
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            EXPECT_GE(marks[i].left() - marks[i - 1].right(), space - 1) << "after mark " << i;
+        delete c;
+    }
+}
+
+// An axis title longer than the side of the plot it stands along is elided,
+// a channel number in it shown whole or not at all ("Kanal #128" at 96 to
+// 100 pixels read "nal #1"), and a title with no room is left out; either
+// way the chart's tooltip shows it whole. A title with room shows whole,
+// and the chart has no tooltip.
+TEST_F(ChartTexts, AnAxisTitleIsElidedOrLeftOutAndShowsWholeAsTheTooltip)
+{
+    struct TCase {
+        QSize size;
+        int axis;
+        const char *title;
+        bool fits;
+        bool right = false;  // Y axis 1 on the right
+        bool second = false; // a second Y axis on the right, pushed past a narrow chart by wide marks
+    };
+    const TCase cases[] = {
+        {{96, 200}, 0, "Kanal #128", false},
+        {{98, 200}, 0, "Kanal #128", false},
+        {{100, 200}, 0, "Kanal #128", false},
+        {{110, 200}, 0, "Pumpe Druck #128", false},
+        {{300, 85}, 1, "Kanal #128", false},
+        {{300, 85}, 1, "Pumpe Druck #128", false},
+        {{300, 85}, 1, "Pumpe Druck #128", false, true},
+        {{130, 200}, 2, "Kanal #128", false, false, true},
+        {{300, 200}, 0, "Kanal #128", true},
+        {{300, 200}, 1, "Pumpe Druck #128", true},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << k.title << "\" on axis " << k.axis << " at " << k.size.width()
+                                        << " x " << k.size.height());
+        TPMChartBase *c = TPMXYChart::ElemCreate();
+        c->resize(k.size);
+        bool left = !k.right;
+        c->SetAxisLeft(1, left);
+        if (k.second) {
+            int two = 2;
+            c->SetAxisQty(two);
+            left = false;
+            c->SetAxisLeft(2, left);
+            for (int axis : {1, 2}) {
+                double wide = 1e9;
+                c->SetYMax(axis, wide);
+                wide = -1e9;
+                c->SetYMin(axis, wide);
+            }
+        }
+        std::string title = k.title;
+        c->SetAxisTitle(k.axis, title);
+        bool shown = true;
+        c->SetAxisTitleShown(k.axis, shown);
+        const QString whole = QString::fromStdString(title);
+        const auto painted = Painted(c);
+        const QRectF chart(QPointF(0, 0), QSizeF(c->Chart->size()));
+        for (const TTextRecorder::TText &t : painted->Texts) {
+            const QRectF glyphs = t.Box.adjusted(0.5, 0.5, -0.5, -0.5);
+            EXPECT_TRUE(chart.contains(glyphs) && t.Clip.contains(glyphs)) << t.Text.toStdString() << " cut";
+            EXPECT_FALSE(t.Text.contains(QStringLiteral("#1")) && !t.Text.contains(QStringLiteral("#128")))
+                << t.Text.toStdString();
+        }
+        const TTextRecorder::TText *titleText = ShownAs(painted->Texts, whole);
+        if (k.fits) {
+            ASSERT_NE(titleText, nullptr);
+            EXPECT_EQ(titleText->Text, whole);
+            EXPECT_TRUE(c->Chart->toolTip().isEmpty());
+        } else {
+            EXPECT_TRUE(!titleText || titleText->Text != whole) << "shown whole";
+            EXPECT_TRUE(c->Chart->toolTip().split(u'\n').contains(whole)) << c->Chart->toolTip().toStdString();
+        }
+        delete c;
+    }
+}
+
+// A low chart: its texts give way to its curves, the caption line first,
+// then the X title, then the X marks, so that no text is cut or stands on
+// the frame and the plot keeps its rows. At 60 x 40 in 24 pt the caption
+// line's "…" stood in the frame's bottom band and the plot had no room at
+// all. A caption line that gives way shows in the chart's tooltip, above
+// the titles shown cut.
+TEST_F(ChartTexts, TextsThatDoNotFitInHeightGiveWayCaptionLineFirst)
+{
+    const QString xTitle = QStringLiteral("Zeit #128"), yTitle = QStringLiteral("Druck #128");
+    for (bool xy : {true, false})
+        for (int points : {9, 24})
+            for (int width : {60, 300}) {
+                TPMChartBase *c = NewTitledChart(xy, points, xTitle.toStdString(), yTitle.toStdString());
+                for (int height = 10; height <= 200; ++height) {
+                    SCOPED_TRACE(testing::Message() << (xy ? "XY" : "time") << " chart, " << points << " pt, "
+                                                    << width << " x " << height);
+                    c->resize(width, height);
+                    const QRectF inside(c->InsideFrame());
+                    const auto texts = TTextRecorder::PaintedBy(c);
+                    for (std::size_t i = 0; i < texts.size(); ++i) {
+                        const TTextRecorder::TText &t = texts[i];
+                        const QRectF glyphs = t.Box.adjusted(0.5, 0.5, -0.5, -0.5);
+                        EXPECT_TRUE(inside.contains(glyphs) && t.Clip.contains(glyphs))
+                            << t.Text.toStdString() << " cut or on the frame";
+                        for (std::size_t j = 0; j < i; ++j)
+                            EXPECT_FALSE(glyphs.intersects(texts[j].Box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                                << t.Text.toStdString() << " over " << texts[j].Text.toStdString();
+                    }
+                    // The plot's rows and its frame line, where the inside has the room for them.
+                    const QRect plot = c->Chart->PlotRect().translated(c->Chart->pos());
+                    if (inside.height() >= 3) {
+                        EXPECT_GE(plot.top() - 1, inside.top()) << "the plot's frame";
+                        EXPECT_LE(plot.bottom() + 1, inside.bottom()) << "the plot's frame";
+                        EXPECT_GE(plot.height(), std::min(TChart::MinPlotHeight, int(inside.height()) - 2));
+                    }
+                    // In a chart wide enough for them, which texts gave way tells in what order they did.
+                    const bool captionShown = c->NameLabel->isVisible();
+                    const bool xTitleShown = ShownAs(texts, xTitle) != nullptr;
+                    const bool xMarksShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
+                        return t.Box.top() > plot.bottom() && !WholeOrElided(t.Text, xTitle);
+                    });
+                    if (width == 300) {
+                        EXPECT_TRUE(!captionShown || xTitleShown) << "the X title gave way before the caption line";
+                        EXPECT_TRUE(!xTitleShown || xMarksShown) << "the X marks gave way before the X title";
+                    }
+                    if (!inside.isEmpty()) { // where the chart has a place to hover over
+                        EXPECT_EQ(c->Chart->toolTip().startsWith(QStringLiteral("Pumpe\n")), !captionShown)
+                            << c->Chart->toolTip().toStdString();
+                    }
+                }
+                delete c;
+            }
+}

@@ -171,3 +171,43 @@ TEST_F(ChartZoom, ADeepZoomReadsNoDigitsBelowTheInterval)
             delete c;
         }
 }
+
+// A wheel step in counts only where it zoomed: one the range limit refuses
+// (X 0..1E-300 is narrowed below what the plot can map after 8 steps), or one
+// that leaves the view as it was where the numbers end (1..2 after some 126
+// steps), leaves no step to take back. As many steps out as zoomed in give
+// the full view back, and each step out after them zooms out beyond it.
+TEST_F(ChartZoom, AStepInThatDidNotZoomIsNotCounted)
+{
+    struct TCase {
+        TRange x, y;
+        int steps;
+    };
+    const TCase cases[] = {{{0, 1e-300}, {-1e-12, 1e-12}, 40}, {{1, 2}, {-1e-12, 1e-12}, 200}};
+    const QPointF places[] = {{0.5, 0.5}, {0.1, 0.9}, {0.9, 0.2}, {0.02, 0.02}};
+    for (const TCase &k : cases)
+        for (QPointF place : places) {
+            SCOPED_TRACE(testing::Message() << "X " << k.x.first << ".." << k.x.second << ", " << k.steps
+                                            << " steps at " << place.x() << ", " << place.y());
+            TPMChartBase *c = NewChart(true, k.x, k.y);
+            const QRect plot = c->Chart->PlotRect();
+            const QPointF at(plot.left() + place.x() * plot.width(), plot.top() + place.y() * plot.height());
+            int zoomed = 0;
+            for (int i = 0; i < k.steps; ++i) {
+                const TChartRange before = c->Chart->View();
+                Wheel(c->Chart, at, true);
+                zoomed += c->Chart->View() == before ? 0 : 1;
+            }
+            ASSERT_LT(zoomed, k.steps) << "the limit was never reached";
+            for (int i = 1; i < zoomed; ++i)
+                Wheel(c->Chart, at, false);
+            EXPECT_TRUE(c->Chart->IsZoomed()) << "the full view came back early";
+            Wheel(c->Chart, at, false);
+            EXPECT_FALSE(c->Chart->IsZoomed());
+            EXPECT_EQ(c->Chart->View(), c->Chart->Extent());
+            Wheel(c->Chart, at, false);
+            const TChartRange &out = c->Chart->View(), &full = c->Chart->Extent();
+            EXPECT_TRUE(out.XMin < full.XMin && out.XMax > full.XMax) << testing::PrintToString(out);
+            delete c;
+        }
+}

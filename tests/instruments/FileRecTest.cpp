@@ -7,6 +7,7 @@
 #include "UdpPeer.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
+#include "uLineFile.h"
 #include "uPMFileRec.h"
 #include "uPropertyEditor.h"
 #include "uRibbonButton.h"
@@ -307,6 +308,106 @@ TEST_F(FileRecorder, ALaterRunAppendsToAFileOutsideTheProjectFolderOnlyWhenConfi
     EXPECT_EQ(Recorded(kept), (TRecLines{"keep", "HEADER", "2 2", "HEADER", "3 3"}));
 }
 
+// A yes holds for the file the question named, not for the name: a link
+// turned to another file outside the project folder is asked about again, and
+// loading the project again ends every yes, so its first run does not empty
+// a file the user allowed to be appended to only.
+TEST_F(FileRecorder, AYesHoldsForTheFileItNamedUntilAProjectIsLoaded)
+{
+    TRecorderDialogs dialogs;
+    const std::string out = KeptFileOutside(dialogs);
+    const std::string a = Other.path().toStdString() + "/a.dat", victim = Other.path().toStdString() + "/victim.dat";
+    std::ofstream(a) << "a\n";
+    std::ofstream(victim) << "precious\n";
+    const std::string beside = "../" + QFileInfo(Other.path()).fileName().toStdString() + "/";
+    auto linkTo = [&](const std::string &target) {
+        ::unlink(InFolder("l").c_str());
+        return ::symlink((beside + target).c_str(), InFolder("l").c_str()) == 0;
+    };
+    std::ofstream(InFolder("p.pelm")) << "PMFILEREC\nsource \"#3\"\nfile \"l\"\n";
+    const std::string oldProject = std::exchange(LastProjectFile, InFolder("p.pelm"));
+    auto load = [] {
+        bool ok = false;
+        TFileLoad::LoadProject(ok);
+        EXPECT_TRUE(ok);
+        const auto &elements = ActiveSheet->ElementList;
+        const auto last = std::find_if(elements.rbegin(), elements.rend(),
+                                       [](TPMElement *e) { return dynamic_cast<TPMFileRec *>(e); });
+        return last == elements.rend() ? nullptr : static_cast<TPMFileRec *>(*last);
+    };
+    auto run = [&](TPMFileRec *r, const std::string &frame) {
+        CompileAll();
+        StartRun();
+        const bool open = r->FileOpen;
+        Receive(frame);
+        TPMElement::StopAll();
+        return open;
+    };
+
+    ASSERT_TRUE(linkTo("a.dat"));
+    TPMFileRec *r = load();
+    ASSERT_NE(r, nullptr);
+    dialogs.Answer = true;
+    EXPECT_TRUE(run(r, "#3F1;"));
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_TRUE(dialogs.Questions[0].contains(QString::fromStdString(a))) << dialogs.Questions[0].toStdString();
+    EXPECT_EQ(Recorded(a), (TRecLines{"HEADER", "1 1"}));
+
+    ASSERT_TRUE(linkTo("victim.dat"));
+    dialogs.Answer = false;
+    EXPECT_FALSE(run(r, "#3F2;"));
+    ASSERT_EQ(dialogs.Questions.size(), 2) << "the name leads to another file now";
+    EXPECT_TRUE(dialogs.Questions[1].contains(QString::fromStdString(victim))) << dialogs.Questions[1].toStdString();
+    EXPECT_EQ(Recorded(victim), (TRecLines{"precious"}));
+
+    dialogs.Answer = true; // appended to, as the question says
+    EXPECT_TRUE(run(r, "#3F3;"));
+    EXPECT_EQ(dialogs.Questions.size(), 3);
+    EXPECT_EQ(Recorded(victim), (TRecLines{"precious", "HEADER", "2 3"}));
+
+    delete r;
+    r = load(); // the same project again: its first run would empty the file
+    ASSERT_NE(r, nullptr);
+    dialogs.Answer = false;
+    EXPECT_FALSE(run(r, "#3F4;"));
+    EXPECT_EQ(dialogs.Questions.size(), 4);
+    EXPECT_EQ(Recorded(victim), (TRecLines{"precious", "HEADER", "2 3"}));
+    EXPECT_EQ(Recorded(out), (TRecLines{"keep"}));
+    LastProjectFile = oldProject;
+}
+
+// A name is resolved once, as the system resolves it: ".." after a linked
+// folder leaves the folder the link leads to. The question names the file
+// that would be written and the name as written, the caption the file
+// written, and a yes writes there.
+TEST_F(FileRecorder, ANameThroughALinkedFolderIsTheFileTheSystemWrites)
+{
+    TRecorderDialogs dialogs;
+    KeptFileOutside(dialogs);
+    const std::string out = Other.path().toStdString();
+    ASSERT_TRUE(QDir(Other.path()).mkpath("sub"));
+    ASSERT_EQ(::symlink((out + "/sub").c_str(), InFolder("lnk").c_str()), 0);
+    TPMFileRec *r = NewRecorder({"#3"});
+    std::string name = "lnk/../x1.dat";
+    r->SetFileName(name);
+    EXPECT_EQ(FullText(r->FileLabel).toStdString(), out + "/x1.dat");
+    CompileAll();
+    StartRun();
+    EXPECT_FALSE(r->FileOpen);
+    TPMElement::StopAll();
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    const QString question = dialogs.Questions[0];
+    EXPECT_TRUE(question.contains(QString::fromStdString(InFolder("lnk/../x1.dat")))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QString::fromStdString(out + "/x1.dat"))) << question.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(InFolder("x1.dat"))));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out + "/x1.dat")));
+
+    dialogs.Answer = true;
+    RecordRun({"#3F1;"});
+    EXPECT_EQ(Recorded(out + "/x1.dat"), (TRecLines{"HEADER", "1 1"}));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(InFolder("x1.dat"))));
+}
+
 // What the user picks in the program's own save dialog, which asks before
 // replacing a file, is written without a further question.
 TEST_F(FileRecorder, ANamePickedInTheSaveDialogNeedsNoQuestion)
@@ -336,9 +437,69 @@ TEST_F(FileRecorder, ANamePickedInTheSaveDialogNeedsNoQuestion)
     TPropertyEditor::EEDone();
 }
 
-// A file that cannot be opened shows on the recorder, in the file's caption,
-// until a run start opens one; rows that cannot be written are no receive loss.
-TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorder)
+// A file that cannot be opened shows on the recorder until a run start opens
+// one: its name turns red and its tooltip says why, in the user's language
+// or as the system says it. The rows of such a run are lost to the recorder:
+// they light its warning, and no receive loss, for every frame arrived.
+TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorderWithTheReason)
+{
+    TRecorderDialogs dialogs; // says no
+    const std::string kept = KeptFileOutside(dialogs);
+    std::ofstream(InFolder("plain")) << "a file\n";
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("folder"));
+    struct TCase {
+        std::string name;
+        QString why;
+    };
+    const TCase cases[] = {
+        {"missing/rec.txt", qt_error_string(ENOENT)},
+        {"plain/rec.txt", qt_error_string(ENOTDIR)},
+        {"folder", ulinefile::slinefilenotregular.Text()},
+        {"sub/../../rec.txt", ulinefile::slinefilerefused.Text()},
+        {kept, ulinefile::slinefilenotallowed.Text()},
+    };
+    TPMFileRec *r = NewRecorder({"#3"});
+    const TColor normal = TextColor(r->FileLabel);
+    CompileAll();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        r->SetFileName(name);
+        Hub->Notify.RecordLoss = 0;
+        Connect();
+        StartRun();
+        EXPECT_FALSE(r->FileOpen);
+        EXPECT_TRUE(r->FileFailed);
+        EXPECT_EQ(TextColor(r->FileLabel), FailedFileColor);
+        EXPECT_EQ(r->FileLabel->toolTip(), FullText(r->FileLabel) + u'\n' + c.why);
+        for (int i = 0; i < 250; ++i)
+            Receive("#3F" + std::to_string(i) + ";");
+        TPMElement::RefreshAll();
+        EXPECT_EQ(Hub->Notify.RecordLoss.load(), 250);
+        EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0);
+        TPMElement::StopAll();
+        EndRun();
+        EXPECT_TRUE(r->FileFailed) << "still shown after the run";
+        EXPECT_TRUE(r->FileLabel->toolTip().endsWith(c.why));
+        Receive("#3F1;");
+        EXPECT_EQ(Hub->Notify.RecordLoss.load(), 250) << "no run, nothing lost";
+    }
+    EXPECT_EQ(Recorded(kept), (TRecLines{"keep"}));
+
+    std::string name = "rec.txt";
+    r->SetFileName(name);
+    EXPECT_FALSE(r->FileFailed) << "a new name starts afresh";
+    EXPECT_EQ(TextColor(r->FileLabel), normal);
+    EXPECT_TRUE(r->FileLabel->toolTip().isEmpty());
+    RecordRun({"#3F1;"});
+    EXPECT_FALSE(r->FileFailed);
+    EXPECT_EQ(Recorded("rec.txt"), (TRecLines{"HEADER", "1 1"}));
+}
+
+// A recorder too low for two lines folds its file into the line that names the
+// recorded channel: a file that cannot be opened then turns that line red, and
+// its tooltip says why; at two lines' height the file's own line shows it again.
+TEST_F(FileRecorder, AFileFoldedIntoTheChannelLineThatCannotBeOpenedShowsThere)
 {
     TPMFileRec *r = NewRecorder({"#3"});
     const TColor normal = TextColor(r->FileLabel);
@@ -346,25 +507,22 @@ TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorder)
     r->SetFileName(name);
     CompileAll();
     Connect();
-    TPMElement::StartAll();
-    EXPECT_FALSE(r->FileOpen);
-    EXPECT_TRUE(r->FileFailed);
-    EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
-    for (int i = 0; i < 250; ++i)
-        Receive("#3F" + std::to_string(i) + ";");
-    TPMElement::RefreshAll();
-    EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0);
+    StartRun();
+    ASSERT_TRUE(r->FileFailed);
+    const QString why = qt_error_string(ENOENT);
+    int height = 30;
+    r->SetSizeY(height);
+    EXPECT_TRUE(r->FileLabel->isHidden());
+    EXPECT_TRUE(FullText(r->NameLabel).endsWith(QStringLiteral("missing/rec.txt")));
+    EXPECT_EQ(TextColor(r->NameLabel), FailedFileColor);
+    EXPECT_EQ(r->NameLabel->toolTip(), FullText(r->NameLabel) + u'\n' + why);
+    height = 40;
+    r->SetSizeY(height);
+    EXPECT_EQ(TextColor(r->NameLabel), normal);
+    EXPECT_EQ(TextColor(r->FileLabel), FailedFileColor);
+    EXPECT_EQ(r->FileLabel->toolTip(), FullText(r->FileLabel) + u'\n' + why);
     TPMElement::StopAll();
     EndRun();
-    EXPECT_TRUE(r->FileFailed) << "still shown after the run";
-
-    name = "rec.txt";
-    r->SetFileName(name);
-    EXPECT_FALSE(r->FileFailed) << "a new name starts afresh";
-    EXPECT_EQ(TextColor(r->FileLabel), normal);
-    RecordRun({"#3F1;"});
-    EXPECT_FALSE(r->FileFailed);
-    EXPECT_EQ(Recorded("rec.txt"), (TRecLines{"HEADER", "1 1"}));
 }
 
 // A name in the project folder that leads out of it through a link is asked

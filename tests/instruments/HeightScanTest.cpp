@@ -82,7 +82,7 @@ TEST_F(HeightScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAtEveryHeight)
             SCOPED_TRACE(name + (points ? " in " + std::to_string(points) + " pt" : ""));
             TPMElement *e = TPMElement::CreateByClassName(name);
             ASSERT_NE(e, nullptr);
-            GiveTexts(e, Texts);
+            GiveTexts(e, [](const std::string &key) { return TextFor(Texts, key); });
             if (points && !SetFonts(e, points)) {
                 delete e;
                 continue;

@@ -9,24 +9,37 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <utility>
 
 inline const QStringList ChannelNumbers = {QStringLiteral("#128"), QStringLiteral("#999")};
 inline const QChar Ellipsis(0x2026);
 
-// Every flag whose key begins with "show" set, and the texts of Texts (pairs of
-// a key and a value as a project file writes it) under the keys the class's save
-// set has.
-template <typename TTexts>
-void GiveTexts(TPMElement *e, const TTexts &texts)
+// Every flag of the instrument's save set whose key holds "show" set, and every
+// text key that TextFor(key) gives a value for, as a project file writes it, set
+// to that value; a key it gives nullptr for is left as it is.
+template <typename TTextFor>
+void GiveTexts(TPMElement *e, TTextFor textFor)
 {
     for (const auto &entry : e->PMFileLoadSet->Entries()) {
-        if (entry->Key.starts_with("show"))
+        if (dynamic_cast<const TFLEBool *>(entry.get()) &&
+            QString::fromStdString(entry->Key).contains(QStringLiteral("show"), Qt::CaseInsensitive))
             entry->ReadValue(e, "true");
-        for (const auto &[key, text] : texts)
-            if (entry->Key == key)
-                entry->ReadValue(e, text);
+        if (!dynamic_cast<const TFLEString *>(entry.get()))
+            continue;
+        if (const char *text = textFor(entry->Key))
+            entry->ReadValue(e, text);
     }
+}
+
+// The value Texts (pairs of a key and a value) holds for Key, else Otherwise.
+template <typename TTexts>
+const char *TextFor(const TTexts &texts, const std::string &key, const char *otherwise = nullptr)
+{
+    const auto known = std::find_if(std::begin(texts), std::end(texts), [&](const auto &t) { return key == t.first; });
+    return known != std::end(texts) ? known->second : otherwise;
 }
 
 // A text that shows a part of Word, told by Sign, shows it whole, or elided: the

@@ -89,6 +89,23 @@ TEST_F(NumericDisp, NumberTextCutsPadsAndAddsTheUnit)
     }
 }
 
+// A formula's not-a-number shows in one spelling, whatever its sign bit, with
+// the display's fixed decimals or without.
+TEST_F(NumericDisp, NotANumberShowsAsNan)
+{
+    TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
+    int decimals = 3;
+    for (bool fixed : {true, false}) {
+        d->SetDecimal(decimals);
+        d->SetFixedDecimal(fixed);
+        for (double nan : {std::nan(""), -std::nan("")}) {
+            d->SetValue(nan);
+            d->Refresh();
+            EXPECT_EQ(Shown(d), "nan") << (std::signbit(nan) ? "-" : "+") << (fixed ? " fixed" : "");
+        }
+    }
+}
+
 TEST_F(NumericDisp, SettersClampAndCutTheirValues)
 {
     TPMNumericDisp *d = TPMNumericDisp::ElemCreate();

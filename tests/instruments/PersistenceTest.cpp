@@ -215,6 +215,38 @@ TEST_F(Persistence, FrameWidthFromAProjectIsHeldToItsRange)
     }
 }
 
+// A formula in a project file longer than the editor takes is kept cut and
+// marked: the forwarder sends nothing, its frame shows the failed compile, and
+// the formula stays so through a save and a load. Kept as cut, "#1+0+...+1234567"
+// (260 signs) would forward #1F0 as #2F12.
+TEST_F(Persistence, AFormulaTooLongFromAProjectIsNotCompiledToAShorterOne)
+{
+    std::string formula = "#1";
+    for (int i = 0; i < 125; ++i)
+        formula += "+0";
+    formula += "+1234567";
+    ASSERT_EQ(formula.size(), 260u);
+    const std::vector<TPMElement *> loaded =
+        LoadProject("PMINOUT\ninSource \"" + formula + "\"\noutSource \"#2\"\n");
+    ASSERT_EQ(loaded.size(), 2u); // the forwarder and its output
+    auto *forwarder = dynamic_cast<TPMInOut *>(loaded.front());
+    ASSERT_NE(forwarder, nullptr);
+    const std::string kept = forwarder->GetSourceText();
+    EXPECT_EQ(kept, formula.substr(0, 254) + SourceCutMark);
+    auto *copy = static_cast<TPMInOut *>(LoadedCopy(forwarder));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetSourceText(), kept);
+    CompileAll();
+    for (TPMInOut *f : {forwarder, copy}) {
+        EXPECT_FALSE(f->SourceOK);
+        EXPECT_EQ(f->CompileColor(), CompileColorFailed);
+    }
+    TFakePort *port = Connect();
+    Receive("#1F0;");
+    EXPECT_EQ(DrainedFrames(port, 0), std::vector<std::string>{});
+    EndRun();
+}
+
 TEST_F(Persistence, AddMenuCreatesByClassName)
 {
     for (const char *name : {"TPMNumericDisp", "TPMButton", "TPMInOut", "TPMStringSend", "TPMNumericOut",

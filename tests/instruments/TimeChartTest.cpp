@@ -363,7 +363,7 @@ TEST_F(TimeCharts, ZoomingWithTheMouseHoldsTheWindow)
     int elapsed = 200;
     SampleUntil(c, elapsed, 21000);
     c->Refresh();
-    EXPECT_EQ(c->PendingShift, 20);
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
     QTest::mouseClick(c->Chart, Qt::LeftButton, {}, plot.center());
     c->Refresh();
     EXPECT_EQ(c->Chart->View(), (TChartRange{20, 40, 0, 1}));
@@ -459,6 +459,51 @@ TEST_F(TimeCharts, ADateTimeWindowShorterThanASecondKeepsItsWidth)
     c->Refresh();
     EXPECT_NEAR(seconds(c->Chart->Extent().XMin), 0.4, 1e-6);
     EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.8, 1e-6);
+}
+
+// A time window narrower than a millisecond, the step of the chart's
+// times, holds one sample at most, and 1E-16 s could never move on: beside
+// the time its width vanishes. It is refused, through the setters as in a
+// file, which loads on past it; a window of a millisecond is taken and
+// moves.
+TEST_F(TimeCharts, AWindowNarrowerThanAMillisecondIsRefused)
+{
+    struct TCase {
+        std::string min, max; // as a file writes them
+        bool taken;
+    };
+    const TCase cases[] = {
+        {"0", "1E-16", false}, {"0", "1E-300", false}, {"0", "0,0009", false},
+        {"0", "0,001", true},  {"5", "5,001", true},   {"1000000", "1000000,001", true},
+    };
+    auto number = [](std::string text) {
+        std::replace(text.begin(), text.end(), ',', '.');
+        return std::stod(text);
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.min + ".." + k.max);
+        const double min = number(k.min), max = number(k.max);
+        const std::pair<double, double> range = k.taken ? std::make_pair(min, max) : std::make_pair(min, 20.0);
+        TPMTimeChart *c = NewChart();
+        double lo = min, hi = max;
+        c->SetXMin(lo);
+        c->SetXMax(hi);
+        EXPECT_EQ(std::make_pair(c->XMin, c->XMax), range);
+        EXPECT_EQ(std::make_pair(c->Chart->Extent().XMin, c->Chart->Extent().XMax), range);
+        auto *loaded = static_cast<TPMTimeChart *>(LoadedFromText(
+            c->PMFileLoadSet, "PMTIMECHART\nscaleTMin " + k.min + "\nscaleTMax " + k.max + "\nspacingX 4\n"));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(std::make_pair(loaded->XMin, loaded->XMax), range);
+        EXPECT_EQ(loaded->XMarkSource.IntervalCount, 4);
+    }
+    TPMTimeChart *c = NewChart();
+    double max = 0.001;
+    c->SetXMax(max);
+    int elapsed = 200;
+    SampleUntil(c, elapsed, 600);
+    c->Refresh();
+    EXPECT_NEAR(c->Chart->Extent().XMin, 0.599, 1e-9);
+    EXPECT_NEAR(c->Chart->Extent().XMax, 0.6, 1e-9);
 }
 
 class TimeChartCommands : public TimeCharts {
@@ -753,6 +798,60 @@ TEST_F(TimeChartClock, TheNewestPointStaysInTheWindowHoweverLongTheRun)
         TPMElement::StopAll();
         EXPECT_GT(c->Chart->Series[0].Count(), 0.9 * 100 / k.period);
         EXPECT_EQ(outside, 0);
+        clock.Release();
+        delete c;
+    }
+}
+
+// Mark texts with more decimals than the window's fifth has, or a count of
+// marks other than the five intervals' six: "54.9999999999999" standing
+// alone where "54.9 54.92 ..." stood.
+static std::string UncleanMarks(const std::vector<std::string> &marks, int decimals)
+{
+    std::string all;
+    bool clean = marks.size() == 6;
+    for (const std::string &m : marks) {
+        const std::size_t point = m.find_first_of(".,");
+        clean = clean && (point == std::string::npos || m.size() - point - 1 <= std::size_t(decimals));
+        all += m + " ";
+    }
+    return clean ? std::string() : all;
+}
+
+// A short window moves by its width thousands of times in a long run, and
+// its ends stay on the grid of widths from where it started: its marks read
+// as cleanly after ten minutes as in the first window. The device's 50
+// values a second are sampled every 20 ms; the display refreshes every
+// 100 ms.
+TEST_F(TimeChartClock, AShortWindowKeepsCleanMarksHoweverLongTheRun)
+{
+    struct TCase {
+        double window;
+        int decimals; // of a fifth of the window
+    };
+    for (TCase k : {TCase{0.2, 2}, {0.1, 2}, {0.05, 2}, {0.3, 2}, {0.7, 2}, {2.2, 2}, {1, 1}, {0.5, 1}}) {
+        SCOPED_TRACE(testing::Message() << "window " << k.window);
+        TGatedClock &clock = NewClock();
+        auto *c = new TPMTimeChart(TPMElement::ActiveSurface(), clock.Clock());
+        std::string source = "#1";
+        c->SetCurveSource(1, source);
+        double period = 0.02, max = k.window;
+        c->SetDutyCycle(period);
+        c->SetXMax(max);
+        CompileAll();
+        TPMElement::StartAll();
+        int unclean = 0;
+        std::string first;
+        for (std::int64_t t = 0; t <= 600000; t += 100) {
+            ASSERT_TRUE(clock.RunTo(t));
+            c->Refresh();
+            const std::string marks = UncleanMarks(XMarkTexts(c), k.decimals);
+            if (!marks.empty() && unclean++ == 0)
+                first = testing::PrintToString(t) + " ms: " + marks;
+        }
+        TPMElement::StopAll();
+        EXPECT_GT(c->WindowMin / k.window, 250);
+        EXPECT_EQ(unclean, 0) << "first at " << first;
         clock.Release();
         delete c;
     }

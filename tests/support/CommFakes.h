@@ -64,12 +64,13 @@ struct TRecordingTerm : TTermSink {
 };
 
 struct TRecordingNotify : TNotifySink {
-    std::atomic<int> SendLoss{0}, RecvLoss{0}, RecordLoss{0}, ConnLost{0}, Resets{0}, Shows{0};
+    std::atomic<int> SendLoss{0}, RecvLoss{0}, RecordLoss{0}, ConnLost{0}, Drops{0}, PutOuts{0}, Shows{0};
     void SetSendLoss() override { ++SendLoss; }
     void SetRecvLoss() override { ++RecvLoss; }
     void SetRecordLoss() override { ++RecordLoss; }
     void SetConnLost() override { ++ConnLost; }
-    void Reset() override { ++Resets; }
+    void DropRaised() override { ++Drops; }
+    void PutOut() override { ++PutOuts; }
     void Show() override { ++Shows; }
 };
 
@@ -77,11 +78,13 @@ struct TRecordingView : TRunView {
     std::vector<TState> States;
     std::vector<bool> Alive;
     int InterfacePageSelections = 0;
+    std::vector<std::string> NoTransmitThreadReasons;
     bool SlowTimer = false, FastTimer = false;
     std::function<void()> OnProcessMessages;
     void ShowState(TState State) override { States.push_back(State); }
     void ShowAlive(bool White) override { Alive.push_back(White); }
     void SelectInterfacePage() override { ++InterfacePageSelections; }
+    void ShowNoTransmitThread(const std::string& Reason) override { NoTransmitThreadReasons.push_back(Reason); }
     void ProcessMessages() override
     {
         if (OnProcessMessages)
@@ -107,6 +110,8 @@ struct TRecordingElements : TElementControl {
 
 struct TRecordingRow : TPortRowView {
     std::vector<bool> Indicators; // true green, false red
+    std::vector<TPortFault::TKind> Faults; // what each red one said
+    std::string Reason;                    // the system's reason of the last red one
     bool IndicatorVisible = false;
     bool ControlsEnabled = true;
     bool* FreedFlag = nullptr;
@@ -115,9 +120,13 @@ struct TRecordingRow : TPortRowView {
         if (FreedFlag)
             *FreedFlag = true;
     }
-    void ShowIndicator(bool Connected) override
+    void ShowIndicator(bool Connected, const TPortFault& Fault) override
     {
         Indicators.push_back(Connected);
+        if (!Connected) {
+            Faults.push_back(Fault.Kind);
+            Reason = Fault.Reason;
+        }
         IndicatorVisible = true;
     }
     void HideIndicator() override { IndicatorVisible = false; }

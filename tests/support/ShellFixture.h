@@ -65,7 +65,7 @@ struct TShellTest : ::testing::Test
             int systemSep = 0;
             g->SetDecimalChoice(systemSep);
             g->AutoLoadProject = g->StartInRunMode = false;
-            g->UnloadedProject.clear();
+            g->RememberedProject.clear();
         }
         CreateMainForm();
         Hooks().Parameters = [this] { return Parameters(); }; // before the start reads them

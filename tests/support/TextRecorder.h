@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 class TTextRecorder : public QPaintDevice {
@@ -20,6 +21,7 @@ public:
         QRectF Box;  // in the device's pixels
         QRectF Clip; // what of the device the text may show in
         QRectF Ink;  // what its glyphs cover, in the device's pixels
+        bool Turned = false; // runs up or down the device, as a Y axis title
     };
 
     explicit TTextRecorder(QSize size) : FSize(size), FEngine(*this) {}
@@ -86,7 +88,8 @@ private:
             if (painter()->hasClipping())
                 clip &= toDevice.mapRect(painter()->clipBoundingRect());
             const QRectF ink = fm.tightBoundingRect(item.text()).translated(at);
-            FOwner.Texts.push_back({item.text(), toDevice.mapRect(box), clip, toDevice.mapRect(ink)});
+            const bool turned = std::abs(toDevice.m12()) > std::abs(toDevice.m11());
+            FOwner.Texts.push_back({item.text(), toDevice.mapRect(box), clip, toDevice.mapRect(ink), turned});
         }
 
     private:
