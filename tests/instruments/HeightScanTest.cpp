@@ -1,11 +1,12 @@
-// Every instrument class the program registers, given a name, formulas, a unit
-// and a long number, at every height from 10 pixels to well past its own, at its
-// own width and 60 pixels wide, in its own font and in a 24 point font: each text
-// it paints shows whole in height, never cut at its top or bottom, never on the
-// frame and never over another text; and each channel number it shows at its own
-// size shows, at every other, whole or in the tooltip of a widget that is there,
-// so that a line naming a channel is never left out without a mark. Which texts a
-// class leaves out first, and how it marks them, is its own affair.
+// Every instrument class the program registers, given a name, formulas, a unit,
+// axis titles and a long number, at every height from 10 pixels to well past
+// its own, at its own width and 60 pixels wide, in its own font and in a 24
+// point font: each text it paints shows whole in height, never cut at its top or
+// bottom, never on the frame and never over another text; and each channel
+// number it shows at its own size shows, at every other, whole or in the tooltip
+// of a widget that is there, so that a line naming a channel is never left out
+// without a mark. Which texts a class leaves out first, and how it marks them,
+// is its own affair.
 
 #include "InstrumentScan.h"
 
@@ -19,6 +20,13 @@ const std::pair<const char *, const char *> Texts[] = {
     {"outSource", "\"#999\""},      {"file", "\"record.dat\""},   {"filename", "\"record.dat\""},
     {"initVal", "\"Pumpe =#128\""}, {"unit", "\"n³/h\""},         {"edittext", "\"-1234567890123.25\""},
 };
+// The charts' axis titles: the X title's key and every Y axis's, "axis1Titel" and on.
+const char *const AxisTitle = "\"Pumpe Druck #128\"";
+
+const char *TextOf(const std::string &key)
+{
+    return key == "xAxisTitle" || key.ends_with("Titel") ? AxisTitle : TextFor(Texts, key);
+}
 
 // Every font of the instrument's save set, not those of a chart's curves, in Points.
 bool SetFonts(TPMElement *e, int points)
@@ -82,7 +90,7 @@ TEST_F(HeightScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAtEveryHeight)
             SCOPED_TRACE(name + (points ? " in " + std::to_string(points) + " pt" : ""));
             TPMElement *e = TPMElement::CreateByClassName(name);
             ASSERT_NE(e, nullptr);
-            GiveTexts(e, [](const std::string &key) { return TextFor(Texts, key); });
+            GiveTexts(e, TextOf);
             if (points && !SetFonts(e, points)) {
                 delete e;
                 continue;
