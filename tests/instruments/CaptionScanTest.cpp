@@ -25,11 +25,9 @@ const std::pair<const char *, const char *> Captions[] = {
 };
 const char *const OtherText = "\"Pumpe Druck #128\"";
 // Keys left empty: the text of an edit field is no caption, the field scrolls
-// through it as any editor does; and the number sender's unit is not fitted to
-// its room yet (it runs out of the instrument's left edge where the send button
-// or a narrow instrument leaves it too little).
-const std::pair<const char *, const char *> Unscanned[] = {
-    {"TPMNumericOut", "edittext"}, {"TPMStringSend", "edittext"}, {"TPMNumericOut", "unit"}};
+// through it as any editor does.
+const std::pair<const char *, const char *> Unscanned[] = {{"TPMNumericOut", "edittext"},
+                                                           {"TPMStringSend", "edittext"}};
 
 // A text that runs along the device's X shows from its left to its right
 // edge, one turned a quarter from its top to its bottom.
