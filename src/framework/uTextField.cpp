@@ -44,9 +44,19 @@ QString TTextField::ShownText() const
     return hasFocus() || ShowsWhole() ? text() : QString();
 }
 
+void TTextField::SetLeftOutBeside(const QString &before, const QString &after)
+{
+    FBefore = before;
+    FAfter = after;
+    FitToolTip();
+}
+
 void TTextField::FitToolTip()
 {
-    TipWhenCut(this, ShowsWhole() ? text() : QString(), text());
+    QStringList whole{FBefore, text(), FAfter};
+    whole.removeIf([](const QString &part) { return part.isEmpty(); });
+    const bool all = ShowsWhole() && FBefore.isEmpty() && FAfter.isEmpty();
+    TipWhenCut(this, all ? text() : QString(), whole.join(u' '));
 }
 
 void TTextField::paintEvent(QPaintEvent *event)

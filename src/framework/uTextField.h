@@ -7,7 +7,8 @@
 #include <QString>
 
 // While it is not edited, a text too high for the field shows nothing, and the
-// whole text shows as the field's tooltip.
+// whole text shows as the field's tooltip, with the texts beside the field that
+// were left out for want of room.
 class TTextField : public QLineEdit {
 public:
     TTextField(const QString &text, QWidget *parent);
@@ -15,6 +16,9 @@ public:
     virtual bool ShowsWhole() const;
     // What the field shows: its text, or nothing.
     virtual QString ShownText() const;
+    // Texts that stand before and after the field, as a name and a unit, and
+    // were left out whole: the tooltip shows them around the text. Empty: shown.
+    void SetLeftOutBeside(const QString &before, const QString &after);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,4 +36,5 @@ protected:
 
 private:
     void FitToolTip();
+    QString FBefore, FAfter;
 };

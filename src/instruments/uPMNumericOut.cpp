@@ -90,7 +90,8 @@ void TPMNumericOut::UpdateCaption()
 // and the name keeps the room it has beside the mark, so that senders side by side
 // can still be told apart. The unit gives way after the name, whole, where the
 // field beside it could show neither the number nor a sign of the mark. A name or
-// unit too high for the line gives way too.
+// unit too high for the line gives way too. What gave way whole shows with the
+// number as the field's tooltip, where the pointer can reach it.
 void TPMNumericOut::PanelResize(QObject *)
 {
     const int f = FrameWidth(), w = width(), h = height();
@@ -111,6 +112,8 @@ void TPMNumericOut::PanelResize(QObject *)
     NameLabel->resize(nameWidth, NameLabel->height());
     const int editLeft = nameWidth < 1 ? f : NameLabel->x() + nameWidth + 5;
     Edit->setGeometry(editLeft, f, std::max(0, editRight - editLeft), h - 2 * f);
+    const QString nameLeftOut = nameWidth < 1 ? FullText(NameLabel) : QString();
+    Edit->SetLeftOutBeside(nameLeftOut, UnitWidth > 0 && !unitShown ? unit : QString());
     ShowSendGlyph(SendButton);
 }
 

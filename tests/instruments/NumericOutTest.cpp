@@ -141,7 +141,8 @@ TEST_F(NumericOut, ANameKeepsItsPlaceBesideTheOverflowMark)
         n->SetSizeX(width);
         EXPECT_EQ(n->NameLabel->text() == "Soll", c.nameShown) << where;
         EXPECT_EQ(n->Edit->ShownText(), c.numberWhole ? number : NumberOverflowMark) << where;
-        EXPECT_EQ(n->Edit->toolTip(), c.numberWhole ? QString() : number) << where;
+        const QString tip = c.nameShown ? number : "Soll " + number;
+        EXPECT_EQ(n->Edit->toolTip(), c.numberWhole && c.nameShown ? QString() : tip) << where;
         for (QWidget *page : {static_cast<QWidget *>(n), static_cast<QWidget *>(proxy)})
             EXPECT_EQ(InkIn(Painted(page), n->NameLabel->geometry()) > 0, c.nameShown)
                 << where << (page == proxy ? " on the edit page" : " on the run page");
@@ -388,14 +389,16 @@ TEST_F(NumericOut, SaveSetKeepsEveryValue)
 // neither the number nor a sign of the mark, and the name and the unit give way
 // where they are too high for the line: at 60 pixels the unit no longer stands
 // over the frame with a field of no width beside it, and in a large font it is not
-// cut at its foot. Whatever shows stands whole inside the frame.
+// cut at its foot. Whatever shows stands whole inside the frame, and what gave way
+// shows with the number as the field's tooltip, which the pointer can reach.
 TEST_F(NumericOut, AUnitGivesWayAfterTheNameAndNeverStandsOnTheFrame)
 {
     struct TCase {
         int width, points;
-        bool unit;
+        bool unit, name;
     };
-    const TCase cases[] = {{400, 9, true}, {200, 9, true}, {60, 9, false}, {200, 24, false}, {400, 24, false}};
+    const TCase cases[] = {{400, 9, true, true},   {200, 9, true, true},   {60, 9, false, false},
+                           {200, 24, false, false}, {400, 24, false, false}};
     const QString number = "-1234567890123.25";
     for (const TCase &c : cases) {
         const std::string where = std::to_string(c.width) + " px, " + std::to_string(c.points) + " pt";
@@ -417,6 +420,15 @@ TEST_F(NumericOut, AUnitGivesWayAfterTheNameAndNeverStandsOnTheFrame)
         const auto texts = ExpectTextsWholeInHeight(n, where);
         EXPECT_EQ(std::any_of(texts.begin(), texts.end(), [](const auto &t) { return t.Text == "n³/h"; }), c.unit)
             << where;
+        EXPECT_EQ(n->NameLabel->width() > 0, c.name) << where;
+        QStringList tip{number};
+        if (!c.name)
+            tip.prepend("Pumpe#128=");
+        if (!c.unit)
+            tip.append("n³/h");
+        const bool all = c.name && c.unit && n->Edit->ShownText() == number;
+        EXPECT_EQ(n->Edit->toolTip(), all ? QString() : tip.join(u' ')) << where;
+        EXPECT_TRUE(n->Edit->geometry().intersects(n->rect())) << where;
         delete n;
     }
 }
