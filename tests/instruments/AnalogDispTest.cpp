@@ -300,13 +300,8 @@ TEST_F(AnalogDisp, ACaptionTooHighForTheInstrumentGivesWayWhole)
     for (const TCase &c : cases) {
         const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
         TPMAnalogDisp *d = NewAnalogDisp("#128");
-        std::string name = "Pumpe", unit = "n³/h";
+        ShowNameChannelAndUnit(d);
         bool on = true;
-        d->SetDenom(name);
-        d->SetUnit(unit);
-        d->SetShowName(on);
-        d->SetShowSource(on);
-        d->SetShowUnit(on);
         d->SetShowNumeric(on);
         TFont font{d->NameLabel->font(), 0};
         font.Font.setPointSize(24);

@@ -305,13 +305,8 @@ TEST_F(Bargraph, UprightScaleLabelsNeverStandOverTheCaption)
     for (const TCase &c : cases) {
         const std::string where = "60 x " + std::to_string(c.height);
         TPMBargraph *b = NewBar("#5", "");
-        std::string name = "Pumpe", unit = "n³/h";
+        ShowNameChannelAndUnit(b);
         bool on = true;
-        b->SetDenom(name);
-        b->SetUnit(unit);
-        b->SetShowName(on);
-        b->SetShowSource(on);
-        b->SetShowUnit(on);
         b->SetShowMarks(on);
         b->resize(60, c.height);
         EXPECT_EQ(b->NameLabel->isVisibleTo(b), c.caption) << where;

@@ -97,6 +97,20 @@ inline std::vector<TTextRecorder::TText> ExpectTextsWholeInHeight(TPMElement *e,
     return texts;
 }
 
+// The instrument is named "Pumpe" with the unit "n³/h", and shows its name, its
+// channel and its unit.
+template <typename TInstrument>
+void ShowNameChannelAndUnit(TInstrument *e)
+{
+    std::string name = "Pumpe", unit = "n³/h";
+    bool on = true;
+    e->SetDenom(name);
+    e->SetUnit(unit);
+    e->SetShowName(on);
+    e->SetShowSource(on);
+    e->SetShowUnit(on);
+}
+
 class InstrumentScan : public PictureFolderTest {
 protected:
     // The instrument takes Width x Height: through its size where it has one,

@@ -403,13 +403,7 @@ TEST_F(NumericOut, AUnitGivesWayAfterTheNameAndNeverStandsOnTheFrame)
     for (const TCase &c : cases) {
         const std::string where = std::to_string(c.width) + " px, " + std::to_string(c.points) + " pt";
         TPMNumericOut *n = NewNumberSender("#128", number);
-        std::string name = "Pumpe", unit = "n³/h";
-        bool on = true;
-        n->SetDenom(name);
-        n->SetUnit(unit);
-        n->SetShowName(on);
-        n->SetShowSource(on);
-        n->SetShowUnit(on);
+        ShowNameChannelAndUnit(n);
         TFont font{n->Edit->font(), 0};
         font.Font.setPointSize(c.points);
         n->SetFont(font);
