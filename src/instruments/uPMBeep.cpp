@@ -34,8 +34,6 @@ const TResString sbeepdescr("upmbeep.sbeepdescr",
 
 namespace {
 
-constexpr int LineHeight = 20;
-
 bool Running()
 {
     return Terminal && Terminal->Connected;
