@@ -126,16 +126,16 @@ size_t qHash(const TMeasuredText &t, size_t seed = 0)
     return qHashMulti(seed, t.Font, t.Text);
 }
 
-template <typename Key>
+template <typename Key, typename Value = int>
 struct TMeasures {
-    QHash<Key, int> Known;
+    QHash<Key, Value> Known;
     qsizetype Chars = 0; // of the texts in Known
 };
 
 // Chars: the characters the key holds; a key of more than the whole table
 // holds is measured each time.
-template <typename Key, typename Measure>
-int Measured(TMeasures<Key> &table, const Key &key, qsizetype chars, Measure measure)
+template <typename Key, typename Value, typename Measure>
+Value Measured(TMeasures<Key, Value> &table, const Key &key, qsizetype chars, Measure measure)
 {
     if (const auto it = table.Known.constFind(key); it != table.Known.cend())
         return *it;
@@ -143,7 +143,7 @@ int Measured(TMeasures<Key> &table, const Key &key, qsizetype chars, Measure mea
         table.Known.clear();
         table.Chars = 0;
     }
-    const int value = measure();
+    const Value value = measure();
     if (chars <= MaxMeasuredChars) {
         table.Known.insert(key, value);
         table.Chars += chars;
@@ -167,6 +167,63 @@ int GetTextHeight(const QFont &font)
         QFontMetrics fm(font, &MeasureDevice());
         return std::max(fm.height(), fm.boundingRect(QStringLiteral("Qg")).height());
     });
+}
+
+namespace {
+
+// The rows a text's glyphs cover, from its baseline: a text too high for the
+// room it is shown in gives way whole, and only its glyphs count, not the font's
+// blank rows above and below them.
+QRectF Ink(const QString &text, const QFont &font)
+{
+    thread_local TMeasures<TMeasuredText, QRectF> inks;
+    return Measured(inks, TMeasuredText{font, text}, text.size(),
+                    [&] { return QFontMetricsF(font, &MeasureDevice()).tightBoundingRect(text); });
+}
+
+const char *const TextFrameKey = "pelmoraTextFrame";
+
+} // namespace
+
+void SetTextFrame(QWidget *parent, int frameWidth)
+{
+    parent->setProperty(TextFrameKey, frameWidth);
+}
+
+QRect TextRoom(const QWidget *child)
+{
+    const QRect box = child->geometry();
+    const QWidget *parent = child->parentWidget();
+    if (!parent)
+        return box;
+    const int f = parent->property(TextFrameKey).toInt();
+    const int top = std::max(box.top(), f), bottom = std::min(box.bottom(), parent->height() - 1 - f);
+    return QRect(box.left(), top, box.width(), bottom - top + 1);
+}
+
+// A single line of text stands in its box as QPainter::drawText places it. The
+// font gives the box of the glyphs in whole pixels, rounded outward, and the tip of
+// a descender may reach a pixel into a frame without hiding the text: the box may
+// reach less than two pixels beyond the room.
+bool FitsInHeight(const QString &text, const QFont &font, const QRect &box, Qt::Alignment align, const QRect &room)
+{
+    if (text.isEmpty())
+        return true;
+    const QFontMetricsF metrics(font, &MeasureDevice());
+    qreal top = box.top();
+    if (align & Qt::AlignBottom)
+        top += box.height() - metrics.height();
+    else if (align & Qt::AlignVCenter)
+        top += (box.height() - metrics.height()) / 2;
+    const QRectF ink = Ink(text, font).translated(0, top + metrics.ascent());
+    constexpr qreal Reach = 2;
+    return ink.top() > room.top() - Reach && ink.bottom() < room.top() + room.height() + Reach;
+}
+
+bool FitsInHeight(const QLabel *label, const QString &text)
+{
+    const QRect box = label->contentsRect().translated(label->pos());
+    return FitsInHeight(text, label->font(), box, label->alignment(), TextRoom(label));
 }
 
 TColor BlendColor(TColor c1, TColor c2, double x)
@@ -475,7 +532,11 @@ int FitCaptionedNumber(QLabel *caption, QLabel *number, int room)
     const QString wholeCaption = FullText(caption);
     const bool shown = !number->isHidden();
     const QString wholeNumber = shown ? FullText(number) : QString();
-    const TCaptionedNumber line = FitCaptionedNumber(wholeCaption, caption->font(), wholeNumber, number->font(), room);
+    TCaptionedNumber line = FitCaptionedNumber(wholeCaption, caption->font(), wholeNumber, number->font(), room);
+    if (!FitsInHeight(caption, line.Caption))
+        line = {QString(), line.Number, 0};
+    if (shown && !FitsInHeight(number, line.Number))
+        line.Number.clear();
     ShowPart(caption, wholeCaption, line.Caption);
     if (shown)
         ShowPart(number, wholeNumber, line.Number);
@@ -490,30 +551,48 @@ QString ElideText(const QString &text, const QFont &font, int width, Qt::TextEli
 int ElideLabel(QLabel *label, int width, Qt::TextElideMode mode)
 {
     const QString whole = FullText(label);
-    const auto [shown, shownWidth] = Elided(label->font(), whole, width, mode);
+    auto [shown, shownWidth] = Elided(label->font(), whole, width, mode);
+    if (!FitsInHeight(label, shown))
+        std::tie(shown, shownWidth) = std::pair(QString(), 0);
     ShowPart(label, whole, shown);
     return shownWidth;
 }
 
 namespace {
 
-// Where each line of one paragraph starts as Qt wraps it into Width pixels.
-std::vector<int> LineStarts(const QString &paragraph, const QFont &font, int width)
+// How many characters of Text the first line takes as Qt wraps it into Width pixels.
+int FirstLineLength(const QString &text, const QFont &font, int width)
 {
-    QTextLayout layout(paragraph, font, &MeasureDevice());
+    QTextLayout layout(text, font, &MeasureDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    std::vector<int> starts;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    QTextLine line = layout.createLine();
+    int length = int(text.size());
+    if (line.isValid()) {
         line.setLineWidth(std::max(1, width));
-        starts.push_back(line.textStart());
+        length = std::max(1, line.textLength());
     }
     layout.endLayout();
-    if (starts.empty())
-        starts.push_back(0);
-    return starts;
+    return length;
+}
+
+// Where each line of one paragraph starts as Qt wraps it into Width pixels; a
+// line does not end within a number ("=#12" and "8" read as two other channels)
+// but before it, unless the number is wider than a whole line.
+std::vector<int> LineStarts(const QString &paragraph, const QFont &font, int width)
+{
+    std::vector<int> starts{0};
+    for (int at = 0;;) {
+        int next = at + FirstLineLength(paragraph.mid(at), font, width);
+        if (next >= paragraph.size())
+            return starts;
+        int before = next;
+        while (before > at && SplitsNumber(paragraph, before))
+            --before;
+        starts.push_back(at = before > at ? before : next);
+    }
 }
 
 struct TWrapped {
@@ -526,7 +605,9 @@ struct TWrapped {
 TWrapped ElideWrapped(const QString &text, const QFont &font, int width, int height)
 {
     const QFontMetrics metrics(font, &MeasureDevice());
-    const qsizetype fit = std::max(1, height / std::max(1, metrics.lineSpacing()));
+    const qsizetype fit = height / std::max(1, metrics.lineSpacing());
+    if (fit == 0)
+        return {QString(), !text.isEmpty()};
     const QStringList paragraphs = text.split(u'\n');
     QStringList lines;
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
@@ -573,6 +654,50 @@ void FitTextLine(QLabel *line, int frameWidth, Qt::TextElideMode mode)
     const QWidget *parent = line->parentWidget();
     line->resize(parent->width() - 3, line->height());
     ElideLabel(line, parent->width() - std::max(3, frameWidth) - line->x(), mode);
+}
+
+namespace {
+
+const QString &FoldedText(const TTextLine &line)
+{
+    return line.Folded.isEmpty() ? line.Text : line.Folded;
+}
+
+} // namespace
+
+QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft)
+{
+    if (lines.empty())
+        return nullptr;
+    const std::size_t room = std::max(1, lines.front().Label->parentWidget()->height() / TextLineHeight);
+    for (auto it = lines.begin(); lines.size() > room && it != lines.end();) {
+        if (!it->Name) {
+            ++it;
+            continue;
+        }
+        it->Label->hide();
+        it = lines.erase(it);
+    }
+    QLabel *foldedInto = nullptr;
+    if (lines.size() > room) {
+        TTextLine &last = lines[room - 1];
+        QString text = FoldedText(last);
+        for (std::size_t i = room; i < lines.size(); ++i) {
+            text += lines[i].Lead + FoldedText(lines[i]);
+            lines[i].Label->hide();
+        }
+        last = TTextLine{last.Label, last.Left, text};
+        foldedInto = last.Label;
+        lines.erase(lines.begin() + std::ptrdiff_t(room), lines.end());
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TTextLine &line = lines[i];
+        line.Label->move(i == 0 ? std::max(line.Left, firstLeft) : line.Left, int(i) * TextLineHeight);
+        line.Label->setText(line.Text);
+        line.Label->show();
+        FitTextLine(line.Label, frameWidth, line.Mode);
+    }
+    return foldedInto;
 }
 
 int LabelRoom(int across, int minThickness)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -77,11 +78,50 @@ void MakeTextOnlyMemo(QPlainTextEdit *memo);
 // One left-aligned plain text line of an instrument, 20 pixels high, from
 // (left, top) to 3 pixels before the parent's right edge.
 QLabel *CreateTextLine(QWidget *parent, int left, int top);
+// A text too high for its room, cut at its top or bottom or standing on a frame,
+// shows nothing rather than a part of itself: the helpers below that fit a text
+// into a label (all but FitTextBox) show it only where its glyphs lie within the
+// label's box, its parent, and clear of the parent's frame, which the parent
+// declares here.
+void SetTextFrame(QWidget *parent, int frameWidth);
+// Where a child may show its text, in its parent's coordinates: the rows of its
+// box that lie within its parent and clear of the parent's frame.
+QRect TextRoom(const QWidget *child);
+// Whether a line of Text in Font, placed in Box by Align as QPainter::drawText
+// places it, has all its glyphs within the rows of Room.
+bool FitsInHeight(const QString &text, const QFont &font, const QRect &box, Qt::Alignment align, const QRect &room);
+// Whether a label shows Text with all its glyphs within its TextRoom.
+bool FitsInHeight(const QLabel *label, const QString &text);
 // Fits a text line of CreateTextLine to its parent's width, as after a resize:
 // the line reaches to 3 pixels before the parent's right edge and shows its whole
 // text elided to end clear of a frame of FrameWidth pixels. A file name is elided
 // at its start (Qt::ElideLeft), so the end of a long path stays visible.
 void FitTextLine(QLabel *line, int frameWidth, Qt::TextElideMode mode = Qt::ElideRight);
+// One line of a stack of text lines of CreateTextLine (see StackTextLines).
+struct TTextLine {
+    TTextLine(QLabel *label, int left, const QString &text, bool name = false)
+        : Label(label), Left(left), Text(text), Name(name)
+    {
+    }
+    QLabel *Label;
+    int Left;         // its left edge in the parent
+    QString Text;     // what it says
+    bool Name;        // the instrument's name, which gives way first
+    QString Folded;   // what it says where lines are folded together; empty: Text
+    QString Lead = QStringLiteral(" "); // stands before it where it is folded into the line above
+    Qt::TextElideMode Mode = Qt::ElideRight;
+};
+inline constexpr int TextLineHeight = 20;
+// Shows Lines one below the other from the parent's top, TextLineHeight apart,
+// each fitted as by FitTextLine, as many as the parent's height holds: the names
+// give way first, and then the lines that still do not fit are folded into the
+// last line that does, after its own text, elided; so a line that says where a
+// value comes from or goes to is never left out without a mark. A parent lower
+// than one line shows the first line left with all of them folded into it, which
+// shows nothing and has it all as its tooltip. The top line starts at FirstLeft
+// at least, beside an icon there. Lines that give way or are folded are hidden.
+// Returns the line the others were folded into, or nullptr.
+QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft);
 // Lets a label or check box of a fixed layout show its whole text: its box keeps
 // its place and grows to the right into free room, up to the nearest visible
 // sibling that begins at or after its laid-out right edge on its line, or else to
@@ -110,21 +150,22 @@ struct TCaptionedNumber {
 TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
                                     const QFont &numberFont, int room);
 // The same for two labels: each shows its part of the line, and keeps its whole
-// text for FullText. A hidden number label takes no room. Returns the caption's
-// width.
+// text for FullText; a part that does not fit in height shows nothing. A hidden
+// number label takes no room. Returns the caption's width.
 int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
 // Text elided to at most Width pixels, nothing when not even the ellipsis fits. A
 // number is given up whole or kept whole, never cut in two ("#12…" for "#128"
 // reads as another channel): the text is elided before it instead.
 QString ElideText(const QString &text, const QFont &font, int width, Qt::TextElideMode mode = Qt::ElideRight);
 // A label shows its whole text elided to at most Width pixels, nothing when not
-// even the ellipsis fits, and keeps its whole text for FullText. Returns the width
-// of the shown text.
+// even the ellipsis fits or the text does not fit in height, and keeps its whole
+// text for FullText. Returns the width of the shown text.
 int ElideLabel(QLabel *label, int width, Qt::TextElideMode mode = Qt::ElideRight);
 // A label shows its whole text wrapped into its box, in lines joined by line feeds:
 // at word boundaries, within a word only where the word alone is wider than the
-// box, one line at least. A text that needs more lines than fit ends elided on
-// the last line that fits. The label keeps its whole text for FullText.
+// box. A text that needs more lines than fit ends elided on the last line that
+// fits; in a box lower than one line it shows nothing. The label keeps its whole
+// text for FullText.
 void ElideWrappedLabel(QLabel *label);
 // A text shown elided shows whole, as written, as the tooltip of the widget
 // that shows it; a widget that shows all of its text has no tooltip. Every

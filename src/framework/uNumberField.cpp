@@ -1,32 +1,10 @@
 #include "uNumberField.h"
 
-#include "uGraphicTools.h"
-
-#include <QEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
-TNumberField::TNumberField(QWidget *parent) : QLineEdit(QStringLiteral("0"), parent)
+TNumberField::TNumberField(QWidget *parent) : TTextField(QStringLiteral("0"), parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textChanged, this, [this] { FitToolTip(); });
-}
-
-QRect TNumberField::Contents() const
-{
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-}
-
-// The line of text is centred in the contents, 2 pixels in from either side.
-QRect TNumberField::TextArea() const
-{
-    const QRect contents = Contents();
-    const int lineHeight = fontMetrics().height();
-    return QRect(contents.x() + 2, contents.y() + (contents.height() - lineHeight + 1) / 2, contents.width() - 4,
-                 lineHeight);
 }
 
 // Shown, and the cursor's pixels after it.
@@ -41,16 +19,24 @@ int TNumberField::NeededWidth() const
 }
 
 // The mark ends 2 pixels before the text area's end, where the cursor would follow.
-int TNumberField::MarkWidth() const
+int TNumberField::MarkWidth(qsizetype signs) const
 {
-    return WidthFor(NumberOverflowMark, 2);
+    return WidthFor(NumberOverflowMark.first(signs), 2);
 }
 
+bool TNumberField::ShowsWhole() const
+{
+    return NeededWidth() <= width() && TTextField::ShowsWhole();
+}
+
+// The mark, or as many of its signs as fit, stands for the number; a field too
+// low for them shows nothing.
 QString TNumberField::ShownText() const
 {
-    if (hasFocus() || NeededWidth() <= width())
+    if (hasFocus() || ShowsWhole())
         return text();
-    return FittedOverflowMark(font(), TextArea().width() - 2);
+    const QString mark = FittedOverflowMark(font(), TextArea().width() - 2);
+    return FitsInHeight(mark) ? mark : QString();
 }
 
 // The sign and the first digit.
@@ -71,28 +57,19 @@ bool TNumberField::StartScrolledOut()
     return cursorPositionAt(QPoint(area.x() + textMargins().left(), area.center().y())) > 0;
 }
 
-// The mark stands where a text of its own would: right-aligned, its last pixel 2
-// before the text area's end, where the cursor would follow; left-aligned, at the
-// area's start. While the text's start is scrolled out, the line keeps room
-// before the text for the pinned start; where it scrolls is known only once
-// QLineEdit has painted, so a change of that room paints the line once more.
+// While the text's start is scrolled out, the line keeps room before the text for
+// the pinned start; where it scrolls is known only once QLineEdit has painted, so a
+// change of that room paints the line once more.
 void TNumberField::paintEvent(QPaintEvent *event)
 {
     const QString shown = ShownText();
-    const QRect area = TextArea();
-    const int baseline = area.y() + fontMetrics().ascent();
     if (shown != text()) {
-        QPainter p(this);
-        QStyleOptionFrame panel;
-        initStyleOption(&panel);
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-        p.setClipRect(Contents());
-        p.setPen(palette().color(foregroundRole()));
-        const int x = alignment() & Qt::AlignRight ? area.right() - 1 - GetTextWidth(shown, font()) : area.x();
-        p.drawText(QPoint(x, baseline), shown);
+        PaintInstead(shown);
         return;
     }
     QLineEdit::paintEvent(event);
+    const QRect area = TextArea();
+    const int baseline = area.y() + fontMetrics().ascent();
     const QString pinned = PinnedStart();
     const int room = !pinned.isEmpty() && StartScrolledOut() ? GetTextWidth(pinned, font()) + 2 : 0;
     if (room != textMargins().left()) {
@@ -105,22 +82,4 @@ void TNumberField::paintEvent(QPaintEvent *event)
     p.setClipRect(QRect(area.x(), Contents().y(), room, Contents().height()));
     p.setPen(palette().color(foregroundRole()));
     p.drawText(QPoint(area.x(), baseline), pinned);
-}
-
-void TNumberField::resizeEvent(QResizeEvent *event)
-{
-    QLineEdit::resizeEvent(event);
-    FitToolTip();
-}
-
-void TNumberField::changeEvent(QEvent *event)
-{
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        FitToolTip();
-}
-
-void TNumberField::FitToolTip()
-{
-    TipWhenCut(this, NeededWidth() <= width() ? text() : NumberOverflowMark, text());
 }

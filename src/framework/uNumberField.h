@@ -3,23 +3,28 @@
 // would read as another number: the number sender's field and the property
 // editor's number rows.
 
-#include <QLineEdit>
+#include "uGraphicTools.h"
+#include "uTextField.h"
+
 #include <QString>
 
-// A field too narrow for its number shows the overflow mark instead, at the side
-// it aligns its text to, and the whole number as its tooltip; while it is edited
-// it scrolls, and its first signs stay in view before the part scrolled out, so
-// that a long negative number never reads as a positive one.
-class TNumberField : public QLineEdit {
+// A field too narrow for its number shows the overflow mark instead, or as many
+// of its signs as fit, at the side it aligns its text to, and the whole number as
+// its tooltip; while it is edited it scrolls, and its first signs stay in view
+// before the part scrolled out, so that a long negative number never reads as a
+// positive one.
+class TNumberField : public TTextField {
 public:
     // Right-aligned, showing 0.
     explicit TNumberField(QWidget *parent);
     // Pixels the field needs to show its whole text.
     int NeededWidth() const;
-    // Pixels the field needs to show the whole overflow mark.
-    int MarkWidth() const;
+    // Pixels the field needs to show the overflow mark, or its first Signs.
+    int MarkWidth(qsizetype signs = NumberOverflowMark.size()) const;
+    // Whether the field shows its whole text, in width and in height.
+    bool ShowsWhole() const override;
     // What the field shows: its text, or the overflow mark that stands for it.
-    QString ShownText() const;
+    QString ShownText() const override;
     // The first signs of the number that stay in view while it is edited and its
     // start is scrolled out, with the mark of what is left out; empty while the
     // whole text fits.
@@ -27,18 +32,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    // Where the field draws its text, as QLineEdit lays it out: within its
-    // contents, the style's inner rectangle. While the start is pinned, the
-    // scrolling text begins after the room kept for it at the area's left.
-    QRect Contents() const;
-    QRect TextArea() const;
     int WidthFor(const QString &shown, int cursor) const;
     // Whether the text's first sign lies left of what the line shows.
     bool StartScrolledOut();
-    // The whole number as the tooltip while the field is too narrow for it.
-    void FitToolTip();
 };

@@ -43,6 +43,7 @@ TPMElement::TPMElement(QWidget *owner) : QWidget(owner)
     FFrame->SetBrushColor(0xFFFFFF);
     FFrame->SetPenColor(FFrameColor);
     FFrame->SetPenWidth(FFrameWidth);
+    SetTextFrame(this, FFrameWidth);
     StoreValue(0);
 }
 
@@ -230,6 +231,7 @@ void TPMElement::SetFrameWidth(int &v)
     v = std::clamp(v, 0, MaxFrameWidth);
     FFrameWidth = v;
     FFrame->SetPenWidth(v);
+    SetTextFrame(this, v);
     PanelResize(this);
     UpdateEditComp(this);
 }

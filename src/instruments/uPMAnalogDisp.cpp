@@ -428,10 +428,6 @@ void TPMAnalogDisp::UpdateLabels()
     const bool c = ShowOutName || ShowOutSource || ShowNumeric;
     const bool nameShown = mode != TAnalogDisp::ModeOut && a;
     const bool outNameShown = (mode == TAnalogDisp::ModeOut && b) || (mode == TAnalogDisp::ModeInOut && c);
-    NameLabel->setVisible(nameShown);
-    OutNameLabel->setVisible(outNameShown);
-    ValueLabel->setVisible(mode != TAnalogDisp::ModeOut && ShowNumeric);
-    OutValueLabel->setVisible(mode != TAnalogDisp::ModeIn && ShowNumeric);
     NameLabel->resize(NameLabel->width(), nameShown ? h : 0);
     OutNameLabel->resize(OutNameLabel->width(), outNameShown ? h : 0);
     ValueLabel->resize(ValueLabel->width(), h);
@@ -440,17 +436,20 @@ void TPMAnalogDisp::UpdateLabels()
     LabelRowHeight = ScaleLabeling ? GetTextHeight(ScaleLabels[0]->font()) : 0;
 }
 
-// The scale labels give way before the scale does, and never reach over the frame:
-// a level scale's row shows only where the scale keeps what it needs beside it, an
-// upright scale's column narrows, its labels showing the overflow mark, and shows
-// only where the scale is as tall as a label.
+// The caption lines give way where they are too high for the instrument. The scale
+// labels give way before the scale does, and never reach over the frame: a level
+// scale's row shows only where the scale keeps what it needs beside it, an upright
+// scale's column narrows, its labels showing the overflow mark, and shows only
+// where the scale is as tall as a label.
 void TPMAnalogDisp::PanelResize(QObject *)
 {
     if (!Graph || ScaleLabels.empty())
         return;
     const int f = FrameWidth(), w = width(), h = height();
+    HeaderShown = HeaderHeight > 0 && f + 3 + HeaderHeight <= h - f;
+    ShowCaptionLines();
     PlaceCaptionLines();
-    const int top = HeaderHeight == 0 ? f : f + HeaderHeight + 5;
+    const int top = HeaderShown ? f + HeaderHeight + 5 : f;
     if (!Graph->Vertical) {
         const int gw = std::max(0, w - 2 * f), across = std::max(0, h - top - f);
         Graph->setGeometry(f, top, gw, Graph->height());
@@ -479,6 +478,16 @@ void TPMAnalogDisp::PanelResize(QObject *)
     Graph->update();
 }
 
+// The caption lines UpdateLabels chose, where they fit inside the frame.
+void TPMAnalogDisp::ShowCaptionLines()
+{
+    const int mode = Graph->Mode;
+    NameLabel->setVisible(HeaderShown && NameLabel->height() > 0);
+    OutNameLabel->setVisible(HeaderShown && OutNameLabel->height() > 0);
+    ValueLabel->setVisible(HeaderShown && mode != TAnalogDisp::ModeOut && ShowNumeric);
+    OutValueLabel->setVisible(HeaderShown && mode != TAnalogDisp::ModeIn && ShowNumeric);
+}
+
 // A caption line starts 5 pixels inside the frame; its number ends 5 pixels inside
 // the frame on the right, and a name without a number may reach the frame.
 void TPMAnalogDisp::PlaceCaptionLines()
@@ -492,6 +501,13 @@ void TPMAnalogDisp::PlaceCaptionLines()
     };
     placeLine(NameLabel, ValueLabel, f + 3);
     placeLine(OutNameLabel, OutValueLabel, NameLabel->y() + NameLabel->height());
+    // Caption lines that gave way show whole as the scale's tooltip.
+    QStringList lines;
+    for (const auto &[name, value] : {std::pair(NameLabel, ValueLabel), std::pair(OutNameLabel, OutValueLabel)})
+        if (name->height() > 0)
+            lines << FullText(name) + (ShowNumeric ? FullText(value) : QString());
+    const QString captions = lines.join(u'\n');
+    TipWhenCut(Graph, HeaderShown ? captions : QString(), captions);
 }
 
 void TPMAnalogDisp::CreateScaleLabels()
@@ -611,18 +627,19 @@ void TPMAnalogDisp::ResizeKeepingPlace(int w, int h)
 }
 
 // A caption line or the label row that comes or goes changes the
-// instrument's size, never the scale's; a label row left out for want of room
-// gets its room too.
+// instrument's size, never the scale's; caption lines or a label row left out for
+// want of room get their room too.
 void TPMAnalogDisp::KeepGraphSize()
 {
     if (ProjectLoading)
         return;
     for (int pass = 0; pass < 2; ++pass) {
         const int hiddenRow = ScaleLabeling && !MarksShown && !Graph->Vertical ? LabelRowHeight : 0;
-        if (Graph->size() == QSize(SollGraphWidth, SollGraphHeight) && hiddenRow == 0)
+        const int hiddenCaptions = HeaderHeight > 0 && !HeaderShown ? HeaderHeight + 5 : 0;
+        if (Graph->size() == QSize(SollGraphWidth, SollGraphHeight) && hiddenRow == 0 && hiddenCaptions == 0)
             break;
         ResizeKeepingPlace(SollGraphWidth + width() - Graph->width(),
-                           SollGraphHeight + height() - Graph->height() + hiddenRow);
+                           SollGraphHeight + height() - Graph->height() + hiddenRow + hiddenCaptions);
     }
     UpdateEditComp(this);
     TEditPanel::RefreshMarks();

@@ -217,6 +217,7 @@ private:
     void UpdateValueText();
     void UpdateOutValueText();
     void PlaceCaptionLines();
+    void ShowCaptionLines();
     std::string WithUnit(const std::string &number) const;
     std::string UnitCaption() const;
     void CreateScaleLabels();
@@ -255,4 +256,6 @@ private:
     int SollGraphHeight = 0;
     // The scale labels show: they are asked for and fit beside the scale.
     bool MarksShown = false;
+    // The caption lines show: they are asked for and fit inside the frame.
+    bool HeaderShown = false;
 };

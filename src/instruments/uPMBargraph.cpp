@@ -361,27 +361,34 @@ constexpr int MinSegmentThickness = 8;
 
 // Across the bar the labels take their room only where the bar keeps what it needs
 // to show the value: beside an upright bar a column that narrows, its labels
-// showing the overflow mark; under a level one a row, whole or not at all.
+// showing the overflow mark, and only where the bar is as tall as the lower label;
+// under a level one a row, whole or not at all. The caption line gives way where
+// it is too high for the instrument.
 void TPMBargraph::PanelResize(QObject *)
 {
     if (!Graph)
         return;
     const int f = FrameWidth(), w = width(), h = height();
-    const int top = HeaderHeight == 0 ? f : f + HeaderHeight + 5;
+    const auto [minText, maxText] = MeasureScaleLabels();
+    const bool captionShown = HeaderHeight > 0 && f + 3 + HeaderHeight <= h - f;
+    NameLabel->setVisible(captionShown);
+    const int top = captionShown ? f + HeaderHeight + 5 : f;
     // A caption too long for the line is elided, so a cut formula ("=#12") does not
     // read as another ("=#1").
     const int nameWidth = std::max(0, w - 2 * f - 6);
-    ElideLabel(NameLabel, nameWidth);
     NameLabel->setGeometry(f + 6, f + 3, nameWidth, NameLabel->height());
+    ElideLabel(NameLabel, nameWidth);
+    // A caption that gave way shows whole as the bar's tooltip.
+    const QString caption = HeaderHeight > 0 ? FullText(NameLabel) : QString();
+    TipWhenCut(Graph, captionShown ? caption : QString(), caption);
     const bool vert = Graph->Vertical;
-    const auto [minText, maxText] = MeasureScaleLabels();
     const int room = LabelRoom(vert ? w - 2 * f : h - top - f, MinBarThickness());
     if (vert) {
         const int textRoom = std::min(room, LabelColumnWidth) - 6;
         SetScaleLabel(MinLabel, minText, textRoom);
         SetScaleLabel(MaxLabel, maxText, textRoom);
         const int widest = std::max(MinLabel->width(), MaxLabel->width());
-        MarkRoom = ShowMarks && widest > 0 ? widest + 6 : 0;
+        MarkRoom = ShowMarks && widest > 0 && h - top - f >= LowerLabelNeeds() ? widest + 6 : 0;
     } else {
         const int textRoom = w - 2 * f - Graph->ClearanceX;
         SetScaleLabel(MinLabel, minText, textRoom);
@@ -411,7 +418,6 @@ void TPMBargraph::UpdateNameLabel()
 {
     if (!ShowName && !ShowSource) {
         HeaderHeight = 0;
-        NameLabel->hide();
     } else {
         std::string caption = ShowName ? GetDenomText() : std::string();
         if (ShowSource)
@@ -419,7 +425,6 @@ void TPMBargraph::UpdateNameLabel()
         NameLabel->setText(QString::fromStdString(caption));
         HeaderHeight = GetTextHeight(NameLabel->font());
         NameLabel->resize(NameLabel->width(), HeaderHeight);
-        NameLabel->show();
     }
     PanelResize(this);
 }
@@ -427,6 +432,13 @@ void TPMBargraph::UpdateNameLabel()
 int TPMBargraph::MinBarThickness() const
 {
     return 2 * (Graph->Vertical ? Graph->ClearanceX : Graph->ClearanceY) + MinSegmentThickness;
+}
+
+// The lower label stands beside the bar's lower end, reaching 4 pixels into the
+// clearance below it.
+int TPMBargraph::LowerLabelNeeds() const
+{
+    return LabelTextHeight + std::max(0, Graph->ClearanceY - 4);
 }
 
 // The texts of the scale ends and the room they ask for. The column beside an
@@ -456,9 +468,11 @@ void TPMBargraph::PlaceScaleLabels()
     const int f = FrameWidth(), w = width(), h = height();
     bool maxFits;
     if (Graph->Vertical) {
+        // Both stay beside the bar, also where its clearance is less than 4 pixels.
         const int left = f + Graph->width() + 2;
-        MinLabel->move(left, h - f - Graph->ClearanceY - MinLabel->height() + 4);
-        MaxLabel->move(left, Graph->y() + Graph->ClearanceY - 4);
+        const int lowest = h - f - MinLabel->height();
+        MinLabel->move(left, std::min(lowest, h - f - Graph->ClearanceY - MinLabel->height() + 4));
+        MaxLabel->move(left, std::max(Graph->y(), Graph->y() + Graph->ClearanceY - 4));
         maxFits = Graph->height() - 2 * Graph->ClearanceY - 2 * MaxLabel->height() - 2 >= 0;
     } else {
         const int top = Graph->y() + Graph->height();

@@ -181,6 +181,7 @@ private:
     // The texts of the scale ends; sets the room they ask for.
     std::pair<QString, QString> MeasureScaleLabels();
     int MinBarThickness() const;
+    int LowerLabelNeeds() const;
     void SetGraphClearance(int &field, int &v);
 
     static QPointer<TEEEintrag> InputRow, OutputRow; // cleared when the listing frees its rows

@@ -34,8 +34,6 @@ const TResString sbeepdescr("upmbeep.sbeepdescr",
 
 namespace {
 
-constexpr int LineHeight = 20;
-
 bool Running()
 {
     return Terminal && Terminal->Connected;
@@ -113,10 +111,10 @@ TPMBeep::TPMBeep(QWidget *owner) : TPMElement(owner)
     ElementType = TypeCode;
     SetTypeName("PMBeep");
     IOMode = IOModeInput;
-    resize(160, 2 * LineHeight);
+    resize(160, 2 * TextLineHeight);
     UseGreyFrame();
     NameLabel = CreateTextLine(this, 28, 0);
-    SourceLabel = CreateTextLine(this, 3, LineHeight);
+    SourceLabel = CreateTextLine(this, 3, TextLineHeight);
     ToneIcon = new QLabel(this);
     ToneIcon->setGeometry(0, 0, 24, 20);
     ToneIcon->setPixmap(QPixmap(QStringLiteral(":/instruments/pmbeep")));
@@ -213,29 +211,32 @@ void TPMBeep::ToneTimerTick()
 
 void TPMBeep::UpdateCaption()
 {
-    const std::string formula = "=" + GetSourceText();
-    NameLabel->setText(QString::fromStdString(ShowDenom ? GetDenomText() : formula));
-    SourceLabel->setText(QString::fromStdString(formula));
     PanelResize(this);
 }
 
 // A line too long for the instrument is elided, so a cut formula ("=#1" for "=#12")
-// does not read as another.
+// does not read as another. Without the name, or too low for two lines, the
+// formula stands beside the icon.
 void TPMBeep::PanelResize(QObject *)
 {
-    for (QLabel *label : {NameLabel, SourceLabel})
-        if (label)
-            FitTextLine(label, FrameWidth());
+    if (!SourceLabel)
+        return;
+    const QString formula = QString::fromStdString("=" + GetSourceText());
+    std::vector<TTextLine> lines;
+    if (ShowDenom)
+        lines.push_back({NameLabel, 28, QString::fromStdString(GetDenomText()), true});
+    lines.push_back({ShowDenom ? SourceLabel : NameLabel, ShowDenom ? 3 : 28, formula});
+    if (!ShowDenom)
+        SourceLabel->hide();
+    StackTextLines(lines, FrameWidth(), 28);
 }
 
-// Without the name the formula moves up beside the icon and the second line goes.
 void TPMBeep::SetShowDenom(bool &b)
 {
     if (b == ShowDenom)
         return;
     ShowDenom = b;
-    SourceLabel->setVisible(b);
-    FollowHeight(b ? 2 * LineHeight : LineHeight, SizeRow);
+    FollowHeight(b ? 2 * TextLineHeight : TextLineHeight, SizeRow);
     UpdateCaption();
     UpdateEditComp(this);
 }

@@ -118,11 +118,13 @@ TPMButton::TPMButton(QWidget *owner)
 void TPMButton::UpdateCaption()
 {
     const QString caption = QString::fromStdString(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
-    // The room the style gives the button's text.
+    // The room the style gives the button's text; a caption too high for it gives way.
     QStyleOptionButton option;
     option.initFrom(Button);
-    const int room = Button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, Button).width();
-    const QString shown = ElideText(caption, Button->font(), room);
+    const QRect room = Button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, Button);
+    QString shown = ElideText(caption, Button->font(), room.width());
+    if (!FitsInHeight(shown, Button->font(), room, Qt::AlignCenter, room))
+        shown.clear();
     Button->setText(LiteralCaption(shown.toStdString()));
     TipWhenCut(Button, shown, caption);
 }

@@ -238,7 +238,8 @@ void TPMChartBase::UpdateCaption()
 // The caption line is the first text to give way in a low instrument: it
 // shows where the chart below it keeps the room for all its texts, which
 // also keeps it off the frame. Where it gives way, the chart takes the whole
-// inside and shows the caption in its tooltip.
+// inside and shows the caption in its tooltip, as it does for a caption line
+// too narrow for even its ellipsis, which shows nothing.
 void TPMChartBase::PanelResize(QObject *)
 {
     if (!Chart)
@@ -250,9 +251,9 @@ void TPMChartBase::PanelResize(QObject *)
     else
         Chart->setGeometry(f, f, std::max(0, w - 2 * f), std::max(0, h - 2 * f));
     NameLabel->setGeometry(f + 6, f + 3, std::max(0, w - 2 * f - 6), NameLabel->height());
-    NameLabel->setVisible(captionFits);
-    ElideLabel(NameLabel, NameLabel->width());
-    Chart->CaptionGivenWay = captionFits || l == 0 ? QString() : FullText(NameLabel);
+    const bool captionShown = ElideLabel(NameLabel, NameLabel->width()) > 0 && captionFits;
+    NameLabel->setVisible(captionShown);
+    Chart->CaptionGivenWay = captionShown || l == 0 ? QString() : FullText(NameLabel);
     Chart->update();
 }
 

@@ -34,8 +34,6 @@ const TResString sclkdescr("upmclock.sclkdescr",
 
 namespace {
 
-constexpr int LineHeight = 20;
-
 QLabel *CreateLine(QWidget *parent, QRect bounds, Qt::Alignment align)
 {
     QLabel *label = CreatePlainLabel(parent, align | Qt::AlignVCenter);
@@ -65,10 +63,10 @@ TPMClock::TPMClock(QWidget *owner) : TPMAnimElement(owner)
     resize(160, 60);
     UseGreyFrame();
     const int w = width();
-    DenomLabel = CreateLine(this, QRect(28, 0, w - 3, LineHeight), Qt::AlignLeft);
-    ValueLabel = CreateLine(this, QRect(w - 53, 20, 50, LineHeight), Qt::AlignRight);
-    FormulaLabel = CreateLine(this, QRect(3, 20, w - ValueLabel->width() - 3, LineHeight), Qt::AlignLeft);
-    OutLabel = CreateLine(this, QRect(3, 40, w - 3, LineHeight), Qt::AlignLeft);
+    DenomLabel = CreateLine(this, QRect(28, 0, w - 3, TextLineHeight), Qt::AlignLeft);
+    ValueLabel = CreateLine(this, QRect(w - 53, 20, 50, TextLineHeight), Qt::AlignRight);
+    FormulaLabel = CreateLine(this, QRect(3, 20, w - ValueLabel->width() - 3, TextLineHeight), Qt::AlignLeft);
+    OutLabel = CreateLine(this, QRect(3, 40, w - 3, TextLineHeight), Qt::AlignLeft);
     ClockIcon = new QLabel(this);
     ClockIcon->setGeometry(1, 0, 24, 20);
     ClockIcon->setPixmap(QPixmap(QStringLiteral(":/instruments/Taktausgabe")));
@@ -129,7 +127,6 @@ void TPMClock::TimerTick()
 
 void TPMClock::UpdateCaption()
 {
-    DenomLabel->setText(ShowDenom ? QString::fromStdString(GetDenomText()) : QStringLiteral(" "));
     UpdateLabels();
 }
 
@@ -151,53 +148,64 @@ void TPMClock::ShowCompileState()
     Frame()->SetPenColor(c);
 }
 
+// Lines too long for the instrument are elided: a cut output channel ("=> #1" for
+// "=> #12") reads as another. A clock too low for its lines leaves out its name and
+// then folds the output line into the formula line, as the forwarder does.
 void TPMClock::UpdateLabels()
 {
-    const QString formula = QString::fromStdString(FormulaElement->GetSourceText());
-    OutLabel->setText(ShowOutSource ? "=> " + QString::fromStdString(GetSourceText()) : QString());
-    if (ShowInSource)
-        FormulaLabel->setText(ShowValue ? formula + "=" : formula);
-    else
-        FormulaLabel->clear();
-    // Lines too long for the instrument are elided: a cut output channel ("=> #1"
-    // for "=> #12") reads as another.
-    const int w = width();
-    DenomLabel->resize(w - 31, DenomLabel->height());
-    ElideLabel(DenomLabel, w - 31);
-    OutLabel->resize(w - 6, OutLabel->height());
-    ElideLabel(OutLabel, w - 6);
-    if (ShowValue) {
-        UpdateValueLabel();
+    ValueLabel->setText(ShowValue ? QString::fromStdString(FormatDecimals(FloatToStr(FormulaElement->GetValue()),
+                                                                          Decimal, FixedDecimal))
+                                  : QString());
+    std::vector<TTextLine> lines{
+        {DenomLabel, 28, ShowDenom ? QString::fromStdString(GetDenomText()) : QStringLiteral(" "), true}};
+    const bool middleRow = ShowInSource || ShowValue;
+    if (middleRow) {
+        const QString formula = QString::fromStdString(FormulaElement->GetSourceText());
+        const QString text = !ShowInSource ? QString() : ShowValue ? formula + "=" : formula;
+        TTextLine formulaLine(FormulaLabel, 3, text);
+        formulaLine.Folded = text + ValueLabel->text();
+        lines.push_back(formulaLine);
     } else {
-        ValueLabel->clear();
-        PlaceValueLine();
+        FormulaLabel->clear();
+        FormulaLabel->hide();
     }
+    if (ShowOutSource) {
+        lines.push_back({OutLabel, 3, "=> " + QString::fromStdString(GetSourceText())});
+    } else {
+        OutLabel->clear();
+        OutLabel->hide();
+    }
+    const QLabel *foldedInto = StackTextLines(lines, FrameWidth(), 28);
+    // Without its name the clock keeps the name's row, empty beside the icon.
+    if (!ShowDenom)
+        DenomLabel->hide();
+    const bool valueLine = ShowValue && !FormulaLabel->isHidden() && foldedInto != FormulaLabel;
+    ValueLabel->setVisible(valueLine);
+    if (valueLine)
+        PlaceValueLine();
 }
 
 // The formula and the value share the middle row; the value is never shown cut.
 void TPMClock::PlaceValueLine()
 {
-    const int w = width();
-    const int fw = FitCaptionedNumber(FormulaLabel, ValueLabel, w - 8);
+    const int w = width(), left = FormulaLabel->x();
+    ValueLabel->move(ValueLabel->x(), FormulaLabel->y());
+    const int fw = FitCaptionedNumber(FormulaLabel, ValueLabel, w - left - 5);
     FormulaLabel->resize(fw, FormulaLabel->height());
-    ValueLabel->setGeometry(fw + 5, FormulaLabel->y(), w - fw - 8, LineHeight);
+    ValueLabel->setGeometry(left + fw + 2, FormulaLabel->y(), w - left - fw - 5, TextLineHeight);
 }
 
 // The value line and the output line share the middle row when there is no formula line.
 void TPMClock::AdjustHeight()
 {
     const bool middleRow = ShowInSource || ShowValue;
-    FollowHeight(!ShowOutSource || !middleRow ? 40 : 60, SizeRow);
-    OutLabel->move(OutLabel->x(), middleRow ? 40 : 20);
+    FollowHeight(!ShowOutSource || !middleRow ? 2 * TextLineHeight : 3 * TextLineHeight, SizeRow);
 }
 
 void TPMClock::UpdateValueLabel()
 {
-    if (!ShowValue)
-        return;
-    ValueLabel->setText(
-        QString::fromStdString(FormatDecimals(FloatToStr(FormulaElement->GetValue()), Decimal, FixedDecimal)));
-    PlaceValueLine();
+    if (ShowValue)
+        UpdateLabels();
 }
 
 void TPMClock::ShowValueEntries()
@@ -245,7 +253,6 @@ void TPMClock::SetShowDenom(bool &b)
     if (b == ShowDenom)
         return;
     ShowDenom = b;
-    DenomLabel->setVisible(b);
     UpdateCaption();
     UpdateEditComp(this);
     TEditPanel::RefreshMarks();

@@ -284,7 +284,7 @@ void TPMFileRec::StreamStart()
 // name was given may have moved.
 void TPMFileRec::ShowFileName()
 {
-    FileLabel->setText(ShownFileName());
+    ShownFile = ShownFileName();
     PanelResize(this);
 }
 
@@ -292,7 +292,6 @@ void TPMFileRec::ShowFileFailed(bool failed)
 {
     FileFailed = failed;
     FileFailure = failed ? RecordFile.Failure() : QString();
-    SetTextColor(FileLabel, failed ? FailedFileColor : TextColor(NameLabel));
     PanelResize(this);
     UpdateEditComp(this);
 }
@@ -309,25 +308,37 @@ void TPMFileRec::StreamStop()
 
 void TPMFileRec::UpdateCaption()
 {
-    const bool n = ShowDenom && !GetDenomText().empty();
-    const bool s = ShowSource && !GetSourceText().empty();
-    std::string line;
-    if (n)
-        line = GetDenomText();
-    if (s)
-        line += "=" + GetSourceText();
-    NameLabel->setText(QString::fromStdString(line));
     PanelResize(this);
 }
 
+QString TPMFileRec::NameLine() const
+{
+    std::string line;
+    if (ShowDenom)
+        line = GetDenomText();
+    if (ShowSource && !GetSourceText().empty())
+        line += "=" + GetSourceText();
+    return QString::fromStdString(line);
+}
+
+// Too low for both lines, the icon keeps the file beside it and not the name;
+// a first line that names the recorded channel is not left out but takes the file
+// after it.
 void TPMFileRec::PanelResize(QObject *)
 {
     if (!FileLabel)
         return;
-    FitTextLine(NameLabel, FrameWidth());
-    FitTextLine(FileLabel, FrameWidth(), Qt::ElideLeft);
+    const bool channel = ShowSource && !GetSourceText().empty();
+    TTextLine file{FileLabel, 3, ShownFile};
+    file.Mode = Qt::ElideLeft;
+    QLabel *fileLine = StackTextLines({{NameLabel, 28, NameLine(), !channel}, file}, FrameWidth(), 28);
+    if (!fileLine)
+        fileLine = FileLabel;
+    const TColor normal = TextColor(this);
+    SetTextColor(NameLabel, FileFailed && fileLine == NameLabel ? FailedFileColor : normal);
+    SetTextColor(FileLabel, FileFailed ? FailedFileColor : normal);
     if (!FileFailure.isEmpty())
-        TipWhenCut(FileLabel, FileLabel->text(), FullText(FileLabel) + u'\n' + FileFailure);
+        TipWhenCut(fileLine, fileLine->text(), FullText(fileLine) + u'\n' + FileFailure);
 }
 
 void TPMFileRec::ShowCompileState()

@@ -94,6 +94,8 @@ public:
     // given, any other with the full path of the file written, also one that
     // a link on the way leads elsewhere, so the user sees where it writes.
     QString ShownFileName() const;
+    // The name and the recorded channel, as the first line shows them.
+    QString NameLine() const;
 
     QLabel *NameLabel = nullptr;
     QLabel *FileLabel = nullptr;
@@ -102,6 +104,9 @@ public:
     std::array<TPMElement *, MaxColumns + 1> ColumnElem{};
     int ChannelQty = 1;
     std::string FileName;
+    // The file the caption names, as the last run start or change of name
+    // resolved it.
+    QString ShownFile;
     bool ShowSource = true;
     bool ShowDenom = true;
     // Read by the receiving thread: rows are queued only for an open file.

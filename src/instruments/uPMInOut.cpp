@@ -30,12 +30,6 @@ const TResString siodescr("upminout.siodescr",
     "Wenn kein Ausgang angegeben ist, wird der Eingang dennoch berechnet.");
 } // namespace upminout
 
-namespace {
-
-constexpr int LineHeight = 20;
-
-} // namespace
-
 TEEListing *TPMInOut::Listing = nullptr;
 TFLSet *TPMInOut::LoadSet = nullptr;
 QPointer<TEEEIntPaar> TPMInOut::SizeRow;
@@ -53,8 +47,8 @@ TPMInOut::TPMInOut(QWidget *owner) : TPMElement(owner)
     resize(160, 60);
     UseGreyFrame();
     NameLabel = CreateTextLine(this, 3, 0);
-    InLabel = CreateTextLine(this, 28, 20);
-    OutLabel = CreateTextLine(this, 28, 40);
+    InLabel = CreateTextLine(this, 28, TextLineHeight);
+    OutLabel = CreateTextLine(this, 28, 2 * TextLineHeight);
     IconImage = new QLabel(this);
     IconImage->setGeometry(6, 27, 20, 28);
     IconImage->setPixmap(QPixmap(QStringLiteral(":/instruments/forward")));
@@ -92,27 +86,28 @@ void TPMInOut::SetStrValue(const std::string &s)
 
 void TPMInOut::UpdateCaption()
 {
-    NameLabel->setText(ShowDenom ? QString::fromStdString(GetDenomText()) : QStringLiteral(" "));
-    InLabel->setText(QString::fromStdString(GetSourceText()));
-    OutLabel->setText(QString::fromStdString(OutElem->GetSourceText()));
     PanelResize(this);
 }
 
 // The lines are all the forwarder shows: each ends inside the frame, a text too
 // long for it elided and shown whole as its tooltip. A forwarder too low for three
-// lines shows its input and output, which say what it does, and not its name.
+// lines shows its input and output, which say what it does, and not its name; one
+// too low for two shows them on one line, the arrow of its icon written out.
 void TPMInOut::PanelResize(QObject *)
 {
     if (!IconImage)
         return;
-    const bool nameShown = ShowDenom && height() >= 3 * LineHeight;
-    const int shift = nameShown ? LineHeight : 0;
-    NameLabel->setVisible(nameShown);
-    InLabel->move(InLabel->x(), shift);
-    OutLabel->move(OutLabel->x(), LineHeight + shift);
-    IconImage->move(IconImage->x(), 7 + shift);
-    for (QLabel *label : {NameLabel, InLabel, OutLabel})
-        FitTextLine(label, FrameWidth());
+    std::vector<TTextLine> lines;
+    if (ShowDenom)
+        lines.push_back({NameLabel, 3, QString::fromStdString(GetDenomText()), true});
+    else
+        NameLabel->hide();
+    lines.push_back({InLabel, 28, QString::fromStdString(GetSourceText())});
+    TTextLine out{OutLabel, 28, QString::fromStdString(OutElem->GetSourceText())};
+    out.Lead = QStringLiteral(" => ");
+    lines.push_back(out);
+    StackTextLines(lines, FrameWidth(), 3);
+    IconImage->move(IconImage->x(), InLabel->y() + 7);
 }
 
 void TPMInOut::ShowCompileState()
@@ -135,7 +130,7 @@ void TPMInOut::SetShowDenom(bool &b)
     if (b == ShowDenom)
         return;
     ShowDenom = b;
-    FollowHeight(b ? 3 * LineHeight : 2 * LineHeight, SizeRow);
+    FollowHeight(b ? 3 * TextLineHeight : 2 * TextLineHeight, SizeRow);
     UpdateCaption();
     UpdateEditComp(this);
 }

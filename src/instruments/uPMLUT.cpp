@@ -126,16 +126,18 @@ TPMLUT::TPMLUT(QWidget *owner) : TPMElement(owner), FDynaDef([this](double x) { 
 
 void TPMLUT::UpdateCaption()
 {
-    NameLabel->setText(ShowDenom ? QString::fromStdString(GetDenomText()) : QString());
     PanelResize(this);
 }
 
+// Too low for both lines, the icon keeps the file beside it and not the name.
 void TPMLUT::PanelResize(QObject *)
 {
     if (!FileLabel)
         return;
-    FitTextLine(NameLabel, FrameWidth());
-    FitTextLine(FileLabel, FrameWidth(), Qt::ElideLeft);
+    TTextLine file{FileLabel, 3, QString::fromStdString(FileName)};
+    file.Mode = Qt::ElideLeft;
+    StackTextLines({{NameLabel, 28, ShowDenom ? QString::fromStdString(GetDenomText()) : QString(), true}, file},
+                   FrameWidth(), 28);
 }
 
 void TPMLUT::ShowCompileState()
@@ -326,7 +328,6 @@ void TPMLUT::ReloadForView(std::string &s)
 void TPMLUT::SetFileName(std::string &s)
 {
     FileName = TrimmedName(s);
-    FileLabel->setText(QString::fromStdString(FileName));
     PanelResize(this);
     QFile file(QString::fromStdString(TProjectFiles::ProjectFilePath(FileName)));
     ShowFileFailed(OpenTable(file) != nullptr);

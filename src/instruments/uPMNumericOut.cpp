@@ -81,33 +81,39 @@ void TPMNumericOut::UpdateCaption()
     if (ShowSource && !GetSourceText().empty())
         caption += GetSourceText() + "=";
     NameLabel->setText(QString::fromStdString(caption));
-    if (ShowUnit) {
-        UnitWidth = GetTextWidth(QString::fromStdString(UnitText), UnitLabel->font());
-        UnitLabel->setText(QString::fromStdString(UnitText));
-    } else {
-        UnitWidth = 0;
-        UnitLabel->clear();
-    }
+    UnitWidth = ShowUnit ? GetTextWidth(QString::fromStdString(UnitText), UnitLabel->font()) : 0;
     PanelResize(this);
 }
 
 // The name gives way, elided, only where that lets the field show its whole number.
 // A number too wide for the line even without the name shows the overflow mark,
 // and the name keeps the room it has beside the mark, so that senders side by side
-// can still be told apart.
+// can still be told apart. The unit gives way after the name, whole, where the
+// field beside it could show neither the number nor a sign of the mark. A name or
+// unit too high for the line gives way too. What gave way whole shows with the
+// number as the field's tooltip, where the pointer can reach it.
 void TPMNumericOut::PanelResize(QObject *)
 {
     const int f = FrameWidth(), w = width(), h = height();
     const int side = h - 2 * f;
     SendButton->setGeometry(w - f - side, f, side, side);
-    UnitLabel->setGeometry(w - f - 3 - UnitWidth - side, f + 3, UnitWidth, h - 2 * f - 3);
-    const int editRight = UnitWidth < 1 ? w - f - side : UnitLabel->x() - 5;
-    const int whole = Edit->NeededWidth();
-    const int fieldNeeds = whole <= editRight - f ? whole : Edit->MarkWidth();
+    const int lineRight = w - f - side;
+    UnitLabel->setGeometry(lineRight - 3 - UnitWidth, f + 3, UnitWidth, h - 2 * f - 3);
+    const QString unit = QString::fromStdString(UnitText);
+    const int whole = Edit->NeededWidth(), mark = Edit->MarkWidth();
+    const int besideUnit = UnitLabel->x() - 5 - f;
+    const bool unitShown = UnitWidth > 0 && FitsInHeight(UnitLabel, unit) &&
+                           std::min(whole, Edit->MarkWidth(1)) <= besideUnit;
+    UnitLabel->setText(unitShown ? unit : QString());
+    const int editRight = unitShown ? UnitLabel->x() - 5 : lineRight;
+    const int fieldNeeds = whole <= editRight - f ? whole : mark;
+    NameLabel->setGeometry(f + 3, f + 3, NameLabel->width(), h - 2 * f - 3);
     const int nameWidth = ElideLabel(NameLabel, editRight - fieldNeeds - (f + 3) - 5);
-    NameLabel->setGeometry(f + 3, f + 3, nameWidth, h - 2 * f - 3);
+    NameLabel->resize(nameWidth, NameLabel->height());
     const int editLeft = nameWidth < 1 ? f : NameLabel->x() + nameWidth + 5;
     Edit->setGeometry(editLeft, f, std::max(0, editRight - editLeft), h - 2 * f);
+    const QString nameLeftOut = nameWidth < 1 ? FullText(NameLabel) : QString();
+    Edit->SetLeftOutBeside(nameLeftOut, UnitWidth > 0 && !unitShown ? unit : QString());
     ShowSendGlyph(SendButton);
 }
 

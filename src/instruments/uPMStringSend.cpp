@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -86,7 +85,7 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
     SendButton = new QPushButton(this);
     SendButton->setGeometry(8, 8, width() - 16, height() - 16);
     connect(SendButton, &QPushButton::clicked, this, &TPMStringSend::SendClick);
-    Edit = new QLineEdit(this);
+    Edit = new TTextField(QString(), this);
     Edit->setGeometry(8, 8, width() - 16, height() - 16);
     Edit->setFrame(false);
     LimitToSendText(Edit);

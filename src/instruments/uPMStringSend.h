@@ -5,12 +5,12 @@
 
 #include "uFileLoader.h"
 #include "uPMControls.h"
+#include "uTextField.h"
 
 #include <QImage>
 #include <string>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace upmstringsend {
@@ -60,7 +60,7 @@ public:
     void SetEditText(std::string &s);
 
     TShape *InnerShape = nullptr;
-    QLineEdit *Edit = nullptr;
+    TTextField *Edit = nullptr;
     QPushButton *SendButton = nullptr;
     QLabel *NameLabel = nullptr;
     int LabelHeight = 0;

@@ -248,23 +248,26 @@ void TPMTrayIcon::ShowFailedPictures()
 
 void TPMTrayIcon::UpdateCaption()
 {
-    const std::string &denom = GetDenomText();
-    NameLabel->setText(ShowDenom ? QString::fromStdString(denom) : QString());
     PanelResize(this);
 }
 
 void TPMTrayIcon::SourceChanged()
 {
-    const std::string &source = GetSourceText();
-    SourceLabel->setText(ShowSource && !source.empty() ? QString::fromStdString("=" + source) : QString());
     PanelResize(this);
 }
 
+// Too low for both lines, the icon keeps the formula beside it and not the name.
 void TPMTrayIcon::PanelResize(QObject *)
 {
-    for (QLabel *label : {NameLabel, SourceLabel})
-        if (label)
-            FitTextLine(label, FrameWidth());
+    if (!SourceLabel)
+        return;
+    const std::string &denom = GetDenomText(), &source = GetSourceText();
+    std::vector<TTextLine> lines{{NameLabel, 28, ShowDenom ? QString::fromStdString(denom) : QString(), true}};
+    if (ShowSource && !source.empty())
+        lines.push_back({SourceLabel, 3, QString::fromStdString("=" + source)});
+    else
+        SourceLabel->clear();
+    StackTextLines(lines, FrameWidth(), 28);
 }
 
 // In tray mode a click shows the window, so the output counts only then.

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
+#include <QWidget>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstddef>
@@ -261,4 +263,80 @@ TEST(GraphicTools, TextAndMemoryStreamCopies)
         EXPECT_EQ(StreamToString(stream), c.firstBytes);
     }
     EXPECT_EQ(StreamToString(TMemoryStream()), "");
+}
+
+// A label shows its text only where its glyphs lie within its box and clear of its
+// parent's frame, but for the tip of a descender; else nothing, and the text whole
+// as its tooltip. Lines 20 pixels high at the top and the bottom show beside a
+// frame of 4, not beside one of 8.
+TEST(GraphicTools, ALabelTooLowForItsTextOrOnTheFrameShowsNothing)
+{
+    const QString text = QStringLiteral("Pumpe =#128");
+    QWidget parent;
+    parent.resize(200, 60);
+    QLabel *label = CreatePlainLabel(&parent, Qt::AlignLeft | Qt::AlignVCenter);
+    const int line = GetTextHeight(label->font());
+    const struct {
+        QRect box;
+        int frame;
+        bool shown;
+    } cases[] = {
+        {QRect(10, 6, 150, line), 6, true},           {QRect(10, 6, 150, line / 2), 6, false},
+        {QRect(10, 54 - line / 2, 150, line), 6, false}, {QRect(10, 50, 150, line), 0, false},
+        {QRect(10, 0, 150, 20), 4, true},             {QRect(10, 0, 150, 20), 8, false},
+        {QRect(10, 40, 150, 20), 4, true},            {QRect(10, 40, 150, 20), 8, false},
+    };
+    for (const auto &c : cases) {
+        const std::string where = std::to_string(c.box.y()) + "+" + std::to_string(c.box.height()) + " in a frame of " +
+                                  std::to_string(c.frame);
+        SetTextFrame(&parent, c.frame);
+        label->setGeometry(c.box);
+        label->setText(text);
+        EXPECT_EQ(ElideLabel(label, label->width()) > 0, c.shown) << where;
+        EXPECT_EQ(label->text(), c.shown ? text : QString()) << where;
+        EXPECT_EQ(FullText(label), text) << where;
+        EXPECT_EQ(label->toolTip(), c.shown ? QString() : text) << where;
+    }
+}
+
+// Lines stacked from the top, one per 20 pixels: where they do not all fit, the
+// name gives way first, then the lines left over are folded into the last that
+// fits; too low for even one line, the first shows nothing and holds all of them
+// as its tooltip.
+TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
+{
+    QWidget parent;
+    SetTextFrame(&parent, 4);
+    QLabel *name = CreateTextLine(&parent, 3, 0), *in = CreateTextLine(&parent, 28, 20),
+           *out = CreateTextLine(&parent, 28, 40);
+    const struct {
+        int height;
+        std::vector<std::pair<QLabel *, QString>> shown; // top to bottom, as they read whole
+        QLabel *folded;
+    } cases[] = {
+        {60, {{name, "Pumpe"}, {in, "#128"}, {out, "#999"}}, nullptr},
+        {59, {{in, "#128"}, {out, "#999"}}, nullptr},
+        {40, {{in, "#128"}, {out, "#999"}}, nullptr},
+        {39, {{in, "#128 => #999"}}, in},
+        {12, {{in, "#128 => #999"}}, in},
+    };
+    for (const auto &c : cases) {
+        parent.resize(160, c.height);
+        std::vector<TTextLine> lines{{name, 3, "Pumpe", true}, {in, 28, "#128"}, {out, 28, "#999"}};
+        lines.back().Lead = QStringLiteral(" => ");
+        EXPECT_EQ(StackTextLines(lines, 4, 3), c.folded) << c.height;
+        int top = 0;
+        for (QLabel *label : {name, in, out}) {
+            const auto it = std::find_if(c.shown.begin(), c.shown.end(), [&](const auto &s) { return s.first == label; });
+            EXPECT_EQ(label->isHidden(), it == c.shown.end()) << c.height;
+            if (it == c.shown.end())
+                continue;
+            EXPECT_EQ(label->y(), top) << c.height;
+            top += TextLineHeight;
+            EXPECT_EQ(FullText(label), it->second) << c.height;
+            const bool fits = c.height >= label->y() + TextLineHeight;
+            EXPECT_EQ(label->text(), fits ? it->second : QString()) << c.height;
+            EXPECT_EQ(label->toolTip(), fits ? QString() : it->second) << c.height;
+        }
+    }
 }

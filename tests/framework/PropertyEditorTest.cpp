@@ -12,6 +12,7 @@
 #include "uRibbonButton.h"
 #include <QScrollArea>
 #include <QTableWidget>
+#include <cmath>
 
 TEEListing *TGadget::Listing = nullptr;
 TEESubListing *TGadget::CurvePage = nullptr;
@@ -542,7 +543,7 @@ TEST_F(PropertyEditorTest, NumberFieldsShowTheirNumberWholeOrTheMark)
     };
     for (const TCase &c : cases) {
         A->Min = A->Max = A->Gain = c.value;
-        A->LeftV = A->TopV = c.value < 2e9 ? int(c.value) : 0;
+        A->LeftV = A->TopV = std::fabs(c.value) < 2e9 ? int(c.value) : 0;
         TPropertyEditor::Show(TGadget::Listing, A);
         auto *range = Row<TEEERealPaar>(RowRange);
         auto *pos = Row<TEEEIntPaar>(RowPos);

@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include "InstrumentScan.h"
 #include "SaveSetHelpers.h"
 #include "uEditMode.h"
 #include "uPMAnalogDisp.h"
@@ -278,6 +279,41 @@ TEST_F(AnalogDisp, ANameGivesWayToItsNumberWhichIsNeverCut)
         const bool fits = width - edges >= number;
         ExpectCaptionLine(d->NameLabel, d->ValueLabel, "Formula=", "173.72", fits);
         ExpectCaptionLine(d->OutNameLabel, d->OutValueLabel, "Sollwert=", "54.42", true);
+    }
+}
+
+// A caption line too high for the instrument, in a large font, gives way whole to
+// the scale, rather than standing on the frame below ("#" at 60 pixels) or losing
+// its foot; the scale's tooltip has it whole. Where the instrument grows to hold
+// it, it shows again.
+TEST_F(AnalogDisp, ACaptionTooHighForTheInstrumentGivesWayWhole)
+{
+    QFont large;
+    large.setPointSize(24);
+    const int f = 6, holds = 2 * f + 3 + GetTextHeight(large); // the caption inside the frame
+    struct TCase {
+        int width, height;
+        bool caption;
+    };
+    const TCase cases[] = {{60, 40, false}, {200, 40, false}, {200, holds - 1, false}, {200, holds, true},
+                           {60, holds, true}};
+    for (const TCase &c : cases) {
+        const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
+        TPMAnalogDisp *d = NewAnalogDisp("#128");
+        ShowNameChannelAndUnit(d);
+        bool on = true;
+        d->SetShowNumeric(on);
+        TFont font{d->NameLabel->font(), 0};
+        font.Font.setPointSize(24);
+        d->SetFont(font);
+        d->resize(c.width, c.height);
+        ASSERT_EQ(d->NameLabel->height(), holds - 2 * f - 3) << "the caption line is not as high as expected";
+        EXPECT_EQ(d->NameLabel->isVisibleTo(d), c.caption) << where;
+        EXPECT_EQ(d->ValueLabel->isVisibleTo(d), c.caption) << where;
+        EXPECT_EQ(d->Graph->y(), c.caption ? f + d->NameLabel->height() + 5 : f) << where;
+        EXPECT_EQ(d->Graph->toolTip(), c.caption ? QString() : "Pumpe=#128=0n³/h") << where;
+        ExpectTextsWholeInHeight(d, where);
+        delete d;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include "InstrumentScan.h"
 #include "SaveSetHelpers.h"
 #include "uPMBargraph.h"
 
@@ -286,6 +287,32 @@ TEST_F(Bargraph, ScaleLabelsStayWholeInsideTheFrame)
                 << label->width();
             EXPECT_EQ(label->width(), GetTextWidth(label->text(), label->font())) << where;
         }
+        delete b;
+    }
+}
+
+// Beside an upright bar the scale labels stay between the caption line and the
+// frame below: a bar too short for the lower label shows none, rather than "##"
+// over the caption. The caption shows where it fits inside the frame, and whole as
+// the bar's tooltip where it gave way.
+TEST_F(Bargraph, UprightScaleLabelsNeverStandOverTheCaption)
+{
+    struct TCase {
+        int height;
+        bool caption, lowerLabel;
+    };
+    const TCase cases[] = {{100, true, true}, {40, true, false}, {28, false, true}, {20, false, false}};
+    for (const TCase &c : cases) {
+        const std::string where = "60 x " + std::to_string(c.height);
+        TPMBargraph *b = NewBar("#5", "");
+        ShowNameChannelAndUnit(b);
+        bool on = true;
+        b->SetShowMarks(on);
+        b->resize(60, c.height);
+        EXPECT_EQ(b->NameLabel->isVisibleTo(b), c.caption) << where;
+        EXPECT_EQ(b->Graph->toolTip(), c.caption ? QString() : "Pumpe =#5") << where;
+        EXPECT_EQ(b->MinLabel->isVisibleTo(b), c.lowerLabel) << where;
+        ExpectTextsWholeInHeight(b, where);
         delete b;
     }
 }

@@ -7,10 +7,8 @@
 // Which texts a class shows, and how it shortens them, is its own affair; a
 // class or a key added to the program is scanned with the others.
 
-#include "PictureFixture.h"
-#include "TextRecorder.h"
+#include "InstrumentScan.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <string>
 
@@ -27,39 +25,9 @@ const std::pair<const char *, const char *> Captions[] = {
 };
 const char *const OtherText = "\"Pumpe Druck #128\"";
 // Keys left empty: the text of an edit field is no caption, the field scrolls
-// through it as any editor does; and the number sender's unit is not fitted to
-// its room yet (it runs out of the instrument's left edge where the send button
-// or a narrow instrument leaves it too little).
-const std::pair<const char *, const char *> Unscanned[] = {
-    {"TPMNumericOut", "edittext"}, {"TPMStringSend", "edittext"}, {"TPMNumericOut", "unit"}};
-const QStringList ChannelNumbers = {QStringLiteral("#128"), QStringLiteral("#999")};
-const QChar Ellipsis(0x2026);
-
-// A text that shows a part of Word, told by Sign, shows it whole, or elided: the
-// part beside an ellipsis that stands for the rest of it.
-bool WholeOrElidedWord(const QString &text, const QString &word, const QString &sign)
-{
-    const qsizetype at = text.indexOf(sign);
-    if (at < 0 || text.contains(word))
-        return true;
-    const qsizetype end = text.indexOf(Ellipsis, at);
-    const bool endElided = end >= 0 && word.startsWith(text.sliced(at, end - at));
-    const qsizetype start = text.lastIndexOf(Ellipsis, at);
-    const bool startElided = start >= 0 && word.endsWith(text.sliced(start + 1));
-    return endElided || startElided;
-}
-
-// The channel numbers a text shows: a "#" and the digits after it, or a "#" that
-// an ellipsis follows. A "#" followed by neither is the mark of a number too wide
-// for its room.
-QStringList ChannelsIn(const QString &text)
-{
-    static const QRegularExpression channel(QStringLiteral("#(\\d+|%1)").arg(Ellipsis));
-    QStringList found;
-    for (auto it = channel.globalMatch(text); it.hasNext();)
-        found << it.next().captured();
-    return found;
-}
+// through it as any editor does.
+const std::pair<const char *, const char *> Unscanned[] = {{"TPMNumericOut", "edittext"},
+                                                           {"TPMStringSend", "edittext"}};
 
 // A text that runs along the device's X shows from its left to its right
 // edge, one turned a quarter from its top to its bottom.
@@ -70,48 +38,22 @@ std::pair<double, double> AlongLine(const QRectF &r, bool turned)
 
 } // namespace
 
-class CaptionScan : public PictureFolderTest {
+class CaptionScan : public InstrumentScan {
 protected:
-    // The instrument takes Size: through its size where it has one, else, as
-    // one sized by its picture, through a face picture of that size.
-    void SizeTo(TPMElement *e, QSize size)
+    // Every text key of the instrument's save set but those Unscanned gets its caption.
+    static void GiveCaptions(TPMElement *e, const std::string &className)
     {
-        int width = size.width(), height = size.height();
-        e->SetSizeX(width);
-        e->SetSizeY(height);
-        if (e->size() == size)
-            return;
-        for (const auto &entry : e->PMFileLoadSet->Entries())
-            if (entry->Key.starts_with("fileImage")) {
-                const int f = e->FrameWidth();
-                const QString picture = QStringLiteral("face%1x%2.png").arg(width).arg(height);
-                WritePicture(picture.toStdString(), std::max(1, width - 2 * f), std::max(1, height - 2 * f),
-                             Qt::lightGray);
-                entry->ReadValue(e, ('"' + picture + '"').toStdString());
-                return;
-            }
-    }
-    // Every text-valued key of the instrument's save set gets its caption.
-    static void GiveTexts(TPMElement *e, const std::string &className)
-    {
-        for (const auto &entry : e->PMFileLoadSet->Entries()) {
-            if (dynamic_cast<const TFLEBool *>(entry.get()) &&
-                QString::fromStdString(entry->Key).contains(QStringLiteral("show"), Qt::CaseInsensitive))
-                entry->ReadValue(e, "true");
+        GiveTexts(e, [&](const std::string &key) -> const char * {
             const bool unscanned = std::any_of(std::begin(Unscanned), std::end(Unscanned), [&](const auto &u) {
-                return className == u.first && entry->Key == u.second;
+                return className == u.first && key == u.second;
             });
-            if (!dynamic_cast<const TFLEString *>(entry.get()) || unscanned)
-                continue;
-            const auto known = std::find_if(std::begin(Captions), std::end(Captions),
-                                            [&](const auto &caption) { return entry->Key == caption.first; });
-            entry->ReadValue(e, known != std::end(Captions) ? known->second : OtherText);
-        }
+            return unscanned ? nullptr : TextFor(Captions, key, OtherText);
+        });
     }
     // What the instrument paints at Size is whole or elided, and shows no part of a channel number.
     void CheckTexts(TPMElement *e, QSize size, bool &named)
     {
-        SizeTo(e, size);
+        SizeTo(e, size.width(), size.height());
         const std::vector<TTextRecorder::TText> painted = TTextRecorder::PaintedBy(e);
         // The tooltips as they stand once the instrument has been painted.
         QStringList tips(e->toolTip());
@@ -152,7 +94,7 @@ TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEverySize)
         SCOPED_TRACE(name);
         TPMElement *e = TPMElement::CreateByClassName(name);
         ASSERT_NE(e, nullptr);
-        GiveTexts(e, name);
+        GiveCaptions(e, name);
         const QSize made = e->size();
         int reached = 0;
         bool named = false;

@@ -336,7 +336,7 @@ TEST_F(ChartTexts, TextsThatDoNotFitInHeightGiveWayCaptionLineFirst)
     const QString xTitle = QStringLiteral("Zeit #128"), yTitle = QStringLiteral("Druck #128");
     for (bool xy : {true, false})
         for (int points : {9, 24})
-            for (int width : {60, 300}) {
+            for (int width : {40, 60, 300}) {
                 TPMChartBase *c = NewTitledChart(xy, points, xTitle.toStdString(), yTitle.toStdString());
                 for (int height = 10; height <= 200; ++height) {
                     SCOPED_TRACE(testing::Message() << (xy ? "XY" : "time") << " chart, " << points << " pt, "
@@ -361,7 +361,7 @@ TEST_F(ChartTexts, TextsThatDoNotFitInHeightGiveWayCaptionLineFirst)
                         EXPECT_GE(plot.height(), std::min(TChart::MinPlotHeight, int(inside.height()) - 2));
                     }
                     // In a chart wide enough for them, which texts gave way tells in what order they did.
-                    const bool captionShown = c->NameLabel->isVisible();
+                    const bool captionShown = c->NameLabel->isVisible() && !c->NameLabel->text().isEmpty();
                     const bool xTitleShown = ShownAs(texts, xTitle) != nullptr;
                     const bool xMarksShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
                         return t.Box.top() > plot.bottom() && !WholeOrElided(t.Text, xTitle);

@@ -242,6 +242,57 @@ TEST_F(Clock, LinesAndHeightFollowWhatIsShown)
     EXPECT_TRUE(clock->DenomLabel->isHidden());
 }
 
+// A clock lower than its lines, as a project may size it, leaves out its name
+// first and keeps formula and output; too low for two lines it shows the output
+// after the formula on one line beside the icon, elided where it must be and whole
+// as the tooltip; too low for even that line it shows nothing, and the line's
+// tooltip has it whole. The output channel never goes without a mark.
+TEST_F(Clock, AClockTooLowForItsLinesLeavesOutItsNameFirst)
+{
+    struct TCase {
+        int width, height;
+        bool value;
+        std::vector<QString> lines; // top to bottom, whole
+    };
+    const TCase cases[] = {
+        {160, 60, false, {"Taktausgabe", "#128", "=> #999"}},
+        {160, 59, false, {"#128", "=> #999"}},
+        {160, 40, false, {"#128", "=> #999"}},
+        {160, 39, false, {"#128 => #999"}},
+        {60, 30, false, {"#128 => #999"}},
+        {160, 30, true, {"#128=5 => #999"}},
+        {160, 12, false, {"#128 => #999"}},
+    };
+    for (const TCase &c : cases) {
+        const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
+        TPMClock *clock = NewClock("#128", "#999");
+        bool value = c.value;
+        clock->SetShowValue(value);
+        if (c.value) {
+            StartRun(false, "#128F5;");
+            StopRun();
+        }
+        int width = c.width, height = c.height;
+        clock->SetSizeX(width);
+        clock->SetSizeY(height);
+        std::vector<QLabel *> shown;
+        for (QLabel *line : {clock->DenomLabel, clock->FormulaLabel, clock->OutLabel})
+            if (line->isVisibleTo(clock))
+                shown.push_back(line);
+        ASSERT_EQ(shown.size(), c.lines.size()) << where;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            QLabel *line = shown[i];
+            EXPECT_EQ(line->y(), int(i) * 20) << where;
+            EXPECT_GE(line->x(), i == 0 ? 28 : 3) << where << ": beside the icon";
+            EXPECT_EQ(FullText(line), c.lines[i]) << where;
+            EXPECT_TRUE(WholeOrElided(line->text(), c.lines[i])) << where << ": \"" << line->text().toStdString() << "\"";
+            EXPECT_EQ(line->toolTip(), line->text() == c.lines[i] ? QString() : c.lines[i]) << where;
+        }
+        EXPECT_EQ(clock->ValueLabel->isVisibleTo(clock), c.value && c.lines.size() > 1) << where;
+        delete clock;
+    }
+}
+
 TEST_F(Clock, SaveSetKeepsEveryValueButTheShownValue)
 {
     TPMElement::BuildAllLoadSets();

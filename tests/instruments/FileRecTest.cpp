@@ -496,6 +496,35 @@ TEST_F(FileRecorder, AFileThatCannotBeOpenedShowsOnTheRecorderWithTheReason)
     EXPECT_EQ(Recorded("rec.txt"), (TRecLines{"HEADER", "1 1"}));
 }
 
+// A recorder too low for two lines folds its file into the line that names the
+// recorded channel: a file that cannot be opened then turns that line red, and
+// its tooltip says why; at two lines' height the file's own line shows it again.
+TEST_F(FileRecorder, AFileFoldedIntoTheChannelLineThatCannotBeOpenedShowsThere)
+{
+    TPMFileRec *r = NewRecorder({"#3"});
+    const TColor normal = TextColor(r->FileLabel);
+    std::string name = "missing/rec.txt";
+    r->SetFileName(name);
+    CompileAll();
+    Connect();
+    StartRun();
+    ASSERT_TRUE(r->FileFailed);
+    const QString why = qt_error_string(ENOENT);
+    int height = 30;
+    r->SetSizeY(height);
+    EXPECT_TRUE(r->FileLabel->isHidden());
+    EXPECT_TRUE(FullText(r->NameLabel).endsWith(QStringLiteral("missing/rec.txt")));
+    EXPECT_EQ(TextColor(r->NameLabel), FailedFileColor);
+    EXPECT_EQ(r->NameLabel->toolTip(), FullText(r->NameLabel) + u'\n' + why);
+    height = 40;
+    r->SetSizeY(height);
+    EXPECT_EQ(TextColor(r->NameLabel), normal);
+    EXPECT_EQ(TextColor(r->FileLabel), FailedFileColor);
+    EXPECT_EQ(r->FileLabel->toolTip(), FullText(r->FileLabel) + u'\n' + why);
+    TPMElement::StopAll();
+    EndRun();
+}
+
 // A name in the project folder that leads out of it through a link is asked
 // about with the file it leads to: that file is what would be emptied, or
 // made. A no leaves it as it was, or not there; a link that stays in the

@@ -202,6 +202,30 @@ TEST_F(InOut, AForwarderTooLowForThreeLinesShowsItsInputAndOutput)
     }
 }
 
+// A forwarder too low for two lines shows its output after its input on one line,
+// the arrow of its icon written out, elided where it must be and whole as the
+// tooltip; too low for that line, it shows nothing and the tooltip has it whole.
+TEST_F(InOut, AForwarderTooLowForTwoLinesShowsInputAndOutputOnOne)
+{
+    for (const auto &[width, height] : {std::pair{160, 39}, {160, 20}, {60, 30}, {160, 12}}) {
+        const std::string where = std::to_string(width) + " x " + std::to_string(height);
+        TPMInOut *f = NewForwarder("#12", "#567");
+        int w = width, h = height;
+        f->SetSizeX(w);
+        f->SetSizeY(h);
+        EXPECT_FALSE(f->NameLabel->isVisibleTo(f)) << where;
+        EXPECT_FALSE(f->OutLabel->isVisibleTo(f)) << where;
+        ASSERT_TRUE(f->InLabel->isVisibleTo(f)) << where;
+        EXPECT_EQ(f->InLabel->y(), 0) << where;
+        const QString whole = "#12 => #567", shown = f->InLabel->text();
+        EXPECT_EQ(FullText(f->InLabel), whole) << where;
+        EXPECT_TRUE(WholeOrElided(shown, whole)) << where << ": \"" << shown.toStdString() << "\"";
+        EXPECT_EQ(f->InLabel->toolTip(), shown == whole ? QString() : whole) << where;
+        EXPECT_EQ(shown.isEmpty(), height < 20) << where;
+        delete f;
+    }
+}
+
 TEST_F(InOut, LinesShowPlainText)
 {
     TPMInOut *f = NewForwarder("<b>#1</b>", "#5");

@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include "InstrumentScan.h"
 #include "SaveSetHelpers.h"
 #include "uEditMode.h"
 #include "uPMNumericOut.h"
@@ -140,7 +141,8 @@ TEST_F(NumericOut, ANameKeepsItsPlaceBesideTheOverflowMark)
         n->SetSizeX(width);
         EXPECT_EQ(n->NameLabel->text() == "Soll", c.nameShown) << where;
         EXPECT_EQ(n->Edit->ShownText(), c.numberWhole ? number : NumberOverflowMark) << where;
-        EXPECT_EQ(n->Edit->toolTip(), c.numberWhole ? QString() : number) << where;
+        const QString tip = c.nameShown ? number : "Soll " + number;
+        EXPECT_EQ(n->Edit->toolTip(), c.numberWhole && c.nameShown ? QString() : tip) << where;
         for (QWidget *page : {static_cast<QWidget *>(n), static_cast<QWidget *>(proxy)})
             EXPECT_EQ(InkIn(Painted(page), n->NameLabel->geometry()) > 0, c.nameShown)
                 << where << (page == proxy ? " on the edit page" : " on the run page");
@@ -381,4 +383,46 @@ TEST_F(NumericOut, SaveSetKeepsEveryValue)
     EXPECT_EQ(loaded->Edit->text(), "1e3");
     EXPECT_EQ(loaded->UnitLabel->text(), "bar");
     EXPECT_EQ(loaded->UnitLabel->font().pointSize(), 14);
+}
+
+// The unit gives way after the name, whole, where the field beside it could show
+// neither the number nor a sign of the mark, and the name and the unit give way
+// where they are too high for the line: at 60 pixels the unit no longer stands
+// over the frame with a field of no width beside it, and in a large font it is not
+// cut at its foot. Whatever shows stands whole inside the frame, and what gave way
+// shows with the number as the field's tooltip, which the pointer can reach.
+TEST_F(NumericOut, AUnitGivesWayAfterTheNameAndNeverStandsOnTheFrame)
+{
+    struct TCase {
+        int width, points;
+        bool unit, name;
+    };
+    const TCase cases[] = {{400, 9, true, true},   {200, 9, true, true},   {60, 9, false, false},
+                           {200, 24, false, false}, {400, 24, false, false}};
+    const QString number = "-1234567890123.25";
+    for (const TCase &c : cases) {
+        const std::string where = std::to_string(c.width) + " px, " + std::to_string(c.points) + " pt";
+        TPMNumericOut *n = NewNumberSender("#128", number);
+        ShowNameChannelAndUnit(n);
+        TFont font{n->Edit->font(), 0};
+        font.Font.setPointSize(c.points);
+        n->SetFont(font);
+        n->resize(c.width, 40);
+        EXPECT_EQ(n->UnitLabel->text(), c.unit ? "n³/h" : "") << where;
+        EXPECT_FALSE(n->Edit->ShownText().isEmpty()) << where;
+        EXPECT_GE(n->Edit->x(), n->FrameWidth()) << where;
+        const auto texts = ExpectTextsWholeInHeight(n, where);
+        EXPECT_EQ(std::any_of(texts.begin(), texts.end(), [](const auto &t) { return t.Text == "n³/h"; }), c.unit)
+            << where;
+        EXPECT_EQ(n->NameLabel->width() > 0, c.name) << where;
+        QStringList tip{number};
+        if (!c.name)
+            tip.prepend("Pumpe#128=");
+        if (!c.unit)
+            tip.append("n³/h");
+        const bool all = c.name && c.unit && n->Edit->ShownText() == number;
+        EXPECT_EQ(n->Edit->toolTip(), all ? QString() : tip.join(u' ')) << where;
+        EXPECT_TRUE(n->Edit->geometry().intersects(n->rect())) << where;
+        delete n;
+    }
 }

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 using RemoteLabel = InstrumentTest;
 
@@ -155,6 +156,35 @@ TEST_F(RemoteLabel, ATextLongerThanItsBoxIsElided)
             EXPECT_EQ(InkIn(painted, edge), 0) << where;
         delete l;
     }
+}
+
+// Wrapped into lines, a text breaks before a number rather than in it: "=#12" and
+// "8" on two lines read as two other channels. Only a number wider than a whole
+// line breaks where it must. Every width from one where the longer channel fits a
+// line with a little room to one where the text fits whole is tried, and a box too
+// low for one line shows nothing.
+TEST_F(RemoteLabel, AWrappedTextBreaksBeforeANumberNotInIt)
+{
+    const QString text = "Druck Kessel =#128 und #4567";
+    static const QRegularExpression channel(QStringLiteral("#\\d+"));
+    TPMRemoteLabel *l = TPMRemoteLabel::ElemCreate();
+    l->SetStrValue(text.toStdString());
+    l->Refresh();
+    const int f = l->FrameWidth(), alone = GetTextWidth("#4567", l->TextLabel->font());
+    for (int width = alone + 2 * f + 2; width <= GetTextWidth(text, l->TextLabel->font()) + 2 * f; ++width) {
+        l->resize(width, 200);
+        const QString shown = Shown(l);
+        ASSERT_EQ(QString(shown).remove(u'\n').remove(u' '), QString(text).remove(u' ')) << width;
+        for (const QString &line : shown.split(u'\n'))
+            for (auto it = channel.globalMatch(line); it.hasNext();) {
+                const QString found = it.next().captured();
+                EXPECT_TRUE(found == "#128" || found == "#4567") << width << ": \"" << line.toStdString() << "\"";
+            }
+    }
+    l->resize(200, 2 * f + QFontMetrics(l->TextLabel->font()).lineSpacing() - 1);
+    EXPECT_EQ(Shown(l), "");
+    EXPECT_EQ(l->TextLabel->toolTip(), text);
+    delete l;
 }
 
 using RemoteLabelListing = Listings;

@@ -20,6 +20,7 @@ public:
         QString Text;
         QRectF Box;  // in the device's pixels
         QRectF Clip; // what of the device the text may show in
+        QRectF Ink;  // what its glyphs cover, in the device's pixels
         bool Turned = false; // runs up or down the device, as a Y axis title
     };
 
@@ -86,8 +87,9 @@ private:
                 clip &= QRectF(systemClip().boundingRect());
             if (painter()->hasClipping())
                 clip &= toDevice.mapRect(painter()->clipBoundingRect());
+            const QRectF ink = fm.tightBoundingRect(item.text()).translated(at);
             const bool turned = std::abs(toDevice.m12()) > std::abs(toDevice.m11());
-            FOwner.Texts.push_back({item.text(), toDevice.mapRect(box), clip, turned});
+            FOwner.Texts.push_back({item.text(), toDevice.mapRect(box), clip, toDevice.mapRect(ink), turned});
         }
 
     private:

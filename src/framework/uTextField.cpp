@@ -1,0 +1,98 @@
+#include "uTextField.h"
+
+#include "uGraphicTools.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+TTextField::TTextField(const QString &text, QWidget *parent) : QLineEdit(text, parent)
+{
+    connect(this, &QLineEdit::textChanged, this, [this] { FitToolTip(); });
+}
+
+QRect TTextField::Contents() const
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+}
+
+// The line of text is centred in the contents, 2 pixels in from either side.
+QRect TTextField::TextArea() const
+{
+    const QRect contents = Contents();
+    const int lineHeight = fontMetrics().height();
+    return QRect(contents.x() + 2, contents.y() + (contents.height() - lineHeight + 1) / 2, contents.width() - 4,
+                 lineHeight);
+}
+
+bool TTextField::FitsInHeight(const QString &shown) const
+{
+    return ::FitsInHeight(shown, font(), TextArea(), Qt::AlignTop, Contents());
+}
+
+bool TTextField::ShowsWhole() const
+{
+    return FitsInHeight(text());
+}
+
+// While it is edited the field shows what is typed, as any field does.
+QString TTextField::ShownText() const
+{
+    return hasFocus() || ShowsWhole() ? text() : QString();
+}
+
+void TTextField::SetLeftOutBeside(const QString &before, const QString &after)
+{
+    FBefore = before;
+    FAfter = after;
+    FitToolTip();
+}
+
+void TTextField::FitToolTip()
+{
+    QStringList whole{FBefore, text(), FAfter};
+    whole.removeIf([](const QString &part) { return part.isEmpty(); });
+    const bool all = ShowsWhole() && FBefore.isEmpty() && FAfter.isEmpty();
+    TipWhenCut(this, all ? text() : QString(), whole.join(u' '));
+}
+
+void TTextField::paintEvent(QPaintEvent *event)
+{
+    const QString shown = ShownText();
+    if (shown != text())
+        PaintInstead(shown);
+    else
+        QLineEdit::paintEvent(event);
+}
+
+void TTextField::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    FitToolTip();
+}
+
+void TTextField::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitToolTip();
+}
+
+// Shown stands where a text of its own would: right-aligned, its last pixel 2
+// before the text area's end, where the cursor would follow; left-aligned, at the
+// area's start.
+void TTextField::PaintInstead(const QString &shown)
+{
+    QPainter p(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    p.setClipRect(Contents());
+    p.setPen(palette().color(foregroundRole()));
+    const QRect area = TextArea();
+    const int x = alignment() & Qt::AlignRight ? area.right() - 1 - GetTextWidth(shown, font()) : area.x();
+    p.drawText(QPoint(x, area.y() + fontMetrics().ascent()), shown);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// `TTextField`: a one-line field that shows its text whole in height or not at
+// all: the senders' fields and, through `TNumberField`, the property editor's
+// number rows.
+
+#include <QLineEdit>
+#include <QString>
+
+// While it is not edited, a text too high for the field shows nothing, and the
+// whole text shows as the field's tooltip, with the texts beside the field that
+// were left out for want of room.
+class TTextField : public QLineEdit {
+public:
+    TTextField(const QString &text, QWidget *parent);
+    // Whether the field shows its whole text while it is not edited.
+    virtual bool ShowsWhole() const;
+    // What the field shows: its text, or nothing.
+    virtual QString ShownText() const;
+    // Texts that stand before and after the field, as a name and a unit, and
+    // were left out whole: the tooltip shows them around the text. Empty: shown.
+    void SetLeftOutBeside(const QString &before, const QString &after);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    // Paints the field without its text, and Shown in its place, at the side the
+    // field aligns its text to.
+    void PaintInstead(const QString &shown);
+    // Where the field draws its text, as QLineEdit lays it out: within its
+    // contents, the style's inner rectangle.
+    QRect Contents() const;
+    QRect TextArea() const;
+    // Whether Shown, drawn in the text area, has all its glyphs within the contents.
+    bool FitsInHeight(const QString &shown) const;
+
+private:
+    void FitToolTip();
+    QString FBefore, FAfter;
+};

@@ -1,0 +1,113 @@
+// Every instrument class the program registers, given a name, formulas, a unit,
+// axis titles and a long number, at every height from 10 pixels to well past
+// its own, at its own width and 60 pixels wide, in its own font and in a 24
+// point font: each text it paints shows whole in height, never cut at its top or
+// bottom, never on the frame and never over another text; and each channel
+// number it shows at its own size shows, at every other, whole or in the tooltip
+// of a widget that is there, so that a line naming a channel is never left out
+// without a mark. Which texts a class leaves out first, and how it marks them,
+// is its own affair.
+
+#include "InstrumentScan.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const std::pair<const char *, const char *> Texts[] = {
+    {"denom", "\"Pumpe\""},         {"source", "\"#128\""},       {"inSource", "\"#128\""},
+    {"outSource", "\"#999\""},      {"file", "\"record.dat\""},   {"filename", "\"record.dat\""},
+    {"initVal", "\"Pumpe =#128\""}, {"unit", "\"n³/h\""},         {"edittext", "\"-1234567890123.25\""},
+};
+// The charts' axis titles: the X title's key and every Y axis's, "axis1Titel" and on.
+const char *const AxisTitle = "\"Pumpe Druck #128\"";
+
+const char *TextOf(const std::string &key)
+{
+    return key == "xAxisTitle" || key.ends_with("Titel") ? AxisTitle : TextFor(Texts, key);
+}
+
+// Every font of the instrument's save set, not those of a chart's curves, in Points.
+bool SetFonts(TPMElement *e, int points)
+{
+    bool found = false;
+    for (const auto &entry : e->PMFileLoadSet->Entries())
+        if (entry->Key == "font" || entry->Key.ends_with("Font")) {
+            entry->ReadValue(e, "size=" + std::to_string(points) + " color=0");
+            found = true;
+        }
+    return found;
+}
+
+QStringList PaintedChannels(const std::vector<TTextRecorder::TText> &texts)
+{
+    QStringList channels;
+    for (const TTextRecorder::TText &t : texts)
+        channels << ChannelsIn(t.Text);
+    return channels;
+}
+
+// The tooltips of the widgets an instrument shows, which a pointer can reach.
+QStringList Tips(const TPMElement *e)
+{
+    QStringList tips;
+    for (const QWidget *w : e->findChildren<QWidget *>())
+        if (!w->toolTip().isEmpty() && w->isVisibleTo(e) && w->geometry().intersects(e->rect()))
+            tips << w->toolTip();
+    return tips;
+}
+
+// The painted texts of e at its present size, whole in height, and the channels
+// it shows at its own size whole or in a tooltip; At says where.
+void ExpectTextsAndChannels(TPMElement *e, const QStringList &channels, const std::string &at)
+{
+    const std::vector<TTextRecorder::TText> texts = ExpectTextsWholeInHeight(e, at);
+    for (const TTextRecorder::TText &t : texts)
+        for (const QString &channel : ChannelsIn(t.Text))
+            EXPECT_TRUE(ChannelNumbers.contains(channel))
+                << "\"" << t.Text.toStdString() << "\" " << at << ": shows " << channel.toStdString();
+    // Within a frame that leaves nothing inside, nothing can stand, not even a mark.
+    if (e->InsideFrame().isEmpty())
+        return;
+    const QStringList painted = PaintedChannels(texts), tips = Tips(e);
+    for (const QString &channel : channels)
+        EXPECT_TRUE(painted.contains(channel) ||
+                    std::any_of(tips.begin(), tips.end(), [&](const QString &tip) { return tip.contains(channel); }))
+            << at << ": " << channel.toStdString() << " left out without a mark";
+}
+
+} // namespace
+
+using HeightScan = InstrumentScan;
+
+TEST_F(HeightScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAtEveryHeight)
+{
+    const std::vector<std::string> classes = TPMElement::ClassNames();
+    ASSERT_FALSE(classes.empty());
+    for (const std::string &name : classes) {
+        for (const int points : {0, 24}) {
+            SCOPED_TRACE(name + (points ? " in " + std::to_string(points) + " pt" : ""));
+            TPMElement *e = TPMElement::CreateByClassName(name);
+            ASSERT_NE(e, nullptr);
+            GiveTexts(e, TextOf);
+            if (points && !SetFonts(e, points)) {
+                delete e;
+                continue;
+            }
+            const QSize own = e->size();
+            const QStringList channels = PaintedChannels(TTextRecorder::PaintedBy(e));
+            int lowest = own.height();
+            for (const int width : {own.width(), 60})
+                for (int height = 10; height <= std::max(own.height() + 40, 120); ++height) {
+                    SizeTo(e, width, height);
+                    lowest = std::min(lowest, e->height());
+                    ExpectTextsAndChannels(e, channels,
+                                           QStringLiteral("at %1 x %2").arg(e->width()).arg(e->height()).toStdString());
+                }
+            // An instrument sized by its picture is as low as a picture of one row.
+            EXPECT_LE(lowest, std::max(10, 2 * e->FrameWidth() + 1)) << "the scan did not reach the heights it should";
+            delete e;
+        }
+    }
+}
