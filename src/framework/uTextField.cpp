@@ -51,12 +51,17 @@ void TTextField::SetLeftOutBeside(const QString &before, const QString &after)
     FitToolTip();
 }
 
-void TTextField::FitToolTip()
+QString TTextField::WholeText() const
 {
     QStringList whole{FBefore, text(), FAfter};
     whole.removeIf([](const QString &part) { return part.isEmpty(); });
+    return whole.join(u' ');
+}
+
+void TTextField::FitToolTip()
+{
     const bool all = ShowsWhole() && FBefore.isEmpty() && FAfter.isEmpty();
-    TipWhenCut(this, all ? text() : QString(), whole.join(u' '));
+    TipWhenCut(this, all ? text() : QString(), WholeText());
 }
 
 void TTextField::paintEvent(QPaintEvent *event)

@@ -114,6 +114,10 @@ void TPMNumericOut::PanelResize(QObject *)
     Edit->setGeometry(editLeft, f, std::max(0, editRight - editLeft), h - 2 * f);
     const QString nameLeftOut = nameWidth < 1 ? FullText(NameLabel) : QString();
     Edit->SetLeftOutBeside(nameLeftOut, UnitWidth > 0 && !unitShown ? unit : QString());
+    // A sender taller than wide leaves its square button the whole line: the
+    // button then carries what the field has no room to show.
+    const bool fieldShows = Edit->width() >= Edit->MarkWidth(1);
+    TipWhenCut(SendButton, fieldShows ? Edit->WholeText() : QString(), Edit->WholeText());
     ShowSendGlyph(SendButton);
 }
 

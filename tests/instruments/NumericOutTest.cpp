@@ -426,3 +426,22 @@ TEST_F(NumericOut, AUnitGivesWayAfterTheNameAndNeverStandsOnTheFrame)
         delete n;
     }
 }
+
+// Taller than wide, the sender's square button takes the whole line: the
+// number, the name and the unit are then found on the button.
+TEST_F(NumericOut, ASenderWhoseButtonTakesTheLineShowsItsNumberOnTheButton)
+{
+    const QString number = "-1234567890123.25";
+    TPMNumericOut *n = NewNumberSender("#128", number);
+    ShowNameChannelAndUnit(n);
+    n->resize(200, 40);
+    EXPECT_TRUE(n->SendButton->toolTip().isEmpty());
+    n->resize(60, 100);
+    EXPECT_LT(n->Edit->width(), n->Edit->MarkWidth(1));
+    EXPECT_EQ(n->SendButton->toolTip(), "Pumpe#128= " + number + " n³/h");
+    n->Edit->setText("7");
+    EXPECT_EQ(n->SendButton->toolTip(), "Pumpe#128= 7 n³/h") << "follows the number";
+    n->resize(200, 40);
+    EXPECT_TRUE(n->SendButton->toolTip().isEmpty());
+    delete n;
+}
