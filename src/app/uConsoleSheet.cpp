@@ -359,16 +359,16 @@ void TCons::UpdateStatus()
 {
     if (FRibbon.StatusFrame)
         FRibbon.StatusFrame->SetPenColor(PageStatusColor(Active));
-    const bool failed = RecActive && RecFailed;
-    if (FRibbon.RecStatusFrame)
-        FRibbon.RecStatusFrame->SetPenColor(failed ? FailedFileColor : PageStatusColor(RecActive));
     // Why the record file failed, where the user looks: on the check box and
     // on the frame around it.
+    const bool failed = RecActive && RecFailed;
     const QString why = failed ? FRecFailure : QString();
     if (FRibbon.RecActive)
         TipWhenCut(FRibbon.RecActive, QString(), why);
-    if (FRibbon.RecStatusFrame)
+    if (FRibbon.RecStatusFrame) {
+        FRibbon.RecStatusFrame->SetPenColor(failed ? FailedFileColor : PageStatusColor(RecActive));
         TipWhenCut(FRibbon.RecStatusFrame, QString(), why);
+    }
 }
 
 void TCons::ShowRecFailed(bool failed)

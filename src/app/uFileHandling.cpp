@@ -1,6 +1,6 @@
 #include "uFileHandling.h"
-#include "uFileConsent.h"
 
+#include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uLangStrings.h"
 
