@@ -57,12 +57,16 @@ TEST_F(SizeLimitRun, TheRecorderKeepsWholeRowsAndTheProgramGoesOn)
         Peer.SendTo(OwnPort, Datagram + "#1F" + std::to_string(First) + ";");
         ASSERT_EQ(Next(), "#2F" + std::to_string(2 * First) + ";") << HowItEnded();
     }
-    // The display refresh writes the rows, up to the limit.
+    // The display refresh writes the rows, up to the limit. While rows wait,
+    // each refresh writes into the limit and cuts the part of a row back off,
+    // and a read that meets the cut sees that part, or zeros where it stood:
+    // the file is read until it is seen between two refreshes.
     std::string Rows;
-    ASSERT_TRUE(WaitFor([&] {
+    const bool Settled = WaitFor([&] {
         Rows = ReadFile(Dir / "rec.dat");
-        return Rows.size() + 20 > Limit || !Program->Running();
-    }, SlowCap(10s))) << Rows.size() << " bytes recorded";
+        return (Rows.size() + 20 > Limit && Rows.ends_with('\n')) || !Program->Running();
+    }, SlowCap(10s));
+    EXPECT_TRUE(Settled) << Rows.size() << " bytes recorded";
     Peer.SendTo(OwnPort, "#1F7;");
     EXPECT_EQ(Next(), "#2F14;") << "after the file reached the limit " << HowItEnded();
 
