@@ -164,8 +164,10 @@ void TCons::Flush()
         while (TextBuffer.Read(text))
             CutText(text);
     ShowCut();
-    if (FTextsDropped.exchange(false) && RecActive && RecOpen && !RecFailed)
-        ShowRecFailed(true);
+    if (FTextsDropped.exchange(false) && RecActive && RecOpen) {
+        FQueueLost = true;
+        ShowRecLoss();
+    }
 }
 
 void TCons::ProcessText(const std::string &bytes)
@@ -299,7 +301,13 @@ void TCons::WriteRecordLines()
         return;
     TraceValue("Lines lost", std::to_string(std::count(lines.begin() + std::ptrdiff_t(kept), lines.end(), '\n')));
     CommHooks.Notify->SetRecordLoss();
-    if (!RecFailed)
+    ShowRecLoss();
+}
+
+// A loss shows at once; what it shows changes only when the reason does.
+void TCons::ShowRecLoss()
+{
+    if (!RecFailed || FRecFailure != FRecord.LossReason(FQueueLost))
         ShowRecFailed(true);
 }
 
@@ -374,7 +382,7 @@ void TCons::UpdateStatus()
 void TCons::ShowRecFailed(bool failed)
 {
     RecFailed = failed;
-    FRecFailure = failed ? FRecord.Failure() : QString();
+    FRecFailure = failed ? FRecord.LossReason(FQueueLost) : QString();
     UpdateStatus();
 }
 
@@ -392,6 +400,7 @@ void TCons::OpenRecord()
 {
     if (RecOpen)
         return;
+    FQueueLost = false;
     const std::string name = RecordFileName().toStdString();
     TraceValue("Filename:", name);
     auto head = [](bool empty) {

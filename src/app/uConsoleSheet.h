@@ -128,6 +128,7 @@ private:
     void EndRecordLine();
     void SetFontColor(TColor color);
     void ShowRecFailed(bool failed);
+    void ShowRecLoss();
     void NoteUnrecorded();
 
     TConsoleSheet *FSheet;
@@ -141,8 +142,11 @@ private:
     // The record's line that has not ended yet, and the lines ended since
     // the file was last written.
     std::string FRecordLine, FRecordLines;
-    // Why the record file could not be opened, while RecFailed shows it.
+    // Why the record failed, while RecFailed shows it: the file could not be
+    // opened or written, or texts were dropped from the full queue.
     QString FRecFailure;
+    // The queue dropped texts since the record file was opened.
+    bool FQueueLost = false;
     QString FStartFolder; // where the record file dialog starts
 };
 

@@ -55,6 +55,8 @@ const TResString spflocal("uinterfacesheet.spflocal", "Eigene Adresse nicht nutz
 const TResString spfremote("uinterfacesheet.spfremote", "Gegenstelle nicht nutzbar (%1)");
 const TResString spfnoanswer("uinterfacesheet.spfnoanswer", "Keine Antwort (%1)");
 const TResString spfdevicelost("uinterfacesheet.spfdevicelost", "Gerät während des Laufs verloren");
+const TResString spfrequest("uinterfacesheet.spfrequest", "Anfrage fehlgeschlagen (%1)");
+const TResString spfstatus("uinterfacesheet.spfstatus", "Anfrage mit Fehlerstatus beantwortet (HTTP %1)");
 } // namespace uinterfacesheet
 
 std::vector<TPortBox *> PortBoxList;
@@ -215,6 +217,10 @@ QString FaultText(const TPortFault &fault)
         return spfnoanswer.Text().arg(reason);
     case K::DeviceLost:
         return spfdevicelost;
+    case K::RequestFailed:
+        return spfrequest.Text().arg(reason);
+    case K::ErrorStatus:
+        return spfstatus.Text().arg(reason);
     }
     return {};
 }

@@ -116,6 +116,8 @@ struct TPortFault {
         RemoteAddress,   // the peer's address cannot be used (no such name)
         NoAnswer,        // the URL did not answer the probe
         DeviceLost,      // the serial device failed during the run
+        RequestFailed,   // a request of the run got no answer (time-out, refused)
+        ErrorStatus,     // a request of the run was answered with an error status (Reason: the status)
     };
     TKind Kind = TKind::None;
     std::string Reason;

@@ -150,11 +150,23 @@ void TPMPort::StartAll()
             Port->Start();
 }
 
+// Requests that begin to fail light the lost-connection warning, as a port
+// that does not connect does; the row's red lamp says why until a request
+// succeeds.
 bool TPMPort::CheckAll()
 {
     bool AnyFailed = false;
     for (TPMPort* Port : PortList) {
-        if (!Port->Connected || !Port->CheckFailed())
+        if (!Port->Connected)
+            continue;
+        if (TPortFault Now; Port->RequestsChanged(Now)) {
+            const bool Failing = Now.Kind != TPortFault::TKind::None;
+            if (Failing)
+                CommHooks.Notify->SetConnLost();
+            Port->Fault = std::move(Now);
+            Port->ShowIndicator(!Failing);
+        }
+        if (!Port->CheckFailed())
             continue;
         AnyFailed = true;
         CommHooks.Notify->SetConnLost();

@@ -56,6 +56,10 @@ public:
     virtual void Start() {}
     // True when the device failed during the run (only a serial line can).
     virtual bool CheckFailed() { return false; }
+    // True when the port's requests of the run began or ceased to fail since
+    // the last look; Now then says why they fail, or nothing when one
+    // succeeded again. The port stays connected either way.
+    virtual bool RequestsChanged(TPortFault& Now) { (void)Now; return false; }
     // Transmit thread: writes one frame; does nothing when not connected.
     virtual void Send(const std::string& Frame) { (void)Frame; }
     virtual std::string GetDescription() const { return {}; }
@@ -97,6 +101,8 @@ public:
     static void ConnectAll();
     static void DisconnectAll();
     static void StartAll();
+    // Shows on each connected port's row how its requests fare, then
+    // disconnects the ports that failed; true when any failed.
     static bool CheckAll();
     static bool AnyPortConnected();
     static void ResetIndicators();
@@ -117,8 +123,8 @@ public:
     std::atomic<int> FilterLow{50};
     std::atomic<int> FilterHigh{999};
     std::unique_ptr<TPortRowView> PortBox;
-    // Why the last connect failed, or why the port failed during the run;
-    // GUI thread only.
+    // Why the last connect failed, or why the port failed during the run, or
+    // why its requests fail; GUI thread only.
     TPortFault Fault;
 
 protected:

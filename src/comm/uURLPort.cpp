@@ -83,12 +83,23 @@ void TURLThread::Enqueue(const std::string &Frame) {
     Queue.Add(Frame);
 }
 
+// Any answer is scanned for frames, whatever its status; an error status
+// still tells that the device did not take the frame. A request the
+// disconnect ended says nothing of the device.
 void TURLThread::Post(const std::string &Frame) {
   Http.Clear();
   Http.SetBody(Frame);
   std::uint64_t Ticket = Watchdog->Arm(Timeout);
   bool Ok = Http.Perform("POST", Url, Ticket);
   Watchdog->Disarm();
+  if (Thread.Terminated())
+    return;
+  if (!Ok)
+    Port.NoteRequest({TPortFault::TKind::RequestFailed, Http.Failure()});
+  else if (Http.Status() >= 400)
+    Port.NoteRequest({TPortFault::TKind::ErrorStatus, std::to_string(Http.Status())});
+  else
+    Port.NoteRequest({});
   if (!Ok || Http.ResponseBody().empty())
     return;
   // The frames before the cut are whole and still count; the rest is lost.
@@ -116,6 +127,11 @@ void TURLPort::Connect() {
     return;
   }
   Fault = {};
+  {
+    std::lock_guard L(RequestLock);
+    RequestFault = {};
+    RequestNews = false;
+  }
   Url = TrimControls(Url);
   if (Url.empty()) {
     // Nothing to connect to: no thread is made, but the row says why.
@@ -174,3 +190,22 @@ void TURLPort::Send(const std::string &Frame) {
 }
 
 std::string TURLPort::GetDescription() const { return "URL " + Url; }
+
+// Only a change is news: a device that goes on failing, or answering, costs
+// the row nothing.
+void TURLPort::NoteRequest(TPortFault Result) {
+  std::lock_guard L(RequestLock);
+  if (Result.Kind == RequestFault.Kind && Result.Reason == RequestFault.Reason)
+    return;
+  RequestFault = std::move(Result);
+  RequestNews = true;
+}
+
+bool TURLPort::RequestsChanged(TPortFault &Now) {
+  std::lock_guard L(RequestLock);
+  if (!RequestNews)
+    return false;
+  RequestNews = false;
+  Now = RequestFault;
+  return true;
+}

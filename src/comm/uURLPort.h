@@ -88,6 +88,7 @@ public:
   void Start() override;
   void Send(const std::string &Frame) override;
   std::string GetDescription() const override;
+  bool RequestsChanged(TPortFault &Now) override;
 
   // The settings of the set "PMURLPORT". The password is stored under the key
   // "passwort" as the file format has it, and never traced.
@@ -107,6 +108,8 @@ private:
   // The probing GET of a connect; true when any answer came in time, else
   // false with the fault noted.
   bool Probe();
+  // The request thread: how the last request of the run fared.
+  void NoteRequest(TPortFault Result);
 
   std::string Url;
   int Timeout = 60000;
@@ -118,4 +121,10 @@ private:
   std::mutex ThreadLock;
   std::unique_ptr<TURLThread> URLThread;
   std::unique_ptr<TTimeoutThread> TimeoutThread;
+
+  // How the requests of the run fare, as the request thread last found, and
+  // whether that changed since the GUI thread looked.
+  std::mutex RequestLock;
+  TPortFault RequestFault;
+  bool RequestNews = false;
 };

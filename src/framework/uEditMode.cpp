@@ -7,6 +7,7 @@
 #include "uSheet.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -278,12 +279,14 @@ bool TEditPanel::eventFilter(QObject *watched, QEvent *event)
 void TEditPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), ToQColor(Background->EditColor));
-    const QImage &bmp = Background->Bitmap;
-    if (!bmp.isNull()) {
-        const QRect r(0, 0, std::min(bmp.width(), width()), std::min(bmp.height(), height()));
-        p.drawImage(r, bmp, r);
-    }
+    Background->Paint(p, this, Background->EditColor);
+}
+
+bool TEditPanel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return Background->ShowTip(this, static_cast<QHelpEvent *>(event));
+    return QWidget::event(event);
 }
 
 void TEditPanel::mousePressEvent(QMouseEvent *)

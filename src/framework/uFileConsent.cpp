@@ -5,12 +5,13 @@
 #include "uRegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <deque>
-#include <set>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +30,48 @@ const TResString sfileconsentcreatelink("ufileconsent.sfileconsentcreatelink",
 
 namespace {
 
-// The files the user said yes to, each as the system names it (no link on
-// the way): a yes holds for the file the question named, not for a name
-// that may lead elsewhere later.
-std::set<QString> &Approved()
+// A file by what the system knows it as, whatever its name: its device and
+// inode. Unknown for a place where no file stood when it was approved.
+struct TFileId {
+    dev_t Device = 0;
+    ino_t Node = 0;
+    bool Known = false;
+    bool operator==(const TFileId &) const = default;
+};
+
+TFileId IdOf(const struct stat &St)
 {
-    static std::set<QString> files;
+    return {St.st_dev, St.st_ino, true};
+}
+
+// The file at a place without links; unknown when there is none.
+TFileId IdAt(const QString &Place)
+{
+    struct stat St{};
+    return ::stat(QFile::encodeName(Place).constData(), &St) == 0 ? IdOf(St) : TFileId{};
+}
+
+// The files the user said yes to, each by its place as the system names it
+// (no link on the way) and by its identity: a yes holds for the file the
+// question named, not for a name that may lead elsewhere later, nor for
+// another file moved to its place.
+std::map<QString, TFileId> &Approved()
+{
+    static std::map<QString, TFileId> files;
     return files;
+}
+
+// Whether a yes holds for what stands at Target now. Where nothing stands, a
+// file is made, which costs no one anything. A place approved while empty
+// holds for the file the program makes there (Opened), not for one that
+// someone else put there meanwhile.
+bool ApprovedNow(const QString &Target)
+{
+    const auto It = Approved().find(Target);
+    if (It == Approved().end())
+        return false;
+    const TFileId Now = IdAt(Target);
+    return !Now.Known || Now == It->second;
 }
 
 // The name as the user wrote it, made full: what the question shows as the
@@ -108,7 +144,15 @@ void TFileConsent::Approve(const std::string &Path)
 {
     const QString Target = TargetOf(Path);
     if (!Target.isEmpty())
-        Approved().insert(Target);
+        Approved()[Target] = IdAt(Target);
+}
+
+void TFileConsent::Opened(const std::string &Path, int Fd)
+{
+    struct stat St{};
+    const auto It = Approved().find(TargetOf(Path));
+    if (It != Approved().end() && ::fstat(Fd, &St) == 0)
+        It->second = IdOf(St);
 }
 
 // A new file is made where its name says without a question, as a save dialog
@@ -117,7 +161,7 @@ void TFileConsent::Approve(const std::string &Path)
 bool TFileConsent::MayWrite(const std::string &Path)
 {
     const QString Target = TargetOf(Path);
-    if (Target.isEmpty() || Approved().count(Target))
+    if (Target.isEmpty() || ApprovedNow(Target))
         return true;
     if (!Exists(Target) && WhereSpelled(Path, Target))
         return true;
@@ -146,7 +190,7 @@ bool TFileConsent::Settle(const std::string &Path, bool Append)
         Question = (Append ? ufileconsent::sfileconsentappend : ufileconsent::sfileconsentask).Text().arg(Target);
     if (!TPropertyEditor::Dialogs().Confirm(Question))
         return false;
-    Approved().insert(Target);
+    Approved()[Target] = IdAt(Target);
     return true;
 }
 

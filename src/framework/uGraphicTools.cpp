@@ -649,6 +649,14 @@ void TipWhenCut(QWidget *w, const QString &shown, const QString &whole)
         w->setToolTip(tip);
 }
 
+void TipWithReason(QWidget *w, const QString &why)
+{
+    if (why.isEmpty())
+        return;
+    const QString whole = FullText(w);
+    TipWhenCut(w, QString(), whole.isEmpty() ? why : whole + u'\n' + why);
+}
+
 void FitTextLine(QLabel *line, int frameWidth, Qt::TextElideMode mode)
 {
     const QWidget *parent = line->parentWidget();

@@ -171,6 +171,10 @@ void ElideWrappedLabel(QLabel *label);
 // that shows it; a widget that shows all of its text has no tooltip. Every
 // label fitted above follows this rule by itself.
 void TipWhenCut(QWidget *w, const QString &shown, const QString &whole);
+// A box fitted above that names something that failed (a file, a picture)
+// says why in its tooltip, under its whole text; without a reason the rule
+// above stands.
+void TipWithReason(QWidget *w, const QString &why);
 // Labels beside or under a bar or a scale give way before it: of Across pixels
 // they may take what leaves the bar or scale MinThickness, which it needs to show
 // its value.

@@ -2,9 +2,12 @@
 
 #include "uFileConsent.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ulinefile {
 const TResString slinefilerefused("ulinefile.slinefilerefused",
@@ -13,9 +16,20 @@ const TResString slinefilenotallowed("ulinefile.slinefilenotallowed",
     "Die Datei liegt außerhalb des Projektordners, und Schreiben wurde nicht erlaubt.");
 const TResString slinefilenotregular("ulinefile.slinefilenotregular",
     "Keine gewöhnliche Datei (ein Ordner, ein Gerät oder eine Pipe).");
+const TResString slinefileinuse("ulinefile.slinefileinuse",
+    "Eine andere Aufzeichnung des Projekts schreibt schon in diese Datei.");
+const TResString slinefilequeuefull("ulinefile.slinefilequeuefull",
+    "Daten kamen schneller, als sie geschrieben werden konnten, und gingen verloren.");
 } // namespace ulinefile
 
 namespace {
+
+// Every record file of the program; GUI thread only.
+std::vector<const TLineFile *> &Records()
+{
+    static std::vector<const TLineFile *> records;
+    return records;
+}
 
 // Read through a descriptor of its own: the one written to cannot read.
 bool EndsInsideLine(const std::string &Path)
@@ -37,15 +51,30 @@ bool IsEmpty(int Fd)
     return ::fstat(Fd, &St) == 0 && St.st_size == 0;
 }
 
+bool SameFile(const struct stat &A, const struct stat &B)
+{
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
 // Whether Path still names the file open as Fd.
 bool StandsAt(int Fd, const std::string &Path)
 {
     struct stat Open{}, Named{};
-    return ::fstat(Fd, &Open) == 0 && ::stat(Path.c_str(), &Named) == 0 && Open.st_dev == Named.st_dev &&
-           Open.st_ino == Named.st_ino;
+    return ::fstat(Fd, &Open) == 0 && ::stat(Path.c_str(), &Named) == 0 && SameFile(Open, Named);
 }
 
 } // namespace
+
+TLineFile::TLineFile()
+{
+    Records().push_back(this);
+}
+
+TLineFile::~TLineFile()
+{
+    Close();
+    std::erase(Records(), this);
+}
 
 bool TLineFile::Open(const std::string &Path, TFileOpen How, THead Head)
 {
@@ -60,18 +89,41 @@ bool TLineFile::Open(const std::string &Path, TFileOpen How, THead Head)
     return true;
 }
 
+// The place is the one the file had when it was opened: a record whose file
+// was taken away keeps its place for the file it makes anew there.
 bool TLineFile::OpenFd(TFileOpen How)
 {
-    if (!FPath.empty() && TFileConsent::MayWrite(FPath))
+    const std::string Place = FPath.empty() ? std::string() : TFileConsent::PlaceOfNewFile(FPath);
+    if (!FPath.empty() && !WrittenByAnother(Place) && TFileConsent::MayWrite(FPath))
         FFd = OpenRegularFile(FPath, How);
     if (FFd < 0) {
         Fail(errno);
         return false;
     }
+    TFileConsent::Opened(FPath, FFd);
+    FPlace = Place;
     FFault = TFault::None;
     FEndsInsideLine = How == TFileOpen::Append && EndsInsideLine(FPath);
     FHeadDue = FHead ? FHead(IsEmpty(FFd)) : std::string();
     return true;
+}
+
+// Two records in one file would mix their lines and cut each other's head:
+// the same place (names that links lead to one file) or the same file under
+// two names (a hard link) is refused to the later one.
+bool TLineFile::WrittenByAnother(const std::string &Place) const
+{
+    struct stat Named{};
+    const bool Exists = ::stat(FPath.c_str(), &Named) == 0;
+    for (const TLineFile *Other : Records()) {
+        if (Other == this || Other->FPath.empty())
+            continue;
+        struct stat Written{};
+        if ((!Place.empty() && Other->FPlace == Place) ||
+            (Exists && Other->FFd >= 0 && ::fstat(Other->FFd, &Written) == 0 && SameFile(Written, Named)))
+            return true;
+    }
+    return false;
 }
 
 // What the name stands for says more than the system's error number: the
@@ -82,6 +134,8 @@ void TLineFile::Fail(int Error)
     FError = Error;
     if (FPath.empty())
         FFault = TFault::NameRefused;
+    else if (WrittenByAnother(TFileConsent::PlaceOfNewFile(FPath)))
+        FFault = TFault::InUse;
     else if (::stat(FPath.c_str(), &St) == 0 && !S_ISREG(St.st_mode))
         FFault = TFault::NotRegular;
     else if (!TFileConsent::MayWrite(FPath))
@@ -95,11 +149,22 @@ QString TLineFile::Failure() const
     switch (FFault) {
     case TFault::None: return QString();
     case TFault::NameRefused: return ulinefile::slinefilerefused.Text();
+    case TFault::InUse: return ulinefile::slinefileinuse.Text();
     case TFault::NotAllowed: return ulinefile::slinefilenotallowed.Text();
     case TFault::NotRegular: return ulinefile::slinefilenotregular.Text();
     case TFault::System: return qt_error_string(FError);
     }
     return QString();
+}
+
+QString TLineFile::LossReason(bool QueueFull) const
+{
+    QStringList Why;
+    if (const QString File = Failure(); !File.isEmpty())
+        Why << File;
+    if (QueueFull)
+        Why << ulinefile::slinefilequeuefull.Text();
+    return Why.join(u'\n');
 }
 
 // Lines written into a file that was removed or renamed meanwhile would go
@@ -131,21 +196,27 @@ std::size_t TLineFile::Write(std::string_view Text)
     return Put(Text);
 }
 
+// A write that fails keeps the system's reason for Failure.
 std::size_t TLineFile::Put(std::string_view Text)
 {
     if (FFd < 0 || Text.empty())
         return 0;
     if (FEndsInsideLine) {
-        if (::lseek(FFd, 0, SEEK_END) < 0 || WriteAll(FFd, "\n") != 1)
+        if (::lseek(FFd, 0, SEEK_END) < 0 || WriteAll(FFd, "\n") != 1) {
+            KeepWriteError();
             return 0;
+        }
         FEndsInsideLine = false;
     }
     const off_t Start = ::lseek(FFd, 0, SEEK_END);
-    if (Start < 0)
+    if (Start < 0) {
+        KeepWriteError();
         return 0;
+    }
     const std::size_t Done = WriteAll(FFd, Text);
     if (Done == Text.size())
         return Done;
+    KeepWriteError();
     const std::size_t LastEnd = Text.substr(0, Done).rfind('\n');
     const std::size_t Kept = LastEnd == std::string_view::npos ? 0 : LastEnd + 1;
     if (Kept < Done && ::ftruncate(FFd, Start + off_t(Kept)) != 0)
@@ -153,9 +224,16 @@ std::size_t TLineFile::Put(std::string_view Text)
     return Kept;
 }
 
+void TLineFile::KeepWriteError()
+{
+    FFault = TFault::System;
+    FError = errno;
+}
+
 bool TLineFile::Close()
 {
     FPath.clear();
+    FPlace.clear();
     FHeadDue.clear();
     if (FFd < 0)
         return true;

@@ -4,7 +4,9 @@
 // what follows starts on a line of its own; the file stays open, so a later
 // write goes on once there is room again. The lines a record begins with (its
 // head) stand before any other line, also when they had to wait for room, and
-// a file removed or renamed while it is written is made anew at its path.
+// a file removed or renamed while it is written is made anew at its path. Two
+// records never write one file: the file that one record writes, under any
+// name or link, is refused to every other until the first is closed.
 
 #include "uLangStrings.h"
 #include "uRegularFile.h"
@@ -17,7 +19,8 @@
 #include <string_view>
 
 namespace ulinefile {
-extern const TResString slinefilerefused, slinefilenotallowed, slinefilenotregular;
+extern const TResString slinefilerefused, slinefilenotallowed, slinefilenotregular, slinefileinuse;
+extern const TResString slinefilequeuefull;
 } // namespace ulinefile
 
 class TLineFile {
@@ -26,8 +29,8 @@ public:
     // file is empty.
     using THead = std::function<std::string(bool Empty)>;
 
-    TLineFile() = default;
-    ~TLineFile() { Close(); }
+    TLineFile();
+    ~TLineFile();
     TLineFile(const TLineFile &) = delete;
     TLineFile &operator=(const TLineFile &) = delete;
 
@@ -35,7 +38,8 @@ public:
     // rule of OpenRegularFile, to be made or emptied (Create) or written at
     // its end (Append), and writes the head as far as there is room. Before
     // the first line appended to a file that ends inside a line, that line is
-    // ended. An empty Path stands for a name refused.
+    // ended. An empty Path stands for a name refused, and so does the file
+    // that another TLineFile writes, links and other names followed.
     bool Open(const std::string &Path, TFileOpen How, THead Head = {});
     // Writes Text, lines that each end in '\n', after the head lines still
     // due. Returns how much of Text is in the file: all of it, or the lines up
@@ -46,27 +50,39 @@ public:
     std::size_t Write(std::string_view Text);
     // Head lines that found no room yet.
     bool HeadDue() const { return !FHeadDue.empty(); }
-    // Why the file could not be opened, or made anew at its path, the last
-    // time that was tried, in the user's language; empty when it could.
+    // Why the file could not be opened or made anew at its path, the last
+    // time that was tried, or else why a write since it was opened did not
+    // reach it (the system's words: a full disk, a size limit); in the user's
+    // language, empty when nothing failed.
     QString Failure() const;
+    // Why the record lost lines: Failure, and under it that lines were lost
+    // before they reached the file when QueueFull.
+    QString LossReason(bool QueueFull) const;
     // False when the system reported an error on closing.
     bool Close();
 
 private:
-    enum class TFault { None, NameRefused, NotAllowed, NotRegular, System };
+    enum class TFault { None, NameRefused, InUse, NotAllowed, NotRegular, System };
     bool OpenFd(TFileOpen How);
     // Notes why the path could not be opened; Error is errno of the attempt.
     void Fail(int Error);
+    // Whether another record writes the file that opening FPath would write,
+    // which lies at Place (TFileConsent::PlaceOfNewFile).
+    bool WrittenByAnother(const std::string &Place) const;
     void FollowPath();
     bool WriteHead();
     std::size_t Put(std::string_view Text);
+    // Notes errno as the reason a write failed.
+    void KeepWriteError();
 
     int FFd = -1;
     std::string FPath;
+    // Where the file opened lies, links followed; empty while none is.
+    std::string FPlace;
     THead FHead;
     std::string FHeadDue;
     // The file ends inside a line that something else cut short.
     bool FEndsInsideLine = false;
     TFault FFault = TFault::None;
-    int FError = 0; // errno of a System fault
+    int FError = 0; // errno of a System fault, or of a write that failed
 };

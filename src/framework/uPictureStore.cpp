@@ -1,6 +1,7 @@
 #include "uPictureStore.h"
 
 #include "uFileLoader.h"
+#include "uLineFile.h"
 #include "uTrace.h"
 
 #include <QFile>
@@ -9,8 +10,16 @@
 #include <QImageReader>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 #include <vector>
+
+namespace upicturestore {
+const TResString spicnopicture("upicturestore.spicnopicture", "Kein Bild in einem Format, das gelesen werden kann.");
+const TResString spictoolarge("upicturestore.spictoolarge",
+    "Zu groß: %1 × %2 Bildpunkte; gezeigt werden höchstens %3 Millionen.");
+const TResString spicunreadable("upicturestore.spicunreadable", "Das Bild lässt sich nicht lesen (%1).");
+} // namespace upicturestore
 
 namespace {
 
@@ -36,20 +45,29 @@ QImage InTrueColour(const QImage &Picture)
 // its header gives its size: every pixel of a PNG file must be decoded
 // whatever is shown, and a file of a megabyte may hold a blank picture of a
 // billion. A format whose header gives no size is read up to the memory limit.
-TPictureRead Decode(QFile &File, const QString &Path, QImage &Picture)
+TPictureRead Decode(QFile &File, const QString &Path, QImage &Picture, QString &Why)
 {
+    using namespace upicturestore;
     QImageReader::setAllocationLimit(PictureLimitMB);
     QImageReader Reader(&File, QFileInfo(Path).suffix().toLatin1());
     const QSize Size = Reader.size();
-    if (qint64(Size.width()) * Size.height() <= TPictureStore::MaxPixels && Reader.read(&Picture)) {
+    const bool TooLarge = qint64(Size.width()) * Size.height() > TPictureStore::MaxPixels;
+    const bool Decoded = !TooLarge && Reader.read(&Picture);
+    if (Decoded) {
         Picture = InTrueColour(Picture);
         if (!Picture.isNull())
             return TPictureRead::Read;
     }
-    if (!Size.isValid())
+    if (!Size.isValid()) {
+        Why = spicnopicture.Text();
         return TPictureRead::NoPicture;
+    }
     TraceValue("TPictureStore.Read:Bild kann nicht gezeigt werden:",
                Path.toStdString() + " " + std::to_string(Size.width()) + "x" + std::to_string(Size.height()));
+    if (TooLarge)
+        Why = spictoolarge.Text().arg(Size.width()).arg(Size.height()).arg(TPictureStore::MaxPixels / 1000000);
+    else
+        Why = spicunreadable.Text().arg(Decoded ? qt_error_string(ENOMEM) : Reader.errorString());
     return TPictureRead::NotShown;
 }
 
@@ -68,6 +86,7 @@ struct TEntry {
     TFileStamp Stamp;
     QImage Picture;
     TPictureRead Result = TPictureRead::NoPicture;
+    QString Why; // the picture was not read
     quint64 Used = 0;
     // Nobody but the store holds the picture.
     bool Unheld() const { return Picture.isNull() || Picture.isDetached(); }
@@ -93,11 +112,14 @@ bool StampOf(const QFile &File, TFileStamp &Stamp)
 
 } // namespace
 
-TPictureRead TPictureStore::Read(const QString &Path, QImage &Picture)
+TPictureRead TPictureStore::Read(const QString &Path, QImage &Picture, QString *Why)
 {
     QFile File(Path);
-    if (!TProjectFiles::OpenFile(File, TFileOpen::Read))
+    if (!TProjectFiles::OpenFile(File, TFileOpen::Read)) {
+        if (Why)
+            *Why = errno == 0 ? ulinefile::slinefilenotregular.Text() : qt_error_string(errno);
         return TPictureRead::NoPicture;
+    }
     TFileStamp Stamp;
     const QString Key = QFileInfo(Path).absoluteFilePath();
     auto It = Entries().find(Key);
@@ -105,13 +127,15 @@ TPictureRead TPictureStore::Read(const QString &Path, QImage &Picture)
         It->Used = ++UseCount;
     } else {
         Prune(); // before the new picture, which no one holds yet
-        TEntry Entry{Stamp, QImage(), TPictureRead::NoPicture, ++UseCount};
-        Entry.Result = Decode(File, Path, Entry.Picture);
+        TEntry Entry{Stamp, QImage(), TPictureRead::NoPicture, QString(), ++UseCount};
+        Entry.Result = Decode(File, Path, Entry.Picture, Entry.Why);
         It = Entries().insert(Key, std::move(Entry));
     }
     PruneLater();
     if (It->Result == TPictureRead::Read)
         Picture = It->Picture;
+    else if (Why)
+        *Why = It->Why;
     return It->Result;
 }
 

@@ -3,11 +3,16 @@
 // instruments and the sheet backgrounds share what was read of a file while
 // any of them holds it, and a few recent ones are kept beyond that.
 
+#include "uLangStrings.h"
 #include "uPMElementCore.h"
 #include "uProjectFiles.h"
 
 #include <QImage>
 #include <QString>
+
+namespace upicturestore {
+extern const TResString spicnopicture, spictoolarge, spicunreadable;
+} // namespace upicturestore
 
 class TPictureStore {
 public:
@@ -21,9 +26,10 @@ public:
 
     // Reads the picture file at Path (as TProjectFiles::ReadPicture); a file
     // read before and unchanged since gives what was read then. Picture
-    // changes only when the result is TPictureRead::Read. A picture of a
-    // colour table comes in true colour, so that it scales right by any means.
-    static TPictureRead Read(const QString &Path, QImage &Picture);
+    // changes only when the result is TPictureRead::Read; otherwise Why (if
+    // given) says why it was not read. A picture of a colour table comes in
+    // true colour, so that it scales right by any means.
+    static TPictureRead Read(const QString &Path, QImage &Picture, QString *Why = nullptr);
     // Forgets what no one holds beyond what is kept: before another file is
     // read, and at the next turn of the event loop unless a project is being
     // loaded, whose instruments may name a picture again.

@@ -77,9 +77,14 @@ QString TProjectFiles::PictureFilePath(const std::string &Name)
     return QString::fromStdString(Name);
 }
 
-TPictureRead TProjectFiles::ReadPicture(const std::string &Name, QImage &Picture)
+TPictureRead TProjectFiles::ReadPicture(const std::string &Name, QImage &Picture, QString *Failure)
 {
-    return TPictureStore::Read(PictureFilePath(Name), Picture);
+    const QString Path = PictureFilePath(Name);
+    QString Why;
+    const TPictureRead Result = TPictureStore::Read(Path, Picture, &Why);
+    if (Failure)
+        *Failure = Result == TPictureRead::Read ? QString() : QFileInfo(Path).absoluteFilePath() + u'\n' + Why;
+    return Result;
 }
 
 QString TProjectFiles::RecordHeaderLine()

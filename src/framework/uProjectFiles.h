@@ -51,8 +51,10 @@ public:
     // name's extension tried first) into Picture, which changes only when
     // that succeeds. A picture of more pixels than the largest instrument
     // holds is not read (NotShown). A file is read once for all who name it
-    // (TPictureStore).
-    static TPictureRead ReadPicture(const std::string &Name, QImage &Picture);
+    // (TPictureStore). When it is not read, Failure (if given) names the file
+    // in full and, on a line of its own, says why, in the user's language or
+    // the system's words.
+    static TPictureRead ReadPicture(const std::string &Name, QImage &Picture, QString *Failure = nullptr);
     // A file name as a field shows it: a bare name as it is (it lies in the
     // project folder), any other with its full path.
     static QString ShownFileName(const std::string &Name);

@@ -8,6 +8,7 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -50,6 +51,8 @@ protected:
     // Every child is watched for moves and resizes; only instruments count.
     bool event(QEvent *event) override
     {
+        if (event->type() == QEvent::ToolTip && FSheet)
+            return FSheet->Bckgnd->ShowTip(this, static_cast<QHelpEvent *>(event));
         if (event->type() == QEvent::ChildAdded)
             static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
         else if (event->type() == QEvent::ChildRemoved)
@@ -78,12 +81,7 @@ protected:
         if (!FSheet)
             return;
         QPainter p(this);
-        p.fillRect(rect(), ToQColor(FSheet->Bckgnd->BckColor));
-        const QImage &bmp = FSheet->Bckgnd->Bitmap;
-        if (!bmp.isNull()) {
-            const QRect r(0, 0, std::min(bmp.width(), width()), std::min(bmp.height(), height()));
-            p.drawImage(r, bmp, r);
-        }
+        FSheet->Bckgnd->Paint(p, this, FSheet->Bckgnd->BckColor);
     }
 
 private:

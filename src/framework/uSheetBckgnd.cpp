@@ -8,9 +8,11 @@
 #include "uTrace.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -62,6 +64,7 @@ void TSheetBckgnd::Reset()
 {
     PicMode = PicFixWidth;
     PicFile.clear();
+    Failure.clear();
     Picture = QImage();
     Bitmap = QImage();
     PictureSize = QSize();
@@ -75,11 +78,15 @@ void TSheetBckgnd::Reset()
 }
 
 // Found and read as the instruments' pictures are, so a bare name picked in
-// the project folder is found wherever the program was started.
+// the project folder is found wherever the program was started. A picture
+// that cannot be read leaves the one shown before, crossed out.
 void TSheetBckgnd::LoadPicture()
 {
     Picture = QImage();
-    if (TProjectFiles::ReadPicture(PicFile.toStdString(), Picture) != TPictureRead::Read)
+    Failure.clear();
+    if (PicFile.isEmpty())
+        return;
+    if (TProjectFiles::ReadPicture(PicFile.toStdString(), Picture, &Failure) != TPictureRead::Read)
         Trace("TSheetBckgnd.LoadPicture: Datei konnte nicht geladen werden");
     else
         PictureSize = Picture.size();
@@ -126,6 +133,36 @@ void TSheetBckgnd::ResizePicture()
     }
     Bitmap = std::move(scaled);
     Picture = QImage();
+}
+
+QRect TSheetBckgnd::FailedArea(const QRect &shown) const
+{
+    const QRect asked(0, 0, PicWidth, PicHeight);
+    return asked.isEmpty() ? shown : asked & shown;
+}
+
+void TSheetBckgnd::Paint(QPainter &p, const QWidget *on, TColor color) const
+{
+    p.fillRect(on->rect(), ToQColor(color));
+    if (!Bitmap.isNull()) {
+        const QRect r(0, 0, std::min(Bitmap.width(), on->width()), std::min(Bitmap.height(), on->height()));
+        p.drawImage(r, Bitmap, r);
+    }
+    if (!Failure.isEmpty())
+        DrawFailedMark(p, FailedArea(on->rect()));
+}
+
+// An instrument that has no tooltip of its own passes the pointer's rest on
+// to the sheet under it, where it is no rest on the background.
+bool TSheetBckgnd::ShowTip(QWidget *on, QHelpEvent *event) const
+{
+    if (Failure.isEmpty() || on->childAt(event->pos()) || !FailedArea(on->rect()).contains(event->pos())) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(event->globalPos(), PlainToolTip(Failure), on);
+    }
+    return true;
 }
 
 TSizeFields TSheetBckgnd::SizeFields() const

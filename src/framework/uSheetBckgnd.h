@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QString>
 
+class QHelpEvent;
+class QPainter;
+class QWidget;
 class TSheet;
 class TEEListing;
 class TEEEIntPaar;
@@ -47,6 +50,12 @@ public:
     void UpdateSizeEntry();
     TSizeFields SizeFields() const;
     QSize ScaledSize() const;
+    // Paints the background on the widget on: Color over all of it, the
+    // scaled picture at the top-left corner, and a red cross over the area
+    // the picture was to take when it cannot be shown.
+    void Paint(QPainter &p, const QWidget *on, TColor color) const;
+    // A pointer resting on the cross, not on an instrument, shows why.
+    bool ShowTip(QWidget *on, QHelpEvent *event) const;
 
     void GetBckColor(TColor &c) { c = BckColor; }
     void SetBckColor(TColor &c);
@@ -79,10 +88,16 @@ public:
     TColor BckColor = DefaultBckColor;
     TColor EditColor = DefaultEditColor;
     QString PicFile;
+    // The picture file named and why it cannot be shown; empty while it can
+    // or none is named.
+    QString Failure;
     int PicWidth = 0;
     int PicHeight = 0;
     int PicMode = PicFixWidth;
 
 private:
     void RepaintSheet();
+    // Where the cross stands on a widget of that size: the size asked for,
+    // as far as it shows.
+    QRect FailedArea(const QRect &shown) const;
 };

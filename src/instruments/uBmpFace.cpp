@@ -26,9 +26,11 @@ void TImage::SetPicture(const QImage &picture, const QString &file)
 TPictureRead TImage::Load(const std::string &name, const char *defaultName)
 {
     QImage picture;
-    const TPictureRead read = LoadFace(picture, name, defaultName);
+    QString failure;
+    const TPictureRead read = LoadFace(picture, name, defaultName, &failure);
     if (read == TPictureRead::Read)
         SetPicture(picture, name.empty() ? QString() : TProjectFiles::PictureFilePath(name));
+    SetFailure(failure);
     return read;
 }
 
@@ -46,9 +48,9 @@ void TImage::SetProportional(bool on)
     update();
 }
 
-void TImage::SetFailed(bool on)
+void TImage::SetFailure(const QString &why)
 {
-    FFailed = on;
+    FFailure = why;
     update();
 }
 
@@ -118,7 +120,7 @@ QSize TImage::ShownPixels() const
 
 void TImage::paintEvent(QPaintEvent *)
 {
-    if (FSize.isEmpty() && !FFailed)
+    if (FSize.isEmpty() && !Failed())
         return;
     if (!FShown.isNull() && FShown.devicePixelRatio() != devicePixelRatioF())
         Ready();
@@ -130,7 +132,7 @@ void TImage::paintEvent(QPaintEvent *)
         p.drawImage(ShownRect(), FPicture);
     else
         p.drawImage(0, 0, FPicture);
-    if (FFailed)
+    if (Failed())
         DrawFailedMark(p, rect());
 }
 
@@ -264,10 +266,12 @@ const QImage &DefaultFace(const char *name)
     return it == faces.constEnd() ? none : *it;
 }
 
-TPictureRead LoadFace(QImage &picture, const std::string &name, const char *defaultName)
+TPictureRead LoadFace(QImage &picture, const std::string &name, const char *defaultName, QString *failure)
 {
     if (!name.empty())
-        return TProjectFiles::ReadPicture(name, picture);
+        return TProjectFiles::ReadPicture(name, picture, failure);
     picture = defaultName ? DefaultFace(defaultName) : QImage();
+    if (failure)
+        failure->clear();
     return TPictureRead::Read;
 }

@@ -27,14 +27,18 @@ public:
     QSize PictureSize() const { return FSize; }
     // File: where picture was read from, when it may be read again.
     void SetPicture(const QImage &picture, const QString &file = QString());
-    // Reads the picture file name (LoadFace) and shows it when that succeeds.
+    // Reads the picture file name (LoadFace) and shows it when that succeeds;
+    // when not, the picture shown stays, crossed out, and Failure says why.
     TPictureRead Load(const std::string &name, const char *defaultName = nullptr);
     void Clear() { SetPicture(QImage()); }
     bool IsEmpty() const { return FSize.isEmpty(); }
     void SetStretch(bool on);
     void SetProportional(bool on);
-    void SetFailed(bool on);
-    bool Failed() const { return FFailed; }
+    // The file meant for the control and why it could not be shown; empty
+    // while nothing failed.
+    void SetFailure(const QString &why);
+    const QString &Failure() const { return FFailure; }
+    bool Failed() const { return !FFailure.isEmpty(); }
     // The control takes the picture's size.
     void FitToPicture() { resize(FSize); }
     // Moves and sizes the control, and readies the picture for that size at
@@ -62,7 +66,7 @@ private:
     QString FFile;
     bool FStretch = false;
     bool FProportional = false;
-    bool FFailed = false;
+    QString FFailure;
 };
 
 // The built-in picture of that name ("PMBmpButtonUp", "PMBmpSliderBar", ...),
@@ -71,5 +75,7 @@ const QImage &DefaultFace(const char *name);
 
 // Reads the picture file name into picture (TProjectFiles::ReadPicture); an
 // empty name gives the built-in face defaultName (or no picture without one).
-// picture changes only when the result is TPictureRead::Read.
-TPictureRead LoadFace(QImage &picture, const std::string &name, const char *defaultName = nullptr);
+// picture changes only when the result is TPictureRead::Read; failure (if
+// given) names the file and why it was not read, and is empty when it was.
+TPictureRead LoadFace(QImage &picture, const std::string &name, const char *defaultName = nullptr,
+                      QString *failure = nullptr);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStringList>
 #include <utility>
 
 TPMBmpControl::TPMBmpControl(QWidget *owner) : TPMAnimElement(owner)
@@ -25,7 +26,19 @@ TPMBmpControl::TPMBmpControl(QWidget *owner) : TPMAnimElement(owner)
 void TPMBmpControl::UpdateCaption()
 {
     CaptionLabel->setText(QString::fromStdString(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+    FitCaption();
+}
+
+// The caption covers the faces and takes the pointer: its tooltip also says
+// why a face is crossed out.
+void TPMBmpControl::FitCaption()
+{
     ElideLabel(CaptionLabel, CaptionLabel->width());
+    QStringList failures;
+    for (const TImage *face : Faces)
+        if (face && face->Failed())
+            failures << face->Failure();
+    TipWithReason(CaptionLabel, failures.join(u'\n'));
 }
 
 void TPMBmpControl::GetFont(TFont &f)
@@ -36,7 +49,7 @@ void TPMBmpControl::GetFont(TFont &f)
 void TPMBmpControl::SetFont(TFont &f)
 {
     SetFontOf(CaptionLabel, f);
-    ElideLabel(CaptionLabel, CaptionLabel->width());
+    FitCaption();
 }
 
 TImage *TPMBmpControl::NewFace(int i, const char *defaultName, bool shown)
@@ -55,8 +68,9 @@ void TPMBmpControl::LoadImage(int i)
     TImage *face = Face(i);
     if (!face)
         return;
-    face->SetFailed(face->Load(FileImages[std::size_t(i)], DefaultFaces[std::size_t(i)]) != TPictureRead::Read);
+    face->Load(FileImages[std::size_t(i)], DefaultFaces[std::size_t(i)]);
     FaceLoaded(i);
+    FitCaption();
 }
 
 void TPMBmpControl::FaceLoaded(int i)
@@ -89,7 +103,7 @@ void TPMBmpControl::FitTo(QSize picture, std::initializer_list<QWidget *> layers
     resize(BoundExtent(picture.width() + 2 * f), BoundExtent(picture.height() + 2 * f));
     for (QWidget *w : layers)
         w->setGeometry(InsideFrame());
-    ElideLabel(CaptionLabel, CaptionLabel->width());
+    FitCaption();
 }
 
 bool TPMBmpControl::eventFilter(QObject *watched, QEvent *event)

@@ -43,6 +43,9 @@ public:
     bool MouseOver = false;
 
 protected:
+    // Elides the caption to its label; the tooltip gives it whole and says
+    // why a face is crossed out.
+    void FitCaption();
     // Face i of the instrument, showing its built-in picture defaultName.
     TImage *NewFace(int i, const char *defaultName, bool shown);
     TImage *Face(int i) const { return i >= 1 && i <= MaxFaces ? Faces[std::size_t(i)] : nullptr; }

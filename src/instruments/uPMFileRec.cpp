@@ -197,12 +197,14 @@ void TPMFileRec::FlushRows()
         return;
     const std::int64_t queued = KombiBuffer.StartRead() ? KombiBuffer.ReadCount() : 0;
     const std::int64_t written = WriteRows();
-    const std::int64_t lost = queued - written + DroppedRows.exchange(0);
+    const std::int64_t dropped = DroppedRows.exchange(0);
+    const std::int64_t lost = queued - written + dropped;
     if (lost <= 0)
         return;
     TraceValue("Filerec:Rows lost", std::to_string(lost));
     CommHooks.Notify->SetRecordLoss();
-    if (!FileFailed)
+    QueueLost = QueueLost || dropped > 0;
+    if (!FileFailed || FileFailure != RecordFile.LossReason(QueueLost))
         ShowFileFailed(true);
 }
 
@@ -271,6 +273,7 @@ void TPMFileRec::StreamStart()
     RecordFile.Close();
     KombiBuffer.Clear();
     DroppedRows = 0;
+    QueueLost = false;
     FileOpen = OpenRecordFile();
     NoFileThisRun = !FileOpen;
     Trace(FileOpen ? "File opened" : "File open error");
@@ -291,7 +294,7 @@ void TPMFileRec::ShowFileName()
 void TPMFileRec::ShowFileFailed(bool failed)
 {
     FileFailed = failed;
-    FileFailure = failed ? RecordFile.Failure() : QString();
+    FileFailure = failed ? RecordFile.LossReason(QueueLost) : QString();
     PanelResize(this);
     UpdateEditComp(this);
 }
@@ -337,8 +340,7 @@ void TPMFileRec::PanelResize(QObject *)
     const TColor normal = TextColor(this);
     SetTextColor(NameLabel, FileFailed && fileLine == NameLabel ? FailedFileColor : normal);
     SetTextColor(FileLabel, FileFailed ? FailedFileColor : normal);
-    if (!FileFailure.isEmpty())
-        TipWhenCut(fileLine, fileLine->text(), FullText(fileLine) + u'\n' + FileFailure);
+    TipWithReason(fileLine, FileFailure);
 }
 
 void TPMFileRec::ShowCompileState()

@@ -113,7 +113,8 @@ public:
     std::atomic<bool> FileOpen{false};
     // The last run start could not open the file, or rows were lost since:
     // the caption shows it until a run start opens the file again, and its
-    // tooltip says why when the file could not be opened.
+    // tooltip says why (FileFailure): the file could not be opened or
+    // written, or rows came faster than the refresh took them.
     bool FileFailed = false;
     QString FileFailure;
     // Read by the receiving thread: the run's file could not be opened, so
@@ -146,6 +147,8 @@ private:
     std::int64_t QueuedSince = 0;
     // Rows the queue dropped since the GUI thread last looked.
     std::atomic<std::int64_t> DroppedRows{0};
+    // The queue dropped rows in this run.
+    bool QueueLost = false;
     // The listing's rows of columns 2..10; cleared when the listing frees them.
     static std::array<QPointer<QWidget>, MaxColumns + 1> ColumnRows;
 };

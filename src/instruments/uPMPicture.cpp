@@ -154,6 +154,7 @@ void TPMPicture::SelectPicture(int i)
     Images[std::size_t(CurrentIndex)]->hide();
     CurrentIndex = i;
     Images[std::size_t(i)]->show();
+    ShowFailure();
     LayoutImage(i);
     ApplyViewMode();
 }
@@ -162,13 +163,17 @@ void TPMPicture::SelectPicture(int i)
 void TPMPicture::LoadPicture(int i)
 {
     TImage *image = Images[std::size_t(i)];
-    const std::string &name = PicFiles[std::size_t(i)];
-    const bool read = image->Load(name) == TPictureRead::Read;
-    if (!read)
+    if (image->Load(PicFiles[std::size_t(i)]) != TPictureRead::Read)
         image->Clear();
-    image->SetFailed(!read && !name.empty());
     if (i != CurrentIndex)
         image->hide();
+    ShowFailure();
+}
+
+// The image lets the mouse through to the panel under it.
+void TPMPicture::ShowFailure()
+{
+    SetPlainToolTip(ImagePanel, Images[std::size_t(CurrentIndex)]->Failure());
 }
 
 // Fit covers the whole panel, cropping what overhangs; the others fill it.

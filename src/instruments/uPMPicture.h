@@ -78,6 +78,8 @@ public:
 private:
     // Shows the file rows and enables the file keys of the pictures in use.
     void ShowFileEntries();
+    // The picture shown, crossed out, says why where the pointer rests on it.
+    void ShowFailure();
 
     // Cleared when the listing frees its rows.
     static std::array<QPointer<QWidget>, MaxPictures + 1> FileRows;

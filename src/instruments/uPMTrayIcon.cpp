@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <algorithm>
 
@@ -207,23 +208,24 @@ namespace {
 // No tray shows an icon larger than this; a larger picture is kept at it.
 constexpr int MaxIconSide = 256;
 
-// Reads a tray picture; false for a named one that cannot be read or shown.
-// A file that does not load leaves no picture: the built-in one shows. An
-// empty name reads as no picture.
-bool LoadIcon(QImage &icon, const std::string &name)
+// Reads a tray picture; for a named one that cannot be read or shown, the
+// file and why. A file that does not load leaves no picture: the built-in one
+// shows. An empty name reads as no picture.
+QString LoadIcon(QImage &icon, const std::string &name)
 {
     icon = QImage();
-    const bool read = LoadFace(icon, name) == TPictureRead::Read;
+    QString failure;
+    LoadFace(icon, name, nullptr, &failure);
     if (icon.width() > MaxIconSide || icon.height() > MaxIconSide)
         icon = icon.scaled(MaxIconSide, MaxIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return read;
+    return failure;
 }
 
 } // namespace
 
 void TPMTrayIcon::LoadPicture(int index)
 {
-    IconFailed[index] = !LoadIcon(Icons[index], IconFiles[index]);
+    IconFailures[index] = LoadIcon(Icons[index], IconFiles[index]);
     ShowFailedPictures();
     if (index == FCurrentIndex)
         ShowTrayIcon(index);
@@ -231,19 +233,25 @@ void TPMTrayIcon::LoadPicture(int index)
 
 void TPMTrayIcon::LoadOfflinePicture()
 {
-    OfflineFailed = !LoadIcon(OfflineIcon, OfflineIconFile);
+    OfflineFailure = LoadIcon(OfflineIcon, OfflineIconFile);
     ShowFailedPictures();
     ShowTrayIcon(FCurrentIndex);
 }
 
+// The icon says why it is crossed out where the pointer rests on it.
 void TPMTrayIcon::ShowFailedPictures()
 {
+    QStringList failures{OfflineFailure};
+    for (int i = 0; i < IconQty; ++i)
+        failures << IconFailures[std::size_t(i)];
+    failures.removeAll(QString());
     QPixmap icon(QStringLiteral(":/instruments/pmtrayicon2"));
-    if (OfflineFailed || std::any_of(IconFailed.begin(), IconFailed.begin() + IconQty, [](bool f) { return f; })) {
+    if (!failures.isEmpty()) {
         QPainter p(&icon);
         DrawFailedMark(p, icon.rect());
     }
     Image->setPixmap(icon);
+    SetPlainToolTip(Image, failures.join(u'\n'));
 }
 
 void TPMTrayIcon::UpdateCaption()

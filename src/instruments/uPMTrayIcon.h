@@ -128,9 +128,9 @@ private:
     std::string OfflineIconFile;
     std::array<QImage, MaxIcons> Icons;
     std::array<std::string, MaxIcons> IconFiles;
-    // The file is a picture that could not be shown.
-    bool OfflineFailed = false;
-    std::array<bool, MaxIcons> IconFailed{};
+    // The file and why its picture could not be shown; empty when it was.
+    QString OfflineFailure;
+    std::array<QString, MaxIcons> IconFailures;
     int FCurrentIndex = 0;
     int IconQty = 1;
     bool ShowSource = true;

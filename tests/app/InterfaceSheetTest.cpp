@@ -552,4 +552,36 @@ TEST_F(PortsPageTest, AFailedConnectSaysWhyOnItsRow)
     EXPECT_NE(status->palette().color(QPalette::Active, QPalette::WindowText), red);
 }
 
+// A URL port whose requests fail during a run says why on its row, in the
+// lamp's red and in the language in force, as a failed connect does; a
+// request that succeeds brings its settings back.
+TEST_F(PortsPageTest, FailingRequestsOfARunSayWhyOnTheirRow)
+{
+    auto *url = TURLPort::NewPort();
+    url->SetUrl("http://127.0.0.1:9/io");
+    QLabel *status = Row(url)->StatusLabel;
+    const QColor red(Qt::red);
+    const struct
+    {
+        TPortFault fault;
+        const char *de, *en, *zh;
+    } cases[] = {
+        {{TPortFault::TKind::RequestFailed, "Timeout was reached"}, "Anfrage fehlgeschlagen (Timeout was reached)",
+         "Request failed (Timeout was reached)", "请求失败（Timeout was reached）"},
+        {{TPortFault::TKind::ErrorStatus, "500"}, "Anfrage mit Fehlerstatus beantwortet (HTTP 500)",
+         "Request answered with an error status (HTTP 500)", "请求返回错误状态（HTTP 500）"},
+    };
+    for (const auto &c : cases) {
+        Row(url)->ShowIndicator(false, c.fault);
+        for (const auto &[code, text] : {std::pair("en", c.en), std::pair("zh", c.zh), std::pair("de", c.de)}) {
+            TLanguage::SetLanguage(QString::fromLatin1(code));
+            EXPECT_EQ(FullText(status), QString::fromUtf8(text)) << code;
+            EXPECT_EQ(status->palette().color(QPalette::Active, QPalette::WindowText), red) << code;
+        }
+    }
+    Row(url)->ShowIndicator(true, {});
+    EXPECT_EQ(FullText(status), QStringLiteral("http://127.0.0.1:9/io"));
+    EXPECT_NE(status->palette().color(QPalette::Active, QPalette::WindowText), red);
+}
+
 } // namespace

@@ -14,7 +14,9 @@
 #include "uGlobalSettingsForm.h"
 #include "uHubLink.h"
 #include "uInit.h"
+#include "uLineFile.h"
 #include "uMain.h"
+#include "uPMFileRec.h"
 #include "uPMPorts.h"
 #include "uPropertyEditor.h"
 #include "uSettings.h"
@@ -29,6 +31,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -1123,6 +1126,7 @@ TEST_F(TermConsPages, TheQueueKeepsEveryTextOfAFastPortUntilTheTick)
     receive(TCons::MaxQueuedTexts + 10);
     EXPECT_TRUE(Notify.RecvLoss);
     EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->toolTip(), ulinefile::slinefilequeuefull.Text()) << "and says why";
     HubDisconnect();
     const QStringList lines = ReadFile(Cons->RecordFileName()).split(u'\n');
     ASSERT_EQ(lines.size(), 1 + 100000 + TCons::MaxQueuedTexts + 1 + 1);
@@ -1158,6 +1162,39 @@ TEST_F(TermConsPages, ARecordFileRemovedOrRenamedDuringARunIsMadeAnew)
     EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
     EXPECT_TRUE(Notify.RecordLoss);
     HubDisconnect();
+}
+
+// The console record and a recorder that both write "record.dat" (the
+// console's empty name, the recorder's default): the console, which opens
+// first at a run start, keeps the file, and the recorder takes nothing and
+// says why. Switched on during a run while a recorder writes the file, the
+// console record is refused and its status frame says why.
+TEST_F(TermConsPages, TheConsoleRecordAndARecorderNeverWriteOneFile)
+{
+    QTemporaryDir project;
+    ProjectPath = project.path().toStdString() + "/";
+    TPMFileRec *rec = TPMFileRec::ElemCreate();
+    Cons->RecFile.clear();
+    MainForm->CheckBoxConsRec->setChecked(true);
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    EXPECT_TRUE(Cons->RecOpen);
+    EXPECT_FALSE(rec->FileOpen);
+    EXPECT_TRUE(rec->FileFailed);
+    EXPECT_EQ(rec->FileLabel->toolTip(), FullText(rec->FileLabel) + u'\n' + ulinefile::slinefileinuse.Text());
+    Cons->ProcessText("SEins\\n");
+    HubDisconnect();
+    EXPECT_EQ(RecordAfterHeader(project.filePath(QStringLiteral("record.dat"))), QByteArray("Eins\n"));
+
+    MainForm->CheckBoxConsRec->setChecked(false);
+    HubConnect();
+    EXPECT_TRUE(rec->FileOpen);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    EXPECT_FALSE(Cons->RecOpen);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->toolTip(), ulinefile::slinefileinuse.Text());
+    HubDisconnect();
+    delete rec;
 }
 
 struct ConsoleRecordOnASmallDisk : TermConsPages, ::testing::WithParamInterface<TSmallDisk::TKind>
@@ -1207,6 +1244,9 @@ TEST_P(ConsoleRecordOnASmallDisk, KeepsWholeLinesAndGoesOnOnceThereIsRoom)
     secondHalf();
     send(100, false);
     EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
+    EXPECT_EQ(MainForm->ConsRecStatusFrame->toolTip(),
+              qt_error_string(GetParam() == TSmallDisk::SizeLimit ? EFBIG : ENOSPC))
+        << "the system's reason";
     EXPECT_TRUE(Notify.RecordLoss);
     EXPECT_FALSE(Notify.RecvLoss);
     disk.Free();

@@ -4,6 +4,7 @@
 #include "UdpPeer.h"
 #include "uURLPort.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +207,53 @@ TEST_F(URLPortTest, ATimeOutOfZeroOrBelowLetsARequestTakeAsLongAsItTakes) {
     EXPECT_TRUE(PollUntil([&] { return Received().size() == 1; }, LoadedMachineCap));
     Port->Disconnect();
   }
+}
+
+// A request of the run that fails (an error status, a time-out) says why on
+// the port's row in the lamp's red and lights the lost-connection warning, as
+// a connect that fails does; the port stays connected, an answer with an
+// error status is still read, and the next request that succeeds puts the
+// row back to green. A request that fails as the one before did changes
+// nothing on the row.
+TEST_F(URLPortTest, ARequestThatFailsSaysWhyOnItsRowUntilOneSucceeds) {
+  Port->SetTimeout(3000);
+  Peer.Answer(200, "");
+  ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
+  ASSERT_EQ(Row()->Indicators, std::vector<bool>{true});
+  // The GUI thread's 100 ms look, until the row changed.
+  auto rowAfter = [&](const std::string &Frame) {
+    const std::size_t Before = Row()->Indicators.size();
+    Port->Send(Frame);
+    EXPECT_TRUE(PollUntil([&] { TPMPort::CheckAll(); return Row()->Indicators.size() > Before; }, LoadedMachineCap));
+    return Row()->Indicators.size() - Before;
+  };
+
+  Peer.Answer(500, "#1F10;");
+  ASSERT_EQ(rowAfter("#2F1;"), 1u);
+  EXPECT_FALSE(Row()->Indicators.back());
+  EXPECT_EQ(Row()->Faults.back(), TPortFault::TKind::ErrorStatus);
+  EXPECT_EQ(Row()->Reason, "500");
+  EXPECT_EQ(F.Notify.ConnLost.load(), 1);
+  EXPECT_TRUE(Port->Connected);
+  EXPECT_TRUE(PollUntil([&] { return Value(1) == 10; }, LoadedMachineCap)) << "the answer is read all the same";
+
+  Port->Send("#2F2;"); // fails as the one before
+  ASSERT_TRUE(WaitForPosts(2));
+  Peer.Answer(200, "");
+  EXPECT_EQ(rowAfter("#2F3;"), 1u) << "only the request that succeeds changes the row";
+  EXPECT_TRUE(Row()->Indicators.back());
+  EXPECT_EQ(Port->Fault.Kind, TPortFault::TKind::None);
+
+  Peer.StallOn("#2F4;");
+  ASSERT_EQ(rowAfter("#2F4;"), 1u);
+  EXPECT_FALSE(Row()->Indicators.back());
+  EXPECT_EQ(Row()->Faults.back(), TPortFault::TKind::RequestFailed);
+  EXPECT_EQ(Row()->Reason, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+  EXPECT_EQ(F.Notify.ConnLost.load(), 2);
+  Peer.Release();
+  EXPECT_EQ(rowAfter("#2F5;"), 1u);
+  EXPECT_TRUE(Row()->Indicators.back());
+  EXPECT_TRUE(Port->Connected);
 }
 
 TEST_F(URLPortTest, DisconnectDoesNotWaitForAStalledPost) {

@@ -5,12 +5,15 @@
 
 #include "uFileConsent.h"
 #include "uFileLoader.h"
+#include "uLineFile.h"
+#include "uPropertyEditor.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -54,6 +57,7 @@ protected:
     {
         ProjectPath = OldProjectPath;
         TFileConsent::Clear();
+        TPropertyEditor::SetDialogs(nullptr);
     }
     // A link at Name in the project folder holding Text.
     void Link(const std::string &Name, const std::string &Text)
@@ -156,4 +160,72 @@ TEST_F(FileConsent, ThePlaceOfANewFileIsWhereTheSystemMakesIt)
         }
     }
     ASSERT_TRUE(QDir::setCurrent(oldCurrent));
+}
+
+namespace {
+
+// Answers every question with Yes and counts them.
+class TAnswers : public TEEDialogs {
+public:
+    bool ChooseColor(TColor &) override { return false; }
+    bool ChooseFont(TFont &) override { return false; }
+    bool ChooseFile(TEEFileDialog &, QString &) override { return false; }
+    void Message(const QString &) override {}
+    bool Confirm(const QString &) override
+    {
+        ++Questions;
+        return Yes;
+    }
+    bool Yes = false;
+    int Questions = 0;
+};
+
+} // namespace
+
+// A yes holds for the file the question named: another file moved to its
+// place is asked about again, and the file approved is not, once it is back.
+// A place approved while nothing stood there holds for the file the program
+// makes there, not for one that someone else puts there, before or after.
+TEST_F(FileConsent, AYesHoldsForTheFileNotForAnotherInItsPlace)
+{
+    ProjectPath = Project + "/";
+    TAnswers answers;
+    TPropertyEditor::SetDialogs(&answers);
+    Link("l", "../P-outside/kept.dat");
+    Link("n", "../P-outside/new.dat");
+    const std::string kept = Outside + "/kept.dat", away = Outside + "/away.dat", made = Outside + "/new.dat";
+    const std::string l = Project + "/l", n = Project + "/n";
+    // Made beside and moved in, as a program that saves a file often does.
+    auto putOther = [](const std::string &place) {
+        std::ofstream(place + ".new") << "another file\n";
+        std::filesystem::rename(place + ".new", place);
+    };
+
+    answers.Yes = true;
+    EXPECT_TRUE(TFileConsent::Settle(l, false));
+    EXPECT_EQ(answers.Questions, 1);
+    EXPECT_TRUE(TFileConsent::MayWrite(l));
+    std::filesystem::rename(kept, away);
+    putOther(kept);
+    EXPECT_FALSE(TFileConsent::MayWrite(l)) << "another file in its place";
+    answers.Yes = false;
+    EXPECT_FALSE(TFileConsent::Settle(l, true));
+    EXPECT_EQ(answers.Questions, 2);
+    std::filesystem::rename(away, kept);
+    EXPECT_TRUE(TFileConsent::MayWrite(l)) << "the file approved is back";
+
+    answers.Yes = true;
+    EXPECT_TRUE(TFileConsent::Settle(n, false));
+    EXPECT_EQ(answers.Questions, 3);
+    putOther(made);
+    EXPECT_FALSE(TFileConsent::MayWrite(n)) << "made by someone else before the program made it";
+    std::filesystem::remove(made);
+    EXPECT_TRUE(TFileConsent::MayWrite(n)) << "nothing there: a file made costs nothing";
+    TLineFile file;
+    ASSERT_TRUE(file.Open(n, TFileOpen::Create));
+    EXPECT_EQ(file.Write("1\n"), 2u);
+    EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(TFileConsent::MayWrite(n)) << "the file the program made there";
+    putOther(made);
+    EXPECT_FALSE(TFileConsent::MayWrite(n)) << "another file in its place";
 }

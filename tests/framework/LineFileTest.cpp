@@ -222,3 +222,69 @@ TEST_F(LineFile, AFileThatCannotBeOpenedSaysWhy)
     }
     EXPECT_EQ(Content(outside), "keep\n");
 }
+
+// Two records never write one file: the file one record writes is refused to
+// every other, under whatever name leads to it (the same name, one spelled
+// otherwise, a link to it, a linked folder, a second hard link), also while
+// the file is away and to be made anew at its place, without emptying it and
+// with the reason. Once the first record is closed the file is free again.
+TEST_F(LineFile, AFileAnotherRecordWritesIsRefusedWhateverTheName)
+{
+    const std::string path = dir.filePath("rec.dat").toStdString();
+    const std::string hard = dir.filePath("hard.dat").toStdString();
+    std::filesystem::create_directory(dir.filePath("sub").toStdString());
+    std::filesystem::create_symlink(path, dir.filePath("link.dat").toStdString());
+    std::filesystem::create_directory_symlink(dir.path().toStdString(), dir.filePath("sub/up").toStdString());
+    struct TCase {
+        const char *what;
+        std::string second;
+        std::function<void()> between;
+        std::string written; // by the first
+    };
+    const TCase cases[] = {
+        {"the same name", path, [] {}, "old\nH\n1\n3\n"},
+        {"spelled otherwise", dir.filePath("sub/../rec.dat").toStdString(), [] {}, "old\nH\n1\n3\n"},
+        {"a link to it", dir.filePath("link.dat").toStdString(), [] {}, "old\nH\n1\n3\n"},
+        {"through a linked folder", dir.filePath("sub/up/rec.dat").toStdString(), [] {}, "old\nH\n1\n3\n"},
+        {"a second hard link", hard, [] {}, "old\nH\n1\n3\n"},
+        {"its file removed", path, [&] { std::filesystem::remove(path); }, "H\n3\n"},
+    };
+    auto head = [](bool) { return std::string("H\n"); };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(hard);
+        std::ofstream(path, std::ios::trunc) << "old\n";
+        std::filesystem::create_hard_link(path, hard);
+        TLineFile first, second;
+        ASSERT_TRUE(first.Open(path, TFileOpen::Append, head));
+        EXPECT_EQ(first.Write("1\n"), 2u);
+        c.between();
+        EXPECT_FALSE(second.Open(c.second, TFileOpen::Create, head));
+        EXPECT_EQ(second.Failure(), ulinefile::slinefileinuse.Text());
+        EXPECT_EQ(second.Write("2\n"), 0u);
+        EXPECT_EQ(first.Write("3\n"), 2u);
+        EXPECT_EQ(Content(path), c.written) << "neither emptied nor written by the second";
+        EXPECT_TRUE(first.Close());
+        EXPECT_TRUE(second.Open(c.second, TFileOpen::Create, head)) << "free once the first is closed";
+        EXPECT_EQ(second.Failure(), QString());
+    }
+}
+
+// A write that fails keeps the system's reason, which a record shows with the
+// lines its queue lost before they reached the file.
+TEST_F(LineFile, AWriteThatFailsSaysWhy)
+{
+    const std::string path = dir.filePath("rec.dat").toStdString();
+    TLineFile file;
+    ASSERT_TRUE(file.Open(path, TFileOpen::Create));
+    EXPECT_EQ(file.LossReason(false), QString());
+    EXPECT_EQ(file.LossReason(true), ulinefile::slinefilequeuefull.Text());
+    {
+        TFileSizeLimit full(2);
+        EXPECT_EQ(file.Write("1\n2\n"), 2u);
+    }
+    EXPECT_EQ(file.Failure(), qt_error_string(EFBIG));
+    EXPECT_EQ(file.LossReason(true), qt_error_string(EFBIG) + u'\n' + ulinefile::slinefilequeuefull.Text());
+    ASSERT_TRUE(file.Open(path, TFileOpen::Append));
+    EXPECT_EQ(file.Failure(), QString()) << "a file opened anew has failed in nothing yet";
+}

@@ -3,15 +3,19 @@
 
 #include "uEditMode.h"
 #include "uFileLoader.h"
+#include "uPictureStore.h"
 #include "uPropertyEditor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <cstdio>
 
 namespace {
@@ -469,4 +473,63 @@ TEST_F(Sheets, ScrollRangeReachesEveryInstrument)
     EXPECT_EQ(sheet->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(sheet->verticalScrollBar()->maximum(), 0);
     TEditPanel::DoneEditMode();
+}
+
+// A background picture that cannot be shown (no picture in the file, no such
+// file) is crossed out over the area it was to take, in run and in edit mode,
+// over the picture shown before; the pointer resting on the cross, not on an
+// instrument, shows the file and why. A picture that shows takes both away.
+TEST_F(Sheets, ABackgroundThatCannotBeShownIsCrossedOutAndSaysWhy)
+{
+    QTemporaryDir dir;
+    TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
+    QString text = dir.filePath("text.png"), missing = dir.filePath("missing.png");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no picture");
+    f.close();
+    int mode = PicStretch, w = 60, h = 40;
+    bg.SetPicMode(mode);
+    bg.SetPicWidth(w);
+    bg.SetPicHeight(h);
+    QWidget *surface = Surface();
+    surface->resize(100, 80);
+    QWidget *panel = TEditPanel::Of(ActiveSheet);
+    auto *e = static_cast<TPlainInstrument *>(TPlainInstrument::ElemCreate());
+    e->setGeometry(30, 20, 20, 10);
+    e->show();
+    // A tooltip fades, so another one stands before: what shows then is new.
+    auto tipAt = [](QWidget *on, QPoint at) {
+        const QString before = QStringLiteral("-");
+        QToolTip::showText(on->mapToGlobal(at), before, on);
+        QHelpEvent hover(QEvent::ToolTip, at, on->mapToGlobal(at));
+        QCoreApplication::sendEvent(on, &hover);
+        const QString shown = QToolTip::text();
+        return shown == before ? QString() : shown;
+    };
+    auto red = [](QWidget *on, QPoint at) { return on->grab().toImage().pixelColor(at) == QColor(Qt::red); };
+
+    QString picture = WritePicture(dir, 60, 40, qRgb(0, 0, 255));
+    bg.SetPicFile(picture);
+    for (const QString &file : {text, missing}) {
+        SCOPED_TRACE(file.toStdString());
+        QString name = file;
+        bg.SetPicFile(name);
+        const QString why = file + u'\n' + (file == text ? upicturestore::spicnopicture.Text() : qt_error_string(ENOENT));
+        EXPECT_EQ(bg.Failure, why);
+        EXPECT_TRUE(red(surface, QPoint(0, 0)));
+        EXPECT_TRUE(red(surface, QPoint(59, 39)));
+        EXPECT_EQ(surface->grab().toImage().pixel(20, 20), qRgb(0, 0, 255)) << "the picture before stays";
+        EXPECT_FALSE(red(surface, QPoint(70, 60))) << "beyond the area the picture was to take";
+        EXPECT_TRUE(red(panel, QPoint(0, 0))) << "in edit mode too";
+        EXPECT_EQ(tipAt(surface, QPoint(20, 20)), why);
+        EXPECT_EQ(tipAt(panel, QPoint(20, 20)), why);
+        EXPECT_EQ(tipAt(e, QPoint(5, 5)), QString()) << "on an instrument";
+        EXPECT_EQ(tipAt(surface, QPoint(70, 60)), QString()) << "beyond the cross";
+    }
+    bg.SetPicFile(picture);
+    EXPECT_TRUE(bg.Failure.isEmpty());
+    EXPECT_FALSE(red(surface, QPoint(0, 0)));
+    EXPECT_EQ(tipAt(surface, QPoint(20, 20)), QString());
+    delete e;
 }

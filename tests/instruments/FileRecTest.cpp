@@ -742,6 +742,7 @@ TEST_F(FileRecorder, RowsThatWaitTooLongForTheRefreshAreDroppedAndShown)
     r->Refresh();
     EXPECT_TRUE(r->FileFailed);
     EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
+    EXPECT_EQ(r->FileLabel->toolTip(), FullText(r->FileLabel) + u'\n' + ulinefile::slinefilequeuefull.Text());
     Receive("#3F5;");
     TPMElement::StopAll();
     EndRun();
@@ -770,6 +771,8 @@ TEST_F(FileRecorder, AFullDiskKeepsWholeRowsAndRecordingGoesOnOnceThereIsRoom)
     }
     EXPECT_TRUE(r->FileFailed);
     EXPECT_EQ(TextColor(r->FileLabel), 0x0000FFu);
+    EXPECT_EQ(r->FileLabel->toolTip(), FullText(r->FileLabel) + u'\n' + qt_error_string(EFBIG))
+        << "the tooltip gives the system's reason";
     EXPECT_EQ(Hub->Notify.RecordLoss.load(), 1) << "the loss lights the recorder's warning";
     EXPECT_EQ(Hub->Notify.RecvLoss.load(), 0) << "and no other";
     Receive("#3F4;");
@@ -830,4 +833,72 @@ TEST_F(FileRecorder, AFileRemovedOrRenamedDuringARunIsMadeAnew)
     EXPECT_EQ(Hub->Notify.RecordLoss.load(), 1);
     TPMElement::StopAll();
     EndRun();
+}
+
+// Two recorders whose names lead to one file (both with the default name, or
+// the second through a link): the first keeps the file, the second takes
+// nothing, turns red and says why, and its rows are lost and shown; the file
+// holds the first one's header and rows only.
+TEST_F(FileRecorder, OfTwoRecordersWithOneFileTheFirstKeepsIt)
+{
+    TPMFileRec *first = NewRecorder({"#3"});
+    TPMFileRec *second = NewRecorder({"#4"});
+    ASSERT_EQ(::symlink("record.dat", InFolder("l").c_str()), 0);
+    CompileAll();
+    for (std::string name : {"record.dat", "l"}) {
+        SCOPED_TRACE(name);
+        second->SetFileName(name);
+        first->Reset();
+        second->Reset();
+        Hub->Notify.RecordLoss = 0;
+        Connect();
+        StartRun();
+        EXPECT_TRUE(first->FileOpen);
+        EXPECT_FALSE(second->FileOpen);
+        EXPECT_TRUE(second->FileFailed);
+        EXPECT_EQ(TextColor(second->FileLabel), FailedFileColor);
+        EXPECT_EQ(second->FileLabel->toolTip(), FullText(second->FileLabel) + u'\n' + ulinefile::slinefileinuse.Text());
+        EXPECT_FALSE(first->FileFailed);
+        Receive("#3F1;");
+        Receive("#4F2;");
+        TPMElement::RefreshAll();
+        TPMElement::StopAll();
+        EndRun();
+        EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1"}));
+        EXPECT_EQ(Hub->Notify.RecordLoss.load(), 1) << "the second one's row";
+    }
+}
+
+// A yes holds for the file the question named, not for another file put in
+// its place through the same link: appended to or, after the values were
+// reset, emptied, the other file is asked about again, and a no leaves it as
+// it was. The file approved is not asked about again until then.
+TEST_F(FileRecorder, AYesHoldsForTheFileNotForAnotherPutInItsPlace)
+{
+    TRecorderDialogs dialogs;
+    KeptFileOutside(dialogs);
+    const std::string out = Other.path().toStdString();
+    const std::string a = out + "/a.dat", moved = out + "/moved.dat";
+    std::ofstream(a) << "a\n";
+    ASSERT_EQ(::symlink(a.c_str(), InFolder("l").c_str()), 0);
+    TPMFileRec *r = NewRecorder({"#3"});
+    std::string name = "l";
+    r->SetFileName(name);
+    dialogs.Answer = true;
+    RecordRun({"#3F1;"});
+    RecordRun({"#3F2;"});
+    EXPECT_EQ(dialogs.Questions.size(), 1);
+
+    ASSERT_EQ(::rename(a.c_str(), moved.c_str()), 0);
+    std::ofstream(a) << "another\n";
+    dialogs.Answer = false;
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "after a reset" : "appending");
+        if (reset)
+            r->Reset();
+        RecordRun({"#3F3;"});
+        EXPECT_EQ(Recorded(a), (TRecLines{"another"}));
+    }
+    EXPECT_EQ(dialogs.Questions.size(), 3);
+    EXPECT_EQ(Recorded(moved), (TRecLines{"HEADER", "1 1", "HEADER", "2 2"}));
 }

@@ -9,6 +9,7 @@
 #include "SaveSetHelpers.h"
 #include "uPMBmpButton.h"
 #include "uPMPicture.h"
+#include "uLineFile.h"
 #include "uPictureStore.h"
 
 #include <QDir>
@@ -408,8 +409,9 @@ TEST_F(PictureInstrument, APictureThatCannotBeShownIsCrossedOut)
 }
 
 // Whatever keeps a named picture from showing (no such file, no picture in
-// it, no regular file, too large) shows the same crossed box; only no name at
-// all shows nothing, or the built-in face.
+// it, no regular file, too large) shows the same crossed box, and where the
+// pointer rests on it, the file in full and why; only no name at all shows
+// nothing, or the built-in face, and says nothing.
 TEST_F(PictureInstrument, ANamedPictureThatDoesNotShowIsCrossedOutWhateverTheReason)
 {
     ASSERT_TRUE(WriteBmpHeader(QString::fromStdString(InFolder("huge.bmp")), 10000, 10000));
@@ -418,20 +420,39 @@ TEST_F(PictureInstrument, ANamedPictureThatDoesNotShowIsCrossedOutWhateverTheRea
     WritePicture("green.png", 30, 10, Qt::green);
     TPMPicture *p = NewPicture(1);
     TPMBmpButton *b = TPMBmpButton::ElemCreate();
+    std::string caption = "Los";
+    bool show = true;
+    b->SetDenom(caption);
+    b->SetShowDenom(show);
     const QPoint corner = p->ImagePanel->geometry().topLeft();
     struct TCase {
         std::string name;
-        bool crossed;
+        QString file, why; // empty: not crossed out
     };
-    for (const TCase &c : {TCase{"missing.png", true}, {"text.png", true}, {"folder.png", true}, {"huge.bmp", true},
-                           {"green.png", false}, {"", false}}) {
+    const QString inFolder = QString::fromStdString(InFolder(""));
+    const TCase cases[] = {
+        // found in neither folder: the working folder's was the last one looked at
+        {"missing.png", QDir::current().filePath("missing.png"), qt_error_string(ENOENT)},
+        {"text.png", inFolder + "text.png", upicturestore::spicnopicture.Text()},
+        {"folder.png", inFolder + "folder.png", ulinefile::slinefilenotregular.Text()},
+        {"huge.bmp", inFolder + "huge.bmp", upicturestore::spictoolarge.Text().arg(10000).arg(10000).arg(81)},
+        {"green.png", "", ""},
+        {"", "", ""},
+    };
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
         std::string name = c.name;
         p->SetPicFile(1, name);
         b->SetFileImage(1, name);
-        EXPECT_EQ(p->Images[1]->Failed(), c.crossed);
-        EXPECT_EQ(p->grab().toImage().pixelColor(corner) == QColor(Qt::red), c.crossed);
-        EXPECT_EQ(b->ImageUp->Failed(), c.crossed);
+        const bool crossed = !c.why.isEmpty();
+        const QString failure = crossed ? c.file + u'\n' + c.why : QString();
+        EXPECT_EQ(p->Images[1]->Failed(), crossed);
+        EXPECT_EQ(p->grab().toImage().pixelColor(corner) == QColor(Qt::red), crossed);
+        EXPECT_EQ(p->ImagePanel->toolTip(), failure) << "the panel under the picture takes the pointer";
+        EXPECT_EQ(b->ImageUp->Failed(), crossed);
+        EXPECT_EQ(b->ImageUp->Failure(), failure);
+        EXPECT_EQ(b->CaptionLabel->toolTip(), crossed ? FullText(b->CaptionLabel) + u'\n' + failure : QString())
+            << "the caption over the face takes the pointer";
         EXPECT_FALSE(b->ImageUp->IsEmpty()) << "the face there was stays";
     }
 }

@@ -167,7 +167,8 @@ TEST_F(TrayIcon, APictureThatCannotBeShownCrossesOutTheSheetsIcon)
 }
 
 // A named picture that does not load, for whatever reason, crosses out the
-// sheet's icon; a picture larger than any tray shows is kept at a tray's size.
+// sheet's icon, which names the file and says why where the pointer rests on
+// it; a picture larger than any tray shows is kept at a tray's size.
 TEST_F(TrayIcon, AMissingPictureIsCrossedOutAndALargeOneKeptAtATraysSize)
 {
     TPMTrayIcon *t = TPMTrayIcon::ElemCreate();
@@ -176,8 +177,19 @@ TEST_F(TrayIcon, AMissingPictureIsCrossedOutAndALargeOneKeptAtATraysSize)
     t->SetOfflineIconFile(missing);
     EXPECT_TRUE(crossed());
     EXPECT_EQ(Shown(t), TPMTrayIcon::DefaultPicture(false));
+    const QString why = QString::fromStdString(missing) + u'\n' + qt_error_string(ENOENT);
+    EXPECT_EQ(t->Image->toolTip(), why);
+    std::string missing2 = Dir.filePath("missing2.png").toStdString();
+    int two = 2;
+    t->SetIconQty(two);
+    t->SetIconFile(1, missing2);
+    EXPECT_EQ(t->Image->toolTip(), why + u'\n' + QString::fromStdString(missing2) + u'\n' + qt_error_string(ENOENT))
+        << "every picture in use that failed";
+    int one = 1;
+    t->SetIconQty(one);
     t->SetOfflineIconFile(none);
     EXPECT_FALSE(crossed());
+    EXPECT_EQ(t->Image->toolTip(), QString());
 
     QImage large(1200, 600, QImage::Format_ARGB32);
     large.fill(Qt::blue);
