@@ -10,6 +10,7 @@
 #include "uHubLink.h"
 #include "uInit.h"
 #include "uMain.h"
+#include "uPMControls.h"
 #include "uPMPorts.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
@@ -309,6 +310,6 @@ QString TFileHandling::CaptionText(bool Named)
     const std::size_t Sep = Rel.find_last_of("/\\");
     const bool HasExt = Dot != std::string::npos && (Sep == std::string::npos || Dot > Sep);
     const QString Stem = QString::fromStdString(HasExt ? Rel.substr(0, Dot) : Rel);
-    return Stem.left(MaxCaptionChars) + QStringLiteral(" - ") + AppTitle;
+    return CutToUnits(Stem, MaxCaptionChars) + QStringLiteral(" - ") + AppTitle;
 }
 

@@ -803,7 +803,7 @@ void TMainForm::SetAliveColor(bool white)
 TMainForm::TSimulatedFrame TMainForm::SimulatedFrame(const QString &typed)
 {
     TSimulatedFrame f;
-    const QString text = typed.left(255);
+    const QString text = CutToUnits(typed, 255);
     const qsizetype hash = text.indexOf(u'#');
     if (hash < 0)
         return f;

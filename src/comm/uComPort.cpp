@@ -165,12 +165,16 @@ void TComPort::ListPorts(std::vector<std::string> &List, const std::string &SysR
   }
 }
 
-// Only a parity letter is taken: a first byte of anything else (a blank, a
-// character of several bytes) would be written back as a text that does not read
-// back the same, or is no UTF-8.
+// Only a parity letter is taken, in either case ("e" and "Even" both mean E),
+// and kept in upper case, the one form the port and the file know: a first
+// byte of anything else (a blank, a character of several bytes) would be
+// written back as a text that does not read back the same, or is no UTF-8.
 void TComPort::SetParityText(const std::string &Value) {
-  if (!Value.empty() && std::string_view("NEOMS").find(Value[0]) != std::string_view::npos)
-    Parity = Value[0];
+  if (Value.empty())
+    return;
+  const char Letter = Value[0] >= 'a' && Value[0] <= 'z' ? char(Value[0] - 'a' + 'A') : Value[0];
+  if (std::string_view("NEOMS").find(Letter) != std::string_view::npos)
+    Parity = Letter;
 }
 
 void TComPort::Connect() {

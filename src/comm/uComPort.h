@@ -98,9 +98,9 @@ public:
   void SetDatabits(int Value) { Databits = Value; }
   char GetParity() const { return Parity; }
   void SetParity(char Value) { Parity = Value; }
-  // The file form of the parity: its one letter; reading takes the first
-  // character when it is one of the parity letters N, E, O, M, S, and any
-  // other text leaves the parity as it was.
+  // The file form of the parity: its one upper-case letter; reading takes the
+  // first character when it is one of the parity letters N, E, O, M, S in
+  // either case, and any other text leaves the parity as it was.
   std::string GetParityText() const { return std::string(1, Parity); }
   void SetParityText(const std::string &Value);
   int GetStopbits() const { return Stopbits; }

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPalette>
+#include <QValidator>
 #include <algorithm>
 
 std::vector<TPMElement *> TPMElement::RefreshList;
@@ -563,19 +564,58 @@ TElementControl &ElementControl()
     return control;
 }
 
+QString CutToUnits(const QString &s, qsizetype n)
+{
+    if (s.size() <= n)
+        return s;
+    qsizetype keep = std::max<qsizetype>(n, 0);
+    if (keep > 0 && s.at(keep - 1).isHighSurrogate())
+        --keep;
+    return s.left(keep);
+}
+
 std::string CutToEditLength(const std::string &s, int n)
 {
     const QString text = QString::fromStdString(s);
-    if (text.size() <= n)
-        return s;
-    qsizetype keep = std::max(n, 0);
-    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
-        --keep;
-    return text.left(keep).toStdString();
+    return text.size() <= n ? s : CutToUnits(text, n).toStdString();
 }
 
-void LimitToCaption(QLineEdit *edit) { edit->setMaxLength(MaxCaptionLength); }
+namespace {
 
-void LimitToSendText(QLineEdit *edit) { edit->setMaxLength(MaxSendTextLength); }
+// A line edit cuts what is typed or pasted at its maximum length in UTF-16
+// units, which may leave the first half of a character beyond the basic
+// plane: that half goes, wherever the cut text went in.
+class THalfCharacterFilter : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        for (qsizetype i = 0; i < input.size();) {
+            if (input.at(i).isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate()) {
+                i += 2;
+            } else if (input.at(i).isSurrogate()) {
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+            } else {
+                ++i;
+            }
+        }
+        return Acceptable;
+    }
+};
 
-void LimitToSource(QLineEdit *edit) { edit->setMaxLength(MaxSourceLength); }
+void LimitEdit(QLineEdit *edit, int units)
+{
+    edit->setMaxLength(units);
+    if (!edit->validator())
+        edit->setValidator(new THalfCharacterFilter(edit));
+}
+
+} // namespace
+
+void LimitToCaption(QLineEdit *edit) { LimitEdit(edit, MaxCaptionLength); }
+
+void LimitToSendText(QLineEdit *edit) { LimitEdit(edit, MaxSendTextLength); }
+
+void LimitToSource(QLineEdit *edit) { LimitEdit(edit, MaxSourceLength); }

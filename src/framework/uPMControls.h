@@ -293,10 +293,14 @@ inline constexpr int MaxCaptionLength = 255;
 inline constexpr int MaxSendTextLength = 32767;
 
 // s cut to at most n UTF-16 units, the length a line edit counts, without
-// splitting a character; texts in and out are UTF-8.
+// splitting a character: a character beyond the basic plane takes two units,
+// and half of it would read as another sign ("?" or "\uFFFD").
+QString CutToUnits(const QString &s, qsizetype n);
+// As CutToUnits; texts in and out are UTF-8.
 std::string CutToEditLength(const std::string &s, int n);
 // Let an edit take no more than the setter behind it keeps, so that typing
-// and pasting stop where the setter would cut.
+// and pasting stop where the setter would cut, before a character that no
+// longer fits whole.
 void LimitToCaption(QLineEdit *edit);
 void LimitToSendText(QLineEdit *edit);
 void LimitToSource(QLineEdit *edit);

@@ -290,7 +290,7 @@ void TEEETitel::SetTitle(const QString &caption, bool bold)
     QFont f = CaptionLabel->font();
     f.setBold(bold);
     CaptionLabel->setFont(f);
-    CaptionText = caption.left(32);
+    CaptionText = CutToUnits(caption, 32);
 }
 
 TEEETitel *TEEETitel::Add(const QString &caption)
@@ -334,7 +334,7 @@ TEEETitelActive *TEEETitelActive::Add(const QString &caption, TEEAccessor<bool> 
     QFont f = row->CaptionLabel->font();
     f.setBold(true);
     row->CaptionLabel->setFont(f);
-    row->CaptionText = caption.left(32);
+    row->CaptionText = CutToUnits(caption, 32);
     row->GetBool = std::move(getBool);
     row->SetBool = std::move(setBool);
     return row;
@@ -569,9 +569,9 @@ TEEEPaarFeld::TEEEPaarFeld()
 
 void TEEEPaarFeld::SetCaptions(const QString &c0, const QString &c1, const QString &c2)
 {
-    Caption0 = c0.left(32);
-    Caption1 = c1.left(10);
-    Caption2 = c2.left(10);
+    Caption0 = CutToUnits(c0, 32);
+    Caption1 = CutToUnits(c1, 10);
+    Caption2 = CutToUnits(c2, 10);
     CaptionLabel->setText(c0);
     SubLabel1->setText(c1);
     SubLabel2->setText(c2);
@@ -657,7 +657,7 @@ template <class Self, typename V>
 Self *TEEEEinfachOf<Self, V>::Add(const QString &caption, TEEAccessor<V> get, TEEAccessor<V> set)
 {
     auto *row = Obtain<Self>();
-    row->CaptionText = caption.left(32);
+    row->CaptionText = CutToUnits(caption, 32);
     row->CaptionLabel->setText(caption);
     row->Get = std::move(get);
     row->Set = std::move(set);
@@ -686,8 +686,8 @@ Self *TEEEDoppelOf<Self, V>::Add(const QString &caption1, const QString &caption
                                  TEEAccessor<V> set2)
 {
     auto *row = Obtain<Self>();
-    row->CaptionText1 = caption1.left(32);
-    row->CaptionText2 = caption2.left(32);
+    row->CaptionText1 = CutToUnits(caption1, 32);
+    row->CaptionText2 = CutToUnits(caption2, 32);
     row->CaptionLabel1->setText(caption1);
     row->CaptionLabel2->setText(caption2);
     row->Get1 = std::move(get1);
@@ -729,7 +729,7 @@ TEEEFarbe *TEEEFarbe::Add(const QString &caption, TEEAccessor<TColor> getColor,
                           TEEAccessor<TColor> setColor)
 {
     auto *row = Obtain<TEEEFarbe>();
-    row->CaptionText = caption.left(32);
+    row->CaptionText = CutToUnits(caption, 32);
     row->CaptionLabel->setText(caption);
     row->GetColor = std::move(getColor);
     row->SetColor = std::move(setColor);
@@ -783,7 +783,7 @@ TEEEFont *TEEEFont::Add(const QString &caption, TEEAccessor<TFont> getFont,
                         TEEAccessor<TFont> setFont)
 {
     auto *row = Obtain<TEEEFont>();
-    row->CaptionText = caption.left(32);
+    row->CaptionText = CutToUnits(caption, 32);
     row->CaptionLabel->setText(caption);
     row->GetFont = std::move(getFont);
     row->SetFont = std::move(setFont);
@@ -919,7 +919,7 @@ TEEEFileRow::TEEEFileRow()
 void TEEEFileRow::Bind(const QString &caption, TEEAccessor<std::string> getName,
                        TEEAccessor<std::string> setName)
 {
-    CaptionText = caption.left(32);
+    CaptionText = CutToUnits(caption, 32);
     CaptionLabel->setText(caption);
     GetName = std::move(getName);
     SetName = std::move(setName);

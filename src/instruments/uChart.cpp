@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+namespace uchart {
+const TResString schyachse("uchart.schyachse", "Y-Achse %1");
+} // namespace uchart
+
 namespace {
 
 constexpr int TickLength = 4;
@@ -420,27 +424,40 @@ TChartMarks TChart::YMarks(const TChartAxis &axis) const
 }
 
 // The Y axes stand side by side outwards from the plot, the first one next
-// to it; each is as wide as its widest mark and its title need. Left and
-// Right get the room they take on either side.
-std::vector<TChart::TAxisPlace> TChart::PlaceYAxes(int &left, int &right) const
+// to it on its side.
+std::vector<TChart::TAxisPlace> TChart::PlaceYAxes() const
 {
     std::vector<TAxisPlace> places;
-    left = right = 0;
+    int ranks[2] = {0, 0}; // right, left
     for (const TChartAxis &a : YAxes) {
         if (!a.Visible)
             continue;
         TAxisPlace place{&a, YMarks(a)};
         for (const TChartMark &m : place.Marks)
             place.MarkWidth = std::max(place.MarkWidth, TextWidth(m.Text, a.MarksFont.Font));
-        place.Width = TickLength + MarkGap + place.MarkWidth + AxisGap;
-        if (ShowsTitle(a))
+        place.Rank = ranks[a.Left]++;
+        places.push_back(std::move(place));
+    }
+    return places;
+}
+
+// Each axis is as wide as its ticks, its widest mark and its title need, of
+// those that have not given way. Left and Right get the room the axes take
+// on either side.
+void TChart::StackYAxes(std::vector<TAxisPlace> &places, int &left, int &right)
+{
+    left = right = 0;
+    for (TAxisPlace &place : places) {
+        const TChartAxis &a = *place.Axis;
+        place.Width = TickLength + AxisGap;
+        if (!place.MarksGaveWay)
+            place.Width += MarkGap + place.MarkWidth;
+        if (ShowsTitle(a) && !place.TitleGaveWay)
             place.Width += GetTextHeight(a.TitleFont.Font) + TitleDistance;
         int &side = a.Left ? left : right;
         place.Edge = side; // outward offset from the plot, resolved by the layout
         side += place.Width;
-        places.push_back(std::move(place));
     }
-    return places;
 }
 
 // The top and the bottom of the plot keep room for the half of the tallest
@@ -456,7 +473,7 @@ TChart::TRows TChart::Rows(const std::vector<TAxisPlace> &yPlaces, int height) c
 {
     int yHalf = 0, yBelow = 0;
     for (const TAxisPlace &p : yPlaces)
-        if (!p.Marks.empty()) {
+        if (!p.Marks.empty() && !p.MarksGaveWay) {
             const int h = GetTextHeight(p.Axis->MarksFont.Font);
             yHalf = std::max(yHalf, h / 2);
             yBelow = std::max(yBelow, h - h / 2 - 1);
@@ -487,22 +504,60 @@ TChart::TRows TChart::Rows(const std::vector<TAxisPlace> &yPlaces, int height) c
 
 // The plot's left and right edges keep room for the half of the first and
 // the last X mark's text that stands beyond them, with or without Y axes
-// there (they give the room where they are wider).
-TChart::TLayout TChart::Layout() const
+// there (they give the room where they are wider). In a chart too narrow
+// for all of that beside a plot MinPlotWidth wide, the texts give way to
+// the curves, as they do in height, in this order: the Y titles, then the
+// marks' texts of the Y axes but the first, each the outermost first; the
+// room for the X marks' texts beyond the plot's sides (those texts then move
+// inward, or are left out); and the margins, down to the plot's frame line.
+// The first Y axis keeps its marks, the scale the chart is read by.
+TChart::TLayout TChart::Columns(int width, int height, int &left, int &right) const
 {
     TLayout l;
     if (XAxis.Marks)
         l.XMarks = XAxis.Marks(FView.XMin, FView.XMax);
+    l.YPlaces = PlaceYAxes();
+    int margin = Margin;
+    bool xMarksBeside = true;
+    const auto plotWidth = [&] {
+        StackYAxes(l.YPlaces, left, right);
+        l.Rows = Rows(l.YPlaces, height);
+        int firstX = 0, lastX = 0;
+        if (xMarksBeside && l.Rows.XMarks && !l.XMarks.empty()) {
+            firstX = TextWidth(l.XMarks.front().Text, XAxis.MarksFont.Font) / 2 + 2;
+            lastX = TextWidth(l.XMarks.back().Text, XAxis.MarksFont.Font) / 2 + 2;
+        }
+        left = std::max({left, margin, firstX});
+        right = std::max({right, margin, lastX});
+        return width - left - right;
+    };
+    // The places in the order they give way: the outermost first, and of two
+    // as far out the later axis.
+    std::vector<TAxisPlace *> outermost;
+    for (auto p = l.YPlaces.rbegin(); p != l.YPlaces.rend(); ++p)
+        outermost.push_back(&*p);
+    std::stable_sort(outermost.begin(), outermost.end(),
+                     [](const TAxisPlace *a, const TAxisPlace *b) { return a->Rank > b->Rank; });
+    std::vector<std::function<void()>> steps;
+    for (TAxisPlace *p : outermost)
+        if (ShowsTitle(*p->Axis))
+            steps.emplace_back([p] { p->TitleGaveWay = true; });
+    for (TAxisPlace *p : outermost)
+        if (p->Axis != &YAxes[0] && !p->Marks.empty())
+            steps.emplace_back([p] { p->MarksGaveWay = true; });
+    steps.emplace_back([&] { xMarksBeside = false; });
+    steps.emplace_back([&] { margin = 1; });
+    for (auto step = steps.begin(); plotWidth() < MinPlotWidth && step != steps.end(); ++step)
+        (*step)();
+    return l;
+}
+
+TChart::TLayout TChart::Layout() const
+{
     int left = 0, right = 0;
-    l.YPlaces = PlaceYAxes(left, right);
-    l.Rows = Rows(l.YPlaces, height());
-    int firstX = 0, lastX = 0;
-    if (l.Rows.XMarks && !l.XMarks.empty()) {
-        firstX = TextWidth(l.XMarks.front().Text, XAxis.MarksFont.Font) / 2;
-        lastX = TextWidth(l.XMarks.back().Text, XAxis.MarksFont.Font) / 2;
-    }
-    const int l0 = std::max({left, Margin, firstX + 2}), r0 = std::max({right, Margin, lastX + 2});
-    l.Plot = QRect(l0, l.Rows.Top, std::max(1, width() - l0 - r0), std::max(1, height() - l.Rows.Top - l.Rows.Bottom));
+    TLayout l = Columns(width(), height(), left, right);
+    l.Plot = QRect(left, l.Rows.Top, std::max(1, width() - left - right),
+                   std::max(1, height() - l.Rows.Top - l.Rows.Bottom));
     for (TAxisPlace &p : l.YPlaces)
         p.Edge = p.Axis->Left ? l.Plot.left() - 1 - p.Edge : l.Plot.left() + l.Plot.width() + p.Edge;
     FitTitles(l);
@@ -525,7 +580,7 @@ void TChart::FitTitles(TLayout &l) const
         l.XTitle = ElideText(QString::fromStdString(XAxis.Title), XAxis.TitleFont.Font, l.Plot.width());
     for (TAxisPlace &p : l.YPlaces) {
         const TChartAxis &a = *p.Axis;
-        if (!ShowsTitle(a))
+        if (!ShowsTitle(a) || p.TitleGaveWay)
             continue;
         const int h = GetTextHeight(a.TitleFont.Font);
         const int from = TitleCentre(p, h) - h / 2;
@@ -534,8 +589,24 @@ void TChart::FitTitles(TLayout &l) const
     }
 }
 
-// The caption that gave way and the titles, one a line, show whole as the
-// chart's tooltip while one of them is shown cut or left out.
+// A Y axis whose marks' texts gave way, in the tooltip: its title, or its
+// number, and the first and the last of its marks.
+QString TChart::AxisMarksTip(const TAxisPlace &p) const
+{
+    const TChartAxis &a = *p.Axis;
+    QString tip = ShowsTitle(a) ? QString::fromStdString(a.Title)
+                                : uchart::schyachse.Text().arg(&a - YAxes.data() + 1);
+    if (!p.MarksGaveWay)
+        return tip;
+    tip += QStringLiteral(": ") + QString::fromStdString(p.Marks.front().Text);
+    if (p.Marks.size() > 1)
+        tip += QStringLiteral(" \u2026 ") + QString::fromStdString(p.Marks.back().Text);
+    return tip;
+}
+
+// The caption that gave way, the titles and the marks of the Y axes whose
+// texts gave way, one a line, show whole as the chart's tooltip while one of
+// them is shown cut or left out.
 void TChart::TipCutTexts(const TLayout &l)
 {
     QStringList shown, whole;
@@ -548,17 +619,17 @@ void TChart::TipCutTexts(const TLayout &l)
         whole << QString::fromStdString(XAxis.Title);
     }
     for (const TAxisPlace &p : l.YPlaces)
-        if (ShowsTitle(*p.Axis)) {
+        if (ShowsTitle(*p.Axis) || p.MarksGaveWay) {
             shown << p.Title;
-            whole << QString::fromStdString(p.Axis->Title);
+            whole << AxisMarksTip(p);
         }
     TipWhenCut(this, shown.join(u'\n'), whole.join(u'\n'));
 }
 
-int TChart::HeightWithAllTexts() const
+int TChart::HeightWithAllTexts(int width) const
 {
     int left = 0, right = 0;
-    const TRows all = Rows(PlaceYAxes(left, right), std::numeric_limits<int>::max() / 2);
+    const TRows all = Columns(width, std::numeric_limits<int>::max() / 2, left, right).Rows;
     return all.Top + all.Bottom + MinPlotHeight;
 }
 
@@ -723,6 +794,8 @@ void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &pl
         const int y = plot.top() + int(std::floor(py));
         p.setPen(ToQColor(a.Color));
         p.drawLine(edge, y, edge + dir * TickLength, y);
+        if (place.MarksGaveWay)
+            continue;
         const QString text = QString::fromStdString(m.Text);
         const int w = fm.horizontalAdvance(text);
         const int x = a.Left ? edge - TickLength - MarkGap - w : edge + TickLength + MarkGap;

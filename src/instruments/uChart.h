@@ -11,6 +11,7 @@
 #include "uFileLoader.h"
 #include "uFixedIntervalChartSource.h"
 #include "uGraphicTools.h"
+#include "uLangStrings.h"
 
 #include <QImage>
 #include <QPointF>
@@ -22,6 +23,11 @@
 #include <vector>
 
 class QPainter;
+
+namespace uchart {
+// A Y axis by its number, where its marks' texts gave way and it has no title.
+extern const TResString schyachse;
+} // namespace uchart
 
 // One axis. The X axis runs along the bottom of the plot. A Y axis puts its
 // value v at the plot height t = v * Scale + Offset, where 0 is the bottom
@@ -97,6 +103,11 @@ public:
     static constexpr int ZoomFramePenWidth = 2;
     // The rows the plot keeps in a low chart before the texts around it give way.
     static constexpr int MinPlotHeight = 10;
+    // The columns it keeps in a narrow chart before the texts beside it give
+    // way: a curve is read along its width, and 40 columns still show the
+    // course of one across the five intervals of a default axis, 8 pixels
+    // each, where a plot of a few columns shows it as a streak.
+    static constexpr int MinPlotWidth = 40;
 
     explicit TChart(QWidget *parent);
 
@@ -128,9 +139,9 @@ public:
 
     // The plot area within the widget, as the fonts, titles and marks lay it out.
     QRect PlotRect() const;
-    // The height at which every text of the chart has its room beside a plot
-    // MinPlotHeight high. In a lower chart the texts give way to the plot.
-    int HeightWithAllTexts() const;
+    // The height at which every text of a chart Width wide has its room beside
+    // a plot MinPlotHeight high. In a lower chart the texts give way to the plot.
+    int HeightWithAllTexts(int width) const;
     // The whole chart at the widget's size.
     void Draw(QPainter &p);
 
@@ -146,6 +157,9 @@ private:
         const TChartAxis *Axis;
         TChartMarks Marks;
         int MarkWidth = 0; // of the widest mark text
+        int Rank = 0;      // the axes between it and the plot
+        // Left out for want of room in width: the title, and the marks' texts.
+        bool TitleGaveWay = false, MarksGaveWay = false;
         int Width = 0;
         int Edge = 0;  // x of its axis line
         QString Title{}; // as shown
@@ -179,10 +193,15 @@ private:
     };
 
     TLayout Layout() const;
-    std::vector<TAxisPlace> PlaceYAxes(int &left, int &right) const;
+    // The Y axes, the texts beside the plot and the rows above and below it,
+    // in a chart Width x Height; Left and Right get the room beside the plot.
+    TLayout Columns(int width, int height, int &left, int &right) const;
+    std::vector<TAxisPlace> PlaceYAxes() const;
+    static void StackYAxes(std::vector<TAxisPlace> &places, int &left, int &right);
     TRows Rows(const std::vector<TAxisPlace> &yPlaces, int height) const;
     static int TitleCentre(const TAxisPlace &place, int titleHeight);
     void FitTitles(TLayout &l) const;
+    QString AxisMarksTip(const TAxisPlace &p) const;
     void TipCutTexts(const TLayout &l);
     TChartMarks YMarks(const TChartAxis &axis) const;
     TPixelMap MapOf(const TChartAxis &axis, QSize plot) const;

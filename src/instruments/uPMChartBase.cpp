@@ -245,7 +245,7 @@ void TPMChartBase::PanelResize(QObject *)
     if (!Chart)
         return;
     const int f = FrameWidth(), w = width(), h = height(), l = LabelHeight;
-    const bool captionFits = l != 0 && h - 2 * f - l - 6 >= Chart->HeightWithAllTexts();
+    const bool captionFits = l != 0 && h - 2 * f - l - 6 >= Chart->HeightWithAllTexts(std::max(0, w - 2 * f));
     if (captionFits)
         Chart->setGeometry(f, f + l + 5, std::max(0, w - 2 * f), h - 2 * f - l - 6);
     else

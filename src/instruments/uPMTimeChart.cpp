@@ -114,13 +114,11 @@ TPMTimeChart::~TPMTimeChart()
     SampleTimer.reset();
 }
 
-// The timer keeps whole milliseconds; the window advances by the period the
-// timer keeps, not the one asked for, so points and window run on one clock.
+// The timer keeps whole milliseconds.
 void TPMTimeChart::StreamStart()
 {
     Trace("StreamStart");
     const int interval = int(std::lround(DutyCycle * 1000));
-    SamplePeriod = interval * 0.001;
     SampleDateTime = UseTimeDate;
     if (UseTimeDate)
         RestartWindow();
@@ -166,7 +164,6 @@ void TPMTimeChart::TakeSample(std::int64_t elapsed, bool whileRunning)
         return;
     if (whileRunning)
         elapsed = std::min(elapsed, SampleTimer->Elapsed());
-    SampleTime.fetch_add(SamplePeriod.load());
     for (int i = 1; i <= curves; ++i) {
         TPMElement *curve = CurveElem[std::size_t(i)];
         if (Terminal)
@@ -182,36 +179,50 @@ void TPMTimeChart::Refresh()
     MoveWindow();
 }
 
-// The curves run from left to right; when the time passes the right end the
-// window jumps by whole widths to the one that holds the time, however many
+// The curves run from left to right; when the newest point passes the right
+// end the window jumps by whole widths to the one that holds it, however many
 // widths the time went on since the last refresh (a window shorter than the
 // refresh's period would fall ever further behind by one width a refresh).
-// While the user looks at a zoomed view the window waits, and jumps to the
-// one that holds the time once the full view is back.
+// The window follows the times the points carry, on the clock they were taken
+// by: a count of sampling periods runs apart from it by how late the thread
+// fires, and in date-time mode by where in a period the window restarted, so
+// a window of about a period or less held none of the points. While the user
+// looks at a zoomed view the window waits, and jumps to the one that holds
+// the newest point once the full view is back.
 void TPMTimeChart::MoveWindow()
 {
-    if (Chart->IsZoomed())
+    const std::vector<double> &x = Chart->Series[0].X;
+    if (Chart->IsZoomed() || x.empty())
         return;
-    const double widths = WidthsToHold(SampleTime.load());
+    const double widths = WidthsToHold(x.back());
     if (widths > WindowWidths)
         ShowWindow(widths);
 }
 
-// The count of widths, from the window's own on, that brings the time into
-// the window. The time (a sum of periods) and the window's ends carry
-// rounding errors: a time within a millionth of a width past an end still
-// counts as on it, where its point shows on the window's last pixel (the
-// next window would put it a rounding error before its first).
-double TPMTimeChart::WidthsToHold(double time) const
+// The count of widths, from the window's own on, whose window as shown holds
+// X. The ends carry rounding errors: an X within a millionth of a width past
+// an end still counts as on it, where its point shows on the window's last
+// pixel (the next window would put it a rounding error before its first);
+// and an X between the end of one window and the start of the next, a
+// rounding step of the date-time axis apart, shows on the first's last pixel.
+double TPMTimeChart::WidthsToHold(double x) const
 {
-    const double slack = XWidth * 1e-6;
-    auto holds = [&](double widths) { return !(time > std::fma(widths, XWidth, XMax) + slack); };
+    auto holds = [&](double widths) {
+        const auto [a, b] = ShownEnds(widths);
+        return !(x > b + (b - a) * 1e-6);
+    };
     if (holds(WindowWidths) || !(XWidth > 0))
         return WindowWidths;
-    double widths = std::max(WindowWidths + 1, std::ceil((time - slack - XMax) / XWidth));
-    if (!holds(widths))
+    const double time = UseTimeDate ? (x - StartTime) * SecondsPerDay : x;
+    double widths = std::max(WindowWidths + 1, std::ceil((time - XMax) / XWidth));
+    // The estimate is a width off at most, where the ends were rounded.
+    if (widths > WindowWidths + 1 && holds(widths - 1))
+        --widths;
+    for (int i = 0; i < 2 && !holds(widths); ++i)
         ++widths;
-    return std::isfinite(std::fma(widths, XWidth, XMax)) ? widths : WindowWidths;
+    if (x < ShownEnds(widths).first)
+        --widths;
+    return std::isfinite(ShownEnds(widths).second) ? widths : WindowWidths;
 }
 
 // Each end is computed from the time range in one rounding, never by adding
@@ -219,23 +230,30 @@ double TPMTimeChart::WidthsToHold(double time) const
 // fifths, and the marks counted from it read 54.9999999999999. A window
 // shorter than a second in date-time mode keeps its ends as they are:
 // rounded to whole seconds it would be none, or a whole second.
+std::pair<double, double> TPMTimeChart::ShownEnds(double widths) const
+{
+    double a = std::fma(widths, XWidth, XMin), b = std::fma(widths, XWidth, XMax);
+    if (!UseTimeDate)
+        return {a, b};
+    if (b - a >= 1)
+        a = std::round(a), b = std::round(b);
+    return {StartTime + a / SecondsPerDay, StartTime + b / SecondsPerDay};
+}
+
 void TPMTimeChart::ShowWindow(double widths)
 {
     WindowWidths = widths;
-    double a = WindowMin = std::fma(widths, XWidth, XMin);
-    double b = WindowMax = std::fma(widths, XWidth, XMax);
-    if (UseTimeDate) {
-        if (b - a >= 1)
-            a = std::round(a), b = std::round(b);
-        Chart->SetExtent(StartTime + a / SecondsPerDay, StartTime + b / SecondsPerDay);
-        return;
-    }
-    SetXExtent(a, b);
+    WindowMin = std::fma(widths, XWidth, XMin);
+    WindowMax = std::fma(widths, XWidth, XMax);
+    const auto [a, b] = ShownEnds(widths);
+    if (UseTimeDate)
+        Chart->SetExtent(a, b);
+    else
+        SetXExtent(a, b);
 }
 
 void TPMTimeChart::RestartWindow()
 {
-    SampleTime = 0;
     ShowWindowFrom(LocalNow());
 }
 
@@ -251,7 +269,6 @@ void TPMTimeChart::Reset()
     SampleTimer->Reset();
     Refresh();
     ClearCurves();
-    SampleTime = 0;
     RestartWindow();
     UpdateTransforms();
 }
@@ -261,7 +278,6 @@ void TPMTimeChart::Reset()
 void TPMTimeChart::RestartTime()
 {
     SampleTimer->Reset();
-    SampleTime = 0;
     RestartedAt = LocalNow();
 }
 

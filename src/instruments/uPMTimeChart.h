@@ -3,8 +3,8 @@
 // curve formulas once per sampling period and queues one row per sample; the
 // GUI thread moves the queued rows into the curves at the 400 ms refresh and
 // moves the time window, which jumps by whole widths to the one that holds the
-// time when the time passes its right end, and waits while the user has
-// zoomed. The X axis reads seconds since the start, or local date and time.
+// newest point when that point passes its right end, and waits while the user
+// has zoomed. The X axis reads seconds since the start, or local date and time.
 
 #include "uCompareTimer.h"
 #include "uDateTimeIntervalChartSource.h"
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace upmtimechart {
 extern const TResString smchtitel, smchanzkurven, smchin, smchperiode, smchscalex, smchscaley, smchspacing;
@@ -68,9 +69,8 @@ public:
 
     double DutyCycle = 0.2;
     bool UseTimeDate = false;
-    // The sum of the sampling periods since the window last restarted; the
-    // sampling thread advances it, the GUI thread compares and resets it.
-    std::atomic<double> SampleTime{0};
+    // The window shown, in seconds from the time range's start (date-time
+    // mode: from StartTime).
     double WindowMin = 0, WindowMax = 20;
     // How many widths the window stands on from the time range.
     double WindowWidths = 0;
@@ -89,7 +89,10 @@ protected:
 private:
     void ApplyTimeDate();
     void MoveWindow();
-    double WidthsToHold(double time) const;
+    double WidthsToHold(double x) const;
+    // The ends of the window the count of widths on from the time range, as
+    // the X axis shows them: seconds, or in date-time mode days.
+    std::pair<double, double> ShownEnds(double widths) const;
     // The window the count of widths on from the time range.
     void ShowWindow(double widths);
     // The window at the time range, its times counted from Start.
@@ -99,9 +102,7 @@ private:
 
     // From run start to run stop; read by the sampling thread under the hub's receive lock.
     std::atomic<bool> Sampling{false};
-    // What a run samples with, fixed at its start: the period in whole
-    // milliseconds, as the timer keeps it.
-    std::atomic<double> SamplePeriod{0.2};
+    // What a run's samples carry as their times, fixed at its start.
     std::atomic<bool> SampleDateTime{false};
     // The local date and time of the last "reset", where it came.
     std::atomic<double> RestartedAt{0};

@@ -67,6 +67,10 @@ TEST(FileNames, CaptionNamesTheProjectCutTo32Characters)
         {"/q/a.pelm", true, "/q/a - Pelmora"},
         {"/p/noext", true, "noext - Pelmora"},
         {"/q.v2/a", true, "/q.v2/a - Pelmora"},
+        // A character beyond the basic plane counts two; one that does not fit whole goes whole.
+        {"/p/" + std::string(31, 'n') + "\xF0\x9F\x98\x80.pelm", true, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn - Pelmora"},
+        {"/p/" + std::string(30, 'n') + "\xF0\x9F\x98\x80.pelm", true,
+         "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\xF0\x9F\x98\x80 - Pelmora"},
     };
     for (const auto &C : Cases) {
         ProjectFolder P("/p/", C.File.c_str());

@@ -251,6 +251,8 @@ TEST_F(ShellTest, SimulatedFrameTakesTheTextFromItsFirstHashAndSeesASilentSlash)
         {"/ #1F1;", true, true, "#1F1;"},
         {"none", false, true, ""},
         {QString(300, u'x') + "#1F1;", false, true, ""}, // beyond 255 characters
+        // A character beyond the basic plane that does not fit whole goes whole.
+        {"#1S" + QString(251, u'x') + QString::fromUtf8("\xF0\x9F\x98\x80;"), true, true, "#1S" + QString(251, u'x')},
     };
     for (const TCase &c : cases) {
         const auto f = TMainForm::SimulatedFrame(c.typed);

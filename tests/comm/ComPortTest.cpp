@@ -235,9 +235,10 @@ TEST(ComPort, DefaultsAndDescription) {
 }
 
 // A file's parity is read by its first character: one of the five parity
-// letters sets the parity, anything else (an empty text, a blank, a letter that
-// names no parity, a character of several bytes) leaves it as it was. What is
-// written back is that letter alone, which reads back the same.
+// letters, in either case ("e" and "Even" are both E), sets the parity;
+// anything else (an empty text, a blank, a letter that names no parity, a
+// character of several bytes) leaves it as it was. What is written back is
+// that letter alone, in upper case, which reads back the same.
 TEST(ComPort, ParityReadsOnlyItsLettersAndWritesOneOfThem) {
   HubFixture F;
   TComPort *Port = TComPort::NewPort();
@@ -245,8 +246,9 @@ TEST(ComPort, ParityReadsOnlyItsLettersAndWritesOneOfThem) {
     const char *Text;
     char Parity; // after the text, starting from 'O'
   } Cases[] = {
-      {"Even", 'E'}, {"N", 'N'}, {"Mark", 'M'}, {"S", 'S'}, {"O", 'O'},
-      {"", 'O'},     {" lead", 'O'}, {"\xC3\x84xyz", 'O'}, {"e", 'O'}, {"x", 'O'},
+      {"Even", 'E'}, {"N", 'N'},     {"Mark", 'M'},          {"S", 'S'},    {"O", 'O'},
+      {"e", 'E'},    {"even", 'E'},  {"n", 'N'},             {"mark", 'M'}, {"s", 'S'},
+      {"", 'O'},     {" lead", 'O'}, {"\xC3\x84xyz", 'O'}, {"x", 'O'},    {"X", 'O'},
   };
   for (const auto &C : Cases) {
     Port->SetParity('O');

@@ -413,6 +413,19 @@ TEST_F(ProjectFile, ASavedSerialDeviceIsKeptAsItIs)
     EXPECT_EQ(C->GetPort(), "COM5");
 }
 
+// A project's parity letter reads in either case and is written back as the
+// port's one upper-case letter: "e" was ignored, the port kept N.
+TEST_F(ProjectFile, AParityInLowerCaseIsTakenAndWrittenInUpperCase)
+{
+    WriteFile(LastProjectFile, std::string(EmptyProjectHead) + "PMCOMPORT\nport \"COM5\"\nparity \"e\"\n");
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(PortList.size(), 1u);
+    auto *C = dynamic_cast<TComPort *>(PortList[0]);
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->GetParity(), 'E');
+    EXPECT_NE(Save().find("\nparity \"E\"\n"), std::string::npos);
+}
+
 // A filter bound beyond the channels, also one beyond the integer range, is
 // pulled to the nearer of 1 and 999, as the ports page pulls a typed one; the
 // port kinds share the rule.

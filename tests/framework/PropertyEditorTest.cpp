@@ -5,6 +5,7 @@
 #include "uFramePanel.h"
 #include "uPMElementCore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -649,4 +650,44 @@ TEST_F(PropertyEditorTest, FormulaRowsTakeNoMoreThanIsKept)
     EXPECT_EQ(A->Out, A->Source);
     EXPECT_EQ(A->Curves[0], A->Source);
     EXPECT_NE(Row<TEEEZeichenUAuswahl>(RowName)->Edit->maxLength(), MaxSourceLength) << "a name is no formula";
+}
+
+// A character beyond the basic plane takes two of the 255 units a formula
+// row holds: one that no longer fits whole is not taken, typed or pasted,
+// wherever it goes in, and one that fits is. Before, 254 signs and a typed
+// emoji saved the formula with half of the emoji, which reads as "?".
+TEST_F(PropertyEditorTest, AFormulaRowTakesNoHalfCharacter)
+{
+    TPropertyEditor::Show(TGadget::Listing, A);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString oneShort = (QStringLiteral("#1") + QStringLiteral("+1").repeated(MaxSourceLength)).left(MaxSourceLength - 1);
+    // A half character does not come back from UTF-8, the form the formula is kept in.
+    auto whole = [](const QString &t) { return QString::fromUtf8(t.toUtf8()) == t; };
+    // As a keyboard sends it: one key, both halves.
+    auto typeEmoji = [&](QLineEdit *edit) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, emoji);
+        QApplication::sendEvent(edit, &press);
+    };
+    for (QLineEdit *edit :
+         {Row<TEEEEingang>(RowInput)->Edit, Row<TEEEEingang>(RowOutput)->Edit, TGadget::CurveRows[0]->Edit}) {
+        edit->setFocus();
+        edit->setText(oneShort);
+        typeEmoji(edit);
+        EXPECT_EQ(edit->text(), oneShort);
+        // Pasted within the text: what fits goes in, up to the character that does not.
+        edit->setText(oneShort.left(MaxSourceLength - 3));
+        edit->setCursorPosition(2);
+        edit->insert(QStringLiteral("ab") + emoji + QStringLiteral("cd"));
+        EXPECT_EQ(edit->text(), QStringLiteral("#1ab") + oneShort.mid(2, MaxSourceLength - 5));
+        EXPECT_TRUE(whole(edit->text()));
+        EXPECT_EQ(edit->cursorPosition(), 4);
+        edit->setText(oneShort.left(MaxSourceLength - 2));
+        typeEmoji(edit);
+        EXPECT_EQ(edit->text(), oneShort.left(MaxSourceLength - 2) + emoji);
+    }
+    QLineEdit *input = Row<TEEEEingang>(RowInput)->Edit;
+    input->setText(oneShort);
+    typeEmoji(input);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(A->Source, oneShort.toStdString());
 }

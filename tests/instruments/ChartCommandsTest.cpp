@@ -275,10 +275,6 @@ TEST_F(ChartClears, AClearOrResetTakesThePointsBeforeItHoweverTheGuiTakesIt)
                 }
                 GuiTurns(c);
                 EXPECT_EQ(PointsOf(c), After(xy, command));
-                if (!xy) {
-                    auto *time = static_cast<TPMTimeChart *>(c);
-                    EXPECT_NEAR(time->SampleTime.load(), std::string(command) == "Reset" ? 0.4 : 0.8, 1e-9);
-                }
                 delete c;
             }
 }

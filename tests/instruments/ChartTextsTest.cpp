@@ -266,7 +266,7 @@ TEST_F(ChartTexts, AnAxisTitleIsElidedOrLeftOutAndShowsWholeAsTheTooltip)
         const char *title;
         bool fits;
         bool right = false;  // Y axis 1 on the right
-        bool second = false; // a second Y axis on the right, pushed past a narrow chart by wide marks
+        bool second = false; // a second Y axis on the right, beside wide marks in a narrow chart
     };
     const TCase cases[] = {
         {{96, 200}, 0, "Kanal #128", false},
@@ -319,7 +319,11 @@ TEST_F(ChartTexts, AnAxisTitleIsElidedOrLeftOutAndShowsWholeAsTheTooltip)
             EXPECT_TRUE(c->Chart->toolTip().isEmpty());
         } else {
             EXPECT_TRUE(!titleText || titleText->Text != whole) << "shown whole";
-            EXPECT_TRUE(c->Chart->toolTip().split(u'\n').contains(whole)) << c->Chart->toolTip().toStdString();
+            // A line of its own, or the line of an axis whose marks gave way too.
+            const QStringList tip = c->Chart->toolTip().split(u'\n');
+            EXPECT_TRUE(std::any_of(tip.begin(), tip.end(), [&](const QString &line) {
+                return line == whole || line.startsWith(whole + QStringLiteral(": "));
+            })) << c->Chart->toolTip().toStdString();
         }
         delete c;
     }
@@ -377,4 +381,132 @@ TEST_F(ChartTexts, TextsThatDoNotFitInHeightGiveWayCaptionLineFirst)
                 }
                 delete c;
             }
+}
+
+namespace {
+
+// A chart of either class with two Y axes, the second beyond the first on
+// its left or on the right, each with its title shown, every text of the
+// chart in a font of the given size.
+TPMChartBase *NewTwoAxisChart(bool xy, int points, bool secondLeft)
+{
+    TPMChartBase *c = NewTitledChart(xy, points, "", "Druck #128");
+    int two = 2;
+    c->SetAxisQty(two);
+    std::string title = "Temperatur #129";
+    c->SetAxisTitle(2, title);
+    bool on = true;
+    c->SetAxisTitleShown(2, on);
+    c->SetAxisLeft(2, secondLeft);
+    double max = 200, min = 100;
+    c->SetYMax(2, max);
+    c->SetYMin(2, min);
+    TFont f;
+    c->GetFont(f);
+    for (int k : {0, 1, 2}) {
+        c->SetTitleFont(k, f);
+        c->SetScaleFont(k, f);
+    }
+    return c;
+}
+
+} // namespace
+
+// A narrow chart: its texts give way to its curves in width as they do in
+// height, so that the plot keeps MinPlotWidth columns: the Y titles first,
+// then the marks of the axes beyond the first on a side; the first axis on
+// each side keeps its marks. What gave way shows in the chart's tooltip:
+// a title whole, an axis whose marks gave way with its first and last mark.
+// Before, two titled axes left no plot (1 pixel) up to 140 pixels at 16 pt,
+// and up to 200 at 24 pt.
+TEST_F(ChartTexts, TextsThatDoNotFitInWidthGiveWayYTitlesFirst)
+{
+    const QString titles[] = {QStringLiteral("Druck #128"), QStringLiteral("Temperatur #129")};
+    const QString outerMarks = QStringLiteral("Temperatur #129: 100 \u2026 200");
+    for (bool xy : {true, false})
+        for (int points : {10, 16, 24})
+            for (bool secondLeft : {true, false}) {
+                TPMChartBase *c = NewTwoAxisChart(xy, points, secondLeft);
+                for (int width = 60; width <= 220; ++width) {
+                    SCOPED_TRACE(testing::Message() << (xy ? "XY" : "time") << " chart, " << points << " pt, axis 2 "
+                                                    << (secondLeft ? "left" : "right") << ", " << width << " x 300");
+                    c->resize(width, 300);
+                    const QRectF chart(QPointF(0, 0), QSizeF(c->Chart->size()));
+                    const auto painted = Painted(c);
+                    const auto &texts = painted->Texts;
+                    for (std::size_t i = 0; i < texts.size(); ++i) {
+                        const QRectF glyphs = texts[i].Box.adjusted(0.5, 0.5, -0.5, -0.5);
+                        EXPECT_TRUE(chart.contains(glyphs)) << texts[i].Text.toStdString() << " cut";
+                        for (std::size_t j = 0; j < i; ++j)
+                            EXPECT_FALSE(glyphs.intersects(texts[j].Box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                                << texts[i].Text.toStdString() << " over " << texts[j].Text.toStdString();
+                    }
+                    const QRect plot = c->Chart->PlotRect();
+                    const QStringList tip = c->Chart->toolTip().split(u'\n');
+                    bool anyTitle = false;
+                    for (const QString &title : titles) {
+                        const TTextRecorder::TText *shown = ShownAs(texts, title);
+                        anyTitle = anyTitle || shown;
+                        if (!shown || shown->Text != title) {
+                            EXPECT_TRUE(tip.contains(title) || (title == titles[1] && tip.contains(outerMarks)))
+                                << title.toStdString() << " is neither shown whole nor in the tooltip "
+                                << c->Chart->toolTip().toStdString();
+                        }
+                    }
+                    // Axis 2's marks read 100 to 200; the first axis's and the X axis's no more than 20.
+                    const bool outerShown = std::any_of(texts.begin(), texts.end(), [](const auto &t) {
+                        return t.Text.toInt() >= 100;
+                    });
+                    const bool innerShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
+                        return t.Box.right() < plot.left() && t.Box.bottom() < plot.bottom() && !t.Turned;
+                    });
+                    if (plot.width() > 1) { // narrower than the first axis's marks, the chart shows none
+                        EXPECT_TRUE(innerShown) << "the first axis keeps its marks";
+                    }
+                    EXPECT_TRUE(!anyTitle || outerShown) << "the second axis's marks gave way before a title";
+                    EXPECT_EQ(tip.contains(outerMarks), !outerShown) << c->Chart->toolTip().toStdString();
+                    if (anyTitle || outerShown) {
+                        EXPECT_GE(plot.width(), TChart::MinPlotWidth) << "a text that could give way kept its room";
+                    }
+                }
+                delete c;
+            }
+}
+
+// A chart with one Y axis, 250 pixels high, in 10 pt: its plot was 16, 36
+// and 56 pixels wide at 80, 100 and 120 with the axis's title shown, 31 at
+// 80 without it. The title gives way, then the room for the X marks' texts
+// beside the plot and its margin.
+TEST_F(ChartTexts, ANarrowChartOfOneAxisKeepsItsPlotWidth)
+{
+    for (bool xy : {true, false})
+        for (bool titled : {true, false})
+            for (int width : {80, 100, 120}) {
+                SCOPED_TRACE(testing::Message() << (xy ? "XY" : "time") << " chart, " << width << " x 250"
+                                                << (titled ? ", its Y axis titled" : ""));
+                TPMChartBase *c = NewTitledChart(xy, 10, "", titled ? "Druck #128" : "");
+                c->resize(width, 250);
+                EXPECT_GE(c->Chart->PlotRect().width(), TChart::MinPlotWidth);
+                delete c;
+            }
+}
+
+// An axis without a title whose marks gave way is named by its number in
+// the tooltip, in the language in force.
+TEST_F(ChartTexts, AnUntitledAxisWhoseMarksGaveWayIsNamedByItsNumber)
+{
+    for (bool xy : {true, false}) {
+        SCOPED_TRACE(xy ? "XY chart" : "time chart");
+        TPMChartBase *c = NewTwoAxisChart(xy, 16, true);
+        bool off = false;
+        for (int k : {1, 2})
+            c->SetAxisTitleShown(k, off);
+        c->resize(100, 300);
+        (void)Painted(c);
+        EXPECT_EQ(c->Chart->toolTip(), uchart::schyachse.Text().arg(2) + QStringLiteral(": 100 \u2026 200"));
+        c->resize(400, 300);
+        (void)Painted(c);
+        EXPECT_TRUE(c->Chart->toolTip().isEmpty());
+        delete c;
+    }
 }

@@ -91,7 +91,7 @@ TEST_F(ChartZoom, WheelingInAndOutByTheSameStepsGivesTheFullViewBack)
                 EXPECT_EQ(c->Chart->View(), c->Chart->Extent());
                 EXPECT_EQ(c->Chart->Extent(), (TChartRange{k.x.first, k.x.second, 0, 1}));
                 if (auto *t = dynamic_cast<TPMTimeChart *>(c)) {
-                    for (int elapsed = 200; t->SampleTime.load() <= k.x.second; elapsed += 200)
+                    for (int elapsed = 200; elapsed <= k.x.second * 1000 + 200; elapsed += 200)
                         t->Sample(elapsed);
                     t->Refresh();
                     EXPECT_GT(c->Chart->Extent().XMin, k.x.first);

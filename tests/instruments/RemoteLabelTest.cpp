@@ -220,3 +220,28 @@ TEST_F(RemoteLabelListing, TheInitialTextIsCutWhereItEnters)
     EXPECT_EQ(init, std::string(MaxCaptionLength, 'y'));
     TPropertyEditor::Hide();
 }
+
+// A character beyond the basic plane takes two of the units the initial
+// text holds: where it no longer fits whole it goes whole, in the editor as
+// in a file; before, the editor kept half of it, which the file wrote as "?".
+TEST_F(RemoteLabelListing, TheInitialTextIsCutAtAWholeCharacter)
+{
+    const std::string emoji = "\xF0\x9F\x98\x80", kept(MaxCaptionLength - 1, 'x');
+    auto *l = static_cast<TPMRemoteLabel *>(
+        LoadedFromText(TPMRemoteLabel::LoadSet, "PMREMOTELABEL\ninitVal \"" + kept + emoji + "z\"\n"));
+    ASSERT_NE(l, nullptr);
+    std::string init;
+    l->GetInitText(init);
+    EXPECT_EQ(init, kept);
+    ShowListing(l);
+    auto *initRow = dynamic_cast<TEEEZeichenfeld *>(TPMRemoteLabel::Listing->Entries[8]);
+    ASSERT_NE(initRow, nullptr);
+    const std::string fits = std::string(MaxCaptionLength - 2, 'y') + emoji;
+    const std::pair<std::string, std::string> pastes[] = {{kept + emoji, kept}, {fits, fits}};
+    for (const auto &[pasted, taken] : pastes) {
+        PasteAndFinish(initRow->Edit, QString::fromStdString(pasted));
+        l->GetInitText(init);
+        EXPECT_EQ(init, taken);
+    }
+    TPropertyEditor::Hide();
+}

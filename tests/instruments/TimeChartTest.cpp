@@ -39,6 +39,15 @@ protected:
         for (; elapsed <= until; elapsed += int(std::lround(c->DutyCycle * 1000)))
             c->Sample(elapsed);
     }
+    // The same, with the display's refresh every 400 ms, which takes the
+    // samples before the queue between the threads is full.
+    static void RunUntil(TPMTimeChart *c, int &elapsed, int until)
+    {
+        while (elapsed <= until) {
+            SampleUntil(c, elapsed, std::min(elapsed + 400, until));
+            c->Refresh();
+        }
+    }
     static std::vector<std::string> XMarkTexts(TPMTimeChart *c)
     {
         std::vector<std::string> texts;
@@ -259,7 +268,6 @@ TEST_F(TimeCharts, SamplesComputeEveryCurveFromTheLastValues)
     EXPECT_EQ(c->Chart->Series[0].Y, (std::vector<double>{5, 6}));
     EXPECT_EQ(c->Chart->Series[1].Y, (std::vector<double>{8, 8}));
     EXPECT_EQ(c->Chart->Series[2].Y, (std::vector<double>{0, 0})); // not compiled: the last value, 0
-    EXPECT_NEAR(c->SampleTime.load(), 0.4, 1e-12);
 }
 
 // The thread samples at its period from run start to run stop; the rows
@@ -326,6 +334,8 @@ TEST_F(TimeCharts, TheWindowJumpsToTheWidthThatHoldsTheTime)
               std::make_pair(20.0, 40.0));
     EXPECT_EQ(XMarkTexts(c).front(), "20");
     // A time far beyond the window: the window that holds it, at once.
+    double period = 1;
+    c->SetDutyCycle(period);
     SampleUntil(c, elapsed, 70000);
     c->Refresh();
     EXPECT_EQ(c->Chart->Extent(), (TChartRange{60, 80, 0, 1}));
@@ -361,8 +371,7 @@ TEST_F(TimeCharts, ZoomingWithTheMouseHoldsTheWindow)
     QTest::mouseRelease(c->Chart, Qt::LeftButton, {}, plot.center());
     ASSERT_TRUE(c->Chart->IsZoomed());
     int elapsed = 200;
-    SampleUntil(c, elapsed, 21000);
-    c->Refresh();
+    RunUntil(c, elapsed, 21000);
     EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
     QTest::mouseClick(c->Chart, Qt::LeftButton, {}, plot.center());
     c->Refresh();
@@ -396,16 +405,16 @@ TEST_F(TimeCharts, ValueResetEmptiesTheCurvesAndRestartsTime)
 {
     TPMTimeChart *c = NewChart();
     int elapsed = 200;
-    SampleUntil(c, elapsed, 45000);
-    c->Refresh();
-    c->Refresh();
+    RunUntil(c, elapsed, 45000);
     ASSERT_EQ(c->Chart->Extent().XMin, 40);
     c->Sample(45200);
     c->Reset();
     EXPECT_EQ(c->Chart->Series[0].Count(), 0);
-    EXPECT_EQ(c->SampleTime.load(), 0);
     EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
     EXPECT_TRUE(c->IsChanged());
+    c->Sample(200);
+    c->Refresh();
+    EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
 }
 
 TEST_F(TimeCharts, DateTimeModeShowsLocalTimesOnTheAxis)
@@ -444,18 +453,23 @@ TEST_F(TimeCharts, DateTimeModeShowsLocalTimesOnTheAxis)
 TEST_F(TimeCharts, ADateTimeWindowShorterThanASecondKeepsItsWidth)
 {
     TPMTimeChart *c = NewChart();
-    double now = 45000.25;
+    const double start = 45000.25;
+    double now = start;
     c->LocalNow = [&now] { return now; };
     bool on = true;
     c->SetUseTimeDate(on);
     double max = 0.4;
     c->SetXMax(max);
     CompileAll();
-    auto seconds = [&](double day) { return (day - now) * 86400; };
+    TPMElement::StartAll(); // the samples carry the local time from a run start on
+    TPMElement::StopAll();
+    auto seconds = [&](double day) { return (day - start) * 86400; };
     EXPECT_NEAR(seconds(c->Chart->Extent().XMin), 0, 1e-6);
     EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.4, 1e-6);
-    for (int elapsed : {200, 400, 600})
+    for (int elapsed : {200, 400, 600}) {
+        now = start + elapsed / 86400000.0;
         c->Sample(elapsed);
+    }
     c->Refresh();
     EXPECT_NEAR(seconds(c->Chart->Extent().XMin), 0.4, 1e-6);
     EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.8, 1e-6);
@@ -604,17 +618,20 @@ TEST_F(TimeChartCommands, RangesFarOutKeepAWidthAndStayNumbers)
 TEST_F(TimeChartCommands, ClearKeepsTheTimeAndResetStartsItAgain)
 {
     int elapsed = 200;
-    SampleUntil(Chart, elapsed, 25000);
-    Chart->Refresh();
+    RunUntil(Chart, elapsed, 25000);
     ASSERT_EQ(Chart->Chart->Extent().XMin, 20);
     Receive("#7SClear;");
     EXPECT_EQ(Chart->Chart->Series[0].Count(), 0);
     EXPECT_EQ(Chart->Chart->Extent().XMin, 20);
-    EXPECT_NEAR(Chart->SampleTime.load(), 25, 1e-9);
     Chart->Sample(25200);
+    Chart->Refresh();
+    EXPECT_EQ(Chart->Chart->Series[0].X, std::vector<double>{25.2});
+    EXPECT_EQ(Chart->Chart->Extent().XMin, 20);
     Receive("#7SResetting;");
     EXPECT_EQ(Chart->Chart->Series[0].Count(), 0);
-    EXPECT_EQ(Chart->SampleTime.load(), 0);
+    EXPECT_EQ(Chart->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
+    Chart->Sample(200);
+    Chart->Refresh();
     EXPECT_EQ(Chart->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
 }
 
@@ -766,8 +783,8 @@ protected:
 };
 
 // The newest point stays in the window however long the run: with a period
-// of a fraction of a millisecond, as the timer keeps whole ones and the
-// window moves by the period the timer keeps; and with a window shorter than
+// of a fraction of a millisecond, which the timer keeps in whole ones, as the
+// window follows the times the points carry; and with a window shorter than
 // the 400 ms between refreshes, as the window moves by as many widths as the
 // time went on (by one width a refresh, a window of 0.2 s lagged 4 s behind
 // after 8 s).
@@ -880,6 +897,82 @@ TEST_F(TimeChartClock, SamplesAfterAResetCountTheirTimeFromItHoweverLateTheGuiIs
     EXPECT_EQ(c->Chart->Extent(), (TChartRange{0, 20, 0, 1}));
     clock.Release();
     delete c;
+}
+
+// Whether the chart shows the newest point of curve 1: its pixel in the
+// plot, where the chart maps it, painted in the curve's colour.
+static bool ShowsNewestPoint(TPMTimeChart *c)
+{
+    const TChartSeries &s = c->Chart->Series[0];
+    if (s.Count() == 0)
+        return false;
+    QImage image(c->Chart->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    c->Chart->Draw(painter);
+    painter.end();
+    const QRect plot = c->Chart->PlotRect();
+    const TChartRange &v = c->Chart->View();
+    const TChartAxis &y = c->Chart->YAxes[0];
+    const double bx = std::max(1, plot.width() - 1) / (v.XMax - v.XMin);
+    const double px = -v.XMin * bx + bx * s.X.back();
+    const double py = (v.YMax - (s.Y.back() * y.Scale + y.Offset)) * std::max(1, plot.height() - 1) / (v.YMax - v.YMin);
+    return px >= 0 && px < plot.width() && py >= 0 && py < plot.height() &&
+           image.pixel(plot.left() + int(px), plot.top() + int(py)) == ToQColor(s.Color).rgb();
+}
+
+// Every window a device's command sets shows the newest sample, in both
+// modes, also one of about the sampling period or less: the window follows
+// the times the points carry. Before, a window in date-time mode followed a
+// count of periods from where the command came, which ran up to a period
+// apart from the points' times: set half a period after a sample, a window of
+// 1 ms at a period of 10 ms, or of 0.2 s at 0.5 s, never held a point. In
+// seconds mode the newest point stood beyond a window of 1 ms by as much as
+// the thread fired late. The sampling thread's clock and the local time run
+// as one, as the system's do.
+TEST_F(TimeChartClock, EveryWindowTakenShowsTheNewestSample)
+{
+    struct TCase {
+        double period, window;
+    };
+    const TCase cases[] = {{0.01, 0.001}, {0.01, 0.0011}, {0.01, 0.005}, {0.01, 0.02}, {0.5, 0.2}, {0.013, 0.001}};
+    for (bool dateTime : {true, false})
+        for (TCase k : cases) {
+            SCOPED_TRACE(testing::Message() << (dateTime ? "date-time mode" : "seconds mode") << ", period "
+                                            << k.period << ", window " << k.window);
+            TGatedClock &clock = NewClock();
+            const TTimerClock ticks = clock.Clock();
+            auto *c = new TPMTimeChart(TPMElement::ActiveSurface(), ticks);
+            c->LocalNow = [now = ticks.Now] { return 45000.25 + double(now()) / 86400000; };
+            std::string source = "#1", control = "#7";
+            c->SetCurveSource(1, source);
+            c->SetControlSource(control);
+            c->SetDutyCycle(k.period);
+            c->SetUseTimeDate(dateTime);
+            CompileAll();
+            Receive("#1F5;");
+            TPMElement::StartAll();
+            // Half a period after a sample, as the polling thread's clock goes.
+            const std::int64_t setAt = 10000 + std::lround(k.period * 500) / 5 * 5;
+            for (std::int64_t t = 400; t < setAt; t += 400) {
+                ASSERT_TRUE(clock.RunTo(t));
+                c->Refresh();
+            }
+            ASSERT_TRUE(clock.RunTo(setAt));
+            Receive("#7F" + std::to_string(k.window) + ";");
+            Receive("#7SXMax;");
+            ASSERT_EQ(c->XMax, k.window);
+            int missed = 0;
+            for (std::int64_t t = setAt + 400; t <= setAt + 8000; t += 400) {
+                ASSERT_TRUE(clock.RunTo(t));
+                c->Refresh();
+                missed += !ShowsNewestPoint(c);
+
+            }
+            TPMElement::StopAll();
+            EXPECT_EQ(missed, 0) << "refreshes of 20";
+            clock.Release();
+            delete c;
+        }
 }
 
 TEST_F(TimeCharts, SaveSetHoldsTheCurvesAndAxesInUse)
