@@ -123,6 +123,23 @@ TEST_F(SettingsFile, TheLastProjectIsRememberedNotTakenAsTheOpenOne)
     EXPECT_NE(Text().find("\nlastProjectFile \"plant.pelm\"\n"), std::string::npos) << Text();
 }
 
+// The settings write the last project with its own folder, whatever folder
+// they were read with, so that the next start finds the project and its files
+// together. The last project is the one last read or written: the project
+// shown may have none (a new one, or one whose open was refused).
+TEST_F(SettingsFile, TheLastProjectIsWrittenWithItsOwnFolder)
+{
+    Write("PMGLOBALGENERAL\nprojectPath \"/w/other/\"\nlastProjectFile \"/w/plant.pelm\"\n");
+    ASSERT_TRUE(TSettingLoad::LoadSettingsFrom(File));
+    ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
+    EXPECT_NE(Text().find("\nprojectPath \"/w/\"\nlastProjectFile \"plant.pelm\"\n"), std::string::npos) << Text();
+
+    TCurrentProject::ReadFrom("/v/a.pelm", false);
+    TCurrentProject::Discard();
+    ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
+    EXPECT_NE(Text().find("\nprojectPath \"/v/\"\nlastProjectFile \"a.pelm\"\n"), std::string::npos) << Text();
+}
+
 // A last project that cannot be loaded at start is reported as the command
 // line reports one. The project shown is a new one (a save asks for a name),
 // but the settings keep naming the file for the next start: it may be back by
