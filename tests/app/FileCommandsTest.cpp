@@ -638,6 +638,23 @@ TEST_F(LastProjectLoaded, ARefusedOpenKeepsTheLastProjectAndItsFolder)
     EXPECT_EQ(Bytes(folder.File("other/rec.dat")), precious);
 }
 
+// The start's load keeps the title "Pelmora", also through a change of
+// language, but the project is the last project's file: Ctrl+S writes it there
+// without a dialog.
+TEST_F(LastProjectLoaded, KeepsTheTitlePelmoraAndCtrlSWritesTheLastProjectsFile)
+{
+    ASSERT_EQ(Instruments(), 1);
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+    Hooks().SetLanguage(QStringLiteral("en")); // as the menu chooses one
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+    TDialogCanceller cancel(FileHandling->SaveDialog);
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(cancel.Shown, 0);
+    EXPECT_TRUE(Bytes(folder.File("plant.pelm")).contains("\nPMFILEREC\n"));
+    EXPECT_TRUE(Bytes(folder.File("plant.pelm")).contains("\nconsoleFont ")) << "written as a save writes every key";
+    EXPECT_TRUE(errors.empty());
+}
+
 // Settings that name the last project under another folder, as a refused
 // open made them: "load last project" takes the folder of the file it reads,
 // and the settings written then put the two together again.
