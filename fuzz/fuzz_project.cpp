@@ -13,6 +13,7 @@
 #include "uPortLoadSets.h"
 #include "uSettings.h"
 #include "uSheet.h"
+#include "ProjectFolder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -41,7 +42,7 @@ void StartOnce()
     new QApplication(Argc, Argv);
     // The project's folder holds the two pictures the seeds name.
     static QTemporaryDir Folder;
-    ProjectPath = Folder.path().toStdString() + "/";
+    UseProjectFolder(Folder.path().toStdString() + "/");
     QImage(16, 8, QImage::Format_RGB32).save(Folder.filePath("zu.png"));
     QImage(8, 32, QImage::Format_ARGB32).save(Folder.filePath("offen.png"));
     RegisterInstrumentClasses();

@@ -9,6 +9,7 @@
 #include "uFileLoader.h"
 #include "uPMPorts.h"
 #include "uTerminal.h"
+#include "ProjectFolder.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -79,7 +80,7 @@ public:
     TConsoleRig()
     {
         Terminal = &Hub;
-        ProjectPath = Folder.path().toStdString() + "/";
+        UseProjectFolder(Folder.path().toStdString() + "/");
         CommHooks.Cons = &Console;
         Hub.AddReceiver(1, &Datagrams);
         NewLoopbackPort(Peer, OwnPort);
@@ -103,7 +104,7 @@ public:
         TPMPort::FreeAllPorts();
         ResetCommHooks();
         Terminal = nullptr;
-        ProjectPath.clear();
+        TCurrentProject::Reset();
     }
 
     // Sends Rate texts a second for SendTime, Text(n) the n-th.

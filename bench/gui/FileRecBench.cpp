@@ -16,6 +16,7 @@
 #include "uPMPorts.h"
 #include "uSheet.h"
 #include "uTerminal.h"
+#include "ProjectFolder.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -41,7 +42,7 @@ void BM_UdpIntoRecorder(benchmark::State &state)
     QWidget runSheet;
     TSheet::CreateFirstSheet(&runSheet);
     QTemporaryDir folder;
-    ProjectPath = folder.path().toStdString() + "/";
+    UseProjectFolder(folder.path().toStdString() + "/");
 
     TPMFileRec *recorder = TPMFileRec::ElemCreate();
     int columns = int(state.range(0));
@@ -97,7 +98,7 @@ void BM_UdpIntoRecorder(benchmark::State &state)
     while (!SheetList.empty())
         delete SheetList.back();
     Terminal = nullptr;
-    ProjectPath.clear();
+    TCurrentProject::Reset();
 }
 BENCHMARK(BM_UdpIntoRecorder)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 

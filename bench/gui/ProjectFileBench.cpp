@@ -9,6 +9,7 @@
 #include "uPMControls.h"
 #include "uSettings.h"
 #include "uSheet.h"
+#include "uCurrentProject.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,17 +37,18 @@ struct TBenchProject {
             e->SetSource(s);
             e->setGeometry((i % 25) * 45, (i / 25) * 42, 40, 40);
         }
-        LastProjectFile = QDir(Dir.path()).filePath("bench.pelm").toStdString();
+        File = QDir(Dir.path()).filePath("bench.pelm").toStdString();
         bool ok = false;
-        TFileLoad::SaveProject(ok);
+        TFileLoad::SaveProject(File, ok);
     }
     ~TBenchProject()
     {
         while (!SheetList.empty())
             delete SheetList.back();
-        LastProjectFile.clear();
+        TCurrentProject::Reset();
     }
     QTemporaryDir Dir;
+    std::string File;
     QWidget RunSheet;
 };
 
@@ -55,7 +57,7 @@ void BM_SaveProject1000(benchmark::State &state)
     TBenchProject project;
     for (auto _ : state) {
         bool ok = false;
-        TFileLoad::SaveProject(ok);
+        TFileLoad::SaveProject(project.File, ok);
         if (!ok)
             state.SkipWithError("save failed");
     }
@@ -69,7 +71,7 @@ void BM_LoadProject1000(benchmark::State &state)
         TSheet::ClearElements(SheetList.front());
         FirstSheetPending = true;
         bool ok = false;
-        TFileLoad::LoadProject(ok);
+        TFileLoad::LoadProject(project.File, ok);
         if (!ok || SheetList.front()->ElementList.size() != 1000)
             state.SkipWithError("load failed");
     }
@@ -131,9 +133,9 @@ struct TRealProject {
             e->SetPosX(x);
             e->SetPosY(y);
         }
-        LastProjectFile = QDir(Dir.path()).filePath("real.pelm").toStdString();
+        File = QDir(Dir.path()).filePath("real.pelm").toStdString();
         bool ok = false;
-        TFileLoad::SaveProject(ok);
+        TFileLoad::SaveProject(File, ok);
         TFileLoad::Progress = &Progress;
     }
     ~TRealProject()
@@ -142,9 +144,10 @@ struct TRealProject {
         TEditPanel::DoneEditMode();
         while (!SheetList.empty())
             delete SheetList.back();
-        LastProjectFile.clear();
+        TCurrentProject::Reset();
     }
     QTemporaryDir Dir;
+    std::string File;
     QWidget RunSheet;
     TPumpingProgress Progress;
 };
@@ -168,7 +171,7 @@ void BM_LoadProject1000RealInEditMode(benchmark::State &state)
         TSheet::ClearElements(SheetList.front());
         FirstSheetPending = true;
         bool ok = false;
-        TFileLoad::LoadProject(ok);
+        TFileLoad::LoadProject(project.File, ok);
         TSheet::SheetChange(0);
         QCoreApplication::processEvents();
         if (!ok || InstrumentCount() != 1000)

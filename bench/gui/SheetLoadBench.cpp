@@ -60,7 +60,6 @@ void BM_OpenProjectOfSheets(benchmark::State &state)
 {
     const int N = int(state.range(0));
     const std::string Name = WriteSheets(Shell().Dir.path(), N);
-    const std::string Folder = TFileHandling::ExtractPath(Name);
     qint64 Nanoseconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,7 +68,7 @@ void BM_OpenProjectOfSheets(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer T;
         T.start();
-        const bool Ok = FileHandling->OpenNamed(Name, Folder);
+        const bool Ok = FileHandling->OpenNamed(Name);
         QCoreApplication::processEvents();
         Nanoseconds += T.nsecsElapsed();
         if (!Ok || int(SheetList.size()) != N || int(SheetTabs->TabList.size()) != N)

@@ -37,18 +37,18 @@ void Run(const std::function<void()> &F)
         F();
 }
 
+// A bare name lies in the working folder.
 void LoadNamedProject(const QString &Param, const TCmdActions &Do)
 {
     std::string Name = Param.toStdString();
-    std::string Folder = TFileHandling::ExtractPath(Name);
-    if (Folder.empty()) {
-        Folder = Do.CurrentFolder ? Do.CurrentFolder().toStdString() : std::string();
+    if (TFileHandling::ExtractPath(Name).empty()) {
+        std::string Folder = Do.CurrentFolder ? Do.CurrentFolder().toStdString() : std::string();
         if (Folder.empty() || Folder.back() != '/')
             Folder += '/';
         Name = Folder + Name;
     }
     if (Do.OpenProject)
-        Do.OpenProject(Name, Folder);
+        Do.OpenProject(Name);
 }
 
 } // namespace

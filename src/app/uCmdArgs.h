@@ -65,10 +65,10 @@ extern TWindowMode WindowMode;
 struct TCmdActions {
     std::function<void(const std::string &code)> SetLanguage;
     std::function<void()> Maximize, Minimize, EnterFullScreen, EnterFullWindow;
-    // Starts a new project, loads the file Name with Folder as the project
-    // folder, shows the edit page and the first sheet and names the window;
-    // a load that fails is reported there.
-    std::function<void(const std::string &Name, const std::string &Folder)> OpenProject;
+    // Starts a new project, loads the file Name, whose folder becomes the
+    // project folder, shows the edit page and the first sheet and names the
+    // window; a load that fails is reported there.
+    std::function<void(const std::string &Name)> OpenProject;
     std::function<void()> SelectRunPage, Connect, HideToTray;
     std::function<bool()> TrayMode;
     std::function<QString()> CurrentFolder;

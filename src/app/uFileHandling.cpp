@@ -1,11 +1,11 @@
 #include "uFileHandling.h"
 
+#include "uCurrentProject.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uLangStrings.h"
 
 #include "uEditMode.h"
-#include "uGlobalSettings.h"
 #include "uGraphicTools.h"
 #include "uHubLink.h"
 #include "uInit.h"
@@ -34,10 +34,13 @@ namespace ufilehandling {
 const TResString sfileopen("ufilehandling.sfileopen", "Öffnen");
 const TResString sfilesave("ufilehandling.sfilesave", "Speichern unter");
 const TResString sfilemsgsaveerror("ufilehandling.sfilemsgsaveerror",
-                                   "Fehler beim Speichern: Datei kann nicht geöffnet werden.");
+                                   "Fehler beim Speichern der Datei \"%1\": Sie kann nicht geöffnet werden (%2).");
 const TResString sfilemsgwriteerror("ufilehandling.sfilemsgwriteerror",
-                                    "Fehler beim Speichern: Die Datei konnte nicht geschrieben werden (%1). "
-                                    "Eine vorhandene Datei bleibt unverändert.");
+                                    "Fehler beim Speichern der Datei \"%1\": Sie konnte nicht geschrieben werden "
+                                    "(%2). Eine vorhandene Datei bleibt unverändert.");
+const TResString sfilecutsave("ufilehandling.sfilecutsave",
+                              "Die Datei \"%1\" endete beim Öffnen mitten in einer Zeile und ist vielleicht "
+                              "abgeschnitten. Das Projekt, wie es gelesen wurde, darüber speichern?");
 const TResString sfilefilter("ufilehandling.sfilefilter", "Pelmora Projekt");
 } // namespace ufilehandling
 
@@ -124,35 +127,32 @@ QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
     return D;
 }
 
-// The chosen file's full name, or empty when the dialog was cancelled.
+// The dialog starts in the project folder; the chosen file's full name, or
+// empty when the dialog was cancelled.
 std::string RunDialog(QFileDialog *D)
 {
+    if (!TCurrentProject::Folder().empty())
+        D->setDirectory(QString::fromStdString(TCurrentProject::Folder()));
     if (D->exec() != QDialog::Accepted || D->selectedFiles().isEmpty())
         return {};
     return D->selectedFiles().front().toStdString();
 }
 
-// A project opened or saved by name takes the place of the one the settings
-// remembered.
-void ForgetRememberedProject()
-{
-    if (TGlobalSettings *G = TGlobalSettings::Instance())
-        G->RememberedProject.clear();
-}
-
-// Writes the project to LastProjectFile; a failed save keeps the old file and
-// says what failed: opening the file, or writing it (a full disk).
-bool SaveProject()
+// Writes the project to Name, which then is the project's file; a failed save
+// keeps the old file and the project's name, and says which file and what
+// failed: opening it, or writing it (a full disk), in the system's words.
+bool SaveProject(const std::string &Name)
 {
     bool Ok = false;
-    TFileLoad::SaveProject(Ok);
+    TFileLoad::SaveProject(Name, Ok);
     if (Ok)
-        ForgetRememberedProject();
-    else if (TFileLoad::SaveWriteError.isEmpty())
-        TFileHandling::ShowError(ufilehandling::sfilemsgsaveerror);
+        return true;
+    const QString File = QString::fromStdString(Name);
+    if (TFileLoad::SaveWriteError.isEmpty())
+        TFileHandling::ShowError(ufilehandling::sfilemsgsaveerror.Text().arg(File, TFileLoad::SaveOpenError));
     else
-        TFileHandling::ShowError(ufilehandling::sfilemsgwriteerror.Text().arg(TFileLoad::SaveWriteError));
-    return Ok;
+        TFileHandling::ShowError(ufilehandling::sfilemsgwriteerror.Text().arg(File, TFileLoad::SaveWriteError));
+    return false;
 }
 
 } // namespace
@@ -163,12 +163,6 @@ TFileHandling::TFileHandling(QWidget *Owner)
 {
     OpenDialog->setWindowTitle(ufilehandling::sfileopen);
     SaveDialog->setWindowTitle(ufilehandling::sfilesave);
-}
-
-void TFileHandling::SetInitialFolder(const QString &Folder)
-{
-    OpenDialog->setDirectory(Folder);
-    SaveDialog->setDirectory(Folder);
 }
 
 QString TFileCellDelegate::Text(const QModelIndex &Index)
@@ -204,8 +198,7 @@ void TFileHandling::UpdateLanguage()
         if (auto *List = D->findChild<QTreeView *>())
             List->viewport()->update();
     }
-    if (!LastProjectFile.empty())
-        SetCaption(true);
+    // The window title holds no word of any language: it stays as it is.
 }
 
 void TFileHandling::SetCaption(bool Named)
@@ -236,7 +229,7 @@ void TFileHandling::NewProject()
         First->show();
     }
     FirstSheetPending = true;
-    LastProjectFile.clear();
+    TCurrentProject::Discard();
     // What the user allowed the project before to write holds for no other.
     TFileConsent::Clear();
     if (TabBar)
@@ -244,21 +237,16 @@ void TFileHandling::NewProject()
     SetCaption(false);
 }
 
-bool TFileHandling::OpenNamed(const std::string &Name, const std::string &Folder)
+// A refused file never becomes the project's: a later Save asks for a name
+// instead of writing over it, and the folder stays the one the project's
+// names lie in.
+bool TFileHandling::OpenNamed(const std::string &Name)
 {
     NewProject();
-    LastProjectFile = Name;
-    ProjectPath = Folder;
     bool Ok = false;
-    TFileLoad::LoadProject(Ok);
-    // Forgetting the name keeps a later Save from overwriting the file that
-    // was not loaded with the little that was read.
-    if (Ok) {
-        ForgetRememberedProject();
-    } else {
-        LastProjectFile.clear();
+    TFileLoad::LoadProject(Name, Ok);
+    if (!Ok)
         ShowError(TFileLoad::OpenErrorText(QString::fromStdString(Name)));
-    }
     if (TabBar)
         TabBar->SetTabIndex(1);
     // The first tab may be selected already (a one-sheet project); its sheet is
@@ -275,28 +263,31 @@ void TFileHandling::Open()
 {
     const std::string Name = RunDialog(OpenDialog);
     if (!Name.empty())
-        OpenNamed(Name, ExtractPath(Name));
+        OpenNamed(Name);
 }
 
+// The dialog asked before it let a file be replaced; a failed save leaves the
+// title as it was.
 void TFileHandling::SaveAs()
 {
     const std::string Name = RunDialog(SaveDialog);
-    if (!Name.empty()) {
-        LastProjectFile = Name;
-        ProjectPath = ExtractPath(Name);
-        SaveProject();
+    if (!Name.empty() && SaveProject(Name))
         SetCaption(true);
-    }
     TPropertyEditor::Hide();
 }
 
+// A file that ended inside a line may have lost its end: writing the project
+// as read over it would make that final, so the user is asked once more.
 void TFileHandling::Save()
 {
-    if (LastProjectFile.empty()) {
+    const std::string Name = TCurrentProject::File();
+    if (Name.empty()) {
         SaveAs();
         return;
     }
-    SaveProject();
+    if (!TCurrentProject::CutShort() ||
+        TPropertyEditor::Dialogs().Confirm(ufilehandling::sfilecutsave.Text().arg(QString::fromStdString(Name))))
+        SaveProject(Name);
     TPropertyEditor::Hide();
 }
 
@@ -305,7 +296,7 @@ QString TFileHandling::CaptionText(bool Named)
 {
     if (!Named)
         return AppTitle;
-    const std::string Rel = MakeRelative(LastProjectFile);
+    const std::string Rel = MakeRelative(TCurrentProject::File());
     const std::size_t Dot = Rel.find_last_of('.');
     const std::size_t Sep = Rel.find_last_of("/\\");
     const bool HasExt = Dot != std::string::npos && (Sep == std::string::npos || Dot > Sep);

@@ -19,23 +19,24 @@ public:
     explicit TFileHandling(QWidget *Owner);
 
     // The four file commands of the top strip (Ctrl+O opens, Ctrl+S saves).
+    // The dialogs start in the project folder. Save writes the project's file,
+    // asking first when that file may have been cut short.
     void NewProject();
     void Open();
     void SaveAs();
     void Save();
-    // Discards the open project and loads Name with Folder as the project
-    // folder, then shows the edit page with the first sheet and names the
-    // window. A failed load says why and forgets the name; false then.
-    bool OpenNamed(const std::string &Name, const std::string &Folder);
-    // The dialogs start in the project folder from now on.
-    void SetInitialFolder(const QString &Folder);
-    // Dialog titles and window title in the language now in force.
+    // Discards the open project and loads Name, whose folder becomes the
+    // project folder, then shows the edit page with the first sheet and names
+    // the window. A failed load says why and leaves the project shown without
+    // a file, under the folder and last project it had; false then.
+    bool OpenNamed(const std::string &Name);
+    // Dialog titles in the language now in force.
     void UpdateLanguage();
 
     // The window and application title for a new or a named project.
     static void SetCaption(bool Named);
-    // "Pelmora", or the project's name without extension, at most 32
-    // characters, + " - Pelmora".
+    // "Pelmora", or the name of the project's file without extension, at
+    // most 32 characters, + " - Pelmora".
     static QString CaptionText(bool Named);
 
     // Tells the user that a command failed; a message box unless replaced.

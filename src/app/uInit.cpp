@@ -168,15 +168,14 @@ void BindGlobalSettings()
     TGlobalSettings::SelectRunPage = [] { TabBar->SetTabIndex(0); };
 }
 
-// The settings chose no language: the message speaks the one the command line
-// names, if any, which the command line would choose later anyway.
-void ReportRefusedSettings()
+// The language the command line names, which it would choose later anyway,
+// is chosen before the start options: what the start reports (settings that
+// could not be read, a last project that could not be loaded) speaks it.
+void ApplyCmdLineLanguage()
 {
     const QString code = TCmdArgs::Language(Hooks().Parameters ? Hooks().Parameters() : QStringList());
     if (!code.isEmpty() && TGlobalSettings::SetLang)
         TGlobalSettings::SetLang(code.toStdString(), true);
-    if (TFileLoad::ReportError)
-        TFileLoad::ReportError(TSettingLoad::RefusedText());
 }
 
 // Brings the active sheet's edit proxies in line with its instruments and repaints it.
@@ -318,9 +317,6 @@ void InitFileHandling()
     h.EvaluateCmdLine = [] { EvaluateCmdLine(Hooks().Parameters()); };
     TGlobalSettings::NewProject = [] { FileHandling->NewProject(); };
     TFileLoad::ReportError = [](const QString &text) { TFileHandling::ShowError(text); };
-    TGlobalSettings::OnProjectPath = [](const std::string &folder) {
-        FileHandling->SetInitialFolder(QString::fromStdString(folder));
-    };
 }
 
 } // namespace
@@ -438,8 +434,10 @@ void SecondInit()
     FormAbout->FillTexts();
     Step("LoadSettings");
     // A missing or unreadable file leaves the defaults; so does one too large, kept aside.
-    if (TSettingLoad::LoadSettings() == TLinesRead::TooLarge)
-        ReportRefusedSettings();
+    const bool refused = TSettingLoad::LoadSettings() == TLinesRead::TooLarge;
+    ApplyCmdLineLanguage();
+    if (refused && TFileLoad::ReportError)
+        TFileLoad::ReportError(TSettingLoad::RefusedText());
     Step("ApplyStartOptions");
     TGlobalSettings::Instance()->ApplyStartOptions();
     Step("EvaluateCmdLine");
@@ -451,17 +449,16 @@ void SecondInit()
 void EvaluateCmdLine(const QStringList &params)
 {
     TCmdActions a;
+    // The start chose the command line's language already (ApplyCmdLineLanguage).
     a.SetLanguage = [](const std::string &code) {
-        if (TGlobalSettings::SetLang)
+        if (TGlobalSettings::SetLang && Lang.toStdString() != code)
             TGlobalSettings::SetLang(code, true);
     };
     a.Maximize = [] { WindowMode.Maximize(); };
     a.Minimize = [] { WindowMode.Minimize(); };
     a.EnterFullScreen = [] { WindowMode.EnterFullScreen(); };
     a.EnterFullWindow = [] { WindowMode.EnterFullWindow(); };
-    a.OpenProject = [](const std::string &name, const std::string &folder) {
-        FileHandling->OpenNamed(name, folder);
-    };
+    a.OpenProject = [](const std::string &name) { FileHandling->OpenNamed(name); };
     a.SelectRunPage = [] { TabBar->SetTabIndex(0); };
     a.Connect = [] { HubConnect(); };
     a.HideToTray = [] { WindowMode.HideToTray(); };
@@ -488,7 +485,6 @@ void DeInit()
     TPropertyEditor::EEDone(); // frees every listing
     TGlobalSettings::SelectRunPage = nullptr;
     TGlobalSettings::NewProject = nullptr;
-    TGlobalSettings::OnProjectPath = nullptr;
     TFileLoad::Progress = nullptr;
     TFileLoad::ReportError = nullptr;
     TProjectGeneralSettings::OnCompileState = nullptr;

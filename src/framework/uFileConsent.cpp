@@ -1,6 +1,6 @@
 #include "uFileConsent.h"
 
-#include "uFileLoader.h"
+#include "uCurrentProject.h"
 #include "uPropertyEditor.h"
 #include "uRegularFile.h"
 
@@ -93,7 +93,8 @@ bool WhereSpelled(const std::string &Path, const QString &Target)
 // Whether a path without links lies in the project folder.
 bool InProjectFolder(const QString &Canonical)
 {
-    const QString Folder = ProjectPath.empty() ? QDir::currentPath() : QString::fromStdString(ProjectPath);
+    const std::string &Project = TCurrentProject::Folder();
+    const QString Folder = Project.empty() ? QDir::currentPath() : QString::fromStdString(Project);
     QString CanonicalFolder = QFileInfo(Folder).canonicalFilePath();
     if (CanonicalFolder.isEmpty() || Canonical.isEmpty())
         return false;

@@ -1,6 +1,7 @@
 #include "uFileLoader.h"
 
 #include "uConvert.h"
+#include "uCurrentProject.h"
 #include "uFileConsent.h"
 #include "uLangStrings.h"
 #include "uPMControls.h"
@@ -26,8 +27,6 @@
 std::vector<std::unique_ptr<TFLSet>> FLSetList;
 bool ProjectLoading = false;
 bool ProjectSaving = false;
-std::string LastProjectFile;
-std::string ProjectPath;
 TLoadSaveProgress *TFileLoad::Progress = nullptr;
 
 namespace {
@@ -35,6 +34,7 @@ const THookCheck ProgressShown("TFileLoad::Progress", [] { return TFileLoad::Pro
 } // namespace
 
 THook<void(const QString &)> TFileLoad::ReportError{"TFileLoad::ReportError"};
+QString TFileLoad::SaveOpenError;
 QString TFileLoad::SaveWriteError;
 QString TFileLoad::LoadFailure;
 
@@ -47,6 +47,8 @@ const TResString sfltoolarge("ufileloader.sfltoolarge", "größer als %1 MiB");
 const TResString sflnoproject("ufileloader.sflnoproject", "kein Pelmora-Projekt");
 const TResString sflnotregular("ufileloader.sflnotregular", "keine gewöhnliche Datei");
 const TResString sflunreadable("ufileloader.sflunreadable", "nicht lesbar (%1)");
+const TResString sflcutshort("ufileloader.sflcutshort",
+    "Die Datei \"%1\" endet mitten in einer Zeile und ist vielleicht abgeschnitten. Gelesene Instrumente: %2.");
 } // namespace ufileloader
 
 namespace {
@@ -155,11 +157,19 @@ int PointSize(const QFont &F)
 // regular file is replaced, by the one rule for every file a project names.
 // Written unbuffered, a write that fails says why: the commit would take a
 // file whose buffered end could not be written (a full disk) in place of the
-// old one.
-bool OpenReplacing(QSaveFile &F)
+// old one. Why gets the reason a file cannot be opened so.
+bool OpenReplacing(QSaveFile &F, QString *Why)
 {
-    return RegularOrAbsent(QFile::encodeName(F.fileName()).toStdString()) &&
-           F.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!RegularOrAbsent(QFile::encodeName(F.fileName()).toStdString())) {
+        if (Why)
+            *Why = errno ? QString::fromLocal8Bit(std::strerror(errno)) : ufileloader::sflnotregular.Text();
+        return false;
+    }
+    if (F.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    if (Why)
+        *Why = F.errorString();
+    return false;
 }
 
 // A short write is no error yet; the write after it fails and says why.
@@ -253,23 +263,23 @@ void TFLWriter::WriteLine(std::string_view S)
     FText += '\n';
 }
 
-bool TFLWriter::Commit(const QString &FileName, QString *WriteError) const
+bool TFLWriter::Commit(const QString &FileName, QString *Why) const
 {
     QSaveFile F(FileName);
-    if (!OpenReplacing(F))
+    if (!OpenReplacing(F, Why))
         return false;
     if (WriteAll(F, FText) && F.commit())
         return true;
-    if (WriteError)
-        *WriteError = F.errorString();
+    if (Why)
+        *Why = F.errorString();
     F.cancelWriting();
     return false;
 }
 
-bool TFLWriter::CanWrite(const QString &FileName)
+bool TFLWriter::CanWrite(const QString &FileName, QString *Why)
 {
     QSaveFile F(FileName);
-    if (!OpenReplacing(F))
+    if (!OpenReplacing(F, Why))
         return false;
     F.cancelWriting();
     return true;
@@ -592,14 +602,15 @@ void TFileLoad::WriteProject(TFLWriter &W, TLoadSaveProgress *Progress)
         WriteSheet(W, Sheet, Progress);
 }
 
-void TFileLoad::SaveProject(bool &Ok)
+void TFileLoad::SaveProject(const std::string &Name, bool &Ok)
 {
     if (ProjectLoading || ProjectSaving)
         return;
     ProjectSaving = true;
+    SaveOpenError.clear();
     SaveWriteError.clear();
-    const QString FileName = QString::fromStdString(LastProjectFile);
-    Ok = !LastProjectFile.empty() && TFLWriter::CanWrite(FileName);
+    const QString FileName = QString::fromStdString(Name);
+    Ok = TFLWriter::CanWrite(FileName, &SaveOpenError);
     if (!Ok) {
         ProjectSaving = false;
         return;
@@ -611,6 +622,8 @@ void TFileLoad::SaveProject(bool &Ok)
     TFLWriter W;
     WriteProject(W, Progress);
     Ok = W.Commit(FileName, &SaveWriteError);
+    if (Ok)
+        TCurrentProject::WrittenTo(Name);
     if (Progress) {
         Progress->SetPosition(100);
         Progress->Finish();
@@ -618,10 +631,11 @@ void TFileLoad::SaveProject(bool &Ok)
     ProjectSaving = false;
 }
 
-void TFileLoad::LoadLines(TFLLines &Lines, TLoadSaveProgress *Progress)
+int TFileLoad::LoadLines(TFLLines &Lines, TLoadSaveProgress *Progress)
 {
     std::string Line;
     bool Ok = true;
+    int Instruments = 0;
     const int Count = std::max(1, Lines.LineCount());
     for (;;) {
         Lines.ReadLine(Line, Ok);
@@ -631,9 +645,12 @@ void TFileLoad::LoadLines(TFLLines &Lines, TLoadSaveProgress *Progress)
             continue;
         if (Progress)
             Progress->SetPosition(Lines.LineIndex() * 95 / Count + 5);
-        if (TFLSet *S = SetOfHeader(Line))
+        if (TFLSet *S = SetOfHeader(Line)) {
+            Instruments += S->HandleType() == typeid(TPMElement);
             S->LoadSet(Lines);
+        }
     }
+    return Instruments;
 }
 
 namespace {
@@ -673,7 +690,7 @@ QString ReadFailure(TFLLines &Lines, const QString &FileName)
 
 } // namespace
 
-void TFileLoad::LoadProject(bool &Ok)
+void TFileLoad::LoadProject(const std::string &Name, bool &Ok)
 {
     if (ProjectLoading || ProjectSaving)
         return;
@@ -688,7 +705,8 @@ void TFileLoad::LoadProject(bool &Ok)
     // the window as it was), they are not painted until the load is over.
     TSheet::HoldPaints(true);
     TFLLines Lines;
-    LoadFailure = ReadFailure(Lines, QString::fromStdString(LastProjectFile));
+    const QString FileName = QString::fromStdString(Name);
+    LoadFailure = ReadFailure(Lines, FileName);
     Ok = LoadFailure.isEmpty();
     if (!Ok) {
         EndLoad();
@@ -696,13 +714,18 @@ void TFileLoad::LoadProject(bool &Ok)
             Progress->Close();
         return;
     }
-    LoadLines(Lines, Progress);
+    // The project's relative names lie in the folder of the file read.
+    const bool CutShort = Lines.EndsInsideLine();
+    TCurrentProject::ReadFrom(Name, CutShort);
+    const int Instruments = LoadLines(Lines, Progress);
     Lines.Clear();
     if (Progress) {
         Progress->SetPosition(100);
         Progress->Finish();
     }
     EndLoad();
+    if (CutShort && ReportError)
+        ReportError(ufileloader::sflcutshort.Text().arg(FileName, QString::number(Instruments)));
 }
 
 QString TFileLoad::OpenErrorText(const QString &Name)

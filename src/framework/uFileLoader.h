@@ -57,6 +57,9 @@ public:
     // Ok false at the end; S is unchanged then.
     void ReadLine(std::string &S, bool &Ok);
     void UnreadLine();
+    // Whether the text ends inside a line, without a line end: a file cut
+    // short almost always does, and none that the program writes.
+    bool EndsInsideLine() const { return !FText.empty() && FText.back() != '\n'; }
     // Back to the first line.
     void Rewind() { FIndex = 0; }
     int LineIndex() const { return FIndex; }
@@ -77,12 +80,13 @@ public:
     // Trailing blanks and control characters are cut, as the readers expect.
     void WriteLine(std::string_view S);
     const std::string &Text() const { return FText; }
-    // Replaces FileName atomically; false (old file kept) on any error. When
-    // the file was opened but could not be written, WriteError gets the
-    // system's words for it.
-    bool Commit(const QString &FileName, QString *WriteError = nullptr) const;
-    // Whether FileName could be written at all, before any work is shown.
-    static bool CanWrite(const QString &FileName);
+    // Replaces FileName atomically; false (old file kept) on any error, and
+    // then Why gets the reason in the system's words (a full disk).
+    bool Commit(const QString &FileName, QString *Why = nullptr) const;
+    // Whether FileName could be written at all, before any work is shown;
+    // when not, Why gets the reason: the system's words, or that the name
+    // stands for something other than a regular file.
+    static bool CanWrite(const QString &FileName, QString *Why = nullptr);
 
 private:
     std::string FText;
@@ -409,8 +413,9 @@ public:
     virtual void Close() = 0;
 };
 
-// Writes the open project to LastProjectFile and reads it back; class
-// procedures only.
+// Writes the open project to a project file and reads one back; class
+// procedures only. Once a file was read or written, it is the project's
+// (TCurrentProject).
 class TFileLoad {
 public:
     // A project file larger than this is refused unread: a thousand instruments
@@ -419,10 +424,14 @@ public:
 
     static void Init();
     // Ok is left as it is when a load or save is already running.
-    static void SaveProject(bool &Ok);
-    static void LoadProject(bool &Ok);
-    // Reads project text into the (already emptied) project; the loading core.
-    static void LoadLines(TFLLines &Lines, TLoadSaveProgress *Progress);
+    static void SaveProject(const std::string &Name, bool &Ok);
+    // Reads Name into the (already emptied) project. A file that ends inside
+    // a line is read as far as it goes and reported (ReportError): it may be
+    // cut short.
+    static void LoadProject(const std::string &Name, bool &Ok);
+    // Reads project text into the (already emptied) project; the loading
+    // core. The number of instruments read.
+    static int LoadLines(TFLLines &Lines, TLoadSaveProgress *Progress);
     // The project as file text: "PMGENERAL", the ports, then every sheet
     // followed by its instruments.
     static void WriteProject(TFLWriter &W, TLoadSaveProgress *Progress);
@@ -437,14 +446,17 @@ public:
     // reason the last load gave, in the language in force.
     static QString OpenErrorText(const QString &Name);
 
-    // Why the last save failed after its file was opened, in the system's
-    // words (a full disk); empty when it succeeded or the file could not be
-    // opened.
+    // Why the last save failed: its file could not be opened (the system's
+    // words, or that the name is no regular file), or it was opened but could
+    // not be written (a full disk). At most one is set; none when it
+    // succeeded.
+    static QString SaveOpenError;
     static QString SaveWriteError;
 
     static TLoadSaveProgress *Progress;
     // Shows a message to the user: an internal error (a class without save
-    // set), or a file the start could not open.
+    // set), a file the start could not open, or a file read that may be cut
+    // short.
     static THook<void(const QString &)> ReportError;
 
 private:
@@ -453,7 +465,3 @@ private:
 
 extern bool ProjectLoading;
 extern bool ProjectSaving;
-// The full name of the open project's file, empty for a new project.
-extern std::string LastProjectFile;
-// The project folder, ending with a folder separator (or empty).
-extern std::string ProjectPath;

@@ -1,13 +1,12 @@
 #include "uGlobalSettings.h"
 
 #include "uConvert.h"
+#include "uCurrentProject.h"
 #include "uFileLoader.h"
-#include "uProjectFiles.h"
 #include "uSettingLoader.h"
 
 THook<std::string()> TGlobalSettings::GetLang{"TGlobalSettings::GetLang"};
 THook<void(const std::string &, bool)> TGlobalSettings::SetLang{"TGlobalSettings::SetLang"};
-THook<void(const std::string &)> TGlobalSettings::OnProjectPath{"TGlobalSettings::OnProjectPath"};
 THook<void()> TGlobalSettings::NewProject{"TGlobalSettings::NewProject"};
 THook<void()> TGlobalSettings::SelectRunPage{"TGlobalSettings::SelectRunPage"};
 
@@ -46,27 +45,23 @@ void TGlobalSettings::SetLanguage(std::string &S)
         SetLang(Code, Code != "nn");
 }
 
-void TGlobalSettings::GetProjectPath(std::string &S) { S = ProjectPath; }
+// The last project is written with its own folder, so the next start finds
+// its relative names where they were.
+void TGlobalSettings::GetProjectPath(std::string &S) { S = TCurrentProject::LastFolder(); }
 
 void TGlobalSettings::SetProjectPath(std::string &S)
 {
-    if (S.empty())
-        return;
-    ProjectPath = S;
-    if (OnProjectPath)
-        OnProjectPath(S);
+    if (!S.empty())
+        TCurrentProject::TakeFolder(S);
 }
 
-void TGlobalSettings::GetLastProjectFile(std::string &S)
-{
-    S = TProjectFiles::MakeRelative(LastProjectFile.empty() ? RememberedProject : LastProjectFile);
-}
+void TGlobalSettings::GetLastProjectFile(std::string &S) { S = TCurrentProject::LastName(); }
 
 // Only remembered: the project shown is not loaded from the file.
 void TGlobalSettings::SetLastProjectFile(std::string &S)
 {
     if (!S.empty())
-        RememberedProject = TProjectFiles::MakeAbsolute(S);
+        TCurrentProject::Remember(S);
 }
 
 void TGlobalSettings::SetDecimalChoice(int &V)
@@ -78,17 +73,13 @@ void TGlobalSettings::SetDecimalChoice(int &V)
 
 void TGlobalSettings::ApplyStartOptions()
 {
-    if (AutoLoadProject && !RememberedProject.empty()) {
-        const std::string Name = RememberedProject;
+    if (AutoLoadProject && !TCurrentProject::Last().empty()) {
+        const std::string Name = TCurrentProject::Last();
         if (NewProject)
             NewProject();
-        LastProjectFile = Name;
         bool Ok = false;
-        TFileLoad::LoadProject(Ok);
-        if (Ok) {
-            RememberedProject.clear();
-        } else {
-            LastProjectFile.clear();
+        TFileLoad::LoadProject(Name, Ok);
+        if (!Ok) {
             if (NewProject)
                 NewProject();
             if (TFileLoad::ReportError)

@@ -21,7 +21,8 @@ public:
 
     // Loads the last project when asked to (without changing the title), then
     // shows the run page when asked to. A project that cannot be loaded is
-    // reported (TFileLoad::ReportError) and stays named in the settings.
+    // reported (TFileLoad::ReportError) and stays the last project, with its
+    // folder, for the next start.
     void ApplyStartOptions();
 
     void GetVersion(std::string &S) { S = Version; }
@@ -44,13 +45,6 @@ public:
     char DecimalSep = '.';
     bool AutoLoadProject = false;
     bool StartInRunMode = false;
-    // The last project the settings file names, full, while the project shown
-    // was not loaded from it (a start without "load last project", or one
-    // whose load failed): the project shown has no file name, so that no save
-    // overwrites that file, but the settings file keeps naming it, for the
-    // next start and the dialogs' folder, until another project is opened or
-    // saved.
-    std::string RememberedProject;
     const std::vector<std::string> Items{"system", "point", "komma"};
     TSLSet *SettingsSet = nullptr;
 
@@ -58,8 +52,6 @@ public:
     // the language switch. Without them the code reads "nn".
     static THook<std::string()> GetLang;
     static THook<void(const std::string &code, bool apply)> SetLang;
-    // The open and save dialogs start in the project folder read.
-    static THook<void(const std::string &)> OnProjectPath;
     // What the start options need of the shell.
     static THook<void()> NewProject;
     static THook<void()> SelectRunPage;

@@ -1,6 +1,6 @@
 #include "uProjectFiles.h"
 
-#include "uFileLoader.h"
+#include "uCurrentProject.h"
 #include "uPictureStore.h"
 
 #include <QDateTime>
@@ -18,7 +18,7 @@ std::string TProjectFiles::ExtractPath(const std::string &Name)
 std::string TProjectFiles::MakeRelative(const std::string &Name)
 {
     const std::string Folder = ExtractPath(Name);
-    if (!Folder.empty() && Folder == ProjectPath)
+    if (!Folder.empty() && Folder == TCurrentProject::Folder())
         return Name.substr(Folder.size());
     return Name;
 }
@@ -27,7 +27,7 @@ std::string TProjectFiles::MakeAbsolute(const std::string &Name)
 {
     if (Name.empty() || !ExtractPath(Name).empty())
         return Name;
-    return ProjectPath + Name;
+    return TCurrentProject::Folder() + Name;
 }
 
 // The name's ".." are counted as written; where a link on the way leads is
@@ -45,12 +45,12 @@ std::string TProjectFiles::ProjectFilePath(const std::string &Name)
         if (Depth < 0)
             return std::string();
     }
-    return ProjectPath + Name;
+    return TCurrentProject::Folder() + Name;
 }
 
 std::string TProjectFiles::RecordFilePath(const std::string &Name)
 {
-    return Name.empty() ? ProjectPath + DefaultRecordFile : ProjectFilePath(Name);
+    return Name.empty() ? TCurrentProject::Folder() + DefaultRecordFile : ProjectFilePath(Name);
 }
 
 bool TProjectFiles::OpenFile(QFile &File, TFileOpen How)

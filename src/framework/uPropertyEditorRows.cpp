@@ -3,6 +3,7 @@
 #include "uPropertyEditor.h"
 
 #include "uConvert.h"
+#include "uCurrentProject.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uPMControls.h"
@@ -942,8 +943,8 @@ void TEEEFileRow::EditDone()
 void TEEEFileRow::RunDialog()
 {
     TEEFileDialog &dialog = Dialog();
-    if (!ProjectPath.empty())
-        dialog.InitialDir = QString::fromStdString(ProjectPath);
+    if (!TCurrentProject::Folder().empty())
+        dialog.InitialDir = QString::fromStdString(TCurrentProject::Folder());
     QString name;
     if (!TPropertyEditor::Dialogs().ChooseFile(dialog, name))
         return;

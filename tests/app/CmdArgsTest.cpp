@@ -22,9 +22,7 @@ struct TRecorder {
         A.Minimize = [this] { Calls.push_back("min"); };
         A.EnterFullScreen = [this] { Calls.push_back("fullscreen"); };
         A.EnterFullWindow = [this] { Calls.push_back("fullwindow"); };
-        A.OpenProject = [this](const std::string &Name, const std::string &Folder) {
-            Calls.push_back("open " + Name + " in " + Folder);
-        };
+        A.OpenProject = [this](const std::string &Name) { Calls.push_back("open " + Name); };
         A.SelectRunPage = [this] { Calls.push_back("run"); };
         A.Connect = [this] { Calls.push_back("connect"); };
         A.HideToTray = [this] { Calls.push_back("tray"); };
@@ -57,8 +55,8 @@ TEST(CmdArgs, ParametersAndTheirEffectsInOrder)
         {{"-windowMaximized"}, "max"},
         {{"-connectnow"}, "run; connect"},
         {{"-runmode", "plant.pelm"}, "run"},
-        {{"plant.pelm", "-runmode"}, "open /work/here/plant.pelm in /work/here/; run"},
-        {{"/p/q/plant.pelm"}, "open /p/q/plant.pelm in /p/q/"},
+        {{"plant.pelm", "-runmode"}, "open /work/here/plant.pelm; run"},
+        {{"/p/q/plant.pelm"}, "open /p/q/plant.pelm"},
         {{"plant.PELM"}, ""},
         {{"notes.txt", "-windowminimized"}, "min; run"},
     };

@@ -12,6 +12,7 @@
 #include "uPMControls.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
+#include "uCurrentProject.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -55,8 +56,7 @@ struct EditPage : TShellTest
 {
     void TearDown() override
     {
-        LastProjectFile.clear();
-        ProjectPath.clear();
+        TCurrentProject::Reset();
         TShellTest::TearDown();
     }
 
@@ -151,7 +151,7 @@ TEST_F(EditPage, AProjectLoadsWithoutPaintingAndThenShowsEveryInstrument)
 
     TPaintsWhileLoading paints;
     qApp->installEventFilter(&paints);
-    ASSERT_TRUE(FileHandling->OpenNamed(name.toStdString(), folder.dir.path().toStdString() + "/"));
+    ASSERT_TRUE(FileHandling->OpenNamed(name.toStdString()));
     qApp->removeEventFilter(&paints);
     EXPECT_EQ(paints.Count, 0) << "instruments were painted while the project loaded";
 

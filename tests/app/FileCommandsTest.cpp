@@ -2,6 +2,9 @@
 // their real dialogs, the command line's project, and the window title.
 
 #include "FileSizeLimit.h"
+#include "LockedFolder.h"
+#include "RecordingDialogs.h"
+#include "ProjectFolder.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "uCmdArgs.h"
@@ -87,8 +90,7 @@ struct FileCommands : TShellTest
     {
         TShellTest::TearDown();
         TFileHandling::ShowError = messageBox;
-        LastProjectFile.clear();
-        ProjectPath.clear();
+        TCurrentProject::Reset();
     }
 
     // The dialog is answered, as a user would, once it waits: a typed name
@@ -100,6 +102,9 @@ struct FileCommands : TShellTest
                 dialog->reject();
                 return;
             }
+            // A name field with the keyboard keeps its text: the name typed before.
+            if (QWidget *focus = dialog->focusWidget())
+                focus->clearFocus();
             dialog->selectFile(typed);
             static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
         });
@@ -125,6 +130,29 @@ struct FileCommands : TShellTest
         Call(Hooks().Save);
         return cancel.Shown > 0;
     }
+
+    // The settings file as the program writes it when it closes.
+    QByteArray SettingsWritten()
+    {
+        TSettingLoad::SaveSettings();
+        QFile settings(folder.File("pelmora.settings"));
+        return settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
+    }
+    // The instruments of the project, without the parts of others.
+    static int Instruments()
+    {
+        int n = 0;
+        for (TSheet *sheet : SheetList)
+            n += int(std::count_if(sheet->ElementList.begin(), sheet->ElementList.end(),
+                                   [](const TPMElement *e) { return !e->Attached; }));
+        return n;
+    }
+    // The bytes of a file, or a mark that it cannot be read.
+    static QByteArray Bytes(const QString &name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
 };
 
 TEST_F(FileCommands, SaveAsNewAndOpenBringTheProjectBack)
@@ -136,15 +164,15 @@ TEST_F(FileCommands, SaveAsNewAndOpenBringTheProjectBack)
     Call(Hooks().SaveAs);
     const QString saved = folder.File("plant.pelm");
     ASSERT_TRUE(QFile::exists(saved));
-    EXPECT_EQ(LastProjectFile, Std(saved));
-    EXPECT_EQ(ProjectPath, Std(folder.dir.path() + "/"));
+    EXPECT_EQ(TCurrentProject::File(), Std(saved));
+    EXPECT_EQ(TCurrentProject::Folder(), Std(folder.dir.path() + "/"));
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
 
     Call(Hooks().NewProject);
     EXPECT_EQ(SheetList.size(), 1u);
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
     EXPECT_TRUE(PortList.empty());
-    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_TRUE(TCurrentProject::File().empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_EQ(TabBar->TabIndex(), 1);
 
@@ -166,7 +194,7 @@ TEST_F(FileCommands, SaveAsNewAndOpenBringTheProjectBack)
 // project shown; a new one asks again.
 TEST_F(FileCommands, ANewProjectForgetsWhichFilesTheUserAllowed)
 {
-    ProjectPath = Std(folder.dir.path() + "/");
+    UseProjectFolder(Std(folder.dir.path() + "/"));
     QTemporaryDir elsewhere;
     const std::string outside = Std(elsewhere.filePath("kept.dat"));
     QFile file(QString::fromStdString(outside));
@@ -182,26 +210,32 @@ TEST_F(FileCommands, ANewProjectForgetsWhichFilesTheUserAllowed)
 TEST_F(FileCommands, CancelledDialogsChangeNothing)
 {
     BuildProject();
-    LastProjectFile = Std(folder.File("kept.pelm"));
+    TCurrentProject::ReadFrom(Std(folder.File("kept.pelm")), false);
     AnswerDialog(FileHandling->OpenDialog, QString());
     Call(Hooks().Open);
     EXPECT_EQ(TSheet::ElementCountAll(), 2);
-    EXPECT_EQ(LastProjectFile, Std(folder.File("kept.pelm")));
+    EXPECT_EQ(TCurrentProject::File(), Std(folder.File("kept.pelm")));
 
-    LastProjectFile.clear();
+    TCurrentProject::Discard();
     AnswerDialog(FileHandling->SaveDialog, QString());
     Call(Hooks().Save); // a new project asks for a name first
-    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_TRUE(TCurrentProject::File().empty());
     EXPECT_TRUE(QDir(folder.dir.path()).entryList({"*.pelm"}).isEmpty());
     EXPECT_TRUE(errors.empty());
 }
 
+// The message names the file and says why it could not be opened, in the
+// words the system gives.
 TEST_F(FileCommands, AFailedSaveIsReported)
 {
-    LastProjectFile = Std(folder.File("missing-folder/plant.pelm"));
+    const QString name = folder.File("missing-folder/plant.pelm");
+    TCurrentProject::ReadFrom(Std(name), false);
     Call(Hooks().Save);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern: Datei kann nicht geöffnet werden."));
+    QFile probe(name);
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern der Datei \"%1\": Sie kann nicht geöffnet werden (%2).")
+                             .arg(name, probe.errorString()));
 }
 
 // A full disk: the message says that writing failed and why, not that the
@@ -222,12 +256,106 @@ TEST_F(FileCommands, AFullDiskOnSaveSaysWhatFailed)
         Call(Hooks().Save);
     }
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern: Die Datei konnte nicht geschrieben werden (%1). "
-                                        "Eine vorhandene Datei bleibt unverändert.")
-                             .arg(QString::fromLocal8Bit(strerror(EFBIG))));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern der Datei \"%1\": Sie konnte nicht geschrieben werden "
+                                        "(%2). Eine vorhandene Datei bleibt unverändert.")
+                             .arg(saved, QString::fromLocal8Bit(strerror(EFBIG))));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
-    EXPECT_EQ(LastProjectFile, Std(saved)) << "the name stays for the next try";
+    EXPECT_EQ(TCurrentProject::File(), Std(saved)) << "the name stays for the next try";
+}
+
+// A "Save as" into a folder where no file can be made, by root neither: the
+// message names the file and gives the system's reason, and nothing else
+// changes. A new project keeps no name, so the next save asks for one; a
+// named project keeps its own, so the next save writes its file; the title
+// and the settings (the last project and its folder) stay as they were.
+TEST_F(FileCommands, AFailedSaveAsNamesFileAndReasonAndChangesNothingElse)
+{
+    TLockedFolder locked;
+    if (!locked.Ready())
+        GTEST_SKIP() << "no folder can be locked here: neither made immutable nor covered by a read-only mount";
+    const QString plant = folder.File("plant.pelm"), target = locked.File("x.pelm");
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "a named project" : "a new project");
+        Call(Hooks().NewProject);
+        Hooks().CreateInstrument("TPMNumericDisp");
+        if (named) {
+            AnswerDialog(FileHandling->SaveDialog, plant);
+            Call(Hooks().SaveAs);
+            ASSERT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
+        }
+        const QString title = MainForm->windowTitle();
+        const QByteArray settings = SettingsWritten(), before = Bytes(plant);
+        errors.clear();
+        AnswerDialog(FileHandling->SaveDialog, target);
+        Call(Hooks().SaveAs);
+        EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Fehler beim Speichern der Datei \"%1\": Sie kann nicht "
+                                                              "geöffnet werden (%2).")
+                                                   .arg(target, locked.WhyNoFile())});
+        EXPECT_EQ(MainForm->windowTitle(), title);
+        EXPECT_EQ(SettingsWritten(), settings);
+        if (named) {
+            Hooks().CreateInstrument("TPMNumericDisp");
+            Call(Hooks().Save);
+            EXPECT_NE(Bytes(plant), before) << "Ctrl+S writes the project's own file";
+        } else {
+            EXPECT_TRUE(SaveAsksForAName());
+        }
+    }
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// A project file that ends inside a line was cut short, as a copy that broke
+// off is: it opens as far as it can be read, a message says so and how many
+// instruments were read, and its first save asks before it writes over it. A
+// file the program wrote ends with a line end and opens without a word.
+TEST_F(FileCommands, AProjectCutShortOpensAsFarAsReadAndItsFirstSaveAsks)
+{
+    TUDPPort::NewPort();
+    for (int i = 0; i < 20; ++i)
+        Hooks().CreateInstrument("TPMInOut");
+    const QString whole = folder.File("whole.pelm"), cut = folder.File("cut.pelm");
+    AnswerDialog(FileHandling->SaveDialog, whole);
+    Call(Hooks().SaveAs);
+    const QByteArray text = Bytes(whole);
+    TRecordingDialogs dialogs;
+    TPropertyEditor::SetDialogs(&dialogs);
+    AnswerDialog(FileHandling->OpenDialog, whole);
+    Call(Hooks().Open);
+    EXPECT_EQ(Instruments(), 20);
+    Call(Hooks().Save);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(dialogs.Questions.isEmpty());
+
+    const QString question = QStringLiteral("Die Datei \"%1\" endete beim Öffnen mitten in einer Zeile und ist "
+                                            "vielleicht abgeschnitten. Das Projekt, wie es gelesen wurde, darüber "
+                                            "speichern?").arg(cut);
+    for (const qsizetype size : {text.size() / 2, qsizetype(243)}) {
+        SCOPED_TRACE(size);
+        ASSERT_NE(text[size - 1], '\n');
+        WriteFile("cut.pelm", text.left(size), size);
+        errors.clear();
+        dialogs.Questions.clear();
+        AnswerDialog(FileHandling->OpenDialog, cut);
+        Call(Hooks().Open);
+        EXPECT_LT(Instruments(), 20);
+        EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Die Datei \"%1\" endet mitten in einer Zeile und ist "
+                                                              "vielleicht abgeschnitten. Gelesene Instrumente: %2.")
+                                                   .arg(cut, QString::number(Instruments()))});
+        EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("cut - Pelmora"));
+        dialogs.ConfirmAnswer = false;
+        Call(Hooks().Save);
+        EXPECT_EQ(dialogs.Questions, QStringList{question});
+        EXPECT_EQ(Bytes(cut), text.left(size)) << "a no keeps the file";
+        dialogs.ConfirmAnswer = true;
+        Call(Hooks().Save);
+        EXPECT_EQ(dialogs.Questions.size(), 2);
+        EXPECT_TRUE(Bytes(cut).endsWith('\n'));
+        Call(Hooks().Save);
+        EXPECT_EQ(dialogs.Questions.size(), 2) << "the file is whole now";
+    }
+    EXPECT_EQ(errors.size(), 1u);
+    TPropertyEditor::SetDialogs(nullptr);
 }
 
 TEST_F(FileCommands, CommandLineLoadsABareNameFromTheWorkingFolder)
@@ -236,13 +364,13 @@ TEST_F(FileCommands, CommandLineLoadsABareNameFromTheWorkingFolder)
     AnswerDialog(FileHandling->SaveDialog, folder.File("plant.pelm"));
     Call(Hooks().SaveAs);
     Call(Hooks().NewProject);
-    ProjectPath.clear();
+    UseProjectFolder("");
 
     EvaluateCmdLine({"plant.pelm", "-runmode"});
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(TSheet::ElementCountAll(), 2);
-    EXPECT_EQ(LastProjectFile, Std(QDir::currentPath() + "/plant.pelm"));
-    EXPECT_EQ(ProjectPath, Std(QDir::currentPath() + "/"));
+    EXPECT_EQ(TCurrentProject::File(), Std(QDir::currentPath() + "/plant.pelm"));
+    EXPECT_EQ(TCurrentProject::Folder(), Std(QDir::currentPath() + "/"));
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
     EXPECT_EQ(TabBar->TabIndex(), 0) << "-runmode shows the run page";
 }
@@ -258,7 +386,7 @@ TEST_F(FileCommands, AnUnreadableProjectIsReportedAndItsNameForgotten)
     EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
     EXPECT_EQ(TabBar->TabIndex(), 1);
-    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_TRUE(TCurrentProject::File().empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_TRUE(SaveAsksForAName());
     EXPECT_FALSE(QFile::exists(full));
@@ -298,7 +426,7 @@ TEST_F(FileCommands, AFileThatIsNoProjectIsRefusedOnBothOpenPaths)
                                                               "Pelmora-Projekt").arg(picture)})
             << p.path;
         EXPECT_EQ(TSheet::ElementCountAll(), 0) << p.path;
-        EXPECT_TRUE(LastProjectFile.empty()) << p.path;
+        EXPECT_TRUE(TCurrentProject::File().empty()) << p.path;
         EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora")) << p.path;
         EXPECT_TRUE(SaveAsksForAName()) << p.path;
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -307,7 +435,7 @@ TEST_F(FileCommands, AFileThatIsNoProjectIsRefusedOnBothOpenPaths)
 
         p.open(empty);
         EXPECT_EQ(errors.size(), 1u) << p.path;
-        EXPECT_EQ(LastProjectFile, Std(empty)) << p.path;
+        EXPECT_EQ(TCurrentProject::File(), Std(empty)) << p.path;
         EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("empty - Pelmora")) << p.path;
     }
 }
@@ -343,7 +471,7 @@ TEST_F(FileCommands, AProjectWithoutCompileStatesOpensUntickedAndSavesSoAgain)
 
     AnswerDialog(FileHandling->OpenDialog, name);
     QTest::keyClick(keyTarget(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(LastProjectFile, Std(name));
+    ASSERT_EQ(TCurrentProject::File(), Std(name));
     EXPECT_FALSE(MainForm->CheckBoxCompileState->isChecked());
     EXPECT_FALSE(TPMElement::CompileState);
 
@@ -430,31 +558,128 @@ struct AutoLoad : FileCommands
                       .toUtf8(),
                   0);
     }
-    QByteArray SettingsWritten()
-    {
-        TSettingLoad::SaveSettings();
-        QFile settings(folder.File("pelmora.settings"));
-        return settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
-    }
 };
 
 // A last project that cannot be read is reported as the command line reports
 // it; the project is a new one, yet the settings keep its name for the next
-// start, when it may be back.
+// start, when it may be back. A project saved since takes its place, also
+// once a new project is begun: the last project is the last one written.
 TEST_F(AutoLoad, AMissingLastProjectIsReportedAndKeptForTheNextStart)
 {
     const QString full = folder.File("plant.pelm");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
-    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_TRUE(TCurrentProject::File().empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"plant.pelm\"\n"));
 
     BuildProject();
     AnswerDialog(FileHandling->SaveDialog, folder.File("other.pelm"));
     Call(Hooks().SaveAs);
+    EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"other.pelm\"\n")) << "a project saved since";
     Call(Hooks().NewProject);
-    EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"\"\n")) << "a project saved since takes its place";
+    EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"other.pelm\"\n")) << "after a new project";
+}
+
+// The last project, as "load last project" finds it, with a recorder that
+// writes rec.dat beside it; another folder holds a picture under a project's
+// name and the measurements of another project.
+struct LastProjectLoaded : AutoLoad
+{
+    const QByteArray precious = "precious measurements of another project\n";
+    void StartFiles() override
+    {
+        AutoLoad::StartFiles();
+        WriteFile("plant.pelm", "PMGENERAL\nversion \"V1.1\"\nPMSHEET\nPMFILEREC\nsource \"#3\"\nfile \"rec.dat\"\n", 0);
+        ASSERT_TRUE(QDir(folder.dir.path()).mkdir("other"));
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        ASSERT_TRUE(red.save(folder.File("other/pic.pelm"), "PNG"));
+        WriteFile("other/rec.dat", precious, 0);
+    }
+    // What the settings write for the last project: its own folder and name.
+    QByteArray LastProjectLines() const
+    {
+        return "\nprojectPath \"" + folder.dir.path().toUtf8() + "/\"\nlastProjectFile \"plant.pelm\"\n";
+    }
+};
+
+// A refused open discards the project shown, as an open does, but neither the
+// last project nor its folder: the project's files still lie beside it, and
+// the settings name it with its own folder for the next start.
+TEST_F(LastProjectLoaded, ARefusedOpenKeepsTheLastProjectAndItsFolder)
+{
+    ASSERT_TRUE(errors.empty());
+    ASSERT_EQ(Instruments(), 1);
+    const QString picture = folder.File("other/pic.pelm");
+    const struct {
+        const char *path;
+        std::function<void()> open;
+    } paths[] = {
+        {"the command line", [] { EvaluateCmdLine({"other/pic.pelm"}); }},
+        {"the open button",
+         [&] {
+             AnswerDialog(FileHandling->OpenDialog, picture);
+             Call(Hooks().Open);
+         }},
+    };
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.path);
+        errors.clear();
+        p.open();
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(Instruments(), 0) << "the project shown is discarded";
+        EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+        EXPECT_EQ(TProjectFiles::RecordFilePath("rec.dat"), Std(folder.File("rec.dat")));
+        const QByteArray settings = SettingsWritten();
+        EXPECT_TRUE(settings.contains(LastProjectLines())) << settings.toStdString();
+        EXPECT_TRUE(SaveAsksForAName());
+    }
+    EXPECT_EQ(Bytes(folder.File("other/rec.dat")), precious);
+}
+
+// The start's load keeps the title "Pelmora", also through a change of
+// language, but the project is the last project's file: Ctrl+S writes it there
+// without a dialog.
+TEST_F(LastProjectLoaded, KeepsTheTitlePelmoraAndCtrlSWritesTheLastProjectsFile)
+{
+    ASSERT_EQ(Instruments(), 1);
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+    Hooks().SetLanguage(QStringLiteral("en")); // as the menu chooses one
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+    TDialogCanceller cancel(FileHandling->SaveDialog);
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(cancel.Shown, 0);
+    EXPECT_TRUE(Bytes(folder.File("plant.pelm")).contains("\nPMFILEREC\n"));
+    EXPECT_TRUE(Bytes(folder.File("plant.pelm")).contains("\nconsoleFont ")) << "written as a save writes every key";
+    EXPECT_TRUE(errors.empty());
+}
+
+// Settings that name the last project under another folder, as a refused
+// open made them: "load last project" takes the folder of the file it reads,
+// and the settings written then put the two together again.
+struct LastProjectUnderAnotherFolder : LastProjectLoaded
+{
+    void StartFiles() override
+    {
+        LastProjectLoaded::StartFiles();
+        WriteFile("pelmora.settings",
+                  QStringLiteral("PMGLOBALGENERAL\nprojectPath \"%1/other/\"\nlastProjectFile \"%1/plant.pelm\"\n"
+                                 "autoLoadProject true\n")
+                      .arg(folder.dir.path())
+                      .toUtf8(),
+                  0);
+    }
+};
+
+TEST_F(LastProjectUnderAnotherFolder, LoadsInTheFolderOfItsFile)
+{
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(Instruments(), 1);
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
+    EXPECT_EQ(TProjectFiles::RecordFilePath("rec.dat"), Std(folder.File("rec.dat")));
+    const QByteArray settings = SettingsWritten();
+    EXPECT_TRUE(settings.contains(LastProjectLines())) << settings.toStdString();
 }
 
 // A start that does not load the last project shows a new project with no
@@ -476,7 +701,7 @@ struct StartWithoutLoading : AutoLoad
 TEST_F(StartWithoutLoading, TheFirstSaveAsksForANameAndTheLastProjectStays)
 {
     EXPECT_TRUE(errors.empty());
-    EXPECT_TRUE(LastProjectFile.empty());
+    EXPECT_TRUE(TCurrentProject::File().empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora")) << "after -lang=en";
     Hooks().SetLanguage(QStringLiteral("de")); // as the menu chooses one
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora")) << "after a language from the menu";
@@ -532,9 +757,9 @@ TEST_F(SettingsTooLarge, IsReportedKeptAsideAndNotWrittenOverOnClosing)
 }
 
 // The messages of the start speak the language chosen: the command line's for a
-// settings file it could not read, the settings' for a last project that is
-// gone, and the command line's for a project it names that is gone. German
-// stays as it is.
+// settings file it could not read, the settings' or else the command line's
+// for a last project that is gone, and the command line's for a project it
+// names that is gone. German stays as it is. A file is named whole.
 struct StartMessages : FileCommands
 {
     QStringList parameters;
@@ -560,13 +785,18 @@ TEST_F(StartMessages, SpeakTheLanguageChosen)
         {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
         {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
         {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(gone)},
+        {"nn", {"-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
+        {"de", {"-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
     };
     for (const auto &c : cases) {
         QFile::remove(folder.File("pelmora.settings.too-large"));
+        // The last project is named as a bare name, without a folder; it is
+        // loaded unless the command line names a project.
+        const bool autoLoad = c.parameters.isEmpty() || c.parameters.front().startsWith('-');
         if (c.settings)
             WriteFile("pelmora.settings",
-                      QStringLiteral("PMGLOBALGENERAL\nlanguage \"%1\"\nlastProjectFile \"%2\"\nautoLoadProject %3\n")
-                          .arg(QLatin1String(c.settings), gone, QLatin1String(c.parameters.isEmpty() ? "true" : "false"))
+                      QStringLiteral("PMGLOBALGENERAL\nlanguage \"%1\"\nlastProjectFile \"gone.pelm\"\nautoLoadProject %2\n")
+                          .arg(QLatin1String(c.settings), QLatin1String(autoLoad ? "true" : "false"))
                           .toUtf8(),
                       0);
         else

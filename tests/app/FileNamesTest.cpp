@@ -1,23 +1,21 @@
 // File names between their stored and full forms, and the window title.
 
+#include "ProjectFolder.h"
 #include "uFileHandling.h"
-#include "uFileLoader.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The project shown lies in Folder, without a file, or was read from File.
 struct ProjectFolder {
-    ProjectFolder(const char *P, const char *F)
+    explicit ProjectFolder(const char *Folder) { UseProjectFolder(Folder); }
+    explicit ProjectFolder(const std::string &File)
     {
-        ProjectPath = P;
-        LastProjectFile = F;
+        TCurrentProject::Reset();
+        TCurrentProject::ReadFrom(File, false);
     }
-    ~ProjectFolder()
-    {
-        ProjectPath.clear();
-        LastProjectFile.clear();
-    }
+    ~ProjectFolder() { TCurrentProject::Reset(); }
 };
 
 } // namespace
@@ -38,7 +36,7 @@ TEST(FileNames, ExtractPathKeepsEveryFolder)
 
 TEST(FileNames, RelativeAndAbsoluteAgainstTheProjectFolder)
 {
-    ProjectFolder P("/home/u/proj/", "");
+    ProjectFolder P("/home/u/proj/");
     const struct {
         const char *Full, *Stored;
     } Cases[] = {
@@ -53,6 +51,8 @@ TEST(FileNames, RelativeAndAbsoluteAgainstTheProjectFolder)
     EXPECT_EQ(TFileHandling::MakeAbsolute(""), "");
 }
 
+// The project's folder is its file's: the title never shows a folder, nor
+// takes a point in one for the extension's.
 TEST(FileNames, CaptionNamesTheProjectCutTo32Characters)
 {
     const std::string Name43(43, 'n');
@@ -64,16 +64,16 @@ TEST(FileNames, CaptionNamesTheProjectCutTo32Characters)
         {"/p/x.pelm", false, "Pelmora"},
         {"/p/plant.pelm", true, "plant - Pelmora"},
         {"/p/" + Name43 + ".pelm", true, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn - Pelmora"},
-        {"/q/a.pelm", true, "/q/a - Pelmora"},
+        {"/q/a.pelm", true, "a - Pelmora"},
         {"/p/noext", true, "noext - Pelmora"},
-        {"/q.v2/a", true, "/q.v2/a - Pelmora"},
+        {"/q.v2/a", true, "a - Pelmora"},
         // A character beyond the basic plane counts two; one that does not fit whole goes whole.
         {"/p/" + std::string(31, 'n') + "\xF0\x9F\x98\x80.pelm", true, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn - Pelmora"},
         {"/p/" + std::string(30, 'n') + "\xF0\x9F\x98\x80.pelm", true,
          "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\xF0\x9F\x98\x80 - Pelmora"},
     };
     for (const auto &C : Cases) {
-        ProjectFolder P("/p/", C.File.c_str());
+        ProjectFolder P(C.File);
         EXPECT_EQ(TFileHandling::CaptionText(C.Named).toStdString(), C.Caption) << C.File;
     }
 }

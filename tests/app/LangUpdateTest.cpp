@@ -389,12 +389,11 @@ TEST_F(LangUpdate, SheetsNamedByTheProgramFollowASwitch)
 
     // A project's names are its own; a new project's first sheet is the program's again.
     const std::string project = folder.File("sheets.pelm").toStdString();
-    LastProjectFile = project;
     bool ok = false;
-    TFileLoad::SaveProject(ok);
+    TFileLoad::SaveProject(project, ok);
     ASSERT_TRUE(ok);
     chooseLanguage("en");
-    ASSERT_TRUE(FileHandling->OpenNamed(project, folder.dir.path().toStdString() + "/"));
+    ASSERT_TRUE(FileHandling->OpenNamed(project));
     EXPECT_EQ(captions(), (TNames{"Blatt 1", "Pumps", "Blatt 4"}));
     chooseLanguage("zh");
     EXPECT_EQ(captions(), (TNames{"Blatt 1", "Pumps", "Blatt 4"}));
@@ -494,13 +493,12 @@ TEST_F(LangUpdate, NewInstrumentsStartInTheLanguageInForceAndProjectsKeepTheirTe
     FileHandling->NewProject();
     const std::vector<TPMElement *> english = makeAll("en");
     const std::string project = folder.File("english.pelm").toStdString();
-    LastProjectFile = project;
     bool ok = false;
-    TFileLoad::SaveProject(ok);
+    TFileLoad::SaveProject(project, ok);
     ASSERT_TRUE(ok);
     TLanguage::SetLanguage(QStringLiteral("zh"));
     expectTexts(english, "en", "made in en, after a switch to zh");
-    ASSERT_TRUE(FileHandling->OpenNamed(project, folder.dir.path().toStdString() + "/"));
+    ASSERT_TRUE(FileHandling->OpenNamed(project));
     expectTexts(Instruments(), "en", "saved in en, read in zh");
 }
 

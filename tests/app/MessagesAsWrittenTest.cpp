@@ -13,6 +13,7 @@
 #include "uSheetTabs.h"
 #include "uTabBar.h"
 #include "uURLPort.h"
+#include "ProjectFolder.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -36,8 +37,7 @@ struct MessagesAsWritten : TShellTest
     {
         QToolTip::hideText();
         TFileConsent::Clear();
-        LastProjectFile.clear();
-        ProjectPath.clear();
+        TCurrentProject::Reset();
         TShellTest::TearDown();
     }
     // Runs Act, which shows a message box, answers the box with Answer and
@@ -67,7 +67,7 @@ struct MessagesAsWritten : TShellTest
 TEST_F(MessagesAsWritten, AQuestionShowsTheFileItNamesAsWritten)
 {
     QTemporaryDir project, elsewhere;
-    ProjectPath = project.path().toStdString() + "/";
+    UseProjectFolder(project.path().toStdString() + "/");
     for (const TMarkupText &given : Texts()) {
         // A file name holds no slash; the text still looks like markup.
         const QString name = elsewhere.filePath(QString(given.Text).replace(u'/', u'|') + QStringLiteral(".txt"));
@@ -88,7 +88,7 @@ TEST_F(MessagesAsWritten, TheMessageThatTheLastProjectCouldNotBeOpenedShowsItsNa
     for (const TMarkupText &given : Texts()) {
         const QString name = folder.File("missing ") + QString(given.Text).replace(u'/', u'|') + QStringLiteral(".pelm");
         settings->AutoLoadProject = true;
-        settings->RememberedProject = name.toStdString();
+        TCurrentProject::Remember(name.toStdString());
         const QString shown = AnswerBox([&] { settings->ApplyStartOptions(); }, QMessageBox::Ok);
         EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
     }

@@ -8,6 +8,7 @@
 #include "uPMPicture.h"
 #include "uSheet.h"
 #include "uSheetTabs.h"
+#include "ProjectFolder.h"
 
 #include <QAction>
 #include <QImage>
@@ -36,7 +37,7 @@ TEST_F(PictureMenu, PicturesOfAProjectComeFromItsFolder)
     QTemporaryDir project;
     ASSERT_TRUE(QImage(400, 300, QImage::Format_RGB32).save(project.filePath("wide.png")));
     ASSERT_TRUE(QImage(120, 60, QImage::Format_RGB32).save(project.filePath("face.png")));
-    ProjectPath = project.path().toStdString() + "/";
+    UseProjectFolder(project.path().toStdString() + "/");
     SheetTabs->AddTab();
     SheetTabs->SelectTab(1);
     Hooks().CreateInstrument("TPMPicture");
@@ -51,13 +52,12 @@ TEST_F(PictureMenu, PicturesOfAProjectComeFromItsFolder)
     EXPECT_EQ(picture->size(), QSize(200, 153));
     EXPECT_EQ(button->size(), QSize(132, 72));
     SheetTabs->SelectTab(0);
-    LastProjectFile = project.filePath("pictures.pelm").toStdString();
+    const std::string saved = project.filePath("pictures.pelm").toStdString();
     bool ok = false;
-    TFileLoad::SaveProject(ok);
+    TFileLoad::SaveProject(saved, ok);
     ASSERT_TRUE(ok);
 
-    const std::string saved = LastProjectFile;
-    ASSERT_TRUE(FileHandling->OpenNamed(saved, ProjectPath));
+    ASSERT_TRUE(FileHandling->OpenNamed(saved));
     ASSERT_EQ(SheetList.size(), 2u);
     ASSERT_EQ(SheetList[1]->ElementList.size(), 2u);
     auto *loadedPicture = dynamic_cast<TPMPicture *>(SheetList[1]->ElementList[0]);
@@ -68,5 +68,5 @@ TEST_F(PictureMenu, PicturesOfAProjectComeFromItsFolder)
     std::string stored;
     loadedPicture->GetPicFile(1, stored);
     EXPECT_EQ(stored, "wide.png");
-    ProjectPath.clear();
+    TCurrentProject::Reset();
 }

@@ -14,6 +14,7 @@
 #include "uSheet.h"
 #include "uSheetTabs.h"
 #include "uTabBar.h"
+#include "uCurrentProject.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -36,8 +37,7 @@ struct SheetTabsTest : TShellTest
     }
     void TearDown() override
     {
-        LastProjectFile.clear();
-        ProjectPath.clear();
+        TCurrentProject::Reset();
         TShellTest::TearDown();
     }
 
@@ -379,17 +379,16 @@ TEST_F(SheetTabsTest, ThreeNamedSheetsComeBackFromTheProjectFile)
         Hooks().CreateInstrument("TPMButton");
     }
     SheetTabs->SelectTab(1);
-    LastProjectFile = folder.File("three.pelm").toStdString();
+    const std::string saved = folder.File("three.pelm").toStdString();
     bool ok = false;
-    TFileLoad::SaveProject(ok);
+    TFileLoad::SaveProject(saved, ok);
     ASSERT_TRUE(ok);
-    QFile file(QString::fromStdString(LastProjectFile));
+    QFile file(QString::fromStdString(saved));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("\nname \"Übersicht\"\n"))) << text.toStdString();
 
-    const std::string saved = LastProjectFile; // opening starts by forgetting the name
-    ASSERT_TRUE(FileHandling->OpenNamed(saved, folder.dir.path().toStdString() + "/"));
+    ASSERT_TRUE(FileHandling->OpenNamed(saved));
     EXPECT_EQ(Captions(), names);
     ExpectSelection(0, "after the load");
     ASSERT_EQ(SheetList.size(), 3u);
@@ -422,7 +421,7 @@ TEST_F(SheetTabsTest, NewAndLoadedEmptySheetsAreInEditModeOnTheEditPage)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("PMSHEET\nname \"Eins\"\nPMBUTTON\nPMSHEET\nname \"Leer\"\n");
     file.close();
-    ASSERT_TRUE(FileHandling->OpenNamed(name.toStdString(), folder.dir.path().toStdString() + "/"));
+    ASSERT_TRUE(FileHandling->OpenNamed(name.toStdString()));
     ASSERT_EQ(SheetList.size(), 2u);
     SheetTabs->SelectTab(1);
     expectEditMode("an empty sheet from the project");
@@ -469,7 +468,7 @@ struct ManySheets : SheetTabsTest
     }
     bool Open(const std::string &name)
     {
-        return FileHandling->OpenNamed(name, folder.dir.path().toStdString() + "/");
+        return FileHandling->OpenNamed(name);
     }
 };
 

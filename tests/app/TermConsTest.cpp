@@ -26,6 +26,7 @@
 #include "uTermBox.h"
 #include "uTermSheet.h"
 #include "uTerminal.h"
+#include "ProjectFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -430,7 +431,7 @@ struct TermConsPages : TShellTest
     {
         TPropertyEditor::SetDialogs(nullptr);
         TShellTest::TearDown();
-        ProjectPath.clear();
+        TCurrentProject::Reset();
     }
     QStringList ReceivedFrames() const { return GridColumn(Term->Sheet()->CommandRecvList, 0); }
 };
@@ -715,7 +716,7 @@ TEST_F(TermConsPages, APipeAsRecordFileIsRefusedWithoutWaiting)
     TPropertyEditor::SetDialogs(&dialogs);
     TFileConsent::Clear();
     QTemporaryDir project, other;
-    ProjectPath = project.path().toStdString() + "/";
+    UseProjectFolder(project.path().toStdString() + "/");
     MainForm->CheckBoxConsRec->setChecked(true);
     for (const QString &pipe : {project.filePath(QStringLiteral("rec.pipe")), other.filePath(QStringLiteral("rec.pipe"))})
         for (bool reader : {false, true}) {
@@ -802,7 +803,7 @@ struct ConsRecordFile : TermConsPages
         TPropertyEditor::SetDialogs(&dialogs);
         TFileConsent::Clear();
         NewLoopbackPort(peer, ownPort);
-        ProjectPath = project.path().toStdString() + "/";
+        UseProjectFolder(project.path().toStdString() + "/");
     }
 };
 
@@ -877,7 +878,7 @@ TEST_F(ConsRecordFile, AYesToTheRecordFileHoldsForTheFileItNamedUntilAProjectIsL
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("PMGENERAL\nconsoleRecActive true\nconsoleRecFile \"c.txt\"\n");
     }
-    ASSERT_TRUE(FileHandling->OpenNamed(saved.toStdString(), ProjectPath));
+    ASSERT_TRUE(FileHandling->OpenNamed(saved.toStdString()));
     dialogs.confirm = false;
     HubConnect(); // the load took the port: the question comes all the same
     EXPECT_EQ(dialogs.questions.size(), 4);
@@ -1142,7 +1143,7 @@ TEST_F(TermConsPages, TheQueueKeepsEveryTextOfAFastPortUntilTheTick)
 TEST_F(TermConsPages, ARecordFileRemovedOrRenamedDuringARunIsMadeAnew)
 {
     QTemporaryDir project;
-    ProjectPath = project.path().toStdString() + "/";
+    UseProjectFolder(project.path().toStdString() + "/");
     const QString path = project.filePath(QStringLiteral("log.txt"));
     const QString moved = project.filePath(QStringLiteral("old.txt"));
     Cons->RecFile = "log.txt";
@@ -1212,8 +1213,8 @@ TEST_P(ConsoleRecordOnASmallDisk, KeepsWholeLinesAndGoesOnOnceThereIsRoom)
     TSmallDisk disk(GetParam());
     if (!disk.Ready())
         GTEST_SKIP() << "no file system can be mounted here";
-    ProjectPath = disk.Folder() + "/";
-    const std::string path = ProjectPath + "ConsoleLog.txt";
+    UseProjectFolder(disk.Folder() + "/");
+    const std::string path = disk.Folder() + "/ConsoleLog.txt";
     Cons->RecFile = "ConsoleLog.txt";
     MainForm->CheckBoxConsRec->setChecked(true);
     // Some 60 bytes a line: a hundred of them pass the page a full disk leaves a file.

@@ -7,6 +7,7 @@
 #include "uFileLoader.h"
 #include "uLineFile.h"
 #include "uPropertyEditor.h"
+#include "ProjectFolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -50,12 +51,12 @@ protected:
             ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder))) << folder;
         std::ofstream(Outside + "/kept.dat") << "keep\n";
         std::ofstream(Project + "/plain.txt") << "a file\n";
-        OldProjectPath = ProjectPath;
+        TCurrentProject::Reset();
         TFileConsent::Clear();
     }
     void TearDown() override
     {
-        ProjectPath = OldProjectPath;
+        TCurrentProject::Reset();
         TFileConsent::Clear();
         TPropertyEditor::SetDialogs(nullptr);
     }
@@ -68,7 +69,7 @@ protected:
     bool InProject(const std::string &Place) const { return Place.rfind(Project + "/", 0) == 0; }
 
     QTemporaryDir Root;
-    std::string Top, Project, Outside, OldProjectPath;
+    std::string Top, Project, Outside;
 };
 
 // Every shape of link, each with names of its own, laid in the project folder.
@@ -140,10 +141,10 @@ TEST_F(FileConsent, ThePlaceOfANewFileIsWhereTheSystemMakesIt)
     for (bool relative : {false, true}) {
         SCOPED_TRACE(relative ? "relative names" : "full names");
         if (relative) {
-            ProjectPath.clear();
+            UseProjectFolder("");
             ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Project)));
         } else {
-            ProjectPath = Project + "/";
+            UseProjectFolder(Project + "/");
         }
         for (const TLinkCase &c : LinkCases) {
             SCOPED_TRACE(c.Name);

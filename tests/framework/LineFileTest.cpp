@@ -6,6 +6,7 @@
 #include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uLineFile.h"
+#include "ProjectFolder.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -33,13 +34,11 @@ class LineFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        OldProjectPath = ProjectPath;
-        ProjectPath = dir.path().toStdString() + "/";
+        UseProjectFolder(dir.path().toStdString() + "/");
     }
-    void TearDown() override { ProjectPath = OldProjectPath; }
+    void TearDown() override { TCurrentProject::Reset(); }
 
     QTemporaryDir dir;
-    std::string OldProjectPath;
 };
 
 TEST_F(LineFile, AWriteTheDiskCutsShortKeepsItsWholeLines)

@@ -8,6 +8,7 @@
 #include "QtPrint.h"
 #include "SheetFixture.h"
 #include "uComPort.h"
+#include "uCurrentProject.h"
 #include "uFileLoader.h"
 #include "uPortLoadSets.h"
 #include "uURLPort.h"
@@ -65,7 +66,7 @@ protected:
         TSheet::GetTabCaption = [](int I) { return TabCaptions[I]; };
         TSheet::SetTabCaption = [](int I, const std::string &S) { TabCaptions[I] = S; };
         ASSERT_TRUE(Dir.isValid());
-        LastProjectFile = Path("p.pelm");
+        File = Path("p.pelm");
         TFileLoad::Init();
     }
     void TearDown() override
@@ -73,10 +74,13 @@ protected:
         TFileLoad::Progress = nullptr;
         TSheet::GetTabCaption = nullptr;
         TSheet::SetTabCaption = nullptr;
-        LastProjectFile.clear();
+        TCurrentProject::Reset();
         TPMPort::FreeAllPorts();
         SheetFixture::TearDown();
     }
+
+    // The project file the test saves and loads.
+    std::string File;
 
     std::string Path(const char *Name) const { return QDir(Dir.path()).filePath(Name).toStdString(); }
 
@@ -104,15 +108,15 @@ protected:
     std::string Save()
     {
         bool Ok = false;
-        TFileLoad::SaveProject(Ok);
+        TFileLoad::SaveProject(File, Ok);
         EXPECT_TRUE(Ok);
-        return FileText(LastProjectFile);
+        return FileText(File);
     }
     bool Load()
     {
         NewProject();
         bool Ok = false;
-        TFileLoad::LoadProject(Ok);
+        TFileLoad::LoadProject(File, Ok);
         return Ok;
     }
 
@@ -176,7 +180,7 @@ TEST_F(ProjectFile, SheetsAndInstrumentsRoundTripIdentically)
 
 TEST_F(ProjectFile, ReadingSkipsWhatBelongsToNoKnownSet)
 {
-    WriteFile(LastProjectFile, "denom \"stray\"\n"
+    WriteFile(File, "denom \"stray\"\n"
                                "\n"
                                "PMSHEET with extra text\n"
                                "\n"
@@ -238,8 +242,8 @@ TEST_F(ProjectFile, FailedSaveReportsAndKeepsTheOldFile)
     TProgressProbe Progress;
     TFileLoad::Progress = &Progress;
     bool Ok = true;
-    LastProjectFile = Path("missing-folder/p.pelm");
-    TFileLoad::SaveProject(Ok);
+    File = Path("missing-folder/p.pelm");
+    TFileLoad::SaveProject(File, Ok);
     EXPECT_FALSE(Ok);
     EXPECT_TRUE(Progress.Log.empty()) << "no progress form for a file that cannot be written";
     EXPECT_FALSE(ProjectSaving);
@@ -248,9 +252,9 @@ TEST_F(ProjectFile, FailedSaveReportsAndKeepsTheOldFile)
     // temporary file can be made beside it, even by root.
     const std::string Long = Dir.path().toStdString() + "/" + std::string(250, 'a') + ".pelm";
     WriteFile(Long, Old);
-    LastProjectFile = Long;
+    File = Long;
     Ok = true;
-    TFileLoad::SaveProject(Ok);
+    TFileLoad::SaveProject(File, Ok);
     EXPECT_FALSE(Ok);
     EXPECT_EQ(FileText(Long), Old);
 }
@@ -269,20 +273,22 @@ TEST_F(ProjectFile, AFailedWriteKeepsItsReasonAndTheOldFile)
             Add("more", I, I);
         {
             TFileSizeLimit Full(Old.size() + 20);
-            TFileLoad::SaveProject(Ok);
+            TFileLoad::SaveProject(File, Ok);
         }
         EXPECT_FALSE(Ok) << More;
         EXPECT_EQ(TFileLoad::SaveWriteError, QString::fromLocal8Bit(strerror(EFBIG))) << More;
-        EXPECT_EQ(FileText(LastProjectFile), Old) << More;
+        EXPECT_EQ(FileText(File), Old) << More;
     }
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
 
     Save();
     EXPECT_TRUE(TFileLoad::SaveWriteError.isEmpty()) << "a save that succeeds has no reason left";
-    LastProjectFile = Path("missing-folder/p.pelm");
-    TFileLoad::SaveProject(Ok);
+    EXPECT_TRUE(TFileLoad::SaveOpenError.isEmpty());
+    File = Path("missing-folder/p.pelm");
+    TFileLoad::SaveProject(File, Ok);
     EXPECT_FALSE(Ok);
     EXPECT_TRUE(TFileLoad::SaveWriteError.isEmpty()) << "the file was never opened";
+    EXPECT_FALSE(TFileLoad::SaveOpenError.isEmpty()) << "why it could not be opened";
 }
 
 // A project file of more than the limit is refused before a byte is read; one
@@ -290,13 +296,13 @@ TEST_F(ProjectFile, AFailedWriteKeepsItsReasonAndTheOldFile)
 TEST_F(ProjectFile, AFileOverTheSizeLimitIsRefusedUnread)
 {
     const std::string Text = std::string(EmptyProjectHead) + "PMSHEET\nPMTESTINSTR\ndenom \"last\"\n";
-    WriteFile(LastProjectFile, std::string(TFileLoad::MaxProjectBytes - Text.size(), '\n') + Text);
+    WriteFile(File, std::string(TFileLoad::MaxProjectBytes - Text.size(), '\n') + Text);
     ASSERT_TRUE(Load());
     ASSERT_EQ(SheetList[0]->ElementList.size(), 1u);
     EXPECT_EQ(SheetList[0]->ElementList[0]->GetDenomText(), "last");
 
-    WriteFile(LastProjectFile, Text);
-    ASSERT_TRUE(QFile::resize(QString::fromStdString(LastProjectFile), TFileLoad::MaxProjectBytes + 1));
+    WriteFile(File, Text);
+    ASSERT_TRUE(QFile::resize(QString::fromStdString(File), TFileLoad::MaxProjectBytes + 1));
     TProgressProbe Progress;
     TFileLoad::Progress = &Progress;
     EXPECT_FALSE(Load());
@@ -339,7 +345,7 @@ TEST_F(ProjectFile, AFileThatIsNoProjectFailsAndSaysWhy)
             WriteFile(Name, *C.text);
         TProgressProbe Progress;
         TFileLoad::Progress = &Progress;
-        LastProjectFile = Name;
+        File = Name;
         EXPECT_EQ(Load(), !*C.failure);
         TFileLoad::Progress = nullptr;
         EXPECT_EQ(TFileLoad::LoadFailure,
@@ -360,19 +366,20 @@ TEST_F(ProjectFile, NamedPipesNeverHoldALoadOrASave)
 {
     const std::string Pipe = Path("p.pipe");
     ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
-    LastProjectFile = Pipe;
+    File = Pipe;
     bool Ok = true;
     EXPECT_TRUE(ReturnsWithoutPeer(Pipe, [&] { Ok = Load(); }));
     EXPECT_FALSE(Ok);
     Ok = true;
-    EXPECT_TRUE(ReturnsWithoutPeer(Pipe, [&] { TFileLoad::SaveProject(Ok); }));
+    EXPECT_TRUE(ReturnsWithoutPeer(Pipe, [&] { TFileLoad::SaveProject(File, Ok); }));
     EXPECT_FALSE(Ok);
+    EXPECT_EQ(TFileLoad::SaveOpenError, "keine gewöhnliche Datei");
     EXPECT_FALSE(ProjectSaving);
     EXPECT_TRUE(QFileInfo(QString::fromStdString(Pipe)).exists());
     EXPECT_FALSE(QFileInfo(QString::fromStdString(Pipe)).isFile()) << "the pipe was replaced";
 
-    LastProjectFile = Path("p.pelm");
-    WriteFile(LastProjectFile, std::string(EmptyProjectHead) + "PMSHEET\npicFile \"" + Pipe +
+    File = Path("p.pelm");
+    WriteFile(File, std::string(EmptyProjectHead) + "PMSHEET\npicFile \"" + Pipe +
                                    "\"\nPMTESTINSTR\ndenom \"after\"\n");
     Ok = false;
     EXPECT_TRUE(ReturnsWithoutPeer(Pipe, [&] { Ok = Load(); }));
@@ -380,6 +387,59 @@ TEST_F(ProjectFile, NamedPipesNeverHoldALoadOrASave)
     EXPECT_TRUE(SheetList[0]->Bckgnd->Picture.isNull());
     ASSERT_EQ(SheetList[0]->ElementList.size(), 1u);
     EXPECT_EQ(SheetList[0]->ElementList[0]->GetDenomText(), "after");
+}
+
+// A file that ends inside a line may be cut short: it is read as far as it
+// goes and reported with the number of instruments read, sets the program does
+// not know counting for none. Every file the program writes ends with a line
+// end, whatever its last value holds, and is read without a word; sets the
+// program does not know are skipped without one.
+TEST_F(ProjectFile, OnlyAFileEndingInsideALineIsReportedAsCutShort)
+{
+    std::vector<QString> Reported;
+    TFileLoad::ReportError = [&](const QString &Text) { Reported.push_back(Text); };
+    const struct {
+        const char *Shape;
+        std::function<void()> Make; // writes File
+        const char *Instruments;    // reported when not empty
+    } Cases[] = {
+        {"an empty project saved", [&] { Save(); }, ""},
+        {"instruments saved, the last text ending in blanks and a tab",
+         [&] {
+             Add("first", 1, 1);
+             Add("\"quoted\"", 2, 2);
+             Add("last \t ", 3, 3);
+             Save();
+         },
+         ""},
+        {"sets of no known name", [&] { WriteFile(File, "PMNOSUCHSET\nkey 1\nPMSHEET\nPMOTHER\nkey 2\n"); }, ""},
+        {"line ends of carriage return and line feed",
+         [&] { WriteFile(File, std::string(EmptyProjectHead) + "PMSHEET\r\nPMTESTINSTR\r\ndenom \"a\"\r\n"); }, ""},
+        {"cut in a key line",
+         [&] {
+             WriteFile(File, std::string(EmptyProjectHead) + "PMSHEET\nPMTESTINSTR\ndenom \"a\"\nPMTESTINSTR\nden");
+         },
+         "2"},
+        {"cut in a header", [&] { WriteFile(File, std::string(EmptyProjectHead) + "PMSHEET\nPMTESTINSTR\nPMTEST"); }, "1"},
+        {"cut in a set of no known name", [&] { WriteFile(File, "PMSHEET\nPMNOSUCHSET\nke"); }, "0"},
+        {"cut in a carriage return and line feed",
+         [&] { WriteFile(File, std::string(EmptyProjectHead) + "PMSHEET\nPMTESTINSTR\r"); }, "1"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Shape);
+        NewProject();
+        Reported.clear();
+        C.Make();
+        ASSERT_TRUE(Load());
+        const std::vector<QString> Expected =
+            *C.Instruments ? std::vector<QString>{QStringLiteral("Die Datei \"%1\" endet mitten in einer Zeile und ist "
+                                                                 "vielleicht abgeschnitten. Gelesene Instrumente: %2.")
+                                                      .arg(QString::fromStdString(File), QLatin1String(C.Instruments))}
+                           : std::vector<QString>{};
+        EXPECT_EQ(Reported, Expected);
+        EXPECT_EQ(TCurrentProject::CutShort(), *C.Instruments != 0);
+    }
+    TFileLoad::ReportError = nullptr;
 }
 
 TEST_F(ProjectFile, ProgressCountsPortsAndInstruments)
@@ -405,7 +465,7 @@ TEST_F(ProjectFile, ProgressCountsPortsAndInstruments)
 // A new port's device is found on this system; a saved one is taken as it stands.
 TEST_F(ProjectFile, ASavedSerialDeviceIsKeptAsItIs)
 {
-    WriteFile(LastProjectFile, std::string(EmptyProjectHead) + "PMCOMPORT\nport \"COM5\"\n");
+    WriteFile(File, std::string(EmptyProjectHead) + "PMCOMPORT\nport \"COM5\"\n");
     ASSERT_TRUE(Load());
     ASSERT_EQ(PortList.size(), 1u);
     auto *C = dynamic_cast<TComPort *>(PortList[0]);
@@ -442,7 +502,7 @@ TEST_F(ProjectFile, FilterBoundsFromAFileKeepToTheChannels)
         {"PMUDPPORT", "x=60 y=70", 60, 70},
     };
     for (const Case &C : Cases) {
-        WriteFile(LastProjectFile, std::string(EmptyProjectHead) + C.Set + "\nfilterActive true\nfilterBounds " +
+        WriteFile(File, std::string(EmptyProjectHead) + C.Set + "\nfilterActive true\nfilterBounds " +
                                        C.Bounds + "\n");
         ASSERT_TRUE(Load());
         ASSERT_EQ(PortList.size(), 1u);
@@ -455,9 +515,9 @@ TEST_F(ProjectFile, ALoadOrSaveUnderWayRefusesAnother)
 {
     ProjectLoading = true;
     bool Ok = true;
-    TFileLoad::SaveProject(Ok);
+    TFileLoad::SaveProject(File, Ok);
     EXPECT_TRUE(Ok) << "returns at once without touching Ok";
-    EXPECT_EQ(FileText(LastProjectFile), "<unreadable>");
+    EXPECT_EQ(FileText(File), "<unreadable>");
     ProjectLoading = false;
 }
 

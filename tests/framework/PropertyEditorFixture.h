@@ -6,6 +6,7 @@
 #include "uPropertyEditor.h"
 #include "uFileLoader.h"
 #include "uShape.h"
+#include "uCurrentProject.h"
 
 #include <QScrollArea>
 
@@ -224,7 +225,7 @@ protected:
     {
         TPropertyEditor::SetDialogs(nullptr);
         TPropertyEditor::EEDone();
-        ProjectPath.clear();
+        TCurrentProject::Reset();
         TGadget::ForgetListing();
         MainForm.reset();
     }

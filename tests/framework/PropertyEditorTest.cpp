@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include "uRibbonButton.h"
+#include "ProjectFolder.h"
 #include <QScrollArea>
 #include <QTableWidget>
 #include <cmath>
@@ -260,7 +261,7 @@ TEST_F(PropertyEditorTest, FileRowShortensChosenNamesAndSharesItsDialog)
     TPropertyEditor::Show(TGadget::Listing, A);
     Row<TEEEBildDatei>(RowPicture)->Button->Click();
     EXPECT_EQ(Dialogs.OpenedIn.back(), before) << "no project folder, the dialog's own folder";
-    ProjectPath = "/proj/";
+    UseProjectFolder("/proj/");
     TPropertyEditor::Show(TGadget::Listing, A);
     auto *row = Row<TEEEBildDatei>(RowPicture);
     EXPECT_EQ(row->Edit->text(), "a.dat");

@@ -6,6 +6,7 @@
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
 #include "uSettingLoader.h"
+#include "ProjectFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,9 +40,7 @@ protected:
         int Zero = 0;
         G->SetDecimalChoice(Zero);
         G->AutoLoadProject = G->StartInRunMode = false;
-        ProjectPath.clear();
-        LastProjectFile.clear();
-        G->RememberedProject.clear();
+        TCurrentProject::Reset();
     }
     std::string Text() const
     {
@@ -64,8 +63,7 @@ protected:
 
 TEST_F(SettingsFile, WritesTheSevenKeysInOrder)
 {
-    ProjectPath = "/home/u/proj/";
-    LastProjectFile = "/home/u/proj/panel.pelm";
+    TCurrentProject::ReadFrom("/home/u/proj/panel.pelm", false);
     Lang = "en";
     int Comma = 2;
     G->SetDecimalChoice(Comma);
@@ -91,14 +89,10 @@ TEST_F(SettingsFile, ReadingAppliesLanguageFolderAndSeparator)
           "lastProjectFile \"plant.pelm\"\n"
           "decimalSeparator POINT\n"
           "startInRunMode true\n");
-    std::string Folder;
-    TGlobalSettings::OnProjectPath = [&](const std::string &F) { Folder = F; };
     ASSERT_TRUE(TSettingLoad::LoadSettingsFrom(File));
-    TGlobalSettings::OnProjectPath = nullptr;
     EXPECT_EQ(Applied, std::vector<std::string>{"en"});
-    EXPECT_EQ(ProjectPath, "/data/p/");
-    EXPECT_EQ(Folder, "/data/p/");
-    EXPECT_EQ(G->RememberedProject, "/data/p/plant.pelm");
+    EXPECT_EQ(TCurrentProject::Folder(), "/data/p/");
+    EXPECT_EQ(TCurrentProject::Last(), "/data/p/plant.pelm");
     EXPECT_EQ(G->DecimalChoice, 1);
     EXPECT_EQ(G->DecimalSep, '.');
     EXPECT_TRUE(G->StartInRunMode);
@@ -107,13 +101,13 @@ TEST_F(SettingsFile, ReadingAppliesLanguageFolderAndSeparator)
 
 TEST_F(SettingsFile, NoFileOrEmptyValuesKeepWhatIsThere)
 {
-    ProjectPath = "/keep/";
+    UseProjectFolder("/keep/");
     EXPECT_FALSE(TSettingLoad::LoadSettingsFrom(File));
     Write("PMGLOBALGENERAL\nlanguage \"nn\"\nprojectPath \"\"\nlastProjectFile \"\"\n");
     ASSERT_TRUE(TSettingLoad::LoadSettingsFrom(File));
     EXPECT_TRUE(Applied.empty()) << "\"nn\" applies no language";
-    EXPECT_EQ(ProjectPath, "/keep/");
-    EXPECT_EQ(G->RememberedProject, "");
+    EXPECT_EQ(TCurrentProject::Folder(), "/keep/");
+    EXPECT_EQ(TCurrentProject::Last(), "");
 }
 
 // The last project is remembered, not opened: without "load last project" the
@@ -124,9 +118,26 @@ TEST_F(SettingsFile, TheLastProjectIsRememberedNotTakenAsTheOpenOne)
     Write("PMGLOBALGENERAL\nprojectPath \"/data/p/\"\nlastProjectFile \"plant.pelm\"\n");
     ASSERT_TRUE(TSettingLoad::LoadSettingsFrom(File));
     G->ApplyStartOptions();
-    EXPECT_EQ(LastProjectFile, "");
+    EXPECT_EQ(TCurrentProject::File(), "");
     ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
     EXPECT_NE(Text().find("\nlastProjectFile \"plant.pelm\"\n"), std::string::npos) << Text();
+}
+
+// The settings write the last project with its own folder, whatever folder
+// they were read with, so that the next start finds the project and its files
+// together. The last project is the one last read or written: the project
+// shown may have none (a new one, or one whose open was refused).
+TEST_F(SettingsFile, TheLastProjectIsWrittenWithItsOwnFolder)
+{
+    Write("PMGLOBALGENERAL\nprojectPath \"/w/other/\"\nlastProjectFile \"/w/plant.pelm\"\n");
+    ASSERT_TRUE(TSettingLoad::LoadSettingsFrom(File));
+    ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
+    EXPECT_NE(Text().find("\nprojectPath \"/w/\"\nlastProjectFile \"plant.pelm\"\n"), std::string::npos) << Text();
+
+    TCurrentProject::ReadFrom("/v/a.pelm", false);
+    TCurrentProject::Discard();
+    ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
+    EXPECT_NE(Text().find("\nprojectPath \"/v/\"\nlastProjectFile \"a.pelm\"\n"), std::string::npos) << Text();
 }
 
 // A last project that cannot be loaded at start is reported as the command
@@ -136,15 +147,15 @@ TEST_F(SettingsFile, TheLastProjectIsRememberedNotTakenAsTheOpenOne)
 TEST_F(SettingsFile, AutoLoadOfAMissingProjectIsReportedAndRemembered)
 {
     const std::string Gone = QDir(Dir.path()).filePath("gone.pelm").toStdString();
-    ProjectPath = QDir(Dir.path()).path().toStdString() + "/";
-    G->RememberedProject = Gone;
+    UseProjectFolder(QDir(Dir.path()).path().toStdString() + "/");
+    TCurrentProject::Remember(Gone);
     G->AutoLoadProject = true;
     G->StartInRunMode = true;
     int News = 0, RunPage = 0;
     std::vector<QString> Reported;
     TGlobalSettings::NewProject = [&] {
         ++News;
-        LastProjectFile.clear();
+        TCurrentProject::Discard();
     };
     TGlobalSettings::SelectRunPage = [&] { ++RunPage; };
     TFileLoad::ReportError = [&](const QString &Text) { Reported.push_back(Text); };
@@ -152,13 +163,13 @@ TEST_F(SettingsFile, AutoLoadOfAMissingProjectIsReportedAndRemembered)
     TFileLoad::ReportError = nullptr;
     EXPECT_EQ(News, 2);
     EXPECT_EQ(RunPage, 1);
-    EXPECT_EQ(LastProjectFile, "") << "no save overwrites the file that could not be read";
+    EXPECT_EQ(TCurrentProject::File(), "") << "no save overwrites the file that could not be read";
     EXPECT_EQ(Reported,
               std::vector<QString>{QString("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Gone.c_str())});
     ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
     EXPECT_NE(Text().find("\nlastProjectFile \"gone.pelm\"\n"), std::string::npos) << Text();
 
-    LastProjectFile = QDir(Dir.path()).filePath("other.pelm").toStdString();
+    TCurrentProject::WrittenTo(QDir(Dir.path()).filePath("other.pelm").toStdString());
     ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
     EXPECT_NE(Text().find("\nlastProjectFile \"other.pelm\"\n"), std::string::npos) << Text();
 }

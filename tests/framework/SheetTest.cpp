@@ -5,6 +5,7 @@
 #include "uFileLoader.h"
 #include "uPictureStore.h"
 #include "uPropertyEditor.h"
+#include "ProjectFolder.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -178,9 +179,8 @@ TEST_F(Sheets, ABareBackgroundNameIsFoundInTheProjectFolderFirst)
     QImage(20, 10, QImage::Format_RGB32).save(work.filePath("bg.png"));
     QImage(8, 8, QImage::Format_RGB32).save(work.filePath("only.png"));
     const QString oldCurrent = QDir::currentPath();
-    const std::string oldProjectPath = ProjectPath;
     ASSERT_TRUE(QDir::setCurrent(work.path()));
-    ProjectPath = project.path().toStdString() + "/";
+    UseProjectFolder(project.path().toStdString() + "/");
     TSheetBckgnd &bg = *ActiveSheet->Bckgnd;
     int mode = PicOrig;
     bg.SetPicMode(mode);
@@ -189,7 +189,7 @@ TEST_F(Sheets, ABareBackgroundNameIsFoundInTheProjectFolderFirst)
         bg.SetPicFile(file);
         EXPECT_EQ(bg.Bitmap.size(), size) << name;
     }
-    ProjectPath = oldProjectPath;
+    TCurrentProject::Reset();
     QDir::setCurrent(oldCurrent);
 }
 

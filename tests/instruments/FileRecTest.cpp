@@ -11,6 +11,7 @@
 #include "uPMFileRec.h"
 #include "uPropertyEditor.h"
 #include "uRibbonButton.h"
+#include "uCurrentProject.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -212,7 +213,7 @@ TEST_F(FileRecorder, FileNamesResolveInTheProjectFolder)
         TPMFileRec *r = NewRecorder({"#3"});
         std::string name = c.name;
         r->SetFileName(name);
-        EXPECT_EQ(r->RecordPath(), c.path.empty() ? "" : ProjectPath + c.path);
+        EXPECT_EQ(r->RecordPath(), c.path.empty() ? "" : TCurrentProject::Folder() + c.path);
         CompileAll();
         TPMElement::StartAll();
         EXPECT_EQ(r->FileOpen.load(), c.opens);
@@ -325,10 +326,9 @@ TEST_F(FileRecorder, AYesHoldsForTheFileItNamedUntilAProjectIsLoaded)
         return ::symlink((beside + target).c_str(), InFolder("l").c_str()) == 0;
     };
     std::ofstream(InFolder("p.pelm")) << "PMFILEREC\nsource \"#3\"\nfile \"l\"\n";
-    const std::string oldProject = std::exchange(LastProjectFile, InFolder("p.pelm"));
-    auto load = [] {
+    auto load = [&] {
         bool ok = false;
-        TFileLoad::LoadProject(ok);
+        TFileLoad::LoadProject(InFolder("p.pelm"), ok);
         EXPECT_TRUE(ok);
         const auto &elements = ActiveSheet->ElementList;
         const auto last = std::find_if(elements.rbegin(), elements.rend(),
@@ -373,7 +373,6 @@ TEST_F(FileRecorder, AYesHoldsForTheFileItNamedUntilAProjectIsLoaded)
     EXPECT_EQ(dialogs.Questions.size(), 4);
     EXPECT_EQ(Recorded(victim), (TRecLines{"precious", "HEADER", "2 3"}));
     EXPECT_EQ(Recorded(out), (TRecLines{"keep"}));
-    LastProjectFile = oldProject;
 }
 
 // A name is resolved once, as the system resolves it: ".." after a linked

@@ -3,6 +3,7 @@
 // fails a test whose rows complained, plus the save-set helpers.
 
 #include "InstrumentFixture.h"
+#include "RecordingDialogs.h"
 #include "SaveSetHelpers.h"
 #include "uPropertyEditor.h"
 
@@ -10,24 +11,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStringList>
-
-// Answers no dialog and keeps every message, so a test sees any complaint;
-// questions are kept too and answered with ConfirmAnswer.
-class TRecordingDialogs : public TEEDialogs {
-public:
-    bool ChooseColor(TColor &) override { return false; }
-    bool ChooseFont(TFont &) override { return false; }
-    bool ChooseFile(TEEFileDialog &, QString &) override { return false; }
-    void Message(const QString &text) override { Messages << text; }
-    bool Confirm(const QString &text) override
-    {
-        Questions << text;
-        return ConfirmAnswer;
-    }
-    QStringList Messages;
-    QStringList Questions;
-    bool ConfirmAnswer = false;
-};
 
 // Replaces the edit's text by the clipboard's, as Ctrl+V does, and finishes editing.
 inline void PasteAndFinish(QLineEdit *edit, const QString &text)

@@ -11,6 +11,7 @@
 #include "uPMPicture.h"
 #include "uLineFile.h"
 #include "uPictureStore.h"
+#include "ProjectFolder.h"
 
 #include <QDir>
 #include <QLabel>
@@ -290,7 +291,7 @@ TEST_F(PictureInstrument, BareNamesAreFoundInTheProjectFolderThenTheWorkingFolde
         EXPECT_EQ(picture.width(), c.width) << c.name;
     }
     // Without a project folder only the working folder counts.
-    ProjectPath.clear();
+    UseProjectFolder("");
     QImage picture;
     EXPECT_EQ(LoadFace(picture, "both.png"), TPictureRead::Read);
     EXPECT_EQ(picture.width(), 7);

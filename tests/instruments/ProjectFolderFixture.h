@@ -4,6 +4,7 @@
 
 #include "InstrumentFixture.h"
 #include "uFileLoader.h"
+#include "ProjectFolder.h"
 
 #include <QTemporaryDir>
 #include <string>
@@ -14,16 +15,14 @@ protected:
     {
         InstrumentTest::SetUp();
         TPMElement::BuildAllLoadSets();
-        OldProjectPath = ProjectPath;
-        ProjectPath = Dir.path().toStdString() + "/";
+        UseProjectFolder(Dir.path().toStdString() + "/");
     }
     void TearDown() override
     {
-        ProjectPath = OldProjectPath;
+        TCurrentProject::Reset();
         InstrumentTest::TearDown();
     }
     std::string InFolder(const std::string &name) const { return Dir.path().toStdString() + "/" + name; }
 
     QTemporaryDir Dir;
-    std::string OldProjectPath;
 };

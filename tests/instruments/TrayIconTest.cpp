@@ -2,6 +2,7 @@
 #include "PictureFiles.h"
 #include "uPMTrayIcon.h"
 #include "uShape.h"
+#include "ProjectFolder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -132,11 +133,10 @@ TEST_F(TrayIcon, RefreshShowsThePictureOfTheValue)
     EXPECT_EQ(Shown(t), TPMTrayIcon::DefaultPicture(false));
     // A bare name is looked for in the project folder.
     PictureFile("green.png", Qt::green);
-    const std::string oldProjectPath = ProjectPath;
-    ProjectPath = Dir.path().toStdString() + "/";
+    UseProjectFolder(Dir.path().toStdString() + "/");
     std::string green = "green.png";
     t->SetOfflineIconFile(green);
-    ProjectPath = oldProjectPath;
+    TCurrentProject::Reset();
     EXPECT_EQ(Colour(Shown(t)), QColor(Qt::green));
     std::string gone = Dir.filePath("gone.png").toStdString();
     t->SetOfflineIconFile(gone);

@@ -11,6 +11,7 @@
 #include "uPMPorts.h"
 #include "uShellHooks.h"
 #include "uTerminal.h"
+#include "uCurrentProject.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,8 +66,8 @@ struct TShellTest : ::testing::Test
             int systemSep = 0;
             g->SetDecimalChoice(systemSep);
             g->AutoLoadProject = g->StartInRunMode = false;
-            g->RememberedProject.clear();
         }
+        TCurrentProject::Reset();
         CreateMainForm();
         Hooks().Parameters = [this] { return Parameters(); }; // before the start reads them
         TPMPort::FreeAllPorts();
