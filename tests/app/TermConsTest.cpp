@@ -1173,7 +1173,7 @@ TEST_F(TermConsPages, ARecordFileRemovedOrRenamedDuringARunIsMadeAnew)
 TEST_F(TermConsPages, TheConsoleRecordAndARecorderNeverWriteOneFile)
 {
     QTemporaryDir project;
-    ProjectPath = project.path().toStdString() + "/";
+    UseProjectFolder(project.path().toStdString() + "/");
     TPMFileRec *rec = TPMFileRec::ElemCreate();
     Cons->RecFile.clear();
     MainForm->CheckBoxConsRec->setChecked(true);

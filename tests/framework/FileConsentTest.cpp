@@ -189,7 +189,7 @@ public:
 // makes there, not for one that someone else puts there, before or after.
 TEST_F(FileConsent, AYesHoldsForTheFileNotForAnotherInItsPlace)
 {
-    ProjectPath = Project + "/";
+    UseProjectFolder(Project + "/");
     TAnswers answers;
     TPropertyEditor::SetDialogs(&answers);
     Link("l", "../P-outside/kept.dat");

@@ -477,7 +477,7 @@ TEST_F(ProjectFile, ASavedSerialDeviceIsKeptAsItIs)
 // port's one upper-case letter: "e" was ignored, the port kept N.
 TEST_F(ProjectFile, AParityInLowerCaseIsTakenAndWrittenInUpperCase)
 {
-    WriteFile(LastProjectFile, std::string(EmptyProjectHead) + "PMCOMPORT\nport \"COM5\"\nparity \"e\"\n");
+    WriteFile(File, std::string(EmptyProjectHead) + "PMCOMPORT\nport \"COM5\"\nparity \"e\"\n");
     ASSERT_TRUE(Load());
     ASSERT_EQ(PortList.size(), 1u);
     auto *C = dynamic_cast<TComPort *>(PortList[0]);
