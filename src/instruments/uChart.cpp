@@ -509,8 +509,9 @@ TChart::TRows TChart::Rows(const std::vector<TAxisPlace> &yPlaces, int height) c
 // the curves, as they do in height, in this order: the Y titles, then the
 // marks' texts of the Y axes but the first, each the outermost first; the
 // room for the X marks' texts beyond the plot's sides (those texts then move
-// inward, or are left out); and the margins, down to the plot's frame line.
-// The first Y axis keeps its marks, the scale the chart is read by.
+// inward, or are left out); the margins, down to the plot's frame line; and
+// last the first Y axis's marks, the scale the chart is read by, which are
+// of no use beside a curve that has no room to be read.
 TChart::TLayout TChart::Columns(int width, int height, int &left, int &right) const
 {
     TLayout l;
@@ -547,6 +548,9 @@ TChart::TLayout TChart::Columns(int width, int height, int &left, int &right) co
             steps.emplace_back([p] { p->MarksGaveWay = true; });
     steps.emplace_back([&] { xMarksBeside = false; });
     steps.emplace_back([&] { margin = 1; });
+    for (TAxisPlace *p : outermost)
+        if (p->Axis == &YAxes[0] && !p->Marks.empty())
+            steps.emplace_back([p] { p->MarksGaveWay = true; });
     for (auto step = steps.begin(); plotWidth() < MinPlotWidth && step != steps.end(); ++step)
         (*step)();
     return l;

@@ -414,11 +414,11 @@ TPMChartBase *NewTwoAxisChart(bool xy, int points, bool secondLeft)
 
 // A narrow chart: its texts give way to its curves in width as they do in
 // height, so that the plot keeps MinPlotWidth columns: the Y titles first,
-// then the marks of the axes beyond the first on a side; the first axis on
-// each side keeps its marks. What gave way shows in the chart's tooltip:
-// a title whole, an axis whose marks gave way with its first and last mark.
-// Before, two titled axes left no plot (1 pixel) up to 140 pixels at 16 pt,
-// and up to 200 at 24 pt.
+// then the marks of the axes beyond the first; the first axis gives up its
+// marks last, where nothing else leaves the curve its room. What gave way
+// shows in the chart's tooltip: a title whole, an axis whose marks gave way
+// with its first and last mark. Before, two titled axes left no plot (1
+// pixel) up to 140 pixels at 16 pt, and up to 200 at 24 pt.
 TEST_F(ChartTexts, TextsThatDoNotFitInWidthGiveWayYTitlesFirst)
 {
     const QString titles[] = {QStringLiteral("Druck #128"), QStringLiteral("Temperatur #129")};
@@ -448,7 +448,9 @@ TEST_F(ChartTexts, TextsThatDoNotFitInWidthGiveWayYTitlesFirst)
                         const TTextRecorder::TText *shown = ShownAs(texts, title);
                         anyTitle = anyTitle || shown;
                         if (!shown || shown->Text != title) {
-                            EXPECT_TRUE(tip.contains(title) || (title == titles[1] && tip.contains(outerMarks)))
+                            EXPECT_TRUE(std::any_of(tip.begin(), tip.end(), [&](const QString &line) {
+                                return line == title || line.startsWith(title + QStringLiteral(": "));
+                            }))
                                 << title.toStdString() << " is neither shown whole nor in the tooltip "
                                 << c->Chart->toolTip().toStdString();
                         }
@@ -460,13 +462,17 @@ TEST_F(ChartTexts, TextsThatDoNotFitInWidthGiveWayYTitlesFirst)
                     const bool innerShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
                         return t.Box.right() < plot.left() && t.Box.bottom() < plot.bottom() && !t.Turned;
                     });
-                    if (plot.width() > 1) { // narrower than the first axis's marks, the chart shows none
-                        EXPECT_TRUE(innerShown) << "the first axis keeps its marks";
-                    }
+                    const bool innerInTip = std::any_of(tip.begin(), tip.end(), [](const QString &line) {
+                        return line.startsWith(QStringLiteral("Druck #128: "));
+                    });
+                    EXPECT_NE(innerShown, innerInTip) << "the first axis's marks show on it or in the tooltip";
+                    EXPECT_TRUE(innerShown || !outerShown) << "the first axis's marks gave way before the second's";
                     EXPECT_TRUE(!anyTitle || outerShown) << "the second axis's marks gave way before a title";
                     EXPECT_EQ(tip.contains(outerMarks), !outerShown) << c->Chart->toolTip().toStdString();
-                    if (anyTitle || outerShown) {
+                    if (anyTitle || outerShown || innerShown) {
                         EXPECT_GE(plot.width(), TChart::MinPlotWidth) << "a text that could give way kept its room";
+                    } else {
+                        EXPECT_GE(plot.width(), width / 2) << "the ticks and margins alone leave the curve its room";
                     }
                 }
                 delete c;
