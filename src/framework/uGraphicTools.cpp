@@ -402,13 +402,26 @@ int NextOnLine(const QWidget *box, int from, int edge)
     return limit;
 }
 
+// Whether Text[K] is the "E" of a number's exponent: a digit before it, and a
+// digit after it or after the exponent's sign ("1.5E+300", "1E3").
+bool IsExponentMark(const QString &text, qsizetype k)
+{
+    if (k < 1 || k + 1 >= text.size() || (text[k] != u'E' && text[k] != u'e') || !text[k - 1].isDigit())
+        return false;
+    const qsizetype digit = text[k + 1] == u'+' || text[k + 1] == u'-' ? k + 2 : k + 1;
+    return digit < text.size() && text[digit].isDigit();
+}
+
 // Whether cutting Text before index I splits a number: I lies between two signs of
-// one number ("12", "3.5") or right after a channel's "#". A part of a number
-// reads as another number ("#12" for "#128").
+// one number ("12", "3.5", "1.5E+300", whose mantissa, "E", sign and exponent
+// are one number) or right after a channel's "#". A part of a number reads as
+// another number ("#12" for "#128", "1.5" for "1.5E+300").
 bool SplitsNumber(const QString &text, qsizetype i)
 {
     if (i <= 0 || i >= text.size())
         return false;
+    if (IsExponentMark(text, i) || IsExponentMark(text, i - 1) || (i >= 2 && IsExponentMark(text, i - 2)))
+        return true;
     const QChar before = text[i - 1], after = text[i];
     const auto separator = [](QChar c) { return c == u'.' || c == u','; };
     if (after.isDigit())

@@ -196,8 +196,9 @@ TEST(GraphicTools, ACaptionGivesWayToItsNumberWhichIsNeverCut)
 
 // Elided at its end, or at its start for a file name whose end matters, a text
 // gives up a number whole or keeps it whole: "#12…" for "#128" reads as another
-// channel, "…5.dat" for "12.5.dat" as another file. Every width from nothing to
-// the whole text is tried.
+// channel, "…5.dat" for "12.5.dat" as another file, "1.5…" or "1.5E+…" for
+// "1.5E+300" as another number. Every width from nothing to the whole text is
+// tried.
 TEST(GraphicTools, ElisionNeverCutsANumber)
 {
     QFont font;
@@ -211,8 +212,10 @@ TEST(GraphicTools, ElisionNeverCutsANumber)
         {"Druck=#12+#130*2,5", Qt::ElideRight, {"#12", "#130", "2,5"}},
         {"messung-128.dat", Qt::ElideLeft, {"128"}},
         {"log12.5.dat", Qt::ElideLeft, {"12.5"}},
+        {"Wert 1.5E+300 mbar Kessel Nord", Qt::ElideRight, {"1.5E+300"}},
+        {"Grenze 1E+300 und 2e-7", Qt::ElideLeft, {"1E+300", "2e-7"}},
     };
-    static const QRegularExpression number(QStringLiteral("#?\\d+([.,]\\d+)?"));
+    static const QRegularExpression number(QStringLiteral("#?\\d+([.,]\\d+)?([eE][+-]?\\d+)?"));
     for (const auto &c : cases) {
         const int whole = GetTextWidth(c.text, font);
         bool elidedWithText = false;
