@@ -551,8 +551,13 @@ int FitCaptionedNumber(QLabel *caption, QLabel *number, int room)
     if (shown && !FitsInHeight(number, line.Number))
         line.Number.clear();
     ShowPart(caption, wholeCaption, line.Caption);
-    if (shown)
+    if (shown) {
         ShowPart(number, wholeNumber, line.Number);
+        // A caption left out whole leaves its label no width to point at: it
+        // shows with the number in the number's tooltip.
+        if (line.Caption.isEmpty() && !wholeCaption.isEmpty())
+            TipWhenCut(number, QString(), wholeCaption + wholeNumber);
+    }
     return line.CaptionWidth;
 }
 

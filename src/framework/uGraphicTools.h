@@ -150,7 +150,8 @@ struct TCaptionedNumber {
 TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
                                     const QFont &numberFont, int room);
 // The same for two labels: each shows its part of the line, and keeps its whole
-// text for FullText; a part that does not fit in height shows nothing. A hidden
+// text for FullText; a part that does not fit in height shows nothing. A caption
+// left out whole shows with the number as the number label's tooltip. A hidden
 // number label takes no room. Returns the caption's width.
 int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
 // Text elided to at most Width pixels, nothing when not even the ellipsis fits. A

@@ -66,7 +66,8 @@ inline QString BoxAsShown(const QMessageBox *box)
 
 // Every label of W and of its children shows what it holds as written, and
 // so does every tooltip: Qt reads one as markup only when it is the escaped
-// text it shows; the tooltip of a label or a button shows its whole text.
+// text it shows; the tooltip of a label or a button shows its whole text, after
+// a caption beside it that was left out whole.
 // Each tooltip is shown as a pointer resting on its widget shows it. Returns
 // the tooltips that show Word.
 inline int ExpectShownAsWritten(QWidget *w, const QString &word, const std::string &where)
@@ -91,7 +92,8 @@ inline int ExpectShownAsWritten(QWidget *w, const QString &word, const std::stri
         const QString shown = TipAsShown(tip);
         EXPECT_TRUE(!Qt::mightBeRichText(tip) || tip == PlainToolTip(shown)) << what << ": the tooltip " << tip.toStdString();
         if (FullText(child) != text) { // shown cut
-            EXPECT_EQ(shown.toStdString(), FullText(child).toStdString()) << what;
+            EXPECT_TRUE(shown.endsWith(FullText(child)))
+                << what << ": the tooltip " << shown.toStdString() << " for " << FullText(child).toStdString();
         }
         tips += shown.contains(word) ? 1 : 0;
         QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), child->mapToGlobal(QPoint(1, 1)));
