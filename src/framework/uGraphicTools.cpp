@@ -190,21 +190,24 @@ void SetTextFrame(QWidget *parent, int frameWidth)
     parent->setProperty(TextFrameKey, frameWidth);
 }
 
+// The tip of a descender may reach the frame's pixel next to the room without
+// hiding the text; beyond its box or its parent a text is cut.
 QRect TextRoom(const QWidget *child)
 {
     const QRect box = child->geometry();
     const QWidget *parent = child->parentWidget();
     if (!parent)
         return box;
-    const int f = parent->property(TextFrameKey).toInt();
-    const int top = std::max(box.top(), f), bottom = std::min(box.bottom(), parent->height() - 1 - f);
+    const int f = parent->property(TextFrameKey).toInt(), h = parent->height();
+    const int top = std::max({box.top(), f - 1, 0}), bottom = std::min({box.bottom(), h - f, h - 1});
     return QRect(box.left(), top, box.width(), bottom - top + 1);
 }
 
 // A single line of text stands in its box as QPainter::drawText places it. The
-// font gives the box of the glyphs in whole pixels, rounded outward, and the tip of
-// a descender may reach a pixel into a frame without hiding the text: the box may
-// reach less than two pixels beyond the room.
+// font gives the box of the glyphs in whole pixels, rounded outward, and the text
+// stands on whole pixels where the box is centred on a fraction: the box may reach
+// less than a pixel beyond the room. A whole pixel is a visible cut of a small
+// glyph, an eighth of a digit at 8 points.
 bool FitsInHeight(const QString &text, const QFont &font, const QRect &box, Qt::Alignment align, const QRect &room)
 {
     if (text.isEmpty())
@@ -216,7 +219,7 @@ bool FitsInHeight(const QString &text, const QFont &font, const QRect &box, Qt::
     else if (align & Qt::AlignVCenter)
         top += (box.height() - metrics.height()) / 2;
     const QRectF ink = Ink(text, font).translated(0, top + metrics.ascent());
-    constexpr qreal Reach = 2;
+    constexpr qreal Reach = 1;
     return ink.top() > room.top() - Reach && ink.bottom() < room.top() + room.height() + Reach;
 }
 
@@ -619,7 +622,9 @@ struct TWrapped {
 };
 
 // What does not fit goes on the last line as one run, its line breaks read as
-// blanks, and is elided there.
+// blanks, and is elided there. A box too narrow for even the ellipsis shows
+// nothing: the lines above it would read as the whole text ("E", "i", "n" for
+// "Ein sehr langer Text").
 TWrapped ElideWrapped(const QString &text, const QFont &font, int width, int height)
 {
     const QFontMetrics metrics(font, &MeasureDevice());
@@ -636,6 +641,8 @@ TWrapped ElideWrapped(const QString &text, const QFont &font, int width, int hei
             if (lines.size() == fit - 1 && more) {
                 const QString rest = (QStringList{paragraph.mid(starts[l])} + paragraphs.mid(p + 1)).join(u' ');
                 const QString last = ElideText(rest, font, width);
+                if (last.isEmpty())
+                    return {QString(), true};
                 lines << last;
                 return {lines.join(u'\n'), last != rest};
             }

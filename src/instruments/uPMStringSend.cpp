@@ -88,6 +88,7 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
     Edit = new TTextField(QString(), this);
     Edit->setGeometry(8, 8, width() - 16, height() - 16);
     Edit->setFrame(false);
+    ShowStartWhenNotEdited(Edit);
     LimitToSendText(Edit);
     Edit->installEventFilter(this);
     NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <gtest/gtest.h>
@@ -340,6 +341,60 @@ TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
             const bool fits = c.height >= label->y() + TextLineHeight;
             EXPECT_EQ(label->text(), fits ? it->second : QString()) << c.height;
             EXPECT_EQ(label->toolTip(), fits ? QString() : it->second) << c.height;
+        }
+    }
+}
+
+// A text wrapped into a box too narrow for even the ellipsis cannot mark what it
+// leaves out, and its first letters, one a line, would read as the whole of it
+// ("E", "i", "n" for "Ein sehr langer Text"): it gives way whole, and the tooltip
+// has it. From the ellipsis's width on, the last line ends with it.
+TEST(GraphicTools, AWrappedTextTooNarrowForItsEllipsisGivesWayWhole)
+{
+    const QString text = QStringLiteral("Ein sehr langer Text, der nicht passt");
+    const QChar ellipsis(0x2026);
+    QWidget parent;
+    parent.resize(200, 200);
+    QLabel *label = CreatePlainLabel(&parent, Qt::AlignCenter);
+    label->setWordWrap(true);
+    const int lines = 4 * QFontMetrics(label->font()).lineSpacing();
+    const int mark = GetTextWidth(QString(ellipsis), label->font());
+    for (int width = 1; width <= mark + 20; ++width) {
+        label->setGeometry(0, 0, width, lines);
+        label->setText(text);
+        ElideWrappedLabel(label);
+        const QString shown = label->text();
+        const std::string where = std::to_string(width) + " px: \"" + shown.toStdString() + "\"";
+        EXPECT_EQ(FullText(label), text) << where;
+        EXPECT_EQ(label->toolTip(), text) << where;
+        if (width < mark)
+            EXPECT_TRUE(shown.isEmpty()) << where;
+        else
+            EXPECT_TRUE(shown.endsWith(ellipsis)) << where;
+    }
+}
+
+// A line of text fits in a room only with its glyphs whole: a pixel cut off at
+// the top or the bottom is an eighth of a digit at 8 points. Less than a pixel
+// may reach beyond, for a text centred on a fraction stands on whole pixels.
+TEST(GraphicTools, ALineFitsInHeightOnlyWithItsGlyphsWhole)
+{
+    const QString text = QStringLiteral("-1234567890123.25 Pumpe");
+    for (const int points : {8, 9, 24}) {
+        QFont font;
+        font.setPointSize(points);
+        const QFontMetricsF metrics(font);
+        const QRectF ink = metrics.tightBoundingRect(text).translated(0, 10 + metrics.ascent());
+        const int top = int(std::ceil(ink.top())), bottom = int(std::floor(ink.bottom()));
+        const QRect box(0, 10, 300, int(std::ceil(metrics.height())));
+        const struct {
+            int cutTop, cutBottom;
+            bool fits;
+        } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}, {2, 0, false}, {-3, -3, true}};
+        for (const auto &c : cases) {
+            const QRect room(0, top + c.cutTop, 300, bottom - c.cutBottom - (top + c.cutTop));
+            EXPECT_EQ(FitsInHeight(text, font, box, Qt::AlignTop, room), c.fits)
+                << points << " pt, cut " << c.cutTop << " at the top, " << c.cutBottom << " at the bottom";
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "InstrumentScan.h"
 #include "ListingFixture.h"
 #include "uPMNumericOut.h"
 #include "uPMStringSend.h"
@@ -248,4 +249,47 @@ TEST_F(StringSend, ATextTooLongForTheFieldIsCutAtOneLengthWhereverItEnters)
     QTest::keyClick(s->Edit, Qt::Key_Return);
     EXPECT_EQ(DrainedFrames(port, 1), TFrames{"#5S" + kept + ";"});
     EndRun();
+}
+
+// At 8 points the field shows its text whole in height or not at all, never cut
+// at its top or bottom, and shows its start, as a name reads, not its end with a
+// part of a digit at its left edge; once the user leaves it, it shows its start
+// again. A text it does not show is its tooltip.
+TEST_F(StringSend, AFieldShowsItsTextsStartWholeInHeightOrNothing)
+{
+    const QString text = "-1234567890123.25 ist eine lange Zahl";
+    TPMStringSend *s = NewTextSender("#5", text);
+    TFont font{s->Edit->font(), 0};
+    font.Font.setPointSize(8);
+    s->SetFont(font);
+    int shown = 0;
+    for (int height = 60; height >= 14; --height) {
+        s->resize(120, height);
+        const std::string where = "120 x " + std::to_string(height);
+        const auto texts = ExpectTextsWholeInHeight(s, where);
+        const auto field =
+            std::find_if(texts.begin(), texts.end(), [&](const auto &t) { return t.Text.contains("1234567890123"); });
+        EXPECT_EQ(s->Edit->toolTip(), field == texts.end() ? text : QString()) << where;
+        if (field == texts.end())
+            continue;
+        ++shown;
+        EXPECT_GE(field->Box.left() + 0.5, field->Clip.left()) << where << ": its start cut";
+    }
+    EXPECT_GT(shown, 0);
+    // Typed at its end, the field shows the end while edited and its start once left.
+    s->resize(120, 40);
+    EXPECT_EQ(s->Edit->cursorPosition(), 0);
+    RunSheet->activateWindow();
+    s->Edit->setFocus();
+    ASSERT_TRUE(PollUntil([s] {
+        QCoreApplication::processEvents();
+        return s->Edit->hasFocus();
+    }));
+    s->Edit->end(false);
+    QTest::keyClicks(s->Edit, "7");
+    EXPECT_EQ(s->Edit->cursorPosition(), text.size() + 1);
+    s->Edit->clearFocus();
+    EXPECT_EQ(s->Edit->text(), text + "7");
+    EXPECT_EQ(s->Edit->cursorPosition(), 0);
+    delete s;
 }
