@@ -251,6 +251,43 @@ TEST_F(StringSend, ATextTooLongForTheFieldIsCutAtOneLengthWhereverItEnters)
     EndRun();
 }
 
+// Taller than wide, a sender keeps its square send button inside itself, as wide
+// as the sender is inside its frame, with its glyph in view: a click on it sends,
+// and the field, which has no room beside it, shows its text as the button's
+// tooltip.
+TEST_F(StringSend, ASenderTallerThanWideKeepsItsButtonInside)
+{
+    const struct {
+        bool number;
+        QString text;
+        std::string frame;
+    } cases[] = {{false, "Test12", "#5STest12;"}, {true, "12", "#5F12;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frame);
+        TPMElement *e = c.number ? static_cast<TPMElement *>(TPMNumericOut::ElemCreate()) : TPMStringSend::ElemCreate();
+        std::string source = "#5";
+        e->SetSource(source);
+        e->findChild<QLineEdit *>()->setText(c.text);
+        e->resize(40, 200);
+        auto *button = e->findChild<QPushButton *>();
+        ASSERT_TRUE(button);
+        const QRect b = button->geometry();
+        EXPECT_TRUE(e->rect().contains(b)) << b.x() << ", " << b.y() << ", " << b.width() << " x " << b.height();
+        EXPECT_GE(button->width(), e->width() - 2 * e->FrameWidth());
+        EXPECT_EQ(button->height(), button->width());
+        EXPECT_EQ(button->iconSize(), QSize(button->width() - 4, button->width() - 4));
+        EXPECT_EQ(button->toolTip(), c.text);
+        CompileAll();
+        TFakePort *port = Connect();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(DrainedFrames(port, 1), TFrames{c.frame});
+        EndRun();
+        e->resize(200, 40);
+        EXPECT_TRUE(button->toolTip().isEmpty());
+        delete e;
+    }
+}
+
 // At 8 points the field shows its text whole in height or not at all, never cut
 // at its top or bottom, and shows its start, as a name reads, not its end with a
 // part of a digit at its left edge; once the user leaves it, it shows its start
