@@ -190,8 +190,8 @@ void SetTextFrame(QWidget *parent, int frameWidth)
     parent->setProperty(TextFrameKey, frameWidth);
 }
 
-// The tip of a descender may reach the frame's pixel next to the room without
-// hiding the text; beyond its box or its parent a text is cut.
+// Beyond its box or its parent a text is cut; on the frame it is not, and the
+// tip of a descender may reach the frame's row next to the room.
 QRect TextRoom(const QWidget *child)
 {
     const QRect box = child->geometry();
@@ -205,9 +205,9 @@ QRect TextRoom(const QWidget *child)
 
 // A single line of text stands in its box as QPainter::drawText places it. The
 // font gives the box of the glyphs in whole pixels, rounded outward, and the text
-// stands on whole pixels where the box is centred on a fraction: the box may reach
-// less than a pixel beyond the room. A whole pixel is a visible cut of a small
-// glyph, an eighth of a digit at 8 points.
+// stands on whole pixels where its baseline falls on a fraction: the box may reach
+// less than a pixel beyond the room, and no more, for a whole pixel is a visible
+// cut of a small glyph, an eighth of a digit at 8 points.
 bool FitsInHeight(const QString &text, const QFont &font, const QRect &box, Qt::Alignment align, const QRect &room)
 {
     if (text.isEmpty())

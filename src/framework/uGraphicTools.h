@@ -86,7 +86,7 @@ QLabel *CreateTextLine(QWidget *parent, int left, int top);
 void SetTextFrame(QWidget *parent, int frameWidth);
 // Where a child may show its text, in its parent's coordinates: the rows of its
 // box that lie within its parent and clear of the parent's frame but for the
-// frame's pixel next to them.
+// frame's row next to them.
 QRect TextRoom(const QWidget *child);
 // Whether a line of Text in Font, placed in Box by Align as QPainter::drawText
 // places it, has all its glyphs within the rows of Room.

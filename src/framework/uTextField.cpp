@@ -126,7 +126,8 @@ void TTextField::changeEvent(QEvent *event)
 
 // Shown stands where a text of its own would: right-aligned, its last pixel 2
 // before the text area's end, where the cursor would follow; left-aligned, at the
-// area's start.
+// area's start; on the baseline QLineEdit gives its text, where FitsInHeight
+// looks for it.
 void TTextField::PaintInstead(const QString &shown)
 {
     QPainter p(this);
@@ -137,5 +138,5 @@ void TTextField::PaintInstead(const QString &shown)
     p.setPen(palette().color(foregroundRole()));
     const QRect area = TextArea();
     const int x = alignment() & Qt::AlignRight ? area.right() - 1 - GetTextWidth(shown, font()) : area.x();
-    p.drawText(QPoint(x, area.y() + fontMetrics().ascent()), shown);
+    p.drawText(QPointF(x, area.y() + QFontMetricsF(font()).ascent()), shown);
 }

@@ -376,7 +376,8 @@ TEST(GraphicTools, AWrappedTextTooNarrowForItsEllipsisGivesWayWhole)
 
 // A line of text fits in a room only with its glyphs whole: a pixel cut off at
 // the top or the bottom is an eighth of a digit at 8 points. Less than a pixel
-// may reach beyond, for a text centred on a fraction stands on whole pixels.
+// may reach beyond, for a text whose baseline falls on a fraction stands on whole
+// pixels.
 TEST(GraphicTools, ALineFitsInHeightOnlyWithItsGlyphsWhole)
 {
     const QString text = QStringLiteral("-1234567890123.25 Pumpe");
