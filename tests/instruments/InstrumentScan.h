@@ -69,7 +69,10 @@ inline QStringList ChannelsIn(const QString &text)
 }
 
 // The font gives the box of a text's glyphs in whole pixels, rounded outward, and
-// the tip of a descender may reach a pixel into the frame.
+// a text stands on whole pixels: the box may reach less than a pixel beyond the
+// room it is painted in, for a whole pixel cut off is a visible cut of a small
+// glyph; and the tip of a descender may reach a pixel into the frame.
+inline constexpr double CutSlack = 1;
 inline constexpr double InkSlack = 2;
 
 // Each text e paints shows whole in height, never cut at its top or bottom, never
@@ -82,8 +85,8 @@ inline std::vector<TTextRecorder::TText> ExpectTextsWholeInHeight(TPMElement *e,
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const TTextRecorder::TText &t = texts[i];
         const std::string where = QStringLiteral("\"%1\" %2").arg(t.Text, QString::fromStdString(at)).toStdString();
-        EXPECT_GE(t.Ink.top() + InkSlack, t.Clip.top()) << where << ": cut at its top";
-        EXPECT_LE(t.Ink.bottom() - InkSlack, t.Clip.bottom()) << where << ": cut at its bottom";
+        EXPECT_GT(t.Ink.top() + CutSlack, t.Clip.top()) << where << ": cut at its top";
+        EXPECT_LT(t.Ink.bottom() - CutSlack, t.Clip.bottom()) << where << ": cut at its bottom";
         const QRectF seen = t.Ink & t.Clip;
         if (seen.isEmpty())
             continue;
