@@ -640,7 +640,11 @@ TWrapped ElideWrapped(const QString &text, const QFont &font, int width, int hei
             const bool more = l + 1 < starts.size() || p + 1 < paragraphs.size();
             if (lines.size() == fit - 1 && more) {
                 const QString rest = (QStringList{paragraph.mid(starts[l])} + paragraphs.mid(p + 1)).join(u' ');
-                const QString last = ElideText(rest, font, width);
+                QString last = ElideText(rest, font, width);
+                // Whole pixels round a line down that the label, which measures in
+                // fractions, would wrap once more.
+                if (QFontMetricsF(font, &MeasureDevice()).horizontalAdvance(last) > width)
+                    last = ElideText(rest, font, width - 1);
                 if (last.isEmpty())
                     return {QString(), true};
                 lines << last;
