@@ -489,6 +489,11 @@ QString FullText(const QWidget *box)
     return cut.isValid() && cut.toString() == shown ? box->property(FullTextKey).toString() : shown;
 }
 
+bool GaveWayWhole(const QWidget *box)
+{
+    return BoxText(box).isEmpty() && !FullText(box).isEmpty();
+}
+
 void FitTextBox(QWidget *box, int edge)
 {
     const auto *label = qobject_cast<const QLabel *>(box);
@@ -694,16 +699,22 @@ const QString &FoldedText(const TTextLine &line)
 
 } // namespace
 
-QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft)
+QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft, QWidget *icon)
 {
     if (lines.empty())
         return nullptr;
+    QStringList gaveWay;
+    const auto giveWay = [&gaveWay](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            gaveWay << text;
+    };
     const std::size_t room = std::max(1, lines.front().Label->parentWidget()->height() / TextLineHeight);
     for (auto it = lines.begin(); lines.size() > room && it != lines.end();) {
         if (!it->Name) {
             ++it;
             continue;
         }
+        giveWay(it->Text);
         it->Label->hide();
         it = lines.erase(it);
     }
@@ -725,7 +736,11 @@ QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLe
         line.Label->setText(line.Text);
         line.Label->show();
         FitTextLine(line.Label, frameWidth, line.Mode);
+        if (GaveWayWhole(line.Label))
+            giveWay(line.Text);
     }
+    if (icon)
+        TipWhenCut(icon, QString(), gaveWay.join(u'\n'));
     return foldedInto;
 }
 

@@ -120,9 +120,11 @@ inline constexpr int TextLineHeight = 20;
 // value comes from or goes to is never left out without a mark. A parent lower
 // than one line shows the first line left with all of them folded into it, which
 // shows nothing and has it all as its tooltip. The top line starts at FirstLeft
-// at least, beside an icon there. Lines that give way or are folded are hidden.
-// Returns the line the others were folded into, or nullptr.
-QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft);
+// at least, beside Icon there. Lines that give way or are folded are hidden. The
+// lines that give way whole, in height or in width, show as Icon's tooltip, which
+// stays in reach where their labels do not. Returns the line the others were
+// folded into, or nullptr.
+QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft, QWidget *icon);
 // Lets a label or check box of a fixed layout show its whole text: its box keeps
 // its place and grows to the right into free room, up to the nearest visible
 // sibling that begins at or after its laid-out right edge on its line, or else to
@@ -133,6 +135,10 @@ QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLe
 void FitTextBox(QWidget *box, int edge);
 // The whole text of a label or check box, also while it shows the text cut.
 QString FullText(const QWidget *box);
+// Whether a label or check box shows nothing of the text it has: it gave way whole
+// and, shown nowhere else, leaves no place to point at; what is still shown then
+// carries it in its tooltip.
+bool GaveWayWhole(const QWidget *box);
 
 // A number is never shown cut, for a part of it reads as another number: a number
 // too wide for its room shows NumberOverflowMark instead, and where even the mark

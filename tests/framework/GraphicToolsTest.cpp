@@ -306,29 +306,37 @@ TEST(GraphicTools, ALabelTooLowForItsTextOrOnTheFrameShowsNothing)
 // Lines stacked from the top, one per 20 pixels: where they do not all fit, the
 // name gives way first, then the lines left over are folded into the last that
 // fits; too low for even one line, the first shows nothing and holds all of them
-// as its tooltip.
+// as its tooltip. What gives way whole, in height or, in a parent too narrow for
+// the lines beside the icon, in width, shows as the icon's tooltip.
 TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
 {
     QWidget parent;
     SetTextFrame(&parent, 4);
+    QLabel *icon = CreatePlainLabel(&parent, Qt::AlignLeft);
+    icon->setGeometry(0, 0, 24, 20);
     QLabel *name = CreateTextLine(&parent, 3, 0), *in = CreateTextLine(&parent, 28, 20),
            *out = CreateTextLine(&parent, 28, 40);
+    const auto stack = [&] {
+        std::vector<TTextLine> lines{{name, 3, "Pumpe", true}, {in, 28, "#128"}, {out, 28, "#999"}};
+        lines.back().Lead = QStringLiteral(" => ");
+        return StackTextLines(lines, 4, 3, icon);
+    };
     const struct {
         int height;
         std::vector<std::pair<QLabel *, QString>> shown; // top to bottom, as they read whole
         QLabel *folded;
+        QString iconTip;
     } cases[] = {
-        {60, {{name, "Pumpe"}, {in, "#128"}, {out, "#999"}}, nullptr},
-        {59, {{in, "#128"}, {out, "#999"}}, nullptr},
-        {40, {{in, "#128"}, {out, "#999"}}, nullptr},
-        {39, {{in, "#128 => #999"}}, in},
-        {12, {{in, "#128 => #999"}}, in},
+        {60, {{name, "Pumpe"}, {in, "#128"}, {out, "#999"}}, nullptr, ""},
+        {59, {{in, "#128"}, {out, "#999"}}, nullptr, "Pumpe"},
+        {40, {{in, "#128"}, {out, "#999"}}, nullptr, "Pumpe"},
+        {39, {{in, "#128 => #999"}}, in, "Pumpe"},
+        {12, {{in, "#128 => #999"}}, in, "Pumpe\n#128 => #999"},
     };
     for (const auto &c : cases) {
         parent.resize(160, c.height);
-        std::vector<TTextLine> lines{{name, 3, "Pumpe", true}, {in, 28, "#128"}, {out, 28, "#999"}};
-        lines.back().Lead = QStringLiteral(" => ");
-        EXPECT_EQ(StackTextLines(lines, 4, 3), c.folded) << c.height;
+        EXPECT_EQ(stack(), c.folded) << c.height;
+        EXPECT_EQ(icon->toolTip(), c.iconTip) << c.height;
         int top = 0;
         for (QLabel *label : {name, in, out}) {
             const auto it = std::find_if(c.shown.begin(), c.shown.end(), [&](const auto &s) { return s.first == label; });
@@ -343,6 +351,9 @@ TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
             EXPECT_EQ(label->toolTip(), fits ? QString() : it->second) << c.height;
         }
     }
+    parent.resize(12, 60);
+    stack();
+    EXPECT_EQ(icon->toolTip(), "Pumpe\n#128\n#999");
 }
 
 // A text wrapped into a box too narrow for even the ellipsis cannot mark what it
