@@ -100,6 +100,35 @@ inline std::vector<TTextRecorder::TText> ExpectTextsWholeInHeight(TPMElement *e,
     return texts;
 }
 
+// Every font of the instrument's save set, not those of a chart's curves, in
+// Points. Returns whether it has one.
+inline bool SetFonts(TPMElement *e, int points)
+{
+    bool found = false;
+    for (const auto &entry : e->PMFileLoadSet->Entries())
+        if (entry->Key == "font" || entry->Key.ends_with("Font")) {
+            entry->ReadValue(e, "size=" + std::to_string(points) + " color=0");
+            found = true;
+        }
+    return found;
+}
+
+// The tooltips of the instrument, which shows wherever none of its widgets has
+// one, and of the widgets it shows, which a pointer can reach: a widget of no
+// width or height, or one outside the instrument, has no place to point at.
+inline QStringList ReachableTips(const TPMElement *e)
+{
+    QStringList tips;
+    if (!e->toolTip().isEmpty())
+        tips << e->toolTip();
+    for (const QWidget *w : e->findChildren<QWidget *>()) {
+        const QRect reach = QRect(w->mapTo(e, QPoint(0, 0)), w->size()) & e->rect();
+        if (!w->toolTip().isEmpty() && w->isVisibleTo(e) && !reach.isEmpty())
+            tips << w->toolTip();
+    }
+    return tips;
+}
+
 // The instrument is named "Pumpe" with the unit "n³/h", and shows its name, its
 // channel and its unit.
 template <typename TInstrument>
