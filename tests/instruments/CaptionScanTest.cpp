@@ -112,32 +112,19 @@ protected:
 
 TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEverySize)
 {
-    const std::vector<std::string> classes = TPMElement::ClassNames();
-    ASSERT_FALSE(classes.empty());
-    for (const std::string &name : classes) {
-        for (const int points : {0, 24}) {
-            SCOPED_TRACE(name + (points ? " in " + std::to_string(points) + " pt" : ""));
-            TPMElement *e = TPMElement::CreateByClassName(name);
-            ASSERT_NE(e, nullptr);
-            GiveCaptions(e, name);
-            if (points && !SetFonts(e, points)) {
-                delete e;
-                continue;
+    ScanEveryInstrument(&CaptionScan::GiveCaptions, [this](TPMElement *e, int points) {
+        const QSize made = e->size();
+        int reached = 0;
+        bool named = false;
+        for (const int height : {made.height(), made.height() + 60})
+            for (int width = 10; width <= 200; ++width) {
+                CheckTexts(e, {width, height}, named);
+                reached = std::max(reached, e->width());
             }
-            const QSize made = e->size();
-            int reached = 0;
-            bool named = false;
-            for (const int height : {made.height(), made.height() + 60})
-                for (int width = 10; width <= 200; ++width) {
-                    CheckTexts(e, {width, height}, named);
-                    reached = std::max(reached, e->width());
-                }
-            for (int height = 10; height <= 200; ++height)
-                CheckTexts(e, {made.width(), height}, named);
-            EXPECT_EQ(reached, 200) << "the scan did not reach the widths it should";
-            // In 24 points a name and a number may not fit whole in 200 pixels.
-            EXPECT_TRUE(named || points) << "the scan never saw the instrument's name";
-            delete e;
-        }
-    }
+        for (int height = 10; height <= 200; ++height)
+            CheckTexts(e, {made.width(), height}, named);
+        EXPECT_EQ(reached, 200) << "the scan did not reach the widths it should";
+        // In 24 points a name and a number may not fit whole in 200 pixels.
+        EXPECT_TRUE(named || points) << "the scan never saw the instrument's name";
+    });
 }

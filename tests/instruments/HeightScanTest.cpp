@@ -92,72 +92,54 @@ void ExpectControlsInside(const TPMElement *e, const std::string &at)
     }
 }
 
+// Where a case stands: the instrument's size.
+std::string At(const TPMElement *e)
+{
+    return QStringLiteral("at %1 x %2").arg(e->width()).arg(e->height()).toStdString();
+}
+
 } // namespace
 
 using HeightScan = InstrumentScan;
 
 TEST_F(HeightScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAtEveryHeight)
 {
-    const std::vector<std::string> classes = TPMElement::ClassNames();
-    ASSERT_FALSE(classes.empty());
-    for (const std::string &name : classes) {
-        for (const int points : {0, 24}) {
-            SCOPED_TRACE(name + (points ? " in " + std::to_string(points) + " pt" : ""));
-            TPMElement *e = TPMElement::CreateByClassName(name);
-            ASSERT_NE(e, nullptr);
-            GiveTexts(e, TextOf);
-            if (points && !SetFonts(e, points)) {
-                delete e;
-                continue;
-            }
-            const QSize own = e->size();
-            const QStringList channels = PaintedChannels(TTextRecorder::PaintedBy(e));
-            int lowest = own.height();
-            for (const int width : {own.width(), 60})
-                for (int height = 10; height <= std::max(own.height() + 40, 120); ++height) {
-                    SizeTo(e, width, height);
-                    lowest = std::min(lowest, e->height());
-                    ExpectTextsAndChannels(e, channels,
-                                           QStringLiteral("at %1 x %2").arg(e->width()).arg(e->height()).toStdString());
-                }
-            // An instrument sized by its picture is as low as a picture of one row.
-            EXPECT_LE(lowest, std::max(10, 2 * e->FrameWidth() + 1)) << "the scan did not reach the heights it should";
-            delete e;
-        }
-    }
+    ScanEveryInstrument([](TPMElement *e, const std::string &) { GiveTexts(e, TextOf); },
+                        [this](TPMElement *e, int) {
+                            const QSize own = e->size();
+                            const QStringList channels = PaintedChannels(TTextRecorder::PaintedBy(e));
+                            int lowest = own.height();
+                            for (const int width : {own.width(), 60})
+                                for (int height = 10; height <= std::max(own.height() + 40, 120); ++height) {
+                                    SizeTo(e, width, height);
+                                    lowest = std::min(lowest, e->height());
+                                    ExpectTextsAndChannels(e, channels, At(e));
+                                }
+                            // An instrument sized by its picture is as low as a picture of one row.
+                            EXPECT_LE(lowest, std::max(10, 2 * e->FrameWidth() + 1))
+                                << "the scan did not reach the heights it should";
+                        });
 }
 
 using WidthScan = InstrumentScan;
 
 TEST_F(WidthScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAndItsNameAndChannelsAtEveryWidth)
 {
-    const std::vector<std::string> classes = TPMElement::ClassNames();
-    ASSERT_FALSE(classes.empty());
-    for (const std::string &name : classes) {
-        for (const int points : {0, 24}) {
-            SCOPED_TRACE(name + (points ? " in " + std::to_string(points) + " pt" : ""));
-            TPMElement *e = TPMElement::CreateByClassName(name);
-            ASSERT_NE(e, nullptr);
-            GiveTexts(e, TextOf);
-            if (points && !SetFonts(e, points)) {
-                delete e;
-                continue;
-            }
-            const QSize own = e->size();
-            const std::vector<TTextRecorder::TText> texts = TTextRecorder::PaintedBy(e);
-            const QStringList channels = PaintedChannels(texts);
-            const bool named = ShowsName(texts);
-            int narrowest = own.width();
-            for (const int height : {own.height(), own.height() + 60})
-                for (int width = 10; width <= std::max(own.width() + 40, 120); ++width) {
-                    SizeTo(e, width, height);
-                    narrowest = std::min(narrowest, e->width());
-                    const std::string at = QStringLiteral("at %1 x %2").arg(e->width()).arg(e->height()).toStdString();
-                    ExpectTextsAndChannels(e, channels, at, named);
-                    ExpectControlsInside(e, at);
-                }
-            EXPECT_LE(narrowest, std::max(10, 2 * e->FrameWidth() + 1)) << "the scan did not reach the widths it should";
-            delete e;
-        }
-    }
+    ScanEveryInstrument([](TPMElement *e, const std::string &) { GiveTexts(e, TextOf); },
+                        [this](TPMElement *e, int) {
+                            const QSize own = e->size();
+                            const std::vector<TTextRecorder::TText> texts = TTextRecorder::PaintedBy(e);
+                            const QStringList channels = PaintedChannels(texts);
+                            const bool named = ShowsName(texts);
+                            int narrowest = own.width();
+                            for (const int height : {own.height(), own.height() + 60})
+                                for (int width = 10; width <= std::max(own.width() + 40, 120); ++width) {
+                                    SizeTo(e, width, height);
+                                    narrowest = std::min(narrowest, e->width());
+                                    ExpectTextsAndChannels(e, channels, At(e), named);
+                                    ExpectControlsInside(e, At(e));
+                                }
+                            EXPECT_LE(narrowest, std::max(10, 2 * e->FrameWidth() + 1))
+                                << "the scan did not reach the widths it should";
+                        });
 }

@@ -113,6 +113,27 @@ inline bool SetFonts(TPMElement *e, int points)
     return found;
 }
 
+// Every instrument class the program registers, made new, given its texts by
+// Give (instrument, class name), in its own font and, where it has a font, in 24
+// points: Scan (instrument, points, 0 for its own) looks at each, under a trace
+// that names the class and the font.
+template <typename TGive, typename TScan>
+void ScanEveryInstrument(TGive give, TScan scan)
+{
+    const std::vector<std::string> classes = TPMElement::ClassNames();
+    ASSERT_FALSE(classes.empty());
+    for (const std::string &name : classes)
+        for (const int points : {0, 24}) {
+            SCOPED_TRACE(name + (points ? " in " + std::to_string(points) + " pt" : ""));
+            TPMElement *e = TPMElement::CreateByClassName(name);
+            ASSERT_NE(e, nullptr);
+            give(e, name);
+            if (!points || SetFonts(e, points))
+                scan(e, points);
+            delete e;
+        }
+}
+
 // The tooltips of the instrument, which shows wherever none of its widgets has
 // one, and of the widgets it shows, which a pointer can reach: a widget of no
 // width or height, or one outside the instrument, has no place to point at.
