@@ -131,14 +131,14 @@ void TPMStringSend::PanelResize(QObject *)
     // read as another.
     NameLabel->setGeometry(f + 6, f + 3, w - 2 * f - 6, LabelHeight);
     ElideLabel(NameLabel, NameLabel->width());
-    // A caption that gave way whole shows with the text in the field's tooltip.
-    Edit->SetLeftOutBeside(GaveWayWhole(NameLabel) ? FullText(NameLabel) : QString(), QString());
     // The button covers the shape's end and its edges, square: as high as the
     // shape, or as wide where the sender is taller than wide.
     const int shapeWidth = InnerShape->width();
     const int side = std::min(shapeHeight, shapeWidth) + 2;
     const int editWidth = shapeWidth + 1 - side;
     Edit->setGeometry(f + 1, shapeTop + 1, std::max(0, editWidth), shapeHeight - 2);
+    // A caption that gave way whole shows with the text in the field's tooltip.
+    Edit->SetLeftOutBeside(GaveWayWhole(NameLabel) ? FullText(NameLabel) : QString(), QString());
     SendButton->setGeometry(f + editWidth, shapeTop - 1, side, side);
     ShowSendGlyph(SendButton);
     ShowFieldOnButton(SendButton, Edit, Edit->ShowsStart());
