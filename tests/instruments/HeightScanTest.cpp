@@ -7,7 +7,7 @@
 // each channel number it shows at its own size shows, at every other, whole or
 // in the tooltip of a widget that is there, so that a line naming a channel is
 // never left out without a mark. At every width its name, where it shows one at
-// its own size, shows too, whole, elided or in such a tooltip, and its buttons
+// its own size, shows too, whole or in such a tooltip, and its buttons
 // and fields stay inside it. Which texts a class leaves out first, and how
 // it marks them, is its own affair.
 
