@@ -190,21 +190,24 @@ void SetTextFrame(QWidget *parent, int frameWidth)
     parent->setProperty(TextFrameKey, frameWidth);
 }
 
+// Beyond its box or its parent a text is cut; on the frame it is not, and the
+// tip of a descender may reach the frame's row next to the room.
 QRect TextRoom(const QWidget *child)
 {
     const QRect box = child->geometry();
     const QWidget *parent = child->parentWidget();
     if (!parent)
         return box;
-    const int f = parent->property(TextFrameKey).toInt();
-    const int top = std::max(box.top(), f), bottom = std::min(box.bottom(), parent->height() - 1 - f);
+    const int f = parent->property(TextFrameKey).toInt(), h = parent->height();
+    const int top = std::max({box.top(), f - 1, 0}), bottom = std::min({box.bottom(), h - f, h - 1});
     return QRect(box.left(), top, box.width(), bottom - top + 1);
 }
 
 // A single line of text stands in its box as QPainter::drawText places it. The
-// font gives the box of the glyphs in whole pixels, rounded outward, and the tip of
-// a descender may reach a pixel into a frame without hiding the text: the box may
-// reach less than two pixels beyond the room.
+// font gives the box of the glyphs in whole pixels, rounded outward, and the text
+// stands on whole pixels where its baseline falls on a fraction: the box may reach
+// less than a pixel beyond the room, and no more, for a whole pixel is a visible
+// cut of a small glyph, an eighth of a digit at 8 points.
 bool FitsInHeight(const QString &text, const QFont &font, const QRect &box, Qt::Alignment align, const QRect &room)
 {
     if (text.isEmpty())
@@ -216,7 +219,7 @@ bool FitsInHeight(const QString &text, const QFont &font, const QRect &box, Qt::
     else if (align & Qt::AlignVCenter)
         top += (box.height() - metrics.height()) / 2;
     const QRectF ink = Ink(text, font).translated(0, top + metrics.ascent());
-    constexpr qreal Reach = 2;
+    constexpr qreal Reach = 1;
     return ink.top() > room.top() - Reach && ink.bottom() < room.top() + room.height() + Reach;
 }
 
@@ -402,13 +405,26 @@ int NextOnLine(const QWidget *box, int from, int edge)
     return limit;
 }
 
+// Whether Text[K] is the "E" of a number's exponent: a digit before it, and a
+// digit after it or after the exponent's sign ("1.5E+300", "1E3").
+bool IsExponentMark(const QString &text, qsizetype k)
+{
+    if (k < 1 || k + 1 >= text.size() || (text[k] != u'E' && text[k] != u'e') || !text[k - 1].isDigit())
+        return false;
+    const qsizetype digit = text[k + 1] == u'+' || text[k + 1] == u'-' ? k + 2 : k + 1;
+    return digit < text.size() && text[digit].isDigit();
+}
+
 // Whether cutting Text before index I splits a number: I lies between two signs of
-// one number ("12", "3.5") or right after a channel's "#". A part of a number
-// reads as another number ("#12" for "#128").
+// one number ("12", "3.5", "1.5E+300", whose mantissa, "E", sign and exponent
+// are one number) or right after a channel's "#". A part of a number reads as
+// another number ("#12" for "#128", "1.5" for "1.5E+300").
 bool SplitsNumber(const QString &text, qsizetype i)
 {
     if (i <= 0 || i >= text.size())
         return false;
+    if (IsExponentMark(text, i) || IsExponentMark(text, i - 1) || (i >= 2 && IsExponentMark(text, i - 2)))
+        return true;
     const QChar before = text[i - 1], after = text[i];
     const auto separator = [](QChar c) { return c == u'.' || c == u','; };
     if (after.isDigit())
@@ -471,6 +487,11 @@ QString FullText(const QWidget *box)
     const QString shown = BoxText(box);
     const QVariant cut = box->property(CutTextKey);
     return cut.isValid() && cut.toString() == shown ? box->property(FullTextKey).toString() : shown;
+}
+
+bool GaveWayWhole(const QWidget *box)
+{
+    return BoxText(box).isEmpty() && !FullText(box).isEmpty();
 }
 
 void FitTextBox(QWidget *box, int edge)
@@ -538,8 +559,13 @@ int FitCaptionedNumber(QLabel *caption, QLabel *number, int room)
     if (shown && !FitsInHeight(number, line.Number))
         line.Number.clear();
     ShowPart(caption, wholeCaption, line.Caption);
-    if (shown)
+    if (shown) {
         ShowPart(number, wholeNumber, line.Number);
+        // A caption left out whole leaves its label no width to point at: it
+        // shows with the number in the number's tooltip.
+        if (line.Caption.isEmpty() && !wholeCaption.isEmpty())
+            TipWhenCut(number, QString(), wholeCaption + wholeNumber);
+    }
     return line.CaptionWidth;
 }
 
@@ -601,7 +627,9 @@ struct TWrapped {
 };
 
 // What does not fit goes on the last line as one run, its line breaks read as
-// blanks, and is elided there.
+// blanks, and is elided there. A box too narrow for even the ellipsis shows
+// nothing: the lines above it would read as the whole text ("E", "i", "n" for
+// "Ein sehr langer Text").
 TWrapped ElideWrapped(const QString &text, const QFont &font, int width, int height)
 {
     const QFontMetrics metrics(font, &MeasureDevice());
@@ -617,7 +645,13 @@ TWrapped ElideWrapped(const QString &text, const QFont &font, int width, int hei
             const bool more = l + 1 < starts.size() || p + 1 < paragraphs.size();
             if (lines.size() == fit - 1 && more) {
                 const QString rest = (QStringList{paragraph.mid(starts[l])} + paragraphs.mid(p + 1)).join(u' ');
-                const QString last = ElideText(rest, font, width);
+                QString last = ElideText(rest, font, width);
+                // Whole pixels round a line down that the label, which measures in
+                // fractions, would wrap once more.
+                if (QFontMetricsF(font, &MeasureDevice()).horizontalAdvance(last) > width)
+                    last = ElideText(rest, font, width - 1);
+                if (last.isEmpty())
+                    return {QString(), true};
                 lines << last;
                 return {lines.join(u'\n'), last != rest};
             }
@@ -673,16 +707,22 @@ const QString &FoldedText(const TTextLine &line)
 
 } // namespace
 
-QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft)
+QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft, QWidget *icon)
 {
     if (lines.empty())
         return nullptr;
+    QStringList gaveWay;
+    const auto giveWay = [&gaveWay](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            gaveWay << text;
+    };
     const std::size_t room = std::max(1, lines.front().Label->parentWidget()->height() / TextLineHeight);
     for (auto it = lines.begin(); lines.size() > room && it != lines.end();) {
         if (!it->Name) {
             ++it;
             continue;
         }
+        giveWay(it->Text);
         it->Label->hide();
         it = lines.erase(it);
     }
@@ -704,7 +744,11 @@ QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLe
         line.Label->setText(line.Text);
         line.Label->show();
         FitTextLine(line.Label, frameWidth, line.Mode);
+        if (GaveWayWhole(line.Label))
+            giveWay(line.Text);
     }
+    if (icon)
+        TipWhenCut(icon, QString(), gaveWay.join(u'\n'));
     return foldedInto;
 }
 

@@ -85,7 +85,8 @@ QLabel *CreateTextLine(QWidget *parent, int left, int top);
 // declares here.
 void SetTextFrame(QWidget *parent, int frameWidth);
 // Where a child may show its text, in its parent's coordinates: the rows of its
-// box that lie within its parent and clear of the parent's frame.
+// box that lie within its parent and clear of the parent's frame but for the
+// frame's row next to them.
 QRect TextRoom(const QWidget *child);
 // Whether a line of Text in Font, placed in Box by Align as QPainter::drawText
 // places it, has all its glyphs within the rows of Room.
@@ -119,9 +120,11 @@ inline constexpr int TextLineHeight = 20;
 // value comes from or goes to is never left out without a mark. A parent lower
 // than one line shows the first line left with all of them folded into it, which
 // shows nothing and has it all as its tooltip. The top line starts at FirstLeft
-// at least, beside an icon there. Lines that give way or are folded are hidden.
-// Returns the line the others were folded into, or nullptr.
-QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft);
+// at least, beside Icon there. Lines that give way or are folded are hidden. The
+// lines that give way whole, in height or in width, show as Icon's tooltip, which
+// stays in reach where their labels do not. Returns the line the others were
+// folded into, or nullptr.
+QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLeft, QWidget *icon);
 // Lets a label or check box of a fixed layout show its whole text: its box keeps
 // its place and grows to the right into free room, up to the nearest visible
 // sibling that begins at or after its laid-out right edge on its line, or else to
@@ -132,6 +135,10 @@ QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLe
 void FitTextBox(QWidget *box, int edge);
 // The whole text of a label or check box, also while it shows the text cut.
 QString FullText(const QWidget *box);
+// Whether a label or check box shows nothing of the text it has: it gave way whole
+// and, shown nowhere else, leaves no place to point at; what is still shown then
+// carries it in its tooltip.
+bool GaveWayWhole(const QWidget *box);
 
 // A number is never shown cut, for a part of it reads as another number: a number
 // too wide for its room shows NumberOverflowMark instead, and where even the mark
@@ -150,7 +157,8 @@ struct TCaptionedNumber {
 TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
                                     const QFont &numberFont, int room);
 // The same for two labels: each shows its part of the line, and keeps its whole
-// text for FullText; a part that does not fit in height shows nothing. A hidden
+// text for FullText; a part that does not fit in height shows nothing. A caption
+// left out whole shows with the number as the number label's tooltip. A hidden
 // number label takes no room. Returns the caption's width.
 int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
 // Text elided to at most Width pixels, nothing when not even the ellipsis fits. A

@@ -66,29 +66,6 @@ protected:
     }
 };
 
-// An edit that shows its text's start once the user leaves it; a menu it opens
-// does not count as leaving.
-class TStartEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        if (event->reason() != Qt::PopupFocusReason)
-            home(false);
-    }
-};
-
-// A text read from the object, shown from its start unless the user is editing it.
-void ShowText(QLineEdit *edit, const QString &text)
-{
-    edit->setText(text);
-    if (!edit->hasFocus())
-        edit->home(false);
-}
-
 bool ParseNumber(const QLineEdit *edit, int &v)
 {
     bool ok = false;
@@ -233,7 +210,9 @@ QLineEdit *TEEEintrag::NewEdit(QRect bounds, const QString &text, std::function<
 
 QLineEdit *TEEEintrag::NewTextEdit(QRect bounds, const QString &text, std::function<void()> onDone)
 {
-    return Wire(new TStartEdit(this), bounds, text, std::move(onDone));
+    auto *edit = new QLineEdit(this);
+    ShowStartWhenNotEdited(edit);
+    return Wire(edit, bounds, text, std::move(onDone));
 }
 
 // Left-aligned, as the row's other edits.
@@ -425,7 +404,7 @@ TEEEZeichenfeld *TEEEZeichenfeld::Add(const QString &caption, TEEAccessor<std::s
 void TEEEZeichenfeld::Update(QObject *element)
 {
     SetSubIndex();
-    ShowText(Edit, ReadText(GetStr, element));
+    Edit->setText(ReadText(GetStr, element));
 }
 
 TEEEZeichenUAuswahl::TEEEZeichenUAuswahl()
@@ -478,7 +457,7 @@ R *TEEEZeichenUAuswahl::AddChannel(const QString &caption, TColor color,
 void TEEEZeichenUAuswahl::Update(QObject *element)
 {
     SetSubIndex();
-    ShowText(Edit, ReadText(GetStr, element));
+    Edit->setText(ReadText(GetStr, element));
     SetCheckQuietly(Check, Read(GetBool, element));
 }
 
@@ -553,7 +532,7 @@ TEEEEingang *TEEEAusgang::Add(TEEAccessor<std::string> getStr, TEEAccessor<std::
 void TEEEEingang::Update(QObject *element)
 {
     SetSubIndex();
-    ShowText(Edit, ReadText(GetStr, element));
+    Edit->setText(ReadText(GetStr, element));
 }
 
 // ---- number rows ------------------------------------------------------------------
@@ -1054,7 +1033,7 @@ TEEEEingColSub *TEEEEingColSub::Add(const QString &caption, TEEAccessor<std::str
 void TEEEEingColSub::Update(QObject *element)
 {
     SetSubIndex();
-    ShowText(Edit, ReadText(GetStr, element));
+    Edit->setText(ReadText(GetStr, element));
     Swatch->SetBrushColor(Read(GetColor, element));
 }
 

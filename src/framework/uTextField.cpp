@@ -3,9 +3,38 @@
 #include "uGraphicTools.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+
+namespace {
+
+// Puts its field back to its text's start when the user leaves it.
+class TStartKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            static_cast<QLineEdit *>(watched)->home(false);
+        return false;
+    }
+};
+
+} // namespace
+
+void ShowStartWhenNotEdited(QLineEdit *field)
+{
+    field->installEventFilter(new TStartKeeper(field));
+    // A text set anew is no longer modified; what the user types is.
+    QObject::connect(field, &QLineEdit::textChanged, field, [field] {
+        if (!field->hasFocus() && !field->isModified())
+            field->home(false);
+    });
+}
 
 TTextField::TTextField(const QString &text, QWidget *parent) : QLineEdit(text, parent)
 {
@@ -38,10 +67,19 @@ bool TTextField::ShowsWhole() const
     return FitsInHeight(text());
 }
 
+bool TTextField::ShowsStart() const
+{
+    const QString t = text();
+    if (t.isEmpty())
+        return true;
+    const qsizetype sign = t.front().isHighSurrogate() && t.size() > 1 ? 2 : 1;
+    return GetTextWidth(t.first(sign), font()) <= TextArea().width();
+}
+
 // While it is edited the field shows what is typed, as any field does.
 QString TTextField::ShownText() const
 {
-    return hasFocus() || ShowsWhole() ? text() : QString();
+    return hasFocus() || (ShowsWhole() && ShowsStart()) ? text() : QString();
 }
 
 void TTextField::SetLeftOutBeside(const QString &before, const QString &after)
@@ -60,7 +98,7 @@ QString TTextField::WholeText() const
 
 void TTextField::FitToolTip()
 {
-    const bool all = ShowsWhole() && FBefore.isEmpty() && FAfter.isEmpty();
+    const bool all = ShowsWhole() && ShowsStart() && FBefore.isEmpty() && FAfter.isEmpty();
     TipWhenCut(this, all ? text() : QString(), WholeText());
 }
 
@@ -88,7 +126,8 @@ void TTextField::changeEvent(QEvent *event)
 
 // Shown stands where a text of its own would: right-aligned, its last pixel 2
 // before the text area's end, where the cursor would follow; left-aligned, at the
-// area's start.
+// area's start; on the baseline QLineEdit gives its text, where FitsInHeight
+// looks for it.
 void TTextField::PaintInstead(const QString &shown)
 {
     QPainter p(this);
@@ -99,5 +138,5 @@ void TTextField::PaintInstead(const QString &shown)
     p.setPen(palette().color(foregroundRole()));
     const QRect area = TextArea();
     const int x = alignment() & Qt::AlignRight ? area.right() - 1 - GetTextWidth(shown, font()) : area.x();
-    p.drawText(QPoint(x, area.y() + fontMetrics().ascent()), shown);
+    p.drawText(QPointF(x, area.y() + QFontMetricsF(font()).ascent()), shown);
 }

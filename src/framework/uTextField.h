@@ -6,6 +6,12 @@
 #include <QLineEdit>
 #include <QString>
 
+// The field shows its text's start whenever it is not being edited: once its text
+// is set, and once the user leaves it (a menu it opens does not count), as a name
+// or a formula reads from its start. QLineEdit shows the end, where the cursor
+// goes, with a part of a sign at its left edge.
+void ShowStartWhenNotEdited(QLineEdit *field);
+
 // While it is not edited, a text too high for the field shows nothing, and the
 // whole text shows as the field's tooltip, with the texts beside the field that
 // were left out for want of room.
@@ -14,7 +20,10 @@ public:
     TTextField(const QString &text, QWidget *parent);
     // Whether the field shows its whole text while it is not edited.
     virtual bool ShowsWhole() const;
-    // What the field shows: its text, or nothing.
+    // Whether the field has room for its text's first sign, or has no text.
+    bool ShowsStart() const;
+    // What the field shows: its text, or nothing where the text or its first
+    // sign does not fit.
     virtual QString ShownText() const;
     // Texts that stand before and after the field, as a name and a unit, and
     // were left out whole: the tooltip shows them around the text. Empty: shown.

@@ -501,13 +501,17 @@ void TPMAnalogDisp::PlaceCaptionLines()
     };
     placeLine(NameLabel, ValueLabel, f + 3);
     placeLine(OutNameLabel, OutValueLabel, NameLabel->y() + NameLabel->height());
-    // Caption lines that gave way show whole as the scale's tooltip.
+    // Caption lines that gave way, in height or a name whole in width, show whole as
+    // the scale's tooltip.
     QStringList lines;
+    bool gaveWay = !HeaderShown;
     for (const auto &[name, value] : {std::pair(NameLabel, ValueLabel), std::pair(OutNameLabel, OutValueLabel)})
-        if (name->height() > 0)
+        if (name->height() > 0) {
             lines << FullText(name) + (ShowNumeric ? FullText(value) : QString());
+            gaveWay = gaveWay || GaveWayWhole(name);
+        }
     const QString captions = lines.join(u'\n');
-    TipWhenCut(Graph, HeaderShown ? captions : QString(), captions);
+    TipWhenCut(Graph, gaveWay ? QString() : captions, captions);
 }
 
 void TPMAnalogDisp::CreateScaleLabels()

@@ -378,9 +378,9 @@ void TPMBargraph::PanelResize(QObject *)
     const int nameWidth = std::max(0, w - 2 * f - 6);
     NameLabel->setGeometry(f + 6, f + 3, nameWidth, NameLabel->height());
     ElideLabel(NameLabel, nameWidth);
-    // A caption that gave way shows whole as the bar's tooltip.
+    // A caption that gave way, in height or whole in width, shows whole as the bar's tooltip.
     const QString caption = HeaderHeight > 0 ? FullText(NameLabel) : QString();
-    TipWhenCut(Graph, captionShown ? caption : QString(), caption);
+    TipWhenCut(Graph, captionShown && !GaveWayWhole(NameLabel) ? caption : QString(), caption);
     const bool vert = Graph->Vertical;
     const int room = LabelRoom(vert ? w - 2 * f : h - top - f, MinBarThickness());
     if (vert) {

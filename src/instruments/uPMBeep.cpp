@@ -228,7 +228,7 @@ void TPMBeep::PanelResize(QObject *)
     lines.push_back({ShowDenom ? SourceLabel : NameLabel, ShowDenom ? 3 : 28, formula});
     if (!ShowDenom)
         SourceLabel->hide();
-    StackTextLines(lines, FrameWidth(), 28);
+    StackTextLines(lines, FrameWidth(), 28, ToneIcon);
 }
 
 void TPMBeep::SetShowDenom(bool &b)

@@ -175,7 +175,7 @@ void TPMClock::UpdateLabels()
         OutLabel->clear();
         OutLabel->hide();
     }
-    const QLabel *foldedInto = StackTextLines(lines, FrameWidth(), 28);
+    const QLabel *foldedInto = StackTextLines(lines, FrameWidth(), 28, ClockIcon);
     // Without its name the clock keeps the name's row, empty beside the icon.
     if (!ShowDenom)
         DenomLabel->hide();

@@ -334,7 +334,7 @@ void TPMFileRec::PanelResize(QObject *)
     const bool channel = ShowSource && !GetSourceText().empty();
     TTextLine file{FileLabel, 3, ShownFile};
     file.Mode = Qt::ElideLeft;
-    QLabel *fileLine = StackTextLines({{NameLabel, 28, NameLine(), !channel}, file}, FrameWidth(), 28);
+    QLabel *fileLine = StackTextLines({{NameLabel, 28, NameLine(), !channel}, file}, FrameWidth(), 28, IconImage);
     if (!fileLine)
         fileLine = FileLabel;
     const TColor normal = TextColor(this);

@@ -106,7 +106,7 @@ void TPMInOut::PanelResize(QObject *)
     TTextLine out{OutLabel, 28, QString::fromStdString(OutElem->GetSourceText())};
     out.Lead = QStringLiteral(" => ");
     lines.push_back(out);
-    StackTextLines(lines, FrameWidth(), 3);
+    StackTextLines(lines, FrameWidth(), 3, IconImage);
     IconImage->move(IconImage->x(), InLabel->y() + 7);
 }
 

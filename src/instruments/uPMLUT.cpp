@@ -137,7 +137,7 @@ void TPMLUT::PanelResize(QObject *)
     TTextLine file{FileLabel, 3, QString::fromStdString(FileName)};
     file.Mode = Qt::ElideLeft;
     StackTextLines({{NameLabel, 28, ShowDenom ? QString::fromStdString(GetDenomText()) : QString(), true}, file},
-                   FrameWidth(), 28);
+                   FrameWidth(), 28, Icon);
 }
 
 void TPMLUT::ShowCompileState()

@@ -136,7 +136,7 @@ void TPMMultiLED::DoAction(int)
     const std::uint32_t bits = ShownBits(GetValue());
     LEDBar->SetValue(bits);
     ValueLabel->setText(ShowValue ? QString::number(bits) : QString());
-    PlaceLine();
+    PanelResize(this);
 }
 
 void TPMMultiLED::UpdateCaption()
@@ -151,32 +151,47 @@ void TPMMultiLED::UpdateCaption()
     PanelResize(this);
 }
 
+// The LEDs are what the row is for: the caption line stands above them only where
+// it leaves them MinLEDHeight, and only while it shows something of what it has
+// to say. A line that gives way gives its room back to the LEDs and shows whole
+// as their tooltip.
 void TPMMultiLED::PanelResize(QObject *)
 {
     if (!LEDBar)
         return;
     const int f = FrameWidth(), w = width(), h = height();
-    const int top = ShowsLine() ? f + NameLabel->height() : f;
+    const QString line = ShowsLine() ? PlaceLine() : QString();
+    const bool says = !NameLabel->text().isEmpty() || !ValueLabel->text().isEmpty();
+    const bool lineShown =
+        ShowsLine() && LabelRoom(h - 2 * f, MinLEDHeight) >= NameLabel->height() && (says || line.isEmpty());
+    NameLabel->setVisible(lineShown);
+    ValueLabel->setVisible(lineShown);
+    const int top = lineShown ? f + NameLabel->height() : f;
     LEDBar->setGeometry(f, top, w - 2 * f, h - top - f);
-    PlaceLine();
+    TipWhenCut(LEDBar, lineShown ? line : QString(), line);
 }
 
-void TPMMultiLED::PlaceLine()
+// Returns the line's whole text.
+QString TPMMultiLED::PlaceLine()
 {
     const int f = FrameWidth(), w = width(), lineHeight = NameLabel->height();
+    // Fitted in its place and shown, for a hidden number would take no room.
+    NameLabel->move(f, f);
+    ValueLabel->move(ValueLabel->x(), f);
+    ValueLabel->show();
     const int nameWidth = FitCaptionedNumber(NameLabel, ValueLabel, w - 2 * f - 3);
     NameLabel->setGeometry(f, f, nameWidth, lineHeight);
     ValueLabel->setGeometry(nameWidth + f, f, w - nameWidth - 2 * f - 3, lineHeight);
+    return FullText(NameLabel) + FullText(ValueLabel);
 }
 
-void TPMMultiLED::ShowLineChanged()
+void TPMMultiLED::ShowLineChanged(bool hadLine)
 {
-    const int f = FrameWidth(), lineHeight = NameLabel->height();
-    const bool hasLine = LEDBar->y() > f;
+    const int lineHeight = NameLabel->height();
     int h = height();
-    if (ShowsLine() && !hasLine)
+    if (ShowsLine() && !hadLine)
         h += lineHeight;
-    else if (!ShowsLine() && hasLine)
+    else if (!ShowsLine() && hadLine)
         h -= lineHeight;
     SetSizeY(h);
     TPropertyEditor::Refresh();
@@ -223,20 +238,23 @@ void TPMMultiLED::SetOffColor(TColor &c)
 
 void TPMMultiLED::SetShowDenom(bool &b)
 {
+    const bool hadLine = ShowsLine();
     ShowDenom = b;
-    ShowLineChanged();
+    ShowLineChanged(hadLine);
 }
 
 void TPMMultiLED::SetShowSource(bool &b)
 {
+    const bool hadLine = ShowsLine();
     ShowSource = b;
-    ShowLineChanged();
+    ShowLineChanged(hadLine);
 }
 
 void TPMMultiLED::SetShowValue(bool &b)
 {
+    const bool hadLine = ShowsLine();
     ShowValue = b;
-    ShowLineChanged();
+    ShowLineChanged(hadLine);
 }
 
 void TPMMultiLED::GetFont(TFont &f) { GetControlFont(NameLabel, f); }

@@ -50,6 +50,8 @@ public:
     static constexpr int MinBits = 2;
     static constexpr int MaxBits = 32;
     static constexpr TColor DefaultOnColor = 0x11BCEE;
+    // The LEDs keep at least this height; the caption line gives way before.
+    static constexpr int MinLEDHeight = 8;
     // The night colour that a light colour brings with it.
     static TColor OffColorOf(TColor on) { return DimColor(on, 0.4); }
 
@@ -100,9 +102,10 @@ public:
 private:
     bool ShowsLine() const { return ShowDenom || ShowSource || ShowValue; }
     // The caption line comes and goes with the show flags; the height follows.
-    void ShowLineChanged();
-    // The name and the number on the caption line, the number never cut.
-    void PlaceLine();
+    void ShowLineChanged(bool hadLine);
+    // The name and the number on the caption line, the number never cut;
+    // returns the line's whole text.
+    QString PlaceLine();
 
     bool ShowSource = false;
     bool ShowDenom = false;

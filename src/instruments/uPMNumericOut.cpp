@@ -95,7 +95,8 @@ void TPMNumericOut::UpdateCaption()
 void TPMNumericOut::PanelResize(QObject *)
 {
     const int f = FrameWidth(), w = width(), h = height();
-    const int side = h - 2 * f;
+    // Square, as high as the line, or as wide where the sender is taller than wide.
+    const int side = std::min(h, w) - 2 * f;
     SendButton->setGeometry(w - f - side, f, side, side);
     const int lineRight = w - f - side;
     UnitLabel->setGeometry(lineRight - 3 - UnitWidth, f + 3, UnitWidth, h - 2 * f - 3);
@@ -116,8 +117,7 @@ void TPMNumericOut::PanelResize(QObject *)
     Edit->SetLeftOutBeside(nameLeftOut, UnitWidth > 0 && !unitShown ? unit : QString());
     // A sender taller than wide leaves its square button the whole line: the
     // button then carries what the field has no room to show.
-    const bool fieldShows = Edit->width() >= Edit->MarkWidth(1);
-    TipWhenCut(SendButton, fieldShows ? Edit->WholeText() : QString(), Edit->WholeText());
+    ShowFieldOnButton(SendButton, Edit, Edit->width() >= Edit->MarkWidth(1));
     ShowSendGlyph(SendButton);
 }
 

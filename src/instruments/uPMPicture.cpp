@@ -55,11 +55,14 @@ QPointer<TEEEIntPaar> TPMPicture::SizeRow;
 namespace {
 
 // The caption in the picture's top left corner ends as far from its right edge as
-// it begins from its left, elided, and takes the size of what it shows.
-void FitCaption(QLabel *caption)
+// it begins from its left, elided, and takes the size of what it shows. A caption
+// that gave way whole shows as the instrument's tooltip, over its picture.
+void FitCaption(QLabel *caption, QWidget *instrument)
 {
     ElideLabel(caption, caption->parentWidget()->width() - 2 * caption->x());
     caption->adjustSize();
+    const QString whole = FullText(caption);
+    TipWhenCut(instrument, GaveWayWhole(caption) ? QString() : whole, whole);
 }
 
 } // namespace
@@ -112,14 +115,14 @@ void TPMPicture::SetInitVal(double &x)
 void TPMPicture::UpdateCaption()
 {
     NameLabel->setText(QString::fromStdString(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
-    FitCaption(NameLabel);
+    FitCaption(NameLabel, this);
 }
 
 // Runs within resize events: the edit proxy is renewed by whoever resized.
 void TPMPicture::PanelResize(QObject *)
 {
     ImagePanel->setGeometry(InsideFrame());
-    FitCaption(NameLabel);
+    FitCaption(NameLabel, this);
     LayoutImage(CurrentIndex);
     ApplyViewMode();
     ShowSizeRows();
@@ -318,7 +321,7 @@ void TPMPicture::GetFont(TFont &f)
 void TPMPicture::SetFont(TFont &f)
 {
     SetControlFont(NameLabel, f);
-    FitCaption(NameLabel);
+    FitCaption(NameLabel, this);
     UpdateEditComp(this);
 }
 

@@ -88,6 +88,7 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
     Edit = new TTextField(QString(), this);
     Edit->setGeometry(8, 8, width() - 16, height() - 16);
     Edit->setFrame(false);
+    ShowStartWhenNotEdited(Edit);
     LimitToSendText(Edit);
     Edit->installEventFilter(this);
     NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
@@ -130,11 +131,22 @@ void TPMStringSend::PanelResize(QObject *)
     // read as another.
     NameLabel->setGeometry(f + 6, f + 3, w - 2 * f - 6, LabelHeight);
     ElideLabel(NameLabel, NameLabel->width());
-    const int editWidth = InnerShape->width() - InnerShape->height() - 1;
-    Edit->setGeometry(f + 1, shapeTop + 1, editWidth, shapeHeight - 2);
-    const int side = InnerShape->height() + 2;
+    // The button covers the shape's end and its edges, square: as high as the
+    // shape, or as wide where the sender is taller than wide.
+    const int shapeWidth = InnerShape->width();
+    const int side = std::min(shapeHeight, shapeWidth) + 2;
+    const int editWidth = shapeWidth + 1 - side;
+    Edit->setGeometry(f + 1, shapeTop + 1, std::max(0, editWidth), shapeHeight - 2);
+    // A caption that gave way whole shows with the text in the field's tooltip.
+    Edit->SetLeftOutBeside(GaveWayWhole(NameLabel) ? FullText(NameLabel) : QString(), QString());
     SendButton->setGeometry(f + editWidth, shapeTop - 1, side, side);
     ShowSendGlyph(SendButton);
+    ShowFieldOnButton(SendButton, Edit, Edit->ShowsStart());
+}
+
+void ShowFieldOnButton(QPushButton *button, const TTextField *field, bool fieldShows)
+{
+    TipWhenCut(button, fieldShows ? field->WholeText() : QString(), field->WholeText());
 }
 
 void TPMStringSend::SendClick()

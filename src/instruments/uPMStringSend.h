@@ -1,7 +1,8 @@
 #pragma once
 // `TPMStringSend`: a one-line text field with a send button; a click or Enter
 // sends the field's text unchanged as a text frame to the output channel.
-// Also home of the send button's glyph, which the number sender shares.
+// Also home of the send button's glyph and tooltip, which the number sender
+// shares.
 
 #include "uFileLoader.h"
 #include "uPMControls.h"
@@ -21,6 +22,9 @@ extern const TResString sstrotitel, sstrocoltextback, sstrodescr;
 // MaxSendGlyphSide, and shows it on the button; its grey background ($DDDDDD)
 // is left transparent. Glyphs of one size are made once and shared.
 void ShowSendGlyph(QPushButton *button);
+// A sender's button, where the sender leaves its field no room, shows in its
+// tooltip what the field would: its text, with what was left out beside it.
+void ShowFieldOnButton(QPushButton *button, const TTextField *field, bool fieldShows);
 // Larger than any screen needs: an instrument as large as it may be would
 // otherwise take seconds and hundreds of megabytes to resample its glyph.
 inline constexpr int MaxSendGlyphSide = 1024;

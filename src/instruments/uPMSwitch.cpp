@@ -86,6 +86,9 @@ void TPMSwitch::PanelResize(QObject *)
         lh = GetTextHeight(NameLabel->font()) + 4;
     }
     NameLabel->setVisible(lh > 0);
+    // A caption that gave way whole shows as the bar's tooltip, over its switches.
+    const QString caption = lh > 0 ? FullText(NameLabel) : QString();
+    TipWhenCut(this, GaveWayWhole(NameLabel) ? QString() : caption, caption);
     if (lh != LabelHeight) {
         int h = height() + lh - LabelHeight;
         LabelHeight = lh;

@@ -275,7 +275,7 @@ void TPMTrayIcon::PanelResize(QObject *)
         lines.push_back({SourceLabel, 3, QString::fromStdString("=" + source)});
     else
         SourceLabel->clear();
-    StackTextLines(lines, FrameWidth(), 28);
+    StackTextLines(lines, FrameWidth(), 28, Image);
 }
 
 // In tray mode a click shows the window, so the output counts only then.

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <gtest/gtest.h>
@@ -196,8 +197,9 @@ TEST(GraphicTools, ACaptionGivesWayToItsNumberWhichIsNeverCut)
 
 // Elided at its end, or at its start for a file name whose end matters, a text
 // gives up a number whole or keeps it whole: "#12…" for "#128" reads as another
-// channel, "…5.dat" for "12.5.dat" as another file. Every width from nothing to
-// the whole text is tried.
+// channel, "…5.dat" for "12.5.dat" as another file, "1.5…" or "1.5E+…" for
+// "1.5E+300" as another number. Every width from nothing to the whole text is
+// tried.
 TEST(GraphicTools, ElisionNeverCutsANumber)
 {
     QFont font;
@@ -211,8 +213,10 @@ TEST(GraphicTools, ElisionNeverCutsANumber)
         {"Druck=#12+#130*2,5", Qt::ElideRight, {"#12", "#130", "2,5"}},
         {"messung-128.dat", Qt::ElideLeft, {"128"}},
         {"log12.5.dat", Qt::ElideLeft, {"12.5"}},
+        {"Wert 1.5E+300 mbar Kessel Nord", Qt::ElideRight, {"1.5E+300"}},
+        {"Grenze 1E+300 und 2e-7", Qt::ElideLeft, {"1E+300", "2e-7"}},
     };
-    static const QRegularExpression number(QStringLiteral("#?\\d+([.,]\\d+)?"));
+    static const QRegularExpression number(QStringLiteral("#?\\d+([.,]\\d+)?([eE][+-]?\\d+)?"));
     for (const auto &c : cases) {
         const int whole = GetTextWidth(c.text, font);
         bool elidedWithText = false;
@@ -302,29 +306,37 @@ TEST(GraphicTools, ALabelTooLowForItsTextOrOnTheFrameShowsNothing)
 // Lines stacked from the top, one per 20 pixels: where they do not all fit, the
 // name gives way first, then the lines left over are folded into the last that
 // fits; too low for even one line, the first shows nothing and holds all of them
-// as its tooltip.
+// as its tooltip. What gives way whole, in height or, in a parent too narrow for
+// the lines beside the icon, in width, shows as the icon's tooltip.
 TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
 {
     QWidget parent;
     SetTextFrame(&parent, 4);
+    QLabel *icon = CreatePlainLabel(&parent, Qt::AlignLeft);
+    icon->setGeometry(0, 0, 24, 20);
     QLabel *name = CreateTextLine(&parent, 3, 0), *in = CreateTextLine(&parent, 28, 20),
            *out = CreateTextLine(&parent, 28, 40);
+    const auto stack = [&] {
+        std::vector<TTextLine> lines{{name, 3, "Pumpe", true}, {in, 28, "#128"}, {out, 28, "#999"}};
+        lines.back().Lead = QStringLiteral(" => ");
+        return StackTextLines(lines, 4, 3, icon);
+    };
     const struct {
         int height;
         std::vector<std::pair<QLabel *, QString>> shown; // top to bottom, as they read whole
         QLabel *folded;
+        QString iconTip;
     } cases[] = {
-        {60, {{name, "Pumpe"}, {in, "#128"}, {out, "#999"}}, nullptr},
-        {59, {{in, "#128"}, {out, "#999"}}, nullptr},
-        {40, {{in, "#128"}, {out, "#999"}}, nullptr},
-        {39, {{in, "#128 => #999"}}, in},
-        {12, {{in, "#128 => #999"}}, in},
+        {60, {{name, "Pumpe"}, {in, "#128"}, {out, "#999"}}, nullptr, ""},
+        {59, {{in, "#128"}, {out, "#999"}}, nullptr, "Pumpe"},
+        {40, {{in, "#128"}, {out, "#999"}}, nullptr, "Pumpe"},
+        {39, {{in, "#128 => #999"}}, in, "Pumpe"},
+        {12, {{in, "#128 => #999"}}, in, "Pumpe\n#128 => #999"},
     };
     for (const auto &c : cases) {
         parent.resize(160, c.height);
-        std::vector<TTextLine> lines{{name, 3, "Pumpe", true}, {in, 28, "#128"}, {out, 28, "#999"}};
-        lines.back().Lead = QStringLiteral(" => ");
-        EXPECT_EQ(StackTextLines(lines, 4, 3), c.folded) << c.height;
+        EXPECT_EQ(stack(), c.folded) << c.height;
+        EXPECT_EQ(icon->toolTip(), c.iconTip) << c.height;
         int top = 0;
         for (QLabel *label : {name, in, out}) {
             const auto it = std::find_if(c.shown.begin(), c.shown.end(), [&](const auto &s) { return s.first == label; });
@@ -337,6 +349,64 @@ TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
             const bool fits = c.height >= label->y() + TextLineHeight;
             EXPECT_EQ(label->text(), fits ? it->second : QString()) << c.height;
             EXPECT_EQ(label->toolTip(), fits ? QString() : it->second) << c.height;
+        }
+    }
+    parent.resize(12, 60);
+    stack();
+    EXPECT_EQ(icon->toolTip(), "Pumpe\n#128\n#999");
+}
+
+// A text wrapped into a box too narrow for even the ellipsis cannot mark what it
+// leaves out, and its first letters, one a line, would read as the whole of it
+// ("E", "i", "n" for "Ein sehr langer Text"): it gives way whole, and the tooltip
+// has it. From the ellipsis's width on, the last line ends with it.
+TEST(GraphicTools, AWrappedTextTooNarrowForItsEllipsisGivesWayWhole)
+{
+    const QString text = QStringLiteral("Ein sehr langer Text, der nicht passt");
+    const QChar ellipsis(0x2026);
+    QWidget parent;
+    parent.resize(200, 200);
+    QLabel *label = CreatePlainLabel(&parent, Qt::AlignCenter);
+    label->setWordWrap(true);
+    const int lines = 4 * QFontMetrics(label->font()).lineSpacing();
+    const int mark = GetTextWidth(QString(ellipsis), label->font());
+    for (int width = 1; width <= mark + 20; ++width) {
+        label->setGeometry(0, 0, width, lines);
+        label->setText(text);
+        ElideWrappedLabel(label);
+        const QString shown = label->text();
+        const std::string where = std::to_string(width) + " px: \"" + shown.toStdString() + "\"";
+        EXPECT_EQ(FullText(label), text) << where;
+        EXPECT_EQ(label->toolTip(), text) << where;
+        if (width < mark)
+            EXPECT_TRUE(shown.isEmpty()) << where;
+        else
+            EXPECT_TRUE(shown.endsWith(ellipsis)) << where;
+    }
+}
+
+// A line of text fits in a room only with its glyphs whole: a pixel cut off at
+// the top or the bottom is an eighth of a digit at 8 points. Less than a pixel
+// may reach beyond, for a text whose baseline falls on a fraction stands on whole
+// pixels.
+TEST(GraphicTools, ALineFitsInHeightOnlyWithItsGlyphsWhole)
+{
+    const QString text = QStringLiteral("-1234567890123.25 Pumpe");
+    for (const int points : {8, 9, 24}) {
+        QFont font;
+        font.setPointSize(points);
+        const QFontMetricsF metrics(font);
+        const QRectF ink = metrics.tightBoundingRect(text).translated(0, 10 + metrics.ascent());
+        const int top = int(std::ceil(ink.top())), bottom = int(std::floor(ink.bottom()));
+        const QRect box(0, 10, 300, int(std::ceil(metrics.height())));
+        const struct {
+            int cutTop, cutBottom;
+            bool fits;
+        } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}, {2, 0, false}, {-3, -3, true}};
+        for (const auto &c : cases) {
+            const QRect room(0, top + c.cutTop, 300, bottom - c.cutBottom - (top + c.cutTop));
+            EXPECT_EQ(FitsInHeight(text, font, box, Qt::AlignTop, room), c.fits)
+                << points << " pt, cut " << c.cutTop << " at the top, " << c.cutBottom << " at the bottom";
         }
     }
 }

@@ -284,8 +284,8 @@ TEST_F(AnalogDisp, ANameGivesWayToItsNumberWhichIsNeverCut)
 
 // A caption line too high for the instrument, in a large font, gives way whole to
 // the scale, rather than standing on the frame below ("#" at 60 pixels) or losing
-// its foot; the scale's tooltip has it whole. Where the instrument grows to hold
-// it, it shows again.
+// its foot; the scale's tooltip has it whole, as it has a line whose name gives
+// way whole in width. Where the instrument grows to hold it, it shows again.
 TEST_F(AnalogDisp, ACaptionTooHighForTheInstrumentGivesWayWhole)
 {
     QFont large;
@@ -293,10 +293,10 @@ TEST_F(AnalogDisp, ACaptionTooHighForTheInstrumentGivesWayWhole)
     const int f = 6, holds = 2 * f + 3 + GetTextHeight(large); // the caption inside the frame
     struct TCase {
         int width, height;
-        bool caption;
+        bool caption, name; // the line shows, and the name in it, which at 60 pixels gives way whole
     };
-    const TCase cases[] = {{60, 40, false}, {200, 40, false}, {200, holds - 1, false}, {200, holds, true},
-                           {60, holds, true}};
+    const TCase cases[] = {{60, 40, false, false},    {200, 40, false, false}, {200, holds - 1, false, false},
+                           {200, holds, true, true}, {60, holds, true, false}};
     for (const TCase &c : cases) {
         const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
         TPMAnalogDisp *d = NewAnalogDisp("#128");
@@ -311,7 +311,10 @@ TEST_F(AnalogDisp, ACaptionTooHighForTheInstrumentGivesWayWhole)
         EXPECT_EQ(d->NameLabel->isVisibleTo(d), c.caption) << where;
         EXPECT_EQ(d->ValueLabel->isVisibleTo(d), c.caption) << where;
         EXPECT_EQ(d->Graph->y(), c.caption ? f + d->NameLabel->height() + 5 : f) << where;
-        EXPECT_EQ(d->Graph->toolTip(), c.caption ? QString() : "Pumpe=#128=0n³/h") << where;
+        if (c.caption) {
+            EXPECT_EQ(d->NameLabel->text().isEmpty(), !c.name) << where;
+        }
+        EXPECT_EQ(d->Graph->toolTip(), c.name ? QString() : "Pumpe=#128=0n³/h") << where;
         ExpectTextsWholeInHeight(d, where);
         delete d;
     }

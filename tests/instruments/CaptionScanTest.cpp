@@ -1,11 +1,13 @@
 // Every instrument class the program registers, given a name, formulas, a
-// file name and a text in every other text key of its save set, at every
-// width and every height from 10 to 200 pixels: each text it paints shows
-// whole along its line inside the room it is painted in, and a channel number
-// in it shows whole ("#128", never "#12" or "#1…"), so a cut caption never
-// reads as another channel; a text shown elided shows whole as a tooltip.
-// Which texts a class shows, and how it shortens them, is its own affair; a
-// class or a key added to the program is scanned with the others.
+// file name and a text in every other text key of its save set, in its own
+// font and in 24 points, at every width from 10 to 200 pixels, at its own
+// height and a taller one where a text wraps into lines, and at every height
+// from 10 to 200 pixels: each text it paints shows whole along its line inside
+// the room it is painted in, and a channel number in it shows whole ("#128",
+// never "#12" or "#1…"), so a cut caption never reads as another channel; a
+// text shown elided shows whole as a tooltip the pointer can reach. Which texts
+// a class shows, and how it shortens them, is its own affair; a class or a key
+// added to the program is scanned with the others.
 
 #include "InstrumentScan.h"
 
@@ -28,6 +30,19 @@ const char *const OtherText = "\"Pumpe Druck #128\"";
 // through it as any editor does.
 const std::pair<const char *, const char *> Unscanned[] = {{"TPMNumericOut", "edittext"},
                                                            {"TPMStringSend", "edittext"}};
+
+// A word wider than a line of a text wrapped into lines breaks where it must:
+// Text ends with the word's start or begins with its end, and the lines Shown
+// one after the other show it whole, or elided on the last line.
+bool WrappedWord(const QString &text, const QString &word, const QString &shown)
+{
+    if (!shown.contains(word.first(2)) || !WholeOrElidedWord(shown, word, word.first(2)))
+        return false;
+    for (qsizetype n = 1; n < word.size(); ++n)
+        if (text.endsWith(word.first(n)) || text.startsWith(word.last(n)))
+            return true;
+    return false;
+}
 
 // A text that runs along the device's X shows from its left to its right
 // edge, one turned a quarter from its top to its bottom.
@@ -56,10 +71,15 @@ protected:
         SizeTo(e, size.width(), size.height());
         const std::vector<TTextRecorder::TText> painted = TTextRecorder::PaintedBy(e);
         // The tooltips as they stand once the instrument has been painted.
-        QStringList tips(e->toolTip());
-        for (const QWidget *w : e->findChildren<QWidget *>())
-            if (!w->toolTip().isEmpty())
-                tips << w->toolTip();
+        const QStringList tips = ReachableTips(e);
+        QString shown;
+        for (const TTextRecorder::TText &t : painted)
+            if (!t.Clip.isEmpty())
+                shown += t.Text;
+        // A text wrapped into lines, its letters one a line where its box is narrow,
+        // reads as one line does.
+        EXPECT_TRUE(WholeOrElidedWord(shown, QStringLiteral("Pumpe"), QStringLiteral("Pu")))
+            << "\"" << shown.toStdString() << "\" at " << e->width() << " x " << e->height();
         for (const TTextRecorder::TText &t : painted) {
             if (t.Clip.isEmpty()) // clipped away whole: nothing of it shows
                 continue;
@@ -71,8 +91,12 @@ protected:
             const auto [roomStart, roomEnd] = AlongLine(t.Clip, t.Turned);
             EXPECT_GE(start + 0.5, roomStart) << where << ": cut at its start";
             EXPECT_LE(end - 0.5, roomEnd) << where << ": cut at its end";
-            EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("Pumpe"), QStringLiteral("Pu"))) << where;
-            EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("record.dat"), QStringLiteral("dat"))) << where;
+            EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("Pumpe"), QStringLiteral("Pu")) ||
+                        WrappedWord(t.Text, QStringLiteral("Pumpe"), shown))
+                << where;
+            EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("record.dat"), QStringLiteral("dat")) ||
+                        WrappedWord(t.Text, QStringLiteral("record.dat"), shown))
+                << where;
             // What an elided text leaves out shows in a tooltip.
             if (t.Text.contains(Ellipsis)) {
                 const QString kept = QString(t.Text).remove(Ellipsis);
@@ -88,24 +112,19 @@ protected:
 
 TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEverySize)
 {
-    const std::vector<std::string> classes = TPMElement::ClassNames();
-    ASSERT_FALSE(classes.empty());
-    for (const std::string &name : classes) {
-        SCOPED_TRACE(name);
-        TPMElement *e = TPMElement::CreateByClassName(name);
-        ASSERT_NE(e, nullptr);
-        GiveCaptions(e, name);
+    ScanEveryInstrument(&CaptionScan::GiveCaptions, [this](TPMElement *e, int points) {
         const QSize made = e->size();
         int reached = 0;
         bool named = false;
-        for (int width = 10; width <= 200; ++width) {
-            CheckTexts(e, {width, made.height()}, named);
-            reached = std::max(reached, e->width());
-        }
+        for (const int height : {made.height(), made.height() + 60})
+            for (int width = 10; width <= 200; ++width) {
+                CheckTexts(e, {width, height}, named);
+                reached = std::max(reached, e->width());
+            }
         for (int height = 10; height <= 200; ++height)
             CheckTexts(e, {made.width(), height}, named);
         EXPECT_EQ(reached, 200) << "the scan did not reach the widths it should";
-        EXPECT_TRUE(named) << "the scan never saw the instrument's name";
-        delete e;
-    }
+        // In 24 points a name and a number may not fit whole in 200 pixels.
+        EXPECT_TRUE(named || points) << "the scan never saw the instrument's name";
+    });
 }

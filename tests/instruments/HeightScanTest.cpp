@@ -1,15 +1,20 @@
 // Every instrument class the program registers, given a name, formulas, a unit,
 // axis titles and a long number, at every height from 10 pixels to well past
-// its own, at its own width and 60 pixels wide, in its own font and in a 24
-// point font: each text it paints shows whole in height, never cut at its top or
-// bottom, never on the frame and never over another text; and each channel
-// number it shows at its own size shows, at every other, whole or in the tooltip
-// of a widget that is there, so that a line naming a channel is never left out
-// without a mark. Which texts a class leaves out first, and how it marks them,
-// is its own affair.
+// its own, at its own width and 60 pixels wide, and at every width from 10
+// pixels to well past its own, at its own height and a taller one, in its own
+// font and in a 24 point font: each text it paints shows whole in height, never
+// cut at its top or bottom, never on the frame and never over another text; and
+// each channel number it shows at its own size shows, at every other, whole or
+// in the tooltip of a widget that is there, so that a line naming a channel is
+// never left out without a mark. At every width its name, where it shows one at
+// its own size, shows too, whole or in such a tooltip, and its buttons
+// and fields stay inside it. Which texts a class leaves out first, and how
+// it marks them, is its own affair.
 
 #include "InstrumentScan.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <algorithm>
 #include <string>
 
@@ -28,18 +33,6 @@ const char *TextOf(const std::string &key)
     return key == "xAxisTitle" || key.ends_with("Titel") ? AxisTitle : TextFor(Texts, key);
 }
 
-// Every font of the instrument's save set, not those of a chart's curves, in Points.
-bool SetFonts(TPMElement *e, int points)
-{
-    bool found = false;
-    for (const auto &entry : e->PMFileLoadSet->Entries())
-        if (entry->Key == "font" || entry->Key.ends_with("Font")) {
-            entry->ReadValue(e, "size=" + std::to_string(points) + " color=0");
-            found = true;
-        }
-    return found;
-}
-
 QStringList PaintedChannels(const std::vector<TTextRecorder::TText> &texts)
 {
     QStringList channels;
@@ -48,19 +41,23 @@ QStringList PaintedChannels(const std::vector<TTextRecorder::TText> &texts)
     return channels;
 }
 
-// The tooltips of the widgets an instrument shows, which a pointer can reach.
-QStringList Tips(const TPMElement *e)
+const QString Name = QStringLiteral("Pumpe");
+
+// Whether the texts that show name the instrument whole, also where a text wrapped
+// into lines breaks the name; one that shows it elided has it whole as its tooltip.
+bool ShowsName(const std::vector<TTextRecorder::TText> &texts)
 {
-    QStringList tips;
-    for (const QWidget *w : e->findChildren<QWidget *>())
-        if (!w->toolTip().isEmpty() && w->isVisibleTo(e) && w->geometry().intersects(e->rect()))
-            tips << w->toolTip();
-    return tips;
+    QString shown;
+    for (const TTextRecorder::TText &t : texts)
+        if (!(t.Ink & t.Clip).isEmpty())
+            shown += t.Text;
+    return shown.contains(Name);
 }
 
 // The painted texts of e at its present size, whole in height, and the channels
-// it shows at its own size whole or in a tooltip; At says where.
-void ExpectTextsAndChannels(TPMElement *e, const QStringList &channels, const std::string &at)
+// it shows at its own size, and the name where Named, whole or in a tooltip; At
+// says where.
+void ExpectTextsAndChannels(TPMElement *e, const QStringList &channels, const std::string &at, bool named = false)
 {
     const std::vector<TTextRecorder::TText> texts = ExpectTextsWholeInHeight(e, at);
     for (const TTextRecorder::TText &t : texts)
@@ -70,11 +67,35 @@ void ExpectTextsAndChannels(TPMElement *e, const QStringList &channels, const st
     // Within a frame that leaves nothing inside, nothing can stand, not even a mark.
     if (e->InsideFrame().isEmpty())
         return;
-    const QStringList painted = PaintedChannels(texts), tips = Tips(e);
+    const QStringList painted = PaintedChannels(texts), tips = ReachableTips(e);
+    const auto inTip = [&](const QString &text) {
+        return std::any_of(tips.begin(), tips.end(), [&](const QString &tip) { return tip.contains(text); });
+    };
     for (const QString &channel : channels)
-        EXPECT_TRUE(painted.contains(channel) ||
-                    std::any_of(tips.begin(), tips.end(), [&](const QString &tip) { return tip.contains(channel); }))
+        EXPECT_TRUE(painted.contains(channel) || inTip(channel))
             << at << ": " << channel.toStdString() << " left out without a mark";
+    if (named) {
+        EXPECT_TRUE(ShowsName(texts) || inTip(Name)) << at << ": the name left out without a mark";
+    }
+}
+
+// The buttons and fields a user presses and types into lie inside the instrument.
+void ExpectControlsInside(const TPMElement *e, const std::string &at)
+{
+    for (const QWidget *w : e->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const bool control = qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w);
+        if (control && w->isVisibleTo(e) && !w->geometry().isEmpty()) {
+            EXPECT_TRUE(e->rect().contains(w->geometry()))
+                << at << ": a " << w->metaObject()->className() << " at " << w->x() << ", " << w->y() << ", "
+                << w->width() << " x " << w->height() << " reaches out of the instrument";
+        }
+    }
+}
+
+// Where a case stands: the instrument's size.
+std::string At(const TPMElement *e)
+{
+    return QStringLiteral("at %1 x %2").arg(e->width()).arg(e->height()).toStdString();
 }
 
 } // namespace
@@ -83,31 +104,42 @@ using HeightScan = InstrumentScan;
 
 TEST_F(HeightScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAtEveryHeight)
 {
-    const std::vector<std::string> classes = TPMElement::ClassNames();
-    ASSERT_FALSE(classes.empty());
-    for (const std::string &name : classes) {
-        for (const int points : {0, 24}) {
-            SCOPED_TRACE(name + (points ? " in " + std::to_string(points) + " pt" : ""));
-            TPMElement *e = TPMElement::CreateByClassName(name);
-            ASSERT_NE(e, nullptr);
-            GiveTexts(e, TextOf);
-            if (points && !SetFonts(e, points)) {
-                delete e;
-                continue;
-            }
-            const QSize own = e->size();
-            const QStringList channels = PaintedChannels(TTextRecorder::PaintedBy(e));
-            int lowest = own.height();
-            for (const int width : {own.width(), 60})
-                for (int height = 10; height <= std::max(own.height() + 40, 120); ++height) {
-                    SizeTo(e, width, height);
-                    lowest = std::min(lowest, e->height());
-                    ExpectTextsAndChannels(e, channels,
-                                           QStringLiteral("at %1 x %2").arg(e->width()).arg(e->height()).toStdString());
-                }
-            // An instrument sized by its picture is as low as a picture of one row.
-            EXPECT_LE(lowest, std::max(10, 2 * e->FrameWidth() + 1)) << "the scan did not reach the heights it should";
-            delete e;
-        }
-    }
+    ScanEveryInstrument([](TPMElement *e, const std::string &) { GiveTexts(e, TextOf); },
+                        [this](TPMElement *e, int) {
+                            const QSize own = e->size();
+                            const QStringList channels = PaintedChannels(TTextRecorder::PaintedBy(e));
+                            int lowest = own.height();
+                            for (const int width : {own.width(), 60})
+                                for (int height = 10; height <= std::max(own.height() + 40, 120); ++height) {
+                                    SizeTo(e, width, height);
+                                    lowest = std::min(lowest, e->height());
+                                    ExpectTextsAndChannels(e, channels, At(e));
+                                }
+                            // An instrument sized by its picture is as low as a picture of one row.
+                            EXPECT_LE(lowest, std::max(10, 2 * e->FrameWidth() + 1))
+                                << "the scan did not reach the heights it should";
+                        });
+}
+
+using WidthScan = InstrumentScan;
+
+TEST_F(WidthScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAndItsNameAndChannelsAtEveryWidth)
+{
+    ScanEveryInstrument([](TPMElement *e, const std::string &) { GiveTexts(e, TextOf); },
+                        [this](TPMElement *e, int) {
+                            const QSize own = e->size();
+                            const std::vector<TTextRecorder::TText> texts = TTextRecorder::PaintedBy(e);
+                            const QStringList channels = PaintedChannels(texts);
+                            const bool named = ShowsName(texts);
+                            int narrowest = own.width();
+                            for (const int height : {own.height(), own.height() + 60})
+                                for (int width = 10; width <= std::max(own.width() + 40, 120); ++width) {
+                                    SizeTo(e, width, height);
+                                    narrowest = std::min(narrowest, e->width());
+                                    ExpectTextsAndChannels(e, channels, At(e), named);
+                                    ExpectControlsInside(e, At(e));
+                                }
+                            EXPECT_LE(narrowest, std::max(10, 2 * e->FrameWidth() + 1))
+                                << "the scan did not reach the widths it should";
+                        });
 }

@@ -69,7 +69,10 @@ inline QStringList ChannelsIn(const QString &text)
 }
 
 // The font gives the box of a text's glyphs in whole pixels, rounded outward, and
-// the tip of a descender may reach a pixel into the frame.
+// a text stands on whole pixels: the box may reach less than a pixel beyond the
+// room it is painted in, for a whole pixel cut off is a visible cut of a small
+// glyph; and the tip of a descender may reach a pixel into the frame.
+inline constexpr double CutSlack = 1;
 inline constexpr double InkSlack = 2;
 
 // Each text e paints shows whole in height, never cut at its top or bottom, never
@@ -82,8 +85,8 @@ inline std::vector<TTextRecorder::TText> ExpectTextsWholeInHeight(TPMElement *e,
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const TTextRecorder::TText &t = texts[i];
         const std::string where = QStringLiteral("\"%1\" %2").arg(t.Text, QString::fromStdString(at)).toStdString();
-        EXPECT_GE(t.Ink.top() + InkSlack, t.Clip.top()) << where << ": cut at its top";
-        EXPECT_LE(t.Ink.bottom() - InkSlack, t.Clip.bottom()) << where << ": cut at its bottom";
+        EXPECT_GT(t.Ink.top() + CutSlack, t.Clip.top()) << where << ": cut at its top";
+        EXPECT_LT(t.Ink.bottom() - CutSlack, t.Clip.bottom()) << where << ": cut at its bottom";
         const QRectF seen = t.Ink & t.Clip;
         if (seen.isEmpty())
             continue;
@@ -95,6 +98,56 @@ inline std::vector<TTextRecorder::TText> ExpectTextsWholeInHeight(TPMElement *e,
         }
     }
     return texts;
+}
+
+// Every font of the instrument's save set, not those of a chart's curves, in
+// Points. Returns whether it has one.
+inline bool SetFonts(TPMElement *e, int points)
+{
+    bool found = false;
+    for (const auto &entry : e->PMFileLoadSet->Entries())
+        if (entry->Key == "font" || entry->Key.ends_with("Font")) {
+            entry->ReadValue(e, "size=" + std::to_string(points) + " color=0");
+            found = true;
+        }
+    return found;
+}
+
+// Every instrument class the program registers, made new, given its texts by
+// Give (instrument, class name), in its own font and, where it has a font, in 24
+// points: Scan (instrument, points, 0 for its own) looks at each, under a trace
+// that names the class and the font.
+template <typename TGive, typename TScan>
+void ScanEveryInstrument(TGive give, TScan scan)
+{
+    const std::vector<std::string> classes = TPMElement::ClassNames();
+    ASSERT_FALSE(classes.empty());
+    for (const std::string &name : classes)
+        for (const int points : {0, 24}) {
+            SCOPED_TRACE(name + (points ? " in " + std::to_string(points) + " pt" : ""));
+            TPMElement *e = TPMElement::CreateByClassName(name);
+            ASSERT_NE(e, nullptr);
+            give(e, name);
+            if (!points || SetFonts(e, points))
+                scan(e, points);
+            delete e;
+        }
+}
+
+// The tooltips of the instrument, which shows wherever none of its widgets has
+// one, and of the widgets it shows, which a pointer can reach: a widget of no
+// width or height, or one outside the instrument, has no place to point at.
+inline QStringList ReachableTips(const TPMElement *e)
+{
+    QStringList tips;
+    if (!e->toolTip().isEmpty())
+        tips << e->toolTip();
+    for (const QWidget *w : e->findChildren<QWidget *>()) {
+        const QRect reach = QRect(w->mapTo(e, QPoint(0, 0)), w->size()) & e->rect();
+        if (!w->toolTip().isEmpty() && w->isVisibleTo(e) && !reach.isEmpty())
+            tips << w->toolTip();
+    }
+    return tips;
 }
 
 // The instrument is named "Pumpe" with the unit "n³/h", and shows its name, its

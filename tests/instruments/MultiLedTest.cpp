@@ -195,6 +195,61 @@ TEST_F(MultiLed, ANameGivesWayToItsNumberWhichIsNeverCut)
     }
 }
 
+// The LEDs are what the row is for. A caption line that would leave them less
+// than their least height, or whose texts all give way, gives its room back to
+// them, and the line shows whole as their tooltip; a line that stands above them
+// shows what gave way of it in the tooltip of what it still shows.
+TEST_F(MultiLed, ALineThatGivesWayGivesItsRoomToTheLeds)
+{
+    const QString line = "Druck Kessel 2 #999=#900=170";
+    struct TCase {
+        int points, width, height;
+        bool lineShown;
+    };
+    const TCase cases[] = {{24, 200, 40, false}, {16, 200, 30, false}, {24, 200, 50, false},
+                           {10, 200, 60, true},  {10, 60, 60, true},   {10, 16, 60, false}};
+    for (const TCase &c : cases) {
+        const std::string where =
+            std::to_string(c.points) + " pt, " + std::to_string(c.width) + " x " + std::to_string(c.height);
+        TPMMultiLED *m = TPMMultiLED::ElemCreate();
+        std::string name = "Druck Kessel 2 #999", source = "#900";
+        bool on = true;
+        m->SetDenom(name);
+        m->SetSource(source);
+        m->SetShowDenom(on);
+        m->SetShowSource(on);
+        m->SetShowValue(on);
+        TFont font{m->NameLabel->font(), 0};
+        font.Font.setPointSize(c.points);
+        m->SetFont(font);
+        m->resize(c.width, c.height);
+        CompileAll();
+        Receive("#900F170;");
+        DeliverPosted();
+        const int f = m->FrameWidth();
+        EXPECT_EQ(m->NameLabel->isVisible(), c.lineShown) << where;
+        EXPECT_EQ(m->ValueLabel->isVisible(), c.lineShown) << where;
+        EXPECT_EQ(m->LEDBar->y(), c.lineShown ? f + m->NameLabel->height() : f) << where;
+        EXPECT_EQ(m->LEDBar->geometry().bottom(), c.height - f - 1) << where;
+        EXPECT_GE(m->LEDBar->height(), TPMMultiLED::MinLEDHeight) << where;
+        if (m->LEDBar->width() >= 4 * m->LEDBar->Bits) {
+            EXPECT_EQ(LitLeds(m->LEDBar), "01010101") << where;
+        }
+        EXPECT_EQ(m->LEDBar->toolTip(), c.lineShown ? QString() : line) << where;
+        // What of a line that shows gave way shows in the tooltip of a label that
+        // shows, elided or left out.
+        const QString caption = "Druck Kessel 2 #999=#900=", shownName = m->NameLabel->text();
+        if (c.lineShown && shownName.isEmpty()) {
+            EXPECT_GT(m->ValueLabel->width(), 0) << where;
+            EXPECT_EQ(m->ValueLabel->toolTip(), line) << where;
+        } else if (c.lineShown && shownName != caption) {
+            EXPECT_GT(m->NameLabel->width(), 0) << where;
+            EXPECT_EQ(m->NameLabel->toolTip(), caption) << where;
+        }
+        delete m;
+    }
+}
+
 TEST_F(MultiLed, FramesThroughTheHubLightTheRow)
 {
     TPMMultiLED *m = TPMMultiLED::ElemCreate();

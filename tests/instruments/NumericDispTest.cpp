@@ -232,6 +232,45 @@ TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
     EXPECT_TRUE(d->NameLabel->text().isEmpty());
 }
 
+// A name too narrow for even its ellipsis is left out, and a label of no width
+// has no place to point at: the name and the formula show with the number in the
+// tooltip of the number, which the pointer can reach.
+TEST_F(NumericDisp, ANameLeftOutInWidthShowsInTheNumbersTooltip)
+{
+    TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
+    std::string name = "Druck Kessel 2 #999", source = "#900", unit = "bar";
+    bool on = true;
+    d->SetDenom(name);
+    d->SetSource(source);
+    d->SetUnit(unit);
+    d->SetShowName(on);
+    d->SetShowSource(on);
+    d->SetShowUnit(on);
+    TFont font{d->ValueLabel->font(), 0};
+    font.Font.setPointSize(10);
+    d->SetFont(font);
+    d->SetValue(42.5);
+    d->Refresh();
+    const QString caption = "Druck Kessel 2 #999=#900=";
+    int leftOut = 0;
+    const int numberFits = GetTextWidth("42.5bar", d->ValueLabel->font()) + 2 * d->FrameWidth() + 6;
+    for (int width = numberFits; width <= 200; ++width) {
+        d->resize(width, 40);
+        const std::string where = std::to_string(width) + " px: \"" + d->NameLabel->text().toStdString() + "\"";
+        ASSERT_EQ(d->ValueLabel->text(), "42.5bar") << where;
+        EXPECT_GT(d->ValueLabel->width(), 0) << where;
+        if (d->NameLabel->text().isEmpty()) {
+            ++leftOut;
+            EXPECT_EQ(d->ValueLabel->toolTip(), caption + "42.5bar") << where;
+        } else {
+            EXPECT_TRUE(d->ValueLabel->toolTip().isEmpty()) << where;
+            EXPECT_EQ(d->NameLabel->toolTip(), d->NameLabel->text() == caption ? QString() : caption) << where;
+        }
+    }
+    EXPECT_GT(leftOut, 0) << "the scan never saw the name left out";
+    delete d;
+}
+
 // Device and user texts are shown as they are, never as markup.
 TEST_F(NumericDisp, LabelsShowPlainText)
 {

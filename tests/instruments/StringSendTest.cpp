@@ -1,3 +1,4 @@
+#include "InstrumentScan.h"
 #include "ListingFixture.h"
 #include "uPMNumericOut.h"
 #include "uPMStringSend.h"
@@ -248,4 +249,84 @@ TEST_F(StringSend, ATextTooLongForTheFieldIsCutAtOneLengthWhereverItEnters)
     QTest::keyClick(s->Edit, Qt::Key_Return);
     EXPECT_EQ(DrainedFrames(port, 1), TFrames{"#5S" + kept + ";"});
     EndRun();
+}
+
+// Taller than wide, a sender keeps its square send button inside itself, as wide
+// as the sender is inside its frame, with its glyph in view: a click on it sends,
+// and the field, which has no room beside it, shows its text as the button's
+// tooltip.
+TEST_F(StringSend, ASenderTallerThanWideKeepsItsButtonInside)
+{
+    const struct {
+        bool number;
+        QString text;
+        std::string frame;
+    } cases[] = {{false, "Test12", "#5STest12;"}, {true, "12", "#5F12;"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frame);
+        TPMElement *e = c.number ? static_cast<TPMElement *>(TPMNumericOut::ElemCreate()) : TPMStringSend::ElemCreate();
+        std::string source = "#5";
+        e->SetSource(source);
+        e->findChild<QLineEdit *>()->setText(c.text);
+        e->resize(40, 200);
+        auto *button = e->findChild<QPushButton *>();
+        ASSERT_TRUE(button);
+        const QRect b = button->geometry();
+        EXPECT_TRUE(e->rect().contains(b)) << b.x() << ", " << b.y() << ", " << b.width() << " x " << b.height();
+        EXPECT_GE(button->width(), e->width() - 2 * e->FrameWidth());
+        EXPECT_EQ(button->height(), button->width());
+        EXPECT_EQ(button->iconSize(), QSize(button->width() - 4, button->width() - 4));
+        EXPECT_EQ(button->toolTip(), c.text);
+        CompileAll();
+        TFakePort *port = Connect();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(DrainedFrames(port, 1), TFrames{c.frame});
+        EndRun();
+        e->resize(200, 40);
+        EXPECT_TRUE(button->toolTip().isEmpty());
+        delete e;
+    }
+}
+
+// At 8 points the field shows its text whole in height or not at all, never cut
+// at its top or bottom, and shows its start, as a name reads, not its end with a
+// part of a digit at its left edge; once the user leaves it, it shows its start
+// again. A text it does not show is its tooltip.
+TEST_F(StringSend, AFieldShowsItsTextsStartWholeInHeightOrNothing)
+{
+    const QString text = "-1234567890123.25 ist eine lange Zahl";
+    TPMStringSend *s = NewTextSender("#5", text);
+    TFont font{s->Edit->font(), 0};
+    font.Font.setPointSize(8);
+    s->SetFont(font);
+    int shown = 0;
+    for (int height = 60; height >= 14; --height) {
+        s->resize(120, height);
+        const std::string where = "120 x " + std::to_string(height);
+        const auto texts = ExpectTextsWholeInHeight(s, where);
+        const auto field =
+            std::find_if(texts.begin(), texts.end(), [&](const auto &t) { return t.Text.contains("1234567890123"); });
+        EXPECT_EQ(s->Edit->toolTip(), field == texts.end() ? text : QString()) << where;
+        if (field == texts.end())
+            continue;
+        ++shown;
+        EXPECT_GE(field->Box.left() + 0.5, field->Clip.left()) << where << ": its start cut";
+    }
+    EXPECT_GT(shown, 0);
+    // Typed at its end, the field shows the end while edited and its start once left.
+    s->resize(120, 40);
+    EXPECT_EQ(s->Edit->cursorPosition(), 0);
+    RunSheet->activateWindow();
+    s->Edit->setFocus();
+    ASSERT_TRUE(PollUntil([s] {
+        QCoreApplication::processEvents();
+        return s->Edit->hasFocus();
+    }));
+    s->Edit->end(false);
+    QTest::keyClicks(s->Edit, "7");
+    EXPECT_EQ(s->Edit->cursorPosition(), text.size() + 1);
+    s->Edit->clearFocus();
+    EXPECT_EQ(s->Edit->text(), text + "7");
+    EXPECT_EQ(s->Edit->cursorPosition(), 0);
+    delete s;
 }

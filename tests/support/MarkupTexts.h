@@ -67,7 +67,8 @@ inline QString BoxAsShown(const QMessageBox *box)
 // Every label of W and of its children shows what it holds as written, and
 // so does every tooltip: Qt reads one as markup only when it is the escaped
 // text it shows; the tooltip of a label or a button shows its whole text,
-// and under it, where the label names what failed, why.
+// after a caption beside it that was left out whole, and under it, where the
+// label names what failed, why.
 // Each tooltip is shown as a pointer resting on its widget shows it. Returns
 // the tooltips that show Word.
 inline int ExpectShownAsWritten(QWidget *w, const QString &word, const std::string &where)
@@ -91,10 +92,11 @@ inline int ExpectShownAsWritten(QWidget *w, const QString &word, const std::stri
             continue;
         const QString shown = TipAsShown(tip);
         EXPECT_TRUE(!Qt::mightBeRichText(tip) || tip == PlainToolTip(shown)) << what << ": the tooltip " << tip.toStdString();
-        if (FullText(child) != text) { // shown cut; a picture it names that failed says why under it
+        if (FullText(child) != text) { // shown cut
             const QString whole = FullText(child);
-            EXPECT_EQ(shown.left(whole.size()).toStdString(), whole.toStdString()) << what;
-            EXPECT_TRUE(shown.size() == whole.size() || shown[whole.size()] == u'\n') << what;
+            const qsizetype at = shown.lastIndexOf(whole);
+            EXPECT_TRUE(at >= 0 && (at + whole.size() == shown.size() || shown[at + whole.size()] == u'\n'))
+                << what << ": the tooltip " << shown.toStdString() << " for " << whole.toStdString();
         }
         tips += shown.contains(word) ? 1 : 0;
         QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), child->mapToGlobal(QPoint(1, 1)));
