@@ -669,9 +669,15 @@ TEST_F(PropertyEditorTest, AFormulaRowTakesNoHalfCharacter)
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, emoji);
         QApplication::sendEvent(edit, &press);
     };
+    // Typed and pasted into a field the user edits, one with the focus.
+    MainForm->activateWindow();
     for (QLineEdit *edit :
          {Row<TEEEEingang>(RowInput)->Edit, Row<TEEEEingang>(RowOutput)->Edit, TGadget::CurveRows[0]->Edit}) {
         edit->setFocus();
+        ASSERT_TRUE(PollUntil([edit] {
+            QCoreApplication::processEvents();
+            return edit->hasFocus();
+        }));
         edit->setText(oneShort);
         typeEmoji(edit);
         EXPECT_EQ(edit->text(), oneShort);
