@@ -37,6 +37,7 @@
 #include <QTextDocument>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <set>
 #include <sys/resource.h>
 #include <thread>
@@ -85,6 +86,14 @@ QStringList GridColumn(const QTableWidget *grid, int column)
 QStringList MemoLines(const QPlainTextEdit *memo)
 {
     return memo->toPlainText().split(u'\n');
+}
+
+// A channel's value as a port's receive thread leaves it, read under the hub's
+// receive lock, as that thread writes it.
+double ChannelValue(int channel)
+{
+    std::lock_guard lock(Terminal->ReceiveLock);
+    return Terminal->Kanal[channel].Value;
 }
 
 QString ReadFile(const QString &name)
@@ -472,7 +481,7 @@ TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
     EXPECT_FALSE(PortList[1]->TerminalPort);
     EXPECT_EQ(MainForm->StatusFrame->PenColor(), 0xB4B4B4u);
     peer.SendTo(ownPort, "#1F11;");
-    ASSERT_TRUE(WaitFor([] { return Terminal->Kanal[1].Value == 11; }));
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(1) == 11; }));
     EXPECT_EQ(Term->CharBuffer.CountA() + Term->CharBuffer.CountB(), 0);
 
     // Another port clears the page.
@@ -1039,13 +1048,13 @@ TEST_F(TermConsPages, ATickGivesWhatTheTextsOneByOneGive)
                 for (const std::string &text : texts)
                     datagram += "#0" + text + ";";
                 peer.SendTo(ownPort, datagram + "#1F" + std::to_string(texts.size()) + ";");
-                ASSERT_TRUE(WaitFor([&] { return Terminal->Kanal[1].Value == double(texts.size()); }));
+                ASSERT_TRUE(WaitFor([&] { return ChannelValue(1) == double(texts.size()); }));
                 Cons->Flush();
             }
             memo[way] = MemoLines(Cons->Sheet()->Memo1);
             HubDisconnect();
             record[way] = RecordAfterHeader(Cons->RecordFileName());
-            Terminal->Kanal[1].Value = 0;
+            Terminal->ResetValues();
         }
         EXPECT_EQ(memo[1], memo[0]);
         EXPECT_EQ(record[1], record[0]);
