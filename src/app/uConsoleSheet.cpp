@@ -71,30 +71,32 @@ private:
 
 TConsSettingsLink SettingsLink;
 
-// Where the next piece ends: at the next two characters backslash and "n" when the
-// text still holds one, so a carriage return or line feed before it stays inside
-// the piece; only after the last of them does a carriage return or line feed end a
-// line. Returns the position and the length of the line end; npos when there is
-// none. Both are ASCII, so the cut never splits a character, whatever encoding the
-// device uses.
+// Where the next piece ends: at the next line feed, and at the next two characters
+// backslash and "n"; a carriage return ends a line only after the last of them, and
+// before it stays inside the piece. A line feed in the record file ends a line
+// there, so it ends the memo's line too. Returns the position and the length of
+// the line end; npos when there is none. Both are ASCII, so the cut never splits a
+// character, whatever encoding the device uses.
 std::pair<std::size_t, std::size_t> NextLineEnd(std::string_view text, std::size_t p)
 {
     const std::size_t marker = text.find("\\n", p);
-    if (marker != std::string_view::npos)
-        return {marker, 2};
-    return {text.find_first_of("\r\n", p), 1};
+    if (marker == std::string_view::npos)
+        return {text.find_first_of("\r\n", p), 1};
+    const std::size_t feed = text.find('\n', p);
+    return feed < marker ? std::pair(feed, std::size_t(1)) : std::pair(marker, std::size_t(2));
 }
 
-// A piece as the memo shows it, on the memo's last line. A carriage return or line
-// feed inside it shows as a blank, so the words it parts stay apart. The memo's
-// document would start a paragraph at U+2029 and a frame at U+FDD0 or U+FDD1, lines
-// no line end counts, so a device could grow the memo without bound; they show as
-// replacement characters.
+// A piece as the memo shows it, on the memo's last line; it breaks no line that
+// the record file does not break. A carriage return and a line separator (U+2028,
+// which Qt lays out as a break within the line) show as a blank, so the words they
+// part stay apart. The memo's document would start a paragraph at U+2029 and a
+// frame at U+FDD0 or U+FDD1, lines no line end counts, so a device could grow the
+// memo without bound; they show as replacement characters.
 QString MemoText(std::string_view piece)
 {
     QString text = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
     for (QChar &c : text)
-        if (c == u'\r' || c == u'\n')
+        if (c == u'\r' || c == QChar::LineSeparator)
             c = u' ';
         else if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
             c = QChar::ReplacementCharacter;
@@ -311,7 +313,7 @@ void TCons::ScrollToEnd()
 
 void TCons::ClearView()
 {
-    FSheet->Memo1->setPlainText(QStringLiteral(" "));
+    FSheet->Memo1->clear();
     FMemoLineBytes = 0;
     TextBuffer.Clear();
 }

@@ -534,7 +534,8 @@ TEST_F(TermConsPages, ConsoleShowsChannelZeroLineByLineAndRecordsEachRun)
     receiver.join();
     ASSERT_TRUE(WaitFor([] { return MainForm && MemoLines(Cons->Sheet()->Memo1).size() == 4 &&
                                     MemoLines(Cons->Sheet()->Memo1).back().endsWith(u"Zwei"); }));
-    EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1), (QStringList{" Eins", "A", "B", "C12,3Zwei"}));
+    EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1), (QStringList{"Eins", "A", "B", "C12,3Zwei"}))
+        << "the first line starts with the first text";
     Cons->ProcessText("xNo\\n"); // neither F nor S
     Cons->ProcessText("sEnd\r");
     EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1).mid(3), (QStringList{"C12,3ZweiEnd", ""}));
@@ -606,29 +607,31 @@ TEST_F(TermConsPages, TheRecordFileKeepsTheBytesAsTheyArrived)
     EXPECT_TRUE(bytes.endsWith(" ---\n\xE4\n\xC3\xA4 x\xFF\n")) << bytes.toHex().toStdString();
     const QStringList lines = MemoLines(Cons->Sheet()->Memo1);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral(" \uFFFD"));
+    EXPECT_EQ(lines[0], QStringLiteral("\uFFFD"));
     EXPECT_EQ(lines[1], QStringLiteral("\u00E4 x\uFFFD"));
 }
 
-// A line ends at the next line-end marker while the text holds one; a carriage
-// return or line feed before it stays in the line, shown as a blank in the memo
-// and kept as it came in the record file. Only after the last marker does a
-// carriage return or line feed end a line.
-TEST_F(TermConsPages, ALineEndsAtTheMarkerFirstThenAtACarriageReturnOrLineFeed)
+// A line ends at a line-end marker and at a line feed, in the memo as in the
+// record file; a carriage return before the last marker stays in the line,
+// shown as a blank in the memo and kept as it came in the record file. Only
+// after the last marker does a carriage return end a line. A line separator
+// (U+2028) ends no line in either: the memo shows it as a blank.
+TEST_F(TermConsPages, TheMemoBreaksItsLinesWhereTheRecordFileDoes)
 {
     struct TCase {
         const char *text;
-        QStringList memo; // the lines after the cleared memo's " "
+        QStringList memo;
         const char *record;
     };
     const TCase cases[] = {
-        {"SA\rB\\nC", {" A B", "C"}, "A\rB\nC"},
-        {"SA\nB\\nC", {" A B", "C"}, "A\nB\nC"},
-        {"SA\\nB\\nC", {" A", "B", "C"}, "A\nB\nC"},
-        {"SA\\nB\rC", {" A", "B", "C"}, "A\nB\nC"},
-        {"SA\rB", {" A", "B"}, "A\nB"},
-        {"SA\r\\nB\nC\\n", {" A ", "B C", ""}, "A\r\nB\nC\n"},
-        {"S\\n\\n", {" ", "", ""}, "\n\n"},
+        {"SA\rB\\nC", {"A B", "C"}, "A\rB\nC"},
+        {"SA\nB\\nC", {"A", "B", "C"}, "A\nB\nC"},
+        {"SA\\nB\\nC", {"A", "B", "C"}, "A\nB\nC"},
+        {"SA\\nB\rC", {"A", "B", "C"}, "A\nB\nC"},
+        {"SA\rB", {"A", "B"}, "A\nB"},
+        {"SA\r\\nB\nC\\n", {"A ", "B", "C", ""}, "A\r\nB\nC\n"},
+        {"S\\n\\n", {"", "", ""}, "\n\n"},
+        {"SA\u2028B\\nC\u2028", {"A B", "C "}, "A\u2028B\nC\u2028"},
     };
     MainForm->CheckBoxConsActive->setChecked(true);
     MainForm->CheckBoxConsRec->setChecked(true);
@@ -933,7 +936,7 @@ TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("250"));
     EXPECT_EQ(lines.back(), QString());
     Call(Hooks().ConsClearView);
-    EXPECT_EQ(Cons->Sheet()->Memo1->toPlainText(), QStringLiteral(" "));
+    EXPECT_EQ(Cons->Sheet()->Memo1->toPlainText(), QString());
 }
 
 TEST_F(TermConsPages, TheProjectsGeneralSettingsTickTheConsoleBoxes)
@@ -1086,9 +1089,7 @@ TEST_F(TermConsPages, ALineTheDeviceNeverEndsIsBrokenInTheMemoWhereTheRecordBrea
         Cons->Flush();
         HubDisconnect();
         const QStringList record = QString::fromUtf8(RecordAfterHeader(Cons->RecordFileName())).split(u'\n');
-        QStringList memo = MemoLines(Cons->Sheet()->Memo1);
-        ASSERT_TRUE(memo.front().startsWith(u' ')) << "the cleared memo's blank";
-        memo.front().remove(0, 1);
+        const QStringList memo = MemoLines(Cons->Sheet()->Memo1);
         // Lengths first: a failure shows them, not the lines.
         auto lengths = [](const QStringList &lines) {
             std::vector<qsizetype> n;
