@@ -26,6 +26,7 @@
 #include "uTerminal.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -83,9 +85,9 @@ QStringList GridColumn(const QTableWidget *grid, int column)
     return cells;
 }
 
-QStringList MemoLines(const QPlainTextEdit *memo)
+QStringList MemoLines(const TConsoleMemo *memo)
 {
-    return memo->toPlainText().split(u'\n');
+    return memo->Text().split(u'\n');
 }
 
 // A channel's value as a port's receive thread leaves it, read under the hub's
@@ -936,7 +938,63 @@ TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("250"));
     EXPECT_EQ(lines.back(), QString());
     Call(Hooks().ConsClearView);
-    EXPECT_EQ(Cons->Sheet()->Memo1->toPlainText(), QString());
+    EXPECT_EQ(Cons->Sheet()->Memo1->Text(), QString());
+}
+
+// A line longer than a row of the memo shows on rows of at most RowLength
+// characters, none parting a character from its mark or cutting a surrogate
+// pair, also where a row would end between them; it reads and copies as the
+// line that came, and counts as one of the lines the memo keeps.
+TEST_F(TermConsPages, ALongLineShowsFoldedAndReadsAndCopiesAsItCame)
+{
+    // After "x", a row's end falls between the two halves of each pair.
+    const QString pairs[] = {QStringLiteral("e\u0301"), QStringLiteral("\U0001F600")};
+    Cons->SetActive(true);
+    for (const QString &pair : pairs) {
+        SCOPED_TRACE(pair.toStdString());
+        const QString line = u'x' + pair.repeated(2 * TConsoleMemo::RowLength);
+        const std::string text = (u'S' + line + QStringLiteral("\\n")).toStdString();
+        Cons->ClearView();
+        for (int i = 0; i <= TCons::MemoLines; ++i)
+            Cons->ProcessText(text);
+        TConsoleMemo *memo = Cons->Sheet()->Memo1;
+        const QStringList lines = MemoLines(memo);
+        ASSERT_EQ(lines.size(), TCons::MemoLines);
+        EXPECT_TRUE(lines.front() == line) << "the memo does not read the line that came";
+        EXPECT_EQ(lines.back(), QString());
+        EXPECT_GT(memo->document()->blockCount(), 4 * (TCons::MemoLines - 1)) << "not folded";
+        for (QTextBlock row = memo->document()->begin(); row.isValid(); row = row.next()) {
+            const QString shown = row.text();
+            ASSERT_LE(shown.size(), TConsoleMemo::RowLength) << "row " << row.blockNumber();
+            ASSERT_TRUE(shown.isEmpty() || (!shown.front().isLowSurrogate() && !shown.front().isMark()))
+                << "row " << row.blockNumber() << " starts within a character";
+        }
+        // From the first line's third row into the second line: where a row
+        // stands in the text that came, counting the rows' lengths.
+        const auto offset = [&](int block, int column) {
+            int at = 0, inLine = 0;
+            for (QTextBlock row = memo->document()->begin(); row.blockNumber() < block; row = row.next()) {
+                at += int(row.text().size());
+                inLine += int(row.text().size());
+                if (inLine == line.size()) {
+                    ++at; // the line feed
+                    inLine = 0;
+                }
+            }
+            return at + column;
+        };
+        QTextCursor selection(memo->document());
+        selection.setPosition(memo->document()->findBlockByNumber(2).position() + 3);
+        selection.setPosition(memo->document()->findBlockByNumber(6).position() + 5, QTextCursor::KeepAnchor);
+        memo->setTextCursor(selection);
+        memo->copy();
+        const QString copied = QGuiApplication::clipboard()->text();
+        const QString expected = (line + u'\n').repeated(2).mid(offset(2, 3), offset(6, 5) - offset(2, 3));
+        EXPECT_TRUE(copied == expected) << "what is copied is not the text that came";
+        memo->selectAll();
+        memo->copy();
+        EXPECT_TRUE(QGuiApplication::clipboard()->text() == lines.join(u'\n'));
+    }
 }
 
 TEST_F(TermConsPages, TheProjectsGeneralSettingsTickTheConsoleBoxes)
