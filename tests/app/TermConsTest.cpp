@@ -356,6 +356,48 @@ TEST(TerminalGrid, KeepsFiftyOneRowsNumberedOnAcrossTheShift)
     EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{QStringLiteral("1 | #5F2;")});
 }
 
+// A frame too long for its column, as a frame without a blank of some 30
+// characters is, shows its start on one line, elided (not the row's number
+// alone, as a wrapped cell cut by the row's height did), with the whole frame
+// as the cell's tooltip; one that fits shows whole, without a tooltip. Line
+// ends in a frame show as their pictures, so its row stays one line.
+TEST(TerminalGrid, ALongFrameShowsItsStartElidedAndWholeAsItsTooltip)
+{
+    TTerminalSheet sheet(nullptr);
+    TTerm term(&sheet, {});
+    const std::string longFrame = "'#1S" + std::string(60, 'A') + ";'";
+    term.ShowReceived("'#1F10;'", true);
+    term.ShowReceived(longFrame, false);
+    term.ShowReceived("'#2SA\r\nB;'", false);
+    term.ShowSent(longFrame);
+    struct TCell {
+        QTableWidget *grid;
+        int row;
+        QString whole, start;
+    };
+    const QString longText = QString::fromStdString(longFrame);
+    const TCell cells[] = {
+        {sheet.CommandRecvList, 0, QStringLiteral("1 | '#1F10;'"), {}},
+        {sheet.CommandRecvList, 1, "2 | " + longText, QStringLiteral("2 | '#1SAAAA")},
+        {sheet.CommandRecvList, 2, QStringLiteral("3 | '#2SA\u240D\u240AB;'"), {}},
+        {sheet.CommandSendList, 0, "1 | " + longText, QStringLiteral("1 | '#1SAAAA")},
+    };
+    for (const TCell &c : cells) {
+        SCOPED_TRACE(c.whole.toStdString());
+        const QTableWidgetItem *item = c.grid->item(c.row, 0);
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(c.grid->wordWrap());
+        EXPECT_LT(QFontMetrics(c.grid->font()).horizontalAdvance(item->text()), c.grid->columnWidth(0));
+        if (c.start.isEmpty()) {
+            EXPECT_EQ(item->text(), c.whole);
+            EXPECT_EQ(item->toolTip(), QString());
+        } else {
+            EXPECT_TRUE(item->text().startsWith(c.start) && item->text().endsWith(u'\u2026')) << item->text().toStdString();
+            EXPECT_EQ(item->toolTip(), c.whole);
+        }
+    }
+}
+
 // The newest frame stays in view as frames arrive, before and after the grid is
 // full, until the user scrolls up; back at the bottom, the grid follows again.
 TEST(TerminalGrid, FollowsTheNewestFrameUnlessScrolledUp)
