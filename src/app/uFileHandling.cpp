@@ -150,7 +150,7 @@ bool SaveProject()
     else if (TFileLoad::SaveWriteError.isEmpty())
         TFileHandling::ShowError(ufilehandling::sfilemsgsaveerror);
     else
-        TFileHandling::ShowError(ufilehandling::sfilemsgwriteerror.Text().arg(TFileLoad::SaveWriteError));
+        TFileHandling::ShowError(ufilehandling::sfilemsgwriteerror.Text().arg(Isolated(TFileLoad::SaveWriteError)));
     return Ok;
 }
 

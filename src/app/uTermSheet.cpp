@@ -117,10 +117,11 @@ void AppendGridRow(QTableWidget *grid, const QStringList &cells)
         grid->scrollToBottom();
 }
 
-// Frames are UTF-8 bytes on the wire.
+// Frames are UTF-8 bytes on the wire. A frame stands between single quotes,
+// isolated, so that what it holds cannot move the closing quote.
 QString FrameText(int number, const std::string &frame)
 {
-    return QString::number(number) + QStringLiteral(" | ") + QString::fromUtf8(frame);
+    return QString::number(number) + QStringLiteral(" | '") + Isolated(QString::fromUtf8(frame)) + u'\'';
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "uConvert.h"
 #include "uFileConsent.h"
+#include "uGraphicTools.h"
 #include "uLangStrings.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
@@ -668,7 +669,7 @@ QString ReadFailure(TFLLines &Lines, const QString &FileName)
     case TLinesRead::NotRead:
         break;
     }
-    return Lines.ReadError().isEmpty() ? sflnotregular.Text() : sflunreadable.Text().arg(Lines.ReadError());
+    return Lines.ReadError().isEmpty() ? sflnotregular.Text() : sflunreadable.Text().arg(Isolated(Lines.ReadError()));
 }
 
 } // namespace
@@ -707,7 +708,7 @@ void TFileLoad::LoadProject(bool &Ok)
 
 QString TFileLoad::OpenErrorText(const QString &Name)
 {
-    return ufileloader::sflopenerror.Text().arg(Name, LoadFailure);
+    return ufileloader::sflopenerror.Text().arg(Isolated(Name), LoadFailure);
 }
 
 // Pictures that no instrument holds after all go once the loaded project is

@@ -10,6 +10,7 @@
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
+#include "uGraphicTools.h"
 #include "uSettingLoader.h"
 #include "uInit.h"
 #include "uLoadSaveForm.h"
@@ -224,7 +225,7 @@ TEST_F(FileCommands, AFullDiskOnSaveSaysWhatFailed)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern: Die Datei konnte nicht geschrieben werden (%1). "
                                         "Eine vorhandene Datei bleibt unverändert.")
-                             .arg(QString::fromLocal8Bit(strerror(EFBIG))));
+                             .arg(Isolated(QString::fromLocal8Bit(strerror(EFBIG)))));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(LastProjectFile, Std(saved)) << "the name stays for the next try";
@@ -255,7 +256,7 @@ TEST_F(FileCommands, AnUnreadableProjectIsReportedAndItsNameForgotten)
     EvaluateCmdLine({"absent.pelm"});
     const QString full = QDir::currentPath() + "/absent.pelm";
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Isolated(full)));
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
     EXPECT_EQ(TabBar->TabIndex(), 1);
     EXPECT_TRUE(LastProjectFile.empty());
@@ -295,7 +296,7 @@ TEST_F(FileCommands, AFileThatIsNoProjectIsRefusedOnBothOpenPaths)
         errors.clear();
         p.open(picture);
         EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Fehler beim Öffnen der Datei \"%1\": kein "
-                                                              "Pelmora-Projekt").arg(picture)})
+                                                              "Pelmora-Projekt").arg(Isolated(picture))})
             << p.path;
         EXPECT_EQ(TSheet::ElementCountAll(), 0) << p.path;
         EXPECT_TRUE(LastProjectFile.empty()) << p.path;
@@ -445,7 +446,7 @@ TEST_F(AutoLoad, AMissingLastProjectIsReportedAndKeptForTheNextStart)
 {
     const QString full = folder.File("plant.pelm");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Isolated(full)));
     EXPECT_TRUE(LastProjectFile.empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"plant.pelm\"\n"));
@@ -501,7 +502,7 @@ TEST_F(AutoLoadTooLarge, IsRefusedWithTheOpenErrorMessage)
 {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
-              QStringLiteral("Fehler beim Öffnen der Datei \"%1\": größer als 16 MiB").arg(folder.File("plant.pelm")));
+              QStringLiteral("Fehler beim Öffnen der Datei \"%1\": größer als 16 MiB").arg(Isolated(folder.File("plant.pelm"))));
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
 }
 
@@ -554,12 +555,12 @@ TEST_F(StartMessages, SpeakTheLanguageChosen)
          "The settings file \"pelmora.settings\" is too large and was not read. It is kept as "
          "\"pelmora.settings.too-large\"; the default settings apply."},
         {nullptr, {"-lang=zh"}, "设置文件“pelmora.settings”过大，未被读取。该文件已保留为“pelmora.settings.too-large”；现使用默认设置。"},
-        {"en", {}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
-        {"zh", {}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
-        {"de", {}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(gone)},
-        {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
-        {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
-        {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(gone)},
+        {"en", {}, QStringLiteral("Error opening the file \"%1\": not found").arg(Isolated(gone))},
+        {"zh", {}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(Isolated(gone))},
+        {"de", {}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Isolated(gone))},
+        {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(Isolated(gone))},
+        {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(Isolated(gone))},
+        {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Isolated(gone))},
     };
     for (const auto &c : cases) {
         QFile::remove(folder.File("pelmora.settings.too-large"));

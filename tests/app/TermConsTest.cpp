@@ -77,6 +77,12 @@ QString ByteViewText(const TTermBox &box, int first = 0)
     return text;
 }
 
+// A frame as a grid lists it: numbered, between single quotes, isolated.
+QString Listed(int number, const QString &frame)
+{
+    return QString::number(number) + QStringLiteral(" | '") + Isolated(frame) + u'\'';
+}
+
 QStringList GridColumn(const QTableWidget *grid, int column)
 {
     QStringList cells;
@@ -342,18 +348,18 @@ TEST(TerminalGrid, KeepsFiftyOneRowsNumberedOnAcrossTheShift)
     term.ShowReceived("", true); // an empty frame is no row
     const QStringList frames = GridColumn(sheet.CommandRecvList, 0);
     ASSERT_EQ(frames.size(), TTerm::GridRows);
-    EXPECT_EQ(frames.front(), QStringLiteral("2 | #1F2;"));
-    EXPECT_EQ(frames.back(), QStringLiteral("52 | #1F52;"));
+    EXPECT_EQ(frames.front(), Listed(2, QStringLiteral("#1F2;")));
+    EXPECT_EQ(frames.back(), Listed(52, QStringLiteral("#1F52;")));
     const QStringList marks = GridColumn(sheet.CommandRecvList, 1);
     EXPECT_EQ(marks.front(), QStringLiteral("x"));
     EXPECT_EQ(marks[1], QString());
 
     term.ShowSent("#5F1;");
-    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{QStringLiteral("1 | #5F1;")});
+    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{Listed(1, QStringLiteral("#5F1;"))});
     term.Clear();
     EXPECT_EQ(sheet.CommandRecvList->rowCount(), 0);
     term.ShowSent("#5F2;");
-    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{QStringLiteral("1 | #5F2;")});
+    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{Listed(1, QStringLiteral("#5F2;"))});
 }
 
 // A frame too long for its column, as a frame without a blank of some 30
@@ -365,10 +371,10 @@ TEST(TerminalGrid, ALongFrameShowsItsStartElidedAndWholeAsItsTooltip)
 {
     TTerminalSheet sheet(nullptr);
     TTerm term(&sheet, {});
-    const std::string longFrame = "'#1S" + std::string(60, 'A') + ";'";
-    term.ShowReceived("'#1F10;'", true);
+    const std::string longFrame = "#1S" + std::string(60, 'A') + ";";
+    term.ShowReceived("#1F10;", true);
     term.ShowReceived(longFrame, false);
-    term.ShowReceived("'#2SA\r\nB;'", false);
+    term.ShowReceived("#2SA\r\nB;", false);
     term.ShowSent(longFrame);
     struct TCell {
         QTableWidget *grid;
@@ -377,10 +383,10 @@ TEST(TerminalGrid, ALongFrameShowsItsStartElidedAndWholeAsItsTooltip)
     };
     const QString longText = QString::fromStdString(longFrame);
     const TCell cells[] = {
-        {sheet.CommandRecvList, 0, QStringLiteral("1 | '#1F10;'"), {}},
-        {sheet.CommandRecvList, 1, "2 | " + longText, QStringLiteral("2 | '#1SAAAA")},
-        {sheet.CommandRecvList, 2, QStringLiteral("3 | '#2SA\u240D\u240AB;'"), {}},
-        {sheet.CommandSendList, 0, "1 | " + longText, QStringLiteral("1 | '#1SAAAA")},
+        {sheet.CommandRecvList, 0, Listed(1, QStringLiteral("#1F10;")), {}},
+        {sheet.CommandRecvList, 1, Listed(2, longText), QStringLiteral("2 | '\u2068#1SAAAA")},
+        {sheet.CommandRecvList, 2, Listed(3, QStringLiteral("#2SA\u240D\u240AB;")), {}},
+        {sheet.CommandSendList, 0, Listed(1, longText), QStringLiteral("1 | '\u2068#1SAAAA")},
     };
     for (const TCell &c : cells) {
         SCOPED_TRACE(c.whole.toStdString());
@@ -392,7 +398,7 @@ TEST(TerminalGrid, ALongFrameShowsItsStartElidedAndWholeAsItsTooltip)
             EXPECT_EQ(item->text(), c.whole);
             EXPECT_EQ(item->toolTip(), QString());
         } else {
-            EXPECT_TRUE(item->text().startsWith(c.start) && item->text().endsWith(u'\u2026')) << item->text().toStdString();
+            EXPECT_TRUE(item->text().startsWith(c.start) && item->text().contains(u'\u2026')) << item->text().toStdString();
             EXPECT_EQ(item->toolTip(), c.whole);
         }
     }
@@ -432,7 +438,7 @@ TEST(TerminalGrid, FollowsTheNewestFrameUnlessScrolledUp)
     bar->setValue(bar->maximum());
     receive(5);
     EXPECT_TRUE(lastRowShown()) << "back at the bottom";
-    EXPECT_EQ(grid->item(grid->rowCount() - 1, 0)->text(), QStringLiteral("70 | #1F70;"));
+    EXPECT_EQ(grid->item(grid->rowCount() - 1, 0)->text(), Listed(70, QStringLiteral("#1F70;")));
 }
 
 // The fastest serial line brings its bytes for a few ticks before a flush without a loss.
@@ -504,7 +510,7 @@ TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
     EXPECT_EQ(MainForm->StatusFrame->PenColor(), 0x00FF00u);
     peer.SendTo(ownPort, "#0SHi;#1F10;");
     ASSERT_TRUE(WaitFor([&] { return ReceivedFrames().size() == 2; }));
-    EXPECT_EQ(ReceivedFrames(), (QStringList{"1 | '#0SHi;'", "2 | '#1F10;'"}));
+    EXPECT_EQ(ReceivedFrames(), (QStringList{Listed(1, QStringLiteral("#0SHi;")), Listed(2, QStringLiteral("#1F10;"))}));
     EXPECT_EQ(GridColumn(Term->Sheet()->CommandRecvList, 1), (QStringList{"", ""}))
         << "console off: channel 0 is not taken";
     MainForm->CheckBoxConsActive->setChecked(true);
@@ -518,7 +524,7 @@ TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
     ASSERT_TRUE(HubSend(QStringLiteral("#7F1;"), 7));
     EXPECT_EQ(peer.Receive(), "#7F1;");
     ASSERT_TRUE(WaitFor([] { return Term->Sheet()->CommandSendList->rowCount() == 1; }));
-    EXPECT_EQ(GridColumn(Term->Sheet()->CommandSendList, 0).front(), QStringLiteral("1 | '#7F1;'"));
+    EXPECT_EQ(GridColumn(Term->Sheet()->CommandSendList, 0).front(), Listed(1, QStringLiteral("#7F1;")));
 
     // Switching off ends the echo: nothing is queued while it is off.
     MainForm->CheckBox1->setChecked(false);
@@ -551,7 +557,7 @@ TEST_F(TermConsPages, BothViewsReadAReceivedTextAlike)
         Term->Clear();
         peer.SendTo(ownPort, c.frame);
         ASSERT_TRUE(WaitFor([&] { return ReceivedFrames().size() == 1; }));
-        EXPECT_EQ(ReceivedFrames().front(), QStringLiteral("1 | '") + c.read + u'\'');
+        EXPECT_EQ(ReceivedFrames().front(), Listed(1, c.read));
         EXPECT_EQ(ByteViewText(*Term->Sheet()->TermBox), c.read + u'|') << "a datagram ends with a bar";
     }
 }
