@@ -195,7 +195,7 @@ TEST(ByteView, BytesReadAsTheFrameListReadsThem)
             term.ShowChar(std::uint8_t(b));
         term.ShowReceived(c.bytes.toStdString(), false);
         const QString listed = sheet.CommandRecvList->item(0, 0)->text();
-        EXPECT_EQ(ByteViewText(*sheet.TermBox), listed.mid(listed.indexOf(u'|') + 2)) << where;
+        EXPECT_EQ(listed, Listed(1, ByteViewText(*sheet.TermBox))) << where;
         EXPECT_EQ(ByteViewText(*sheet.TermBox), QString::fromUtf8(c.bytes)) << where;
         std::vector<int> spans;
         for (int i = 0; i < sheet.TermBox->CharCount(); ++i)

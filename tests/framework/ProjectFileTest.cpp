@@ -9,6 +9,7 @@
 #include "SheetFixture.h"
 #include "uComPort.h"
 #include "uFileLoader.h"
+#include "uGraphicTools.h"
 #include "uPortLoadSets.h"
 #include "uURLPort.h"
 #include "uUDPPort.h"
@@ -343,7 +344,7 @@ TEST_F(ProjectFile, AFileThatIsNoProjectFailsAndSaysWhy)
         EXPECT_EQ(Load(), !*C.failure);
         TFileLoad::Progress = nullptr;
         EXPECT_EQ(TFileLoad::LoadFailure,
-                  QString::fromUtf8(C.failure).replace("%1", QString::fromLocal8Bit(strerror(ENOTDIR))));
+                  QString::fromUtf8(C.failure).replace("%1", Isolated(QString::fromLocal8Bit(strerror(ENOTDIR)))));
         EXPECT_EQ(Progress.Log.back(), *C.failure ? "close" : "finish");
         EXPECT_FALSE(ProjectLoading);
         EXPECT_EQ(SheetList[0]->ElementList.size(), std::size_t(Name.ends_with("late.pelm")));
