@@ -1,12 +1,12 @@
 #include "uTermSheet.h"
 
+#include "uGraphicTools.h"
 #include "uHubLink.h"
 #include "uInit.h"
 #include "uLangStrings.h"
 #include "uMain.h"
 #include "uShape.h"
 #include "uShellHooks.h"
-#include "uGraphicTools.h"
 #include "uTermBox.h"
 #include "uWidgetTools.h"
 
