@@ -15,28 +15,7 @@
 set -euo pipefail
 PROGRAM=$(realpath "${1:-build/src/app/pelmora}")
 RUNS=${2:-5}
-for TOOL in Xvfb xdotool; do
-    command -v "$TOOL" >/dev/null || { echo "$TOOL is not installed" >&2; exit 1; }
-done
-
-WORK=$(mktemp -d)
-XVFB=
-trap '[ -n "$XVFB" ] && kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-# A display of its own, away from the low numbers other servers take first.
-for ((TRY = 0; TRY < 20; ++TRY)); do
-    NUMBER=$((200 + RANDOM % 700))
-    [ -e "/tmp/.X$NUMBER-lock" ] || [ -e "/tmp/.X11-unix/X$NUMBER" ] && continue
-    Xvfb ":$NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB=$!
-    for ((WAIT = 0; WAIT < 100; ++WAIT)); do
-        [ -e "/tmp/.X11-unix/X$NUMBER" ] && break
-        sleep 0.05
-    done
-    [ -e "/tmp/.X11-unix/X$NUMBER" ] && break
-    kill $XVFB 2>/dev/null; XVFB=
-done
-[ -n "$XVFB" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$NUMBER" QT_QPA_PLATFORM=xcb
+source "$(dirname "${BASH_SOURCE[0]}")/PrivateDisplay.sh"
 
 # One sheet; 1000 instruments of the kinds given, in a grid of 60 pixels.
 write_project() {

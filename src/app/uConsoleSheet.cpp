@@ -18,11 +18,13 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
-#include <QPlainTextEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 TCons *Cons = nullptr;
@@ -71,42 +73,178 @@ private:
 
 TConsSettingsLink SettingsLink;
 
-// Where the next piece ends: at the next two characters backslash and "n" when the
-// text still holds one, so a carriage return or line feed before it stays inside
-// the piece; only after the last of them does a carriage return or line feed end a
-// line. Returns the position and the length of the line end; npos when there is
-// none. Both are ASCII, so the cut never splits a character, whatever encoding the
-// device uses.
+// Where the next piece ends: at the next line feed, and at the next two characters
+// backslash and "n"; a carriage return ends a line only after the last of them, and
+// before it stays inside the piece. A line feed in the record file ends a line
+// there, so it ends the memo's line too. Returns the position and the length of
+// the line end; npos when there is none. Both are ASCII, so the cut never splits a
+// character, whatever encoding the device uses.
 std::pair<std::size_t, std::size_t> NextLineEnd(std::string_view text, std::size_t p)
 {
     const std::size_t marker = text.find("\\n", p);
-    if (marker != std::string_view::npos)
-        return {marker, 2};
-    return {text.find_first_of("\r\n", p), 1};
+    if (marker == std::string_view::npos)
+        return {text.find_first_of("\r\n", p), 1};
+    const std::size_t feed = text.find('\n', p);
+    return feed < marker ? std::pair(feed, std::size_t(1)) : std::pair(marker, std::size_t(2));
 }
 
-// A piece as the memo shows it, on the memo's last line. A carriage return or line
-// feed inside it shows as a blank, so the words it parts stay apart. The memo's
-// document would start a paragraph at U+2029 and a frame at U+FDD0 or U+FDD1, lines
-// no line end counts, so a device could grow the memo without bound; they show as
-// replacement characters.
+// A piece as the memo shows it, on the memo's last line; it breaks no line that
+// the record file does not break. A carriage return and a line separator (U+2028,
+// which Qt lays out as a break within the line) show as a blank, so the words they
+// part stay apart. The memo's document would start a paragraph at U+2029 and a
+// frame at U+FDD0 or U+FDD1, lines no line end counts, so a device could grow the
+// memo without bound; they show as replacement characters.
 QString MemoText(std::string_view piece)
 {
     QString text = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
     for (QChar &c : text)
-        if (c == u'\r' || c == u'\n')
+        if (c == u'\r' || c == QChar::LineSeparator)
             c = u' ';
         else if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
             c = QChar::ReplacementCharacter;
     return text;
 }
 
+// The user state of a memo row that goes on with the line of the row before it.
+constexpr int ContinuedRow = 1;
+
+// How much of Text a row with Room characters left takes: at most Room, ending
+// between two graphemes, so that no character is parted from its marks; 0 when
+// not even the first grapheme fits. Whether a grapheme ends at a place depends
+// on the few characters around it: one longer than Around, which only a made-up
+// text holds, is cut, but never within a character.
+qsizetype RowCut(QStringView text, qsizetype room)
+{
+    if (text.size() <= room)
+        return text.size();
+    if (room <= 0)
+        return 0;
+    constexpr qsizetype Around = 32;
+    qsizetype from = std::max<qsizetype>(0, room - Around);
+    if (from > 0 && text[from].isLowSurrogate())
+        --from;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme,
+                               text.sliced(from, std::min(text.size() - from, room - from + Around)));
+    finder.setPosition(room - from);
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    return from + finder.position();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 
+bool TConsoleMemo::AddLines(const QString &more, const std::deque<QString> &lines, int keep)
+{
+    QTextCursor c(document());
+    // The lines that drop out go first, in an edit of their own: one edit from
+    // the first row to the last would have Qt forget the layout of every row.
+    // The cursor is set, not moved: a cursor that moves lays out every row it
+    // passes.
+    const std::size_t had = FRows.size();
+    const std::size_t surplus = std::size_t(std::max<qsizetype>(0, qsizetype(had + lines.size()) - keep));
+    const bool allGo = surplus >= had;
+    c.beginEditBlock();
+    if (allGo) {
+        c.setPosition(document()->characterCount() - 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        c.block().setUserState(-1);
+        FRows = {1};
+    } else if (surplus > 0) {
+        const int rows = std::accumulate(FRows.begin(), FRows.begin() + std::ptrdiff_t(surplus), 0);
+        c.setPosition(document()->findBlockByNumber(rows).position(), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        FRows.erase(FRows.begin(), FRows.begin() + std::ptrdiff_t(surplus));
+    }
+    c.endEditBlock();
+    // The rows are gathered, parted by line feeds, and go in as one text, which
+    // costs Qt less than a row at a time.
+    TNewRows rows{QString(), {}, document()->lastBlock().length() - 1};
+    if (!allGo)
+        AppendToLine(rows, more);
+    // Where all went, the first line that stays goes into the one empty line left.
+    const std::size_t first = allGo ? surplus - had : 0;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (!allGo || i != first)
+            NewRow(rows, false);
+        AppendToLine(rows, lines[i]);
+    }
+    const int firstNew = document()->blockCount();
+    c.beginEditBlock();
+    c.setPosition(document()->characterCount() - 1);
+    c.insertText(rows.Text);
+    c.endEditBlock();
+    QTextBlock row = document()->findBlockByNumber(firstNew);
+    for (const bool continued : rows.Continued) {
+        row.setUserState(continued ? ContinuedRow : -1);
+        row = row.next();
+        if (continued)
+            ++FRows.back();
+        else
+            FRows.push_back(1);
+    }
+    return !rows.Continued.empty();
+}
+
+void TConsoleMemo::AppendToLine(TNewRows &rows, QStringView text)
+{
+    while (!text.isEmpty()) {
+        const qsizetype take = RowCut(text, RowLength - rows.Used);
+        if (take == 0) {
+            NewRow(rows, true);
+            continue;
+        }
+        rows.Text += text.first(take);
+        rows.Used += take;
+        text = text.sliced(take);
+    }
+}
+
+void TConsoleMemo::NewRow(TNewRows &rows, bool continued)
+{
+    rows.Text += u'\n';
+    rows.Continued.push_back(continued);
+    rows.Used = 0;
+}
+
+void TConsoleMemo::Clear()
+{
+    clear();
+    FRows = {1};
+}
+
+QString TConsoleMemo::Text() const
+{
+    return Joined(0, document()->characterCount() - 1);
+}
+
+QString TConsoleMemo::Joined(int from, int to) const
+{
+    QString text;
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        if (b.position() > from && b.userState() != ContinuedRow)
+            text += u'\n';
+        const QString row = b.text();
+        const int start = std::max(0, from - b.position());
+        text += QStringView(row).sliced(start, std::min(to - b.position(), int(row.size())) - start);
+    }
+    return text;
+}
+
+// What is copied is the text as it came: the rows of a line joined.
+QMimeData *TConsoleMemo::createMimeDataFromSelection() const
+{
+    const QTextCursor c = textCursor();
+    auto *data = new QMimeData;
+    data->setText(Joined(c.selectionStart(), c.selectionEnd()));
+    return data;
+}
+
+// ---------------------------------------------------------------------------------------
+
 TConsoleSheet::TConsoleSheet(QWidget *parent)
-    : QWidget(parent), Shape1(new TShape(this)), Memo1(new QPlainTextEdit(this))
+    : QWidget(parent), Shape1(new TShape(this)), Memo1(new TConsoleMemo(this))
 {
     FillBackground(this, ToQColor(0xE9DCD1));
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -231,8 +369,6 @@ void TCons::NewMemoLine()
 {
     FMemoLineBytes = 0;
     FMemo.NewLines.emplace_back();
-    if (FMemo.NewLines.size() >= std::size_t(MemoLines))
-        FMemo.Replaced = true;
     if (FMemo.NewLines.size() > std::size_t(MemoLines))
         FMemo.NewLines.pop_front();
 }
@@ -250,26 +386,7 @@ void TCons::ShowMemoLines()
     const TMemoLines lines = std::exchange(FMemo, {});
     if (lines.LastLine.isEmpty() && lines.NewLines.empty())
         return;
-    if (lines.Replaced) {
-        FSheet->Memo1->setPlainText(QStringList(lines.NewLines.begin(), lines.NewLines.end()).join(u'\n'));
-    } else {
-        QTextDocument *doc = FSheet->Memo1->document();
-        QTextCursor c(doc);
-        c.beginEditBlock();
-        c.movePosition(QTextCursor::End);
-        c.insertText(lines.LastLine);
-        for (const QString &line : lines.NewLines) {
-            c.insertBlock();
-            c.insertText(line);
-        }
-        if (const int surplus = doc->blockCount() - MemoLines; surplus > 0) {
-            c.movePosition(QTextCursor::Start);
-            c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, surplus);
-            c.removeSelectedText();
-        }
-        c.endEditBlock();
-    }
-    if (!lines.NewLines.empty())
+    if (FSheet->Memo1->AddLines(lines.LastLine, lines.NewLines, MemoLines))
         ScrollToEnd();
 }
 
@@ -319,7 +436,7 @@ void TCons::ScrollToEnd()
 
 void TCons::ClearView()
 {
-    FSheet->Memo1->setPlainText(QStringLiteral(" "));
+    FSheet->Memo1->Clear();
     FMemoLineBytes = 0;
     TextBuffer.Clear();
 }

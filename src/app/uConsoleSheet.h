@@ -9,17 +9,60 @@
 #include "uGraphicTools.h"
 #include "uLineFile.h"
 
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QWidget>
 #include <atomic>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QCheckBox;
-class QPlainTextEdit;
 class TShape;
 struct TFont;
+
+// The console's memo: lines as they came, each shown on rows of at most
+// RowLength characters. Qt lays out and paints a row whole, also where it runs
+// far beyond the memo's edge, so a long line shows folded onto rows that
+// continue it, and costs no more to show than the rows in view. The rows of a
+// line read and copy as the one line that came.
+class TConsoleMemo : public QPlainTextEdit
+{
+public:
+    // More than a memo over the whole screen shows, and as cheap to lay out as
+    // the lines a device ends.
+    static constexpr int RowLength = 256;
+
+    using QPlainTextEdit::QPlainTextEdit;
+    // Adds More to the last line, then each of Lines as a line of its own, and
+    // keeps the last Keep lines. Returns whether a row was added.
+    bool AddLines(const QString &more, const std::deque<QString> &lines, int keep);
+    // One empty line.
+    void Clear();
+    // The lines, each with its rows joined, parted by line feeds.
+    QString Text() const;
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+
+private:
+    // Rows to add: their text, each new row after a line feed; for each new
+    // row whether it goes on with the line of the row before; the characters
+    // of the last row.
+    struct TNewRows
+    {
+        QString Text;
+        std::vector<bool> Continued;
+        qsizetype Used;
+    };
+    static void AppendToLine(TNewRows &rows, QStringView text);
+    static void NewRow(TNewRows &rows, bool continued);
+    // The text between two positions, rows of one line joined.
+    QString Joined(int from, int to) const;
+
+    std::deque<int> FRows{1}; // rows of each line, the first line first
+};
 
 // The page form: a dark memo in a grey frame over the whole page.
 class TConsoleSheet : public QWidget
@@ -29,7 +72,7 @@ public:
     explicit TConsoleSheet(QWidget *parent);
 
     TShape *Shape1;
-    QPlainTextEdit *Memo1;
+    TConsoleMemo *Memo1;
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -57,7 +100,7 @@ public:
     // A line the device never ends is broken, in the memo and in the record
     // file alike, once it holds this many bytes: the piece that reaches the
     // bound ends it, and what follows starts a line of its own. So neither
-    // holds a line without end, and a tick's layout of the memo stays bounded.
+    // holds a line without end.
     static constexpr std::size_t MaxLine = 64 * 1024;
 
     TCons(TConsoleSheet *sheet, TRibbon ribbon);
@@ -115,8 +158,6 @@ private:
     {
         QString LastLine;
         std::deque<QString> NewLines;
-        // So many lines came that the memo's own are all gone.
-        bool Replaced = false;
     };
     void CutText(const std::string &bytes);
     void ShowText(std::string_view piece);

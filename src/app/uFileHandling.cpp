@@ -149,9 +149,9 @@ bool SaveProject(const std::string &Name)
         return true;
     const QString File = QString::fromStdString(Name);
     if (TFileLoad::SaveWriteError.isEmpty())
-        TFileHandling::ShowError(ufilehandling::sfilemsgsaveerror.Text().arg(File, TFileLoad::SaveOpenError));
+        TFileHandling::ShowError(ufilehandling::sfilemsgsaveerror.Text().arg(Isolated(File), Isolated(TFileLoad::SaveOpenError)));
     else
-        TFileHandling::ShowError(ufilehandling::sfilemsgwriteerror.Text().arg(File, TFileLoad::SaveWriteError));
+        TFileHandling::ShowError(ufilehandling::sfilemsgwriteerror.Text().arg(Isolated(File), Isolated(TFileLoad::SaveWriteError)));
     return false;
 }
 
@@ -286,7 +286,7 @@ void TFileHandling::Save()
         return;
     }
     if (!TCurrentProject::CutShort() ||
-        TPropertyEditor::Dialogs().Confirm(ufilehandling::sfilecutsave.Text().arg(QString::fromStdString(Name))))
+        TPropertyEditor::Dialogs().Confirm(ufilehandling::sfilecutsave.Text().arg(Isolated(QString::fromStdString(Name)))))
         SaveProject(Name);
     TPropertyEditor::Hide();
 }

@@ -85,7 +85,7 @@ public:
     // A failure of the run itself has no port row to show it in.
     void ShowNoTransmitThread(const std::string &reason) override
     {
-        TFileHandling::ShowError(uterminal::sternothread.Text().arg(QString::fromLocal8Bit(reason)));
+        TFileHandling::ShowError(uterminal::sternothread.Text().arg(Isolated(QString::fromLocal8Bit(reason))));
     }
     // Connecting pumps events so that "Verbinden..." shows; user input waits, so that
     // no second command starts meanwhile.

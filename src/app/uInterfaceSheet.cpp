@@ -130,6 +130,12 @@ QString Str(const std::string &s)
     return QString::fromStdString(s);
 }
 
+// A setting as typed, among the row's own signs.
+QString Setting(const std::string &s)
+{
+    return Isolated(Str(s));
+}
+
 std::string Std(const QString &s)
 {
     return s.toStdString();
@@ -197,7 +203,7 @@ void SetBackground(QWidget *w, TColor c)
 QString FaultText(const TPortFault &fault)
 {
     using K = TPortFault::TKind;
-    const QString reason = QString::fromLocal8Bit(fault.Reason);
+    const QString reason = Isolated(QString::fromLocal8Bit(fault.Reason));
     switch (fault.Kind) {
     case K::None:
         break;
@@ -219,8 +225,8 @@ QString FaultText(const TPortFault &fault)
         return spfdevicelost;
     case K::RequestFailed:
         return spfrequest.Text().arg(reason);
-    case K::ErrorStatus:
-        return spfstatus.Text().arg(reason);
+    case K::ErrorStatus: // a number of the program's own reading
+        return spfstatus.Text().arg(QString::fromLocal8Bit(fault.Reason));
     }
     return {};
 }
@@ -472,7 +478,7 @@ TPBCom::TPBCom(TComPort &port, QWidget *parent) : TPortBox(port, parent)
 void TPBCom::UpdateView()
 {
     const auto &p = static_cast<const TComPort &>(*Port);
-    ShowSummary(Str(p.GetPort()) + QStringLiteral(" | ") + QString::number(p.GetBaudrate()) + QStringLiteral(" |"));
+    ShowSummary(Setting(p.GetPort()) + QStringLiteral(" | ") + QString::number(p.GetBaudrate()) + QStringLiteral(" |"));
     TPortBox::UpdateView();
 }
 
@@ -489,8 +495,8 @@ TPBUDP::TPBUDP(TUDPPort &port, QWidget *parent) : TPortBox(port, parent)
 void TPBUDP::UpdateView()
 {
     const auto &p = static_cast<const TUDPPort &>(*Port);
-    ShowSummary(Str(p.GetIp()) + QStringLiteral(" /") + Str(p.GetPort()) + QStringLiteral(" | ") +
-                Str(p.GetClientIp()) + QStringLiteral(" /") + Str(p.GetClientPort()) + QStringLiteral(" |"));
+    ShowSummary(Setting(p.GetIp()) + QStringLiteral(" /") + Setting(p.GetPort()) + QStringLiteral(" | ") +
+                Setting(p.GetClientIp()) + QStringLiteral(" /") + Setting(p.GetClientPort()) + QStringLiteral(" |"));
     TPortBox::UpdateView();
 }
 

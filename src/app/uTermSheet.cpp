@@ -1,5 +1,6 @@
 #include "uTermSheet.h"
 
+#include "uGraphicTools.h"
 #include "uHubLink.h"
 #include "uInit.h"
 #include "uLangStrings.h"
@@ -17,12 +18,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <thread>
 
 TTerm *Term = nullptr;
 
 namespace {
+
+// A control byte shows as its Unicode control picture, DEL as its own.
+char16_t ControlPicture(std::uint8_t c)
+{
+    return c == 127 ? char16_t(0x2421) : char16_t(0x2400 + c);
+}
 
 const TResString kTexts[] = {
     {"tterminalsheet.labelcommandrecv.caption", "Empfangene Befehle"},
@@ -46,6 +54,7 @@ QTableWidget *FrameGrid(QWidget *parent, const char *name, std::initializer_list
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(20);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setWordWrap(false); // a row is one line high
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     int column = 0;
     for (int w : widths)
@@ -70,6 +79,26 @@ TShape *Header(QWidget *parent, int width)
     return s;
 }
 
+// A cell shows its text on one line, its control characters as their pictures,
+// as the byte view shows them: a text too long for the column shows its start,
+// elided, never cut within a number, and whole as the cell's tooltip.
+QTableWidgetItem *GridCell(const QTableWidget *grid, int column, const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line)
+        if (c.unicode() < 32 || c.unicode() == 127)
+            c = QChar(ControlPicture(std::uint8_t(c.unicode())));
+    // The room Qt's item view leaves the text: the cell less the grid line and
+    // a margin at each side.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int room = grid->columnWidth(column) - (grid->showGrid() ? 1 : 0) - 2 * margin;
+    const QString shown = ElideText(line, grid->font(), room);
+    auto *item = new QTableWidgetItem(shown);
+    if (shown != line)
+        item->setToolTip(PlainToolTip(text));
+    return item;
+}
+
 // The oldest row drops out once the grid is full; the newest is at the bottom, and
 // stays in view unless the user has scrolled up to read older rows.
 void AppendGridRow(QTableWidget *grid, const QStringList &cells)
@@ -82,16 +111,17 @@ void AppendGridRow(QTableWidget *grid, const QStringList &cells)
     const int row = grid->rowCount();
     grid->insertRow(row);
     for (int column = 0; column < cells.size(); ++column)
-        grid->setItem(row, column, new QTableWidgetItem(cells[column]));
+        grid->setItem(row, column, GridCell(grid, column, cells[column]));
     grid->setUpdatesEnabled(true);
     if (follow)
         grid->scrollToBottom();
 }
 
-// Frames are UTF-8 bytes on the wire.
+// Frames are UTF-8 bytes on the wire. A frame stands between single quotes,
+// isolated, so that what it holds cannot move the closing quote.
 QString FrameText(int number, const std::string &frame)
 {
-    return QString::number(number) + QStringLiteral(" | ") + QString::fromUtf8(frame);
+    return QString::number(number) + QStringLiteral(" | '") + Isolated(QString::fromUtf8(frame)) + u'\'';
 }
 
 } // namespace
@@ -215,13 +245,10 @@ void TTerm::FlushSent()
             ShowSent(frame);
 }
 
-// Control bytes show as their Unicode control picture, DEL as its own.
 void TTerm::ShowChar(std::uint8_t c)
 {
-    if (c < 32)
-        FSheet->TermBox->AddControl(c, char16_t(0x2400 + c));
-    else if (c == 127)
-        FSheet->TermBox->AddControl(c, char16_t(0x2421));
+    if (c < 32 || c == 127)
+        FSheet->TermBox->AddControl(c, ControlPicture(c));
     else
         FSheet->TermBox->AddChar(c);
 }

@@ -1,5 +1,6 @@
 #include "uComPort.h"
 
+#include "uStrUtil.h"
 #include "uTrace.h"
 
 #include <algorithm>
@@ -234,4 +235,4 @@ void TComPort::Send(const std::string &Frame) {
     Writer->Enqueue(Frame);
 }
 
-std::string TComPort::GetDescription() const { return Port + " | " + std::to_string(Baudrate); }
+std::string TComPort::GetDescription() const { return Isolated(Port) + " | " + std::to_string(Baudrate); }

@@ -86,20 +86,11 @@ void TPMPort::HideIndicator()
         PortBox->HideIndicator();
 }
 
-// A frame as the terminal page lists it, between single quotes.
-static std::string TermQuoted(std::string_view Frame)
-{
-    std::string Quoted(1, '\'');
-    Quoted += Frame;
-    Quoted += '\'';
-    return Quoted;
-}
-
 bool TPMPort::ApplyFrame(std::string_view Frame, bool Notify)
 {
     const bool Ok = Terminal->ParseMessage(Frame, this, Notify);
     if (TerminalPort)
-        CommHooks.Term->AddReceived(TermQuoted(Frame), Ok);
+        CommHooks.Term->AddReceived(std::string(Frame), Ok);
     return Ok;
 }
 
@@ -219,7 +210,7 @@ void TPMPort::SendFrame(int Channel, const std::string& Frame)
             continue;
         Port->Send(Frame);
         if (Port->TerminalPort)
-            CommHooks.Term->AddSent(TermQuoted(Frame));
+            CommHooks.Term->AddSent(Frame);
     }
 }
 

@@ -131,3 +131,11 @@ bool LowerWordAt(std::string_view S, std::string_view Word, int Pos)
             return false;
     return true;
 }
+
+std::string Isolated(std::string_view S)
+{
+    std::string R = "\xE2\x81\xA8"; // U+2068
+    R += S;
+    R += "\xE2\x81\xA9"; // U+2069
+    return R;
+}

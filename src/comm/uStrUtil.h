@@ -1,6 +1,7 @@
 #pragma once
 // Position-based search and copy on texts, used by the frame parser, the
-// formula lexer, the file readers and the console.
+// formula lexer, the file readers and the console; and the isolation of a text
+// shown among the program's own words.
 //
 // Positions count from 1. A range end beyond the text counts as its last
 // position; a search that finds nothing (or starts beyond the text) gives 0
@@ -49,3 +50,9 @@ bool StartsWith(std::string_view S, std::string_view Prefix);
 // Word, given in lower case, stands at Pos with S's letters A to Z folded to
 // lower case; the whole word must lie within S.
 bool LowerWordAt(std::string_view S, std::string_view Word, int Pos);
+
+// A text from outside the program (a device's, a project's, a user's or the
+// system's) set among the program's own words, between a first strong isolate
+// and its pop (U+2068, U+2069, in UTF-8): a direction mark or a right-to-left
+// script in it then cannot reorder the words around it.
+std::string Isolated(std::string_view S);

@@ -1,6 +1,7 @@
 #include "uUDPPort.h"
 
 #include "uCommHooks.h"
+#include "uStrUtil.h"
 #include "uTrace.h"
 
 #include <cerrno>
@@ -95,4 +96,4 @@ void TUDPPort::Send(const std::string &Frame) {
     Socket.Send(Frame);
 }
 
-std::string TUDPPort::GetDescription() const { return "UDP " + ClientIp + " /" + ClientPort; }
+std::string TUDPPort::GetDescription() const { return "UDP " + Isolated(ClientIp) + " /" + Isolated(ClientPort); }

@@ -1,6 +1,7 @@
 #include "uURLPort.h"
 
 #include "uCommHooks.h"
+#include "uStrUtil.h"
 #include "uTrace.h"
 #include "uVirtualTickCount64.h"
 
@@ -189,7 +190,7 @@ void TURLPort::Send(const std::string &Frame) {
     URLThread->Enqueue(Frame);
 }
 
-std::string TURLPort::GetDescription() const { return "URL " + Url; }
+std::string TURLPort::GetDescription() const { return "URL " + Isolated(Url); }
 
 // Only a change is news: a device that goes on failing, or answering, costs
 // the row nothing.

@@ -3,6 +3,7 @@
 #include "uConvert.h"
 #include "uCurrentProject.h"
 #include "uFileConsent.h"
+#include "uGraphicTools.h"
 #include "uLangStrings.h"
 #include "uPMControls.h"
 #include "uPMPorts.h"
@@ -685,7 +686,7 @@ QString ReadFailure(TFLLines &Lines, const QString &FileName)
     case TLinesRead::NotRead:
         break;
     }
-    return Lines.ReadError().isEmpty() ? sflnotregular.Text() : sflunreadable.Text().arg(Lines.ReadError());
+    return Lines.ReadError().isEmpty() ? sflnotregular.Text() : sflunreadable.Text().arg(Isolated(Lines.ReadError()));
 }
 
 } // namespace
@@ -725,12 +726,12 @@ void TFileLoad::LoadProject(const std::string &Name, bool &Ok)
     }
     EndLoad();
     if (CutShort && ReportError)
-        ReportError(ufileloader::sflcutshort.Text().arg(FileName, QString::number(Instruments)));
+        ReportError(ufileloader::sflcutshort.Text().arg(Isolated(FileName), QString::number(Instruments)));
 }
 
 QString TFileLoad::OpenErrorText(const QString &Name)
 {
-    return ufileloader::sflopenerror.Text().arg(Name, LoadFailure);
+    return ufileloader::sflopenerror.Text().arg(Isolated(Name), LoadFailure);
 }
 
 // Pictures that no instrument holds after all go once the loaded project is

@@ -1,5 +1,7 @@
 #include "uGraphicTools.h"
 
+#include "uStrUtil.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QFontMetrics>
@@ -317,6 +319,11 @@ QString PlainToolTip(const QString &text)
         return text;
     // Blanks, tabs and line ends as written, as a plain tooltip keeps them.
     return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+QString Isolated(const QString &text)
+{
+    return QString::fromStdString(Isolated(text.toStdString()));
 }
 
 void SetPlainToolTip(QWidget *w, const QString &text)

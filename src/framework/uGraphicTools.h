@@ -63,6 +63,9 @@ QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align);
 // markup as rich text, so such a text goes as its escaped rich text, which
 // shows it as written; any other goes as it is.
 QString PlainToolTip(const QString &text);
+// Isolated (uStrUtil.h) for a text shown through Qt: an outside text set among
+// the program's own words, in a message, a tooltip or a caption.
+QString Isolated(const QString &text);
 // Every tooltip of the program is set through these, TipWhenCut's among them.
 void SetPlainToolTip(QWidget *w, const QString &text);
 void SetPlainToolTip(QAction *a, const QString &text);

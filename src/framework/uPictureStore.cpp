@@ -1,6 +1,7 @@
 #include "uPictureStore.h"
 
 #include "uFileLoader.h"
+#include "uGraphicTools.h"
 #include "uLineFile.h"
 #include "uTrace.h"
 
@@ -67,7 +68,7 @@ TPictureRead Decode(QFile &File, const QString &Path, QImage &Picture, QString &
     if (TooLarge)
         Why = spictoolarge.Text().arg(Size.width()).arg(Size.height()).arg(TPictureStore::MaxPixels / 1000000);
     else
-        Why = spicunreadable.Text().arg(Decoded ? qt_error_string(ENOMEM) : Reader.errorString());
+        Why = spicunreadable.Text().arg(Isolated(Decoded ? qt_error_string(ENOMEM) : Reader.errorString()));
     return TPictureRead::NotShown;
 }
 

@@ -13,6 +13,7 @@
 #include "uFileHandling.h"
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
+#include "uGraphicTools.h"
 #include "uSettingLoader.h"
 #include "uInit.h"
 #include "uLoadSaveForm.h"
@@ -235,7 +236,7 @@ TEST_F(FileCommands, AFailedSaveIsReported)
     QFile probe(name);
     ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
     EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern der Datei \"%1\": Sie kann nicht geöffnet werden (%2).")
-                             .arg(name, probe.errorString()));
+                             .arg(Isolated(name), Isolated(probe.errorString())));
 }
 
 // A full disk: the message says that writing failed and why, not that the
@@ -258,7 +259,7 @@ TEST_F(FileCommands, AFullDiskOnSaveSaysWhatFailed)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Speichern der Datei \"%1\": Sie konnte nicht geschrieben werden "
                                         "(%2). Eine vorhandene Datei bleibt unverändert.")
-                             .arg(saved, QString::fromLocal8Bit(strerror(EFBIG))));
+                             .arg(Isolated(saved), Isolated(QString::fromLocal8Bit(strerror(EFBIG)))));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(TCurrentProject::File(), Std(saved)) << "the name stays for the next try";
@@ -291,7 +292,7 @@ TEST_F(FileCommands, AFailedSaveAsNamesFileAndReasonAndChangesNothingElse)
         Call(Hooks().SaveAs);
         EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Fehler beim Speichern der Datei \"%1\": Sie kann nicht "
                                                               "geöffnet werden (%2).")
-                                                   .arg(target, locked.WhyNoFile())});
+                                                   .arg(Isolated(target), Isolated(locked.WhyNoFile()))});
         EXPECT_EQ(MainForm->windowTitle(), title);
         EXPECT_EQ(SettingsWritten(), settings);
         if (named) {
@@ -329,7 +330,7 @@ TEST_F(FileCommands, AProjectCutShortOpensAsFarAsReadAndItsFirstSaveAsks)
 
     const QString question = QStringLiteral("Die Datei \"%1\" endete beim Öffnen mitten in einer Zeile und ist "
                                             "vielleicht abgeschnitten. Das Projekt, wie es gelesen wurde, darüber "
-                                            "speichern?").arg(cut);
+                                            "speichern?").arg(Isolated(cut));
     for (const qsizetype size : {text.size() / 2, qsizetype(243)}) {
         SCOPED_TRACE(size);
         ASSERT_NE(text[size - 1], '\n');
@@ -341,7 +342,7 @@ TEST_F(FileCommands, AProjectCutShortOpensAsFarAsReadAndItsFirstSaveAsks)
         EXPECT_LT(Instruments(), 20);
         EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Die Datei \"%1\" endet mitten in einer Zeile und ist "
                                                               "vielleicht abgeschnitten. Gelesene Instrumente: %2.")
-                                                   .arg(cut, QString::number(Instruments()))});
+                                                   .arg(Isolated(cut), QString::number(Instruments()))});
         EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("cut - Pelmora"));
         dialogs.ConfirmAnswer = false;
         Call(Hooks().Save);
@@ -383,7 +384,7 @@ TEST_F(FileCommands, AnUnreadableProjectIsReportedAndItsNameForgotten)
     EvaluateCmdLine({"absent.pelm"});
     const QString full = QDir::currentPath() + "/absent.pelm";
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Isolated(full)));
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
     EXPECT_EQ(TabBar->TabIndex(), 1);
     EXPECT_TRUE(TCurrentProject::File().empty());
@@ -423,7 +424,7 @@ TEST_F(FileCommands, AFileThatIsNoProjectIsRefusedOnBothOpenPaths)
         errors.clear();
         p.open(picture);
         EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("Fehler beim Öffnen der Datei \"%1\": kein "
-                                                              "Pelmora-Projekt").arg(picture)})
+                                                              "Pelmora-Projekt").arg(Isolated(picture))})
             << p.path;
         EXPECT_EQ(TSheet::ElementCountAll(), 0) << p.path;
         EXPECT_TRUE(TCurrentProject::File().empty()) << p.path;
@@ -568,7 +569,7 @@ TEST_F(AutoLoad, AMissingLastProjectIsReportedAndKeptForTheNextStart)
 {
     const QString full = folder.File("plant.pelm");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(full));
+    EXPECT_EQ(errors[0], QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Isolated(full)));
     EXPECT_TRUE(TCurrentProject::File().empty());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_TRUE(SettingsWritten().contains("\nlastProjectFile \"plant.pelm\"\n"));
@@ -726,7 +727,7 @@ TEST_F(AutoLoadTooLarge, IsRefusedWithTheOpenErrorMessage)
 {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
-              QStringLiteral("Fehler beim Öffnen der Datei \"%1\": größer als 16 MiB").arg(folder.File("plant.pelm")));
+              QStringLiteral("Fehler beim Öffnen der Datei \"%1\": größer als 16 MiB").arg(Isolated(folder.File("plant.pelm"))));
     EXPECT_EQ(TSheet::ElementCountAll(), 0);
 }
 
@@ -779,14 +780,14 @@ TEST_F(StartMessages, SpeakTheLanguageChosen)
          "The settings file \"pelmora.settings\" is too large and was not read. It is kept as "
          "\"pelmora.settings.too-large\"; the default settings apply."},
         {nullptr, {"-lang=zh"}, "设置文件“pelmora.settings”过大，未被读取。该文件已保留为“pelmora.settings.too-large”；现使用默认设置。"},
-        {"en", {}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
-        {"zh", {}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
-        {"de", {}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(gone)},
-        {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
-        {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
-        {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(gone)},
-        {"nn", {"-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(gone)},
-        {"de", {"-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(gone)},
+        {"en", {}, QStringLiteral("Error opening the file \"%1\": not found").arg(Isolated(gone))},
+        {"zh", {}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(Isolated(gone))},
+        {"de", {}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Isolated(gone))},
+        {"nn", {gone, "-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(Isolated(gone))},
+        {"nn", {gone, "-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(Isolated(gone))},
+        {"nn", {gone}, QStringLiteral("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Isolated(gone))},
+        {"nn", {"-lang=en"}, QStringLiteral("Error opening the file \"%1\": not found").arg(Isolated(gone))},
+        {"de", {"-lang=zh"}, QStringLiteral("打开文件“%1”时出错：文件不存在").arg(Isolated(gone))},
     };
     for (const auto &c : cases) {
         QFile::remove(folder.File("pelmora.settings.too-large"));

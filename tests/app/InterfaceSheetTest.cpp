@@ -4,8 +4,10 @@
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "UdpPeer.h"
+#include "VisualOrder.h"
 #include "uAbout.h"
 #include "uComPort.h"
+#include "uFileLoader.h"
 #include "uGraphicTools.h"
 #include "uHubLink.h"
 #include "uInit.h"
@@ -17,7 +19,9 @@
 #include "uRibbonButton.h"
 #include "uShape.h"
 #include "uShellHooks.h"
+#include "uStrUtil.h"
 #include "uTabBar.h"
+#include "uTermSheet.h"
 #include "uTerminal.h"
 #include "uUDPPort.h"
 #include "uURLPort.h"
@@ -30,6 +34,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <cerrno>
 #include <functional>
@@ -37,6 +42,14 @@
 #include <system_error>
 
 namespace {
+
+// A UDP port's row as it sums up the port: its settings as typed, each
+// isolated among the row's signs.
+std::string UdpSummary(std::string_view ip, std::string_view port, std::string_view clientIp,
+                       std::string_view clientPort)
+{
+    return Isolated(ip) + " /" + Isolated(port) + " | " + Isolated(clientIp) + " /" + Isolated(clientPort) + " |";
+}
 
 struct PortsPageTest : ::testing::Test
 {
@@ -85,8 +98,8 @@ TEST_F(PortsPageTest, RowsComeAndGoWithTheirPortsWithoutGaps)
 
     struct TExpect { int kind; int top; const char *title; std::string status; };
     const TExpect expected[] = {
-        {1, 1, "Serielle Schnittstelle", DefaultSerialPort() + " | 115200 |"},
-        {2, 57, "IP/UDP Socket", "192.168.1.10 /15005 | 192.168.1.20 /15005 |"},
+        {1, 1, "Serielle Schnittstelle", Isolated(DefaultSerialPort()) + " | 115200 |"},
+        {2, 57, "IP/UDP Socket", UdpSummary("192.168.1.10", "15005", "192.168.1.20", "15005")},
         {3, 113, "URL-Anfrage", ""},
     };
     for (std::size_t i = 0; i < 3; ++i) {
@@ -237,7 +250,7 @@ TEST_F(PortsPageTest, EveryEditIsWrittenIntoThePortAtOnceByItsRule)
         std::function<QString()> stored;
         const char *expectStored;
         std::function<QString()> shown;
-        const char *expectShown;
+        std::string expectShown;
     };
     auto text = [](const std::string &s) { return QString::fromStdString(s); };
     auto num = [](int v) { return QString::number(v); };
@@ -247,7 +260,7 @@ TEST_F(PortsPageTest, EveryEditIsWrittenIntoThePortAtOnceByItsRule)
     const TCase cases[] = {
         {"device name as typed", com, [&] { Type(p.ComboBoxPort->lineEdit(), QStringLiteral("/dev/ttyACM2")); },
          [&] { return text(com->GetPort()); }, "/dev/ttyACM2", [&] { return Row(com)->StatusLabel->text(); },
-         "/dev/ttyACM2 | 115200 |"},
+         Isolated(std::string_view("/dev/ttyACM2")) + " | 115200 |"},
         {"negative baud rate loses its sign", com,
          [&] { Type(p.ComboBoxBaudrate->lineEdit(), QStringLiteral("-9600")); },
          [&] { return num(com->GetBaudrate()); }, "9600", [&] { return p.ComboBoxBaudrate->currentText(); }, "9600"},
@@ -304,7 +317,7 @@ TEST_F(PortsPageTest, EveryEditIsWrittenIntoThePortAtOnceByItsRule)
              Type(p.EditUDPLocalPort, QStringLiteral("not a port"));
          },
          [&] { return text(udp->GetIp() + "/" + udp->GetPort()); }, "localhost/not a port",
-         [&] { return Row(udp)->StatusLabel->text(); }, "localhost /not a port | 192.168.1.20 /15005 |"},
+         [&] { return Row(udp)->StatusLabel->text(); }, UdpSummary("localhost", "not a port", "192.168.1.20", "15005")},
         {"a pick from the address list", udp,
          [&] {
              p.StringGrid1->clear();
@@ -340,7 +353,7 @@ TEST_F(PortsPageTest, EveryEditIsWrittenIntoThePortAtOnceByItsRule)
         c.port->ShowIndicator(true);
         c.edit();
         EXPECT_EQ(c.stored(), QString::fromUtf8(c.expectStored));
-        EXPECT_EQ(c.shown(), QString::fromUtf8(c.expectShown));
+        EXPECT_EQ(c.shown(), QString::fromStdString(c.expectShown));
     }
     // a settings edit makes the last connection result stale
     EXPECT_FALSE(Row(url)->Indicator->isVisible());
@@ -538,7 +551,7 @@ TEST_F(PortsPageTest, AFailedConnectSaysWhyOnItsRow)
     };
     for (const auto &c : cases) {
         TLanguage::SetLanguage(QString::fromLatin1(c.code));
-        EXPECT_EQ(FullText(status), QString::fromUtf8(c.text).arg(reason)) << c.code;
+        EXPECT_EQ(FullText(status), QString::fromUtf8(c.text).arg(Isolated(reason))) << c.code;
         EXPECT_EQ(status->palette().color(QPalette::Active, QPalette::WindowText), red) << c.code;
         EXPECT_TRUE(Row(udp)->Indicator->isVisible());
     }
@@ -547,7 +560,7 @@ TEST_F(PortsPageTest, AFailedConnectSaysWhyOnItsRow)
     TPortBox::Select(Row(udp));
     Type(Page().EditUDPLocalPort, QStringLiteral("0"));
     EXPECT_FALSE(Row(udp)->Indicator->isVisible());
-    EXPECT_EQ(FullText(status), QStringLiteral("127.0.0.1 /0 | <b>127.0.0.1</b> /9 |"));
+    EXPECT_EQ(FullText(status), QString::fromStdString(UdpSummary("127.0.0.1", "0", "<b>127.0.0.1</b>", "9")));
     EXPECT_EQ(status->textFormat(), Qt::PlainText);
     EXPECT_NE(status->palette().color(QPalette::Active, QPalette::WindowText), red);
 }
@@ -566,8 +579,10 @@ TEST_F(PortsPageTest, FailingRequestsOfARunSayWhyOnTheirRow)
         TPortFault fault;
         const char *de, *en, *zh;
     } cases[] = {
-        {{TPortFault::TKind::RequestFailed, "Timeout was reached"}, "Anfrage fehlgeschlagen (Timeout was reached)",
-         "Request failed (Timeout was reached)", "请求失败（Timeout was reached）"},
+        // The system's words isolated among the program's own.
+        {{TPortFault::TKind::RequestFailed, "Timeout was reached"},
+         "Anfrage fehlgeschlagen (\u2068Timeout was reached\u2069)", "Request failed (\u2068Timeout was reached\u2069)",
+         "请求失败（\u2068Timeout was reached\u2069）"},
         {{TPortFault::TKind::ErrorStatus, "500"}, "Anfrage mit Fehlerstatus beantwortet (HTTP 500)",
          "Request answered with an error status (HTTP 500)", "请求返回错误状态（HTTP 500）"},
     };
@@ -582,6 +597,51 @@ TEST_F(PortsPageTest, FailingRequestsOfARunSayWhyOnTheirRow)
     Row(url)->ShowIndicator(true, {});
     EXPECT_EQ(FullText(status), QStringLiteral("http://127.0.0.1:9/io"));
     EXPECT_NE(status->palette().color(QPalette::Active, QPalette::WindowText), red);
+}
+
+// A setting, a frame or a file name set among the program's own signs and
+// words is isolated: a right-to-left override in it turns none of what follows
+// it around, in a port's row and the row's tooltip, in the terminal page's
+// choice of the port and its list of frames, nor in the message that a project
+// could not be opened.
+TEST_F(PortsPageTest, ADirectionMarkInASettingTurnsNoneOfTheWordsAroundIt)
+{
+    const QString ownIp = QString(40, u'1') + QStringLiteral(".2.3.4\u202E"); // long enough to be cut
+    const QString otherIp = QStringLiteral("10.0.0.7\u202E"), device = QStringLiteral("/dev/tty\u202EUSB0"),
+                  project = QStringLiteral("Anlage\u202E 2.pelm");
+    auto *udp = TUDPPort::NewPort();
+    udp->SetIp(ownIp.toStdString());
+    udp->SetPort("15005");
+    udp->SetClientIp(otherIp.toStdString());
+    udp->SetClientPort("4000");
+    auto *com = TComPort::NewPort();
+    com->SetPort(device.toStdString());
+    TPortBox::UpdateViewAll();
+    TabBar->SetTabIndex(3); // fills the terminal's choice of ports
+    const QString frame = QStringLiteral("#1Sab\u202Ecd;");
+    Term->ShowReceived(frame.toStdString(), false);
+    const QString tip = Row(udp)->StatusLabel->toolTip();
+    ASSERT_FALSE(tip.isEmpty()) << "the row's summary must be cut to have a tooltip";
+    // A text, an outside text in it, and where the words that follow it end.
+    struct TCase {
+        const char *where;
+        QString text, outside, until;
+    };
+    const TCase cases[] = {
+        {"the row's tooltip after the own address", tip, ownIp, otherIp},
+        {"the row's tooltip after the other side's address", tip, otherIp, {}},
+        {"the serial row", FullText(Row(com)->StatusLabel), device, {}},
+        {"the terminal's choice", MainForm->ComboPortChoice->itemText(0), otherIp, {}},
+        {"the terminal's frame list", Term->Sheet()->CommandRecvList->item(0, 0)->text(), frame, {}},
+        {"the open error", TFileLoad::OpenErrorText(project), project, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.where);
+        const qsizetype from = c.text.indexOf(c.outside) + c.outside.size();
+        const qsizetype to = c.until.isEmpty() ? c.text.size() : c.text.indexOf(c.until);
+        ASSERT_TRUE(from >= c.outside.size() && to > from) << c.text.toStdString();
+        EXPECT_TRUE(ReadsInOrder(c.text, from, to)) << c.text.toStdString();
+    }
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "ProjectFolder.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -38,9 +39,11 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <set>
 #include <sys/resource.h>
 #include <thread>
@@ -78,6 +81,12 @@ QString ByteViewText(const TTermBox &box, int first = 0)
     return text;
 }
 
+// A frame as a grid lists it: numbered, between single quotes, isolated.
+QString Listed(int number, const QString &frame)
+{
+    return QString::number(number) + QStringLiteral(" | '") + Isolated(frame) + u'\'';
+}
+
 QStringList GridColumn(const QTableWidget *grid, int column)
 {
     QStringList cells;
@@ -86,9 +95,17 @@ QStringList GridColumn(const QTableWidget *grid, int column)
     return cells;
 }
 
-QStringList MemoLines(const QPlainTextEdit *memo)
+QStringList MemoLines(const TConsoleMemo *memo)
 {
-    return memo->toPlainText().split(u'\n');
+    return memo->Text().split(u'\n');
+}
+
+// A channel's value as a port's receive thread leaves it, read under the hub's
+// receive lock, as that thread writes it.
+double ChannelValue(int channel)
+{
+    std::lock_guard lock(Terminal->ReceiveLock);
+    return Terminal->Kanal[channel].Value;
 }
 
 QString ReadFile(const QString &name)
@@ -182,7 +199,7 @@ TEST(ByteView, BytesReadAsTheFrameListReadsThem)
             term.ShowChar(std::uint8_t(b));
         term.ShowReceived(c.bytes.toStdString(), false);
         const QString listed = sheet.CommandRecvList->item(0, 0)->text();
-        EXPECT_EQ(ByteViewText(*sheet.TermBox), listed.mid(listed.indexOf(u'|') + 2)) << where;
+        EXPECT_EQ(listed, Listed(1, ByteViewText(*sheet.TermBox))) << where;
         EXPECT_EQ(ByteViewText(*sheet.TermBox), QString::fromUtf8(c.bytes)) << where;
         std::vector<int> spans;
         for (int i = 0; i < sheet.TermBox->CharCount(); ++i)
@@ -335,18 +352,60 @@ TEST(TerminalGrid, KeepsFiftyOneRowsNumberedOnAcrossTheShift)
     term.ShowReceived("", true); // an empty frame is no row
     const QStringList frames = GridColumn(sheet.CommandRecvList, 0);
     ASSERT_EQ(frames.size(), TTerm::GridRows);
-    EXPECT_EQ(frames.front(), QStringLiteral("2 | #1F2;"));
-    EXPECT_EQ(frames.back(), QStringLiteral("52 | #1F52;"));
+    EXPECT_EQ(frames.front(), Listed(2, QStringLiteral("#1F2;")));
+    EXPECT_EQ(frames.back(), Listed(52, QStringLiteral("#1F52;")));
     const QStringList marks = GridColumn(sheet.CommandRecvList, 1);
     EXPECT_EQ(marks.front(), QStringLiteral("x"));
     EXPECT_EQ(marks[1], QString());
 
     term.ShowSent("#5F1;");
-    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{QStringLiteral("1 | #5F1;")});
+    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{Listed(1, QStringLiteral("#5F1;"))});
     term.Clear();
     EXPECT_EQ(sheet.CommandRecvList->rowCount(), 0);
     term.ShowSent("#5F2;");
-    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{QStringLiteral("1 | #5F2;")});
+    EXPECT_EQ(GridColumn(sheet.CommandSendList, 0), QStringList{Listed(1, QStringLiteral("#5F2;"))});
+}
+
+// A frame too long for its column, as a frame without a blank of some 30
+// characters is, shows its start on one line, elided (not the row's number
+// alone, as a wrapped cell cut by the row's height did), with the whole frame
+// as the cell's tooltip; one that fits shows whole, without a tooltip. Line
+// ends in a frame show as their pictures, so its row stays one line.
+TEST(TerminalGrid, ALongFrameShowsItsStartElidedAndWholeAsItsTooltip)
+{
+    TTerminalSheet sheet(nullptr);
+    TTerm term(&sheet, {});
+    const std::string longFrame = "#1S" + std::string(60, 'A') + ";";
+    term.ShowReceived("#1F10;", true);
+    term.ShowReceived(longFrame, false);
+    term.ShowReceived("#2SA\r\nB;", false);
+    term.ShowSent(longFrame);
+    struct TCell {
+        QTableWidget *grid;
+        int row;
+        QString whole, start;
+    };
+    const QString longText = QString::fromStdString(longFrame);
+    const TCell cells[] = {
+        {sheet.CommandRecvList, 0, Listed(1, QStringLiteral("#1F10;")), {}},
+        {sheet.CommandRecvList, 1, Listed(2, longText), QStringLiteral("2 | '\u2068#1SAAAA")},
+        {sheet.CommandRecvList, 2, Listed(3, QStringLiteral("#2SA\u240D\u240AB;")), {}},
+        {sheet.CommandSendList, 0, Listed(1, longText), QStringLiteral("1 | '\u2068#1SAAAA")},
+    };
+    for (const TCell &c : cells) {
+        SCOPED_TRACE(c.whole.toStdString());
+        const QTableWidgetItem *item = c.grid->item(c.row, 0);
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(c.grid->wordWrap());
+        EXPECT_LT(QFontMetrics(c.grid->font()).horizontalAdvance(item->text()), c.grid->columnWidth(0));
+        if (c.start.isEmpty()) {
+            EXPECT_EQ(item->text(), c.whole);
+            EXPECT_EQ(item->toolTip(), QString());
+        } else {
+            EXPECT_TRUE(item->text().startsWith(c.start) && item->text().contains(u'\u2026')) << item->text().toStdString();
+            EXPECT_EQ(item->toolTip(), c.whole);
+        }
+    }
 }
 
 // The newest frame stays in view as frames arrive, before and after the grid is
@@ -383,7 +442,7 @@ TEST(TerminalGrid, FollowsTheNewestFrameUnlessScrolledUp)
     bar->setValue(bar->maximum());
     receive(5);
     EXPECT_TRUE(lastRowShown()) << "back at the bottom";
-    EXPECT_EQ(grid->item(grid->rowCount() - 1, 0)->text(), QStringLiteral("70 | #1F70;"));
+    EXPECT_EQ(grid->item(grid->rowCount() - 1, 0)->text(), Listed(70, QStringLiteral("#1F70;")));
 }
 
 // The fastest serial line brings its bytes for a few ticks before a flush without a loss.
@@ -455,7 +514,7 @@ TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
     EXPECT_EQ(MainForm->StatusFrame->PenColor(), 0x00FF00u);
     peer.SendTo(ownPort, "#0SHi;#1F10;");
     ASSERT_TRUE(WaitFor([&] { return ReceivedFrames().size() == 2; }));
-    EXPECT_EQ(ReceivedFrames(), (QStringList{"1 | '#0SHi;'", "2 | '#1F10;'"}));
+    EXPECT_EQ(ReceivedFrames(), (QStringList{Listed(1, QStringLiteral("#0SHi;")), Listed(2, QStringLiteral("#1F10;"))}));
     EXPECT_EQ(GridColumn(Term->Sheet()->CommandRecvList, 1), (QStringList{"", ""}))
         << "console off: channel 0 is not taken";
     MainForm->CheckBoxConsActive->setChecked(true);
@@ -469,14 +528,14 @@ TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
     ASSERT_TRUE(HubSend(QStringLiteral("#7F1;"), 7));
     EXPECT_EQ(peer.Receive(), "#7F1;");
     ASSERT_TRUE(WaitFor([] { return Term->Sheet()->CommandSendList->rowCount() == 1; }));
-    EXPECT_EQ(GridColumn(Term->Sheet()->CommandSendList, 0).front(), QStringLiteral("1 | '#7F1;'"));
+    EXPECT_EQ(GridColumn(Term->Sheet()->CommandSendList, 0).front(), Listed(1, QStringLiteral("#7F1;")));
 
     // Switching off ends the echo: nothing is queued while it is off.
     MainForm->CheckBox1->setChecked(false);
     EXPECT_FALSE(PortList[1]->TerminalPort);
     EXPECT_EQ(MainForm->StatusFrame->PenColor(), 0xB4B4B4u);
     peer.SendTo(ownPort, "#1F11;");
-    ASSERT_TRUE(WaitFor([] { return Terminal->Kanal[1].Value == 11; }));
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(1) == 11; }));
     EXPECT_EQ(Term->CharBuffer.CountA() + Term->CharBuffer.CountB(), 0);
 
     // Another port clears the page.
@@ -502,7 +561,7 @@ TEST_F(TermConsPages, BothViewsReadAReceivedTextAlike)
         Term->Clear();
         peer.SendTo(ownPort, c.frame);
         ASSERT_TRUE(WaitFor([&] { return ReceivedFrames().size() == 1; }));
-        EXPECT_EQ(ReceivedFrames().front(), QStringLiteral("1 | '") + c.read + u'\'');
+        EXPECT_EQ(ReceivedFrames().front(), Listed(1, c.read));
         EXPECT_EQ(ByteViewText(*Term->Sheet()->TermBox), c.read + u'|') << "a datagram ends with a bar";
     }
 }
@@ -529,7 +588,8 @@ TEST_F(TermConsPages, ConsoleShowsChannelZeroLineByLineAndRecordsEachRun)
     receiver.join();
     ASSERT_TRUE(WaitFor([] { return MainForm && MemoLines(Cons->Sheet()->Memo1).size() == 4 &&
                                     MemoLines(Cons->Sheet()->Memo1).back().endsWith(u"Zwei"); }));
-    EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1), (QStringList{" Eins", "A", "B", "C12,3Zwei"}));
+    EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1), (QStringList{"Eins", "A", "B", "C12,3Zwei"}))
+        << "the first line starts with the first text";
     Cons->ProcessText("xNo\\n"); // neither F nor S
     Cons->ProcessText("sEnd\r");
     EXPECT_EQ(MemoLines(Cons->Sheet()->Memo1).mid(3), (QStringList{"C12,3ZweiEnd", ""}));
@@ -601,29 +661,31 @@ TEST_F(TermConsPages, TheRecordFileKeepsTheBytesAsTheyArrived)
     EXPECT_TRUE(bytes.endsWith(" ---\n\xE4\n\xC3\xA4 x\xFF\n")) << bytes.toHex().toStdString();
     const QStringList lines = MemoLines(Cons->Sheet()->Memo1);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral(" \uFFFD"));
+    EXPECT_EQ(lines[0], QStringLiteral("\uFFFD"));
     EXPECT_EQ(lines[1], QStringLiteral("\u00E4 x\uFFFD"));
 }
 
-// A line ends at the next line-end marker while the text holds one; a carriage
-// return or line feed before it stays in the line, shown as a blank in the memo
-// and kept as it came in the record file. Only after the last marker does a
-// carriage return or line feed end a line.
-TEST_F(TermConsPages, ALineEndsAtTheMarkerFirstThenAtACarriageReturnOrLineFeed)
+// A line ends at a line-end marker and at a line feed, in the memo as in the
+// record file; a carriage return before the last marker stays in the line,
+// shown as a blank in the memo and kept as it came in the record file. Only
+// after the last marker does a carriage return end a line. A line separator
+// (U+2028) ends no line in either: the memo shows it as a blank.
+TEST_F(TermConsPages, TheMemoBreaksItsLinesWhereTheRecordFileDoes)
 {
     struct TCase {
         const char *text;
-        QStringList memo; // the lines after the cleared memo's " "
+        QStringList memo;
         const char *record;
     };
     const TCase cases[] = {
-        {"SA\rB\\nC", {" A B", "C"}, "A\rB\nC"},
-        {"SA\nB\\nC", {" A B", "C"}, "A\nB\nC"},
-        {"SA\\nB\\nC", {" A", "B", "C"}, "A\nB\nC"},
-        {"SA\\nB\rC", {" A", "B", "C"}, "A\nB\nC"},
-        {"SA\rB", {" A", "B"}, "A\nB"},
-        {"SA\r\\nB\nC\\n", {" A ", "B C", ""}, "A\r\nB\nC\n"},
-        {"S\\n\\n", {" ", "", ""}, "\n\n"},
+        {"SA\rB\\nC", {"A B", "C"}, "A\rB\nC"},
+        {"SA\nB\\nC", {"A", "B", "C"}, "A\nB\nC"},
+        {"SA\\nB\\nC", {"A", "B", "C"}, "A\nB\nC"},
+        {"SA\\nB\rC", {"A", "B", "C"}, "A\nB\nC"},
+        {"SA\rB", {"A", "B"}, "A\nB"},
+        {"SA\r\\nB\nC\\n", {"A ", "B", "C", ""}, "A\r\nB\nC\n"},
+        {"S\\n\\n", {"", "", ""}, "\n\n"},
+        {"SA\u2028B\\nC\u2028", {"A B", "C "}, "A\u2028B\nC\u2028"},
     };
     MainForm->CheckBoxConsActive->setChecked(true);
     MainForm->CheckBoxConsRec->setChecked(true);
@@ -928,7 +990,63 @@ TEST_F(TermConsPages, TheMemoKeepsTwoHundredAndOneLines)
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("250"));
     EXPECT_EQ(lines.back(), QString());
     Call(Hooks().ConsClearView);
-    EXPECT_EQ(Cons->Sheet()->Memo1->toPlainText(), QStringLiteral(" "));
+    EXPECT_EQ(Cons->Sheet()->Memo1->Text(), QString());
+}
+
+// A line longer than a row of the memo shows on rows of at most RowLength
+// characters, none parting a character from its mark or cutting a surrogate
+// pair, also where a row would end between them; it reads and copies as the
+// line that came, and counts as one of the lines the memo keeps.
+TEST_F(TermConsPages, ALongLineShowsFoldedAndReadsAndCopiesAsItCame)
+{
+    // After "x", a row's end falls between the two halves of each pair.
+    const QString pairs[] = {QStringLiteral("e\u0301"), QStringLiteral("\U0001F600")};
+    Cons->SetActive(true);
+    for (const QString &pair : pairs) {
+        SCOPED_TRACE(pair.toStdString());
+        const QString line = u'x' + pair.repeated(2 * TConsoleMemo::RowLength);
+        const std::string text = (u'S' + line + QStringLiteral("\\n")).toStdString();
+        Cons->ClearView();
+        for (int i = 0; i <= TCons::MemoLines; ++i)
+            Cons->ProcessText(text);
+        TConsoleMemo *memo = Cons->Sheet()->Memo1;
+        const QStringList lines = MemoLines(memo);
+        ASSERT_EQ(lines.size(), TCons::MemoLines);
+        EXPECT_TRUE(lines.front() == line) << "the memo does not read the line that came";
+        EXPECT_EQ(lines.back(), QString());
+        EXPECT_GT(memo->document()->blockCount(), 4 * (TCons::MemoLines - 1)) << "not folded";
+        for (QTextBlock row = memo->document()->begin(); row.isValid(); row = row.next()) {
+            const QString shown = row.text();
+            ASSERT_LE(shown.size(), TConsoleMemo::RowLength) << "row " << row.blockNumber();
+            ASSERT_TRUE(shown.isEmpty() || (!shown.front().isLowSurrogate() && !shown.front().isMark()))
+                << "row " << row.blockNumber() << " starts within a character";
+        }
+        // From the first line's third row into the second line: where a row
+        // stands in the text that came, counting the rows' lengths.
+        const auto offset = [&](int block, int column) {
+            int at = 0, inLine = 0;
+            for (QTextBlock row = memo->document()->begin(); row.blockNumber() < block; row = row.next()) {
+                at += int(row.text().size());
+                inLine += int(row.text().size());
+                if (inLine == line.size()) {
+                    ++at; // the line feed
+                    inLine = 0;
+                }
+            }
+            return at + column;
+        };
+        QTextCursor selection(memo->document());
+        selection.setPosition(memo->document()->findBlockByNumber(2).position() + 3);
+        selection.setPosition(memo->document()->findBlockByNumber(6).position() + 5, QTextCursor::KeepAnchor);
+        memo->setTextCursor(selection);
+        memo->copy();
+        const QString copied = QGuiApplication::clipboard()->text();
+        const QString expected = (line + u'\n').repeated(2).mid(offset(2, 3), offset(6, 5) - offset(2, 3));
+        EXPECT_TRUE(copied == expected) << "what is copied is not the text that came";
+        memo->selectAll();
+        memo->copy();
+        EXPECT_TRUE(QGuiApplication::clipboard()->text() == lines.join(u'\n'));
+    }
 }
 
 TEST_F(TermConsPages, TheProjectsGeneralSettingsTickTheConsoleBoxes)
@@ -1043,13 +1161,13 @@ TEST_F(TermConsPages, ATickGivesWhatTheTextsOneByOneGive)
                 for (const std::string &text : texts)
                     datagram += "#0" + text + ";";
                 peer.SendTo(ownPort, datagram + "#1F" + std::to_string(texts.size()) + ";");
-                ASSERT_TRUE(WaitFor([&] { return Terminal->Kanal[1].Value == double(texts.size()); }));
+                ASSERT_TRUE(WaitFor([&] { return ChannelValue(1) == double(texts.size()); }));
                 Cons->Flush();
             }
             memo[way] = MemoLines(Cons->Sheet()->Memo1);
             HubDisconnect();
             record[way] = RecordAfterHeader(Cons->RecordFileName());
-            Terminal->Kanal[1].Value = 0;
+            Terminal->ResetValues();
         }
         EXPECT_EQ(memo[1], memo[0]);
         EXPECT_EQ(record[1], record[0]);
@@ -1081,9 +1199,7 @@ TEST_F(TermConsPages, ALineTheDeviceNeverEndsIsBrokenInTheMemoWhereTheRecordBrea
         Cons->Flush();
         HubDisconnect();
         const QStringList record = QString::fromUtf8(RecordAfterHeader(Cons->RecordFileName())).split(u'\n');
-        QStringList memo = MemoLines(Cons->Sheet()->Memo1);
-        ASSERT_TRUE(memo.front().startsWith(u' ')) << "the cleared memo's blank";
-        memo.front().remove(0, 1);
+        const QStringList memo = MemoLines(Cons->Sheet()->Memo1);
         // Lengths first: a failure shows them, not the lines.
         auto lengths = [](const QStringList &lines) {
             std::vector<qsizetype> n;

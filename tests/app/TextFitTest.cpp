@@ -211,7 +211,9 @@ TEST_F(TextFit, PortRowsHoldTheirSummaries)
             ExpectRowHolds(row, std::string(code) + " " + row->metaObject()->className());
             EXPECT_LE(row->StatusLabel->geometry().right(), row->Indicator->x()) << code;
         }
-        EXPECT_EQ(rowOf(udp)->StatusLabel->text(), QStringLiteral("192.168.1.10 /15005 | 192.168.1.20 /15005 |"));
+        const QString ip = Isolated(QStringLiteral("192.168.1.10")), port = Isolated(QStringLiteral("15005"));
+        EXPECT_EQ(rowOf(udp)->StatusLabel->text(), ip + " /" + port + " | " + Isolated(QStringLiteral("192.168.1.20")) +
+                                                        " /" + port + " |");
         EXPECT_TRUE(rowOf(url)->StatusLabel->text().endsWith(QChar(0x2026)));
         EXPECT_EQ(rowOf(url)->StatusLabel->toolTip(), QString::fromStdString(url->GetUrl()));
     }

@@ -2,6 +2,7 @@
 #include "PtyPair.h"
 #include "UdpPeer.h"
 #include "uComPort.h"
+#include "uStrUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,13 @@ std::string NumberFrame(int N) { return "#1F" + std::to_string(N) + ";"; }
 TEST_F(ComPortTest, CutsTheByteStreamIntoFrames) {
   const std::string Long = "#1S" + std::string(300, 'a');
   const TReceiveCase Cases[] = {
-      {"#1F10;", {{"'#1F10;'", true}}},
-      {"/#3F1;", {{"'#3F1;'", false}}},
-      {"/x#3F2;", {{"'#3F2;'", true}}},
-      {"#12F3#2F4;", {{"'#2F4;'", true}}},
-      {Long + "#5F1;", {{"'#5F1;'", true}}},
-      {"#7S\ta\r\nb\nc;", {{"'#7Sa\rb\nc;'", true}}},
-      {"#1F10;#25STest;", {{"'#1F10;'", true}, {"'#25STest;'", false}}},
+      {"#1F10;", {{"#1F10;", true}}},
+      {"/#3F1;", {{"#3F1;", false}}},
+      {"/x#3F2;", {{"#3F2;", true}}},
+      {"#12F3#2F4;", {{"#2F4;", true}}},
+      {Long + "#5F1;", {{"#5F1;", true}}},
+      {"#7S\ta\r\nb\nc;", {{"#7Sa\rb\nc;", true}}},
+      {"#1F10;#25STest;", {{"#1F10;", true}, {"#25STest;", false}}},
       {"noise;;#4F", {}},
   };
   ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
@@ -75,7 +76,7 @@ TEST_F(ComPortTest, AFrameArrivingByteByByteIsTheSameFrame) {
   ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
   WriteByteByByte("/#3F7;#1F3,5;");
   EXPECT_TRUE(PollUntil([&] { return Received().size() == 2; }));
-  EXPECT_EQ(Received(), (TReceived{{"'#3F7;'", false}, {"'#1F3,5;'", true}}));
+  EXPECT_EQ(Received(), (TReceived{{"#3F7;", false}, {"#1F3,5;", true}}));
   EXPECT_EQ(Value(3), 7);
   EXPECT_EQ(Value(1), 3.5);
 }
@@ -228,10 +229,10 @@ TEST(ComPort, DefaultsAndDescription) {
   EXPECT_EQ(Port->GetParity(), 'N');
   EXPECT_EQ(Port->GetStopbits(), 0);
   Port->SetPort("COM5");
-  EXPECT_EQ(Port->GetDescription(), "COM5 | 115200");
+  EXPECT_EQ(Port->GetDescription(), Isolated("COM5") + " | 115200");
   Port->SetPort("/dev/ttyUSB0");
   Port->SetBaudrate(14400);
-  EXPECT_EQ(Port->GetDescription(), "/dev/ttyUSB0 | 14400");
+  EXPECT_EQ(Port->GetDescription(), Isolated("/dev/ttyUSB0") + " | 14400");
 }
 
 // A file's parity is read by its first character: one of the five parity

@@ -130,7 +130,7 @@ TEST(PortList, SendFrameReachesConnectedPortsWhoseFilterAdmitsIt)
     EXPECT_EQ(Open.Sent(), (std::vector<std::string>{"#150F1;", "#250F1;", "#7F1;"}));
     EXPECT_EQ(Ranged.Sent(), (std::vector<std::string>{"#150F1;", "#7F1;"}));
     EXPECT_TRUE(Offline.Sent().empty());
-    EXPECT_EQ(F.Term.Sent, (std::vector<std::string>{"'#150F1;'", "'#7F1;'"}));
+    EXPECT_EQ(F.Term.Sent, (std::vector<std::string>{"#150F1;", "#7F1;"}));
 }
 
 TEST(PortList, SelectTerminalPortCountsFromOne)
@@ -181,7 +181,7 @@ TEST(PortReceive, BytesBecomeFramesAtTheHubWithTerminalEcho)
     EXPECT_DOUBLE_EQ(F.Hub.Kanal[6].Value, 2);
     EXPECT_EQ(F.Term.Chars, "x#5S\ta;/#6F2;");
     EXPECT_EQ(F.Term.Received,
-              (std::vector<std::pair<std::string, bool>>{{"'#5Sa;'", true}, {"'#6F2;'", false}}));
+              (std::vector<std::pair<std::string, bool>>{{"#5Sa;", true}, {"#6F2;", false}}));
 
     Port.TerminalPort = false;
     Port.FilterActive = true; // 100..999: channel 60 is filtered, 40 is broadcast

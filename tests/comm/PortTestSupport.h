@@ -55,7 +55,7 @@ protected:
   TReceived ReceivedUpToEndMark() {
     auto HasMark = [&] {
       for (const auto &R : Received())
-        if (R.first == "'" + EndMark + "'")
+        if (R.first == EndMark)
           return true;
       return false;
     };
@@ -63,7 +63,7 @@ protected:
     TReceived All = Received();
     TReceived Before;
     for (const auto &R : All) {
-      if (R.first == "'" + EndMark + "'")
+      if (R.first == EndMark)
         break;
       Before.push_back(R);
     }

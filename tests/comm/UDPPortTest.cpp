@@ -2,6 +2,7 @@
 #include "PortTestSupport.h"
 #include "UdpPeer.h"
 #include "uUDPPort.h"
+#include "uStrUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,12 @@ TEST_F(UDPPortTest, ScansEachDatagramOnItsOwn) {
     std::vector<std::string> Datagrams;
     TReceived Frames;
   } Cases[] = {
-      {{"#1F10;#25STest;"}, {{"'#1F10;'", true}, {"'#25STest;'", false}}},
+      {{"#1F10;#25STest;"}, {{"#1F10;", true}, {"#25STest;", false}}},
       {{"#1F1", "0;"}, {}},
-      {{"/#3F1;"}, {{"'#3F1;'", false}}},
-      {{"x/", "#3F4;"}, {{"'#3F4;'", true}}},
+      {{"/#3F1;"}, {{"#3F1;", false}}},
+      {{"x/", "#3F4;"}, {{"#3F4;", true}}},
       {{"#4S" + std::string(300, 'a') + "#5F1;"}, {}},
-      {{"#6F1#6F2;junk#7S\tb\r\n;"}, {{"'#6F2;'", true}, {"'#7Sb\r;'", true}}},
+      {{"#6F1#6F2;junk#7S\tb\r\n;"}, {{"#6F2;", true}, {"#7Sb\r;", true}}},
   };
   ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
   for (const auto &C : Cases) {
@@ -61,7 +62,7 @@ TEST_F(UDPPortTest, IgnoresDatagramsFromOtherSources) {
   TUdpPeer Stranger;
   Stranger.SendTo(OwnPort, "#1F99;");
   Peer.SendTo(OwnPort, "#2F1;" + EndMark);
-  EXPECT_EQ(ReceivedUpToEndMark(), (TReceived{{"'#2F1;'", true}}));
+  EXPECT_EQ(ReceivedUpToEndMark(), (TReceived{{"#2F1;", true}}));
   EXPECT_EQ(Value(1), 0);
 }
 
@@ -136,7 +137,7 @@ TEST(UDPPort, DefaultsAndDescription) {
   EXPECT_EQ(Port->GetClientIp(), TUDPPort::DefaultClientIp);
   Port->SetClientIp("10.0.0.7");
   Port->SetClientPort("4000");
-  EXPECT_EQ(Port->GetDescription(), "UDP 10.0.0.7 /4000");
+  EXPECT_EQ(Port->GetDescription(), "UDP " + Isolated("10.0.0.7") + " /" + Isolated("4000"));
   std::vector<std::string> Addresses{"stale"};
   TUDPPort::GetLocalIPs(Addresses);
   EXPECT_EQ(std::count(Addresses.begin(), Addresses.end(), "stale"), 0);

@@ -3,6 +3,7 @@
 #include "PortTestSupport.h"
 #include "UdpPeer.h"
 #include "uURLPort.h"
+#include "uStrUtil.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST_F(URLPortTest, AnyAnswerToTheProbeConnects) {
   EXPECT_EQ(Row()->Indicators.size(), Probes) << "one indicator per probe";
   EXPECT_TRUE(Row()->Indicators.back());
   EXPECT_EQ(Port->GetUrl(), Peer.Url());
-  EXPECT_EQ(Port->GetDescription(), "URL " + Peer.Url());
+  EXPECT_EQ(Port->GetDescription(), "URL " + Isolated(Peer.Url()));
   ASSERT_TRUE(Peer.WaitForRequests(1));
   EXPECT_LE(Peer.Requests().size(), Probes);
   for (const auto &R : Peer.Requests())
@@ -90,8 +91,8 @@ TEST_F(URLPortTest, AnswersAreScannedForFrames) {
     std::string Answer;
     TReceived Frames;
   } Cases[] = {
-      {"#1F10;", {{"'#1F10;'", true}}},
-      {"ok /#3F1; #25STest;", {{"'#3F1;'", false}, {"'#25STest;'", false}}},
+      {"#1F10;", {{"#1F10;", true}}},
+      {"ok /#3F1; #25STest;", {{"#3F1;", false}, {"#25STest;", false}}},
       {"no frames here", {}},
       {"#4F1", {}},
       {"#4S" + std::string(300, 'a') + "#5F1;", {}},
@@ -137,7 +138,7 @@ TEST_F(URLPortTest, LongAnswersArriveWhole) {
     ClearTerm();
     Port->Send("#2F1;");
     Port->Send("#2F2;");
-    EXPECT_EQ(ReceivedUpToEndMark(), (TReceived{{"'#5F1;'", true}, {"'" + Closing + "'", true}}));
+    EXPECT_EQ(ReceivedUpToEndMark(), (TReceived{{"#5F1;", true}, {Closing, true}}));
     Port->Disconnect();
   }
   EXPECT_EQ(F.Notify.RecvLoss, 0);
@@ -151,7 +152,7 @@ TEST_F(URLPortTest, AnAnswerCutAtTheCapShowsTheLoss) {
   ASSERT_NO_FATAL_FAILURE(ConnectAndStart(*Port));
   Port->Send("#2F1;");
   Port->Send("#2F2;");
-  EXPECT_EQ(ReceivedUpToEndMark(), (TReceived{{"'#5F1;'", true}, {"'#7F1;'", true}}));
+  EXPECT_EQ(ReceivedUpToEndMark(), (TReceived{{"#5F1;", true}, {"#7F1;", true}}));
   EXPECT_EQ(F.Notify.RecvLoss, 1);
 }
 
@@ -184,7 +185,7 @@ TEST_F(URLPortTest, ATimedOutPostIsDroppedAndTheNextOneGoesThrough) {
   Port->Send("#2F2;");
   ASSERT_TRUE(WaitForPosts(2));
   ASSERT_TRUE(PollUntil([&] { return Received().size() == 1; }, LoadedMachineCap));
-  EXPECT_EQ(Received(), (TReceived{{"'#1F10;'", true}}));
+  EXPECT_EQ(Received(), (TReceived{{"#1F10;", true}}));
   EXPECT_EQ(PostBodies(), (std::vector<std::string>{"#2F1;", "#2F2;"}));
 }
 
@@ -346,7 +347,7 @@ TEST(URLPort, Defaults) {
   EXPECT_EQ(Port->GetTimeout(), 60000);
   EXPECT_EQ(Port->GetUsername(), "");
   EXPECT_EQ(Port->GetPassword(), "");
-  EXPECT_EQ(Port->GetDescription(), "URL ");
+  EXPECT_EQ(Port->GetDescription(), "URL " + Isolated(""));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "uComPort.h"
 #include "uCurrentProject.h"
 #include "uFileLoader.h"
+#include "uGraphicTools.h"
 #include "uPortLoadSets.h"
 #include "uURLPort.h"
 #include "uUDPPort.h"
@@ -349,7 +350,7 @@ TEST_F(ProjectFile, AFileThatIsNoProjectFailsAndSaysWhy)
         EXPECT_EQ(Load(), !*C.failure);
         TFileLoad::Progress = nullptr;
         EXPECT_EQ(TFileLoad::LoadFailure,
-                  QString::fromUtf8(C.failure).replace("%1", QString::fromLocal8Bit(strerror(ENOTDIR))));
+                  QString::fromUtf8(C.failure).replace("%1", Isolated(QString::fromLocal8Bit(strerror(ENOTDIR)))));
         EXPECT_EQ(Progress.Log.back(), *C.failure ? "close" : "finish");
         EXPECT_FALSE(ProjectLoading);
         EXPECT_EQ(SheetList[0]->ElementList.size(), std::size_t(Name.ends_with("late.pelm")));
@@ -434,7 +435,7 @@ TEST_F(ProjectFile, OnlyAFileEndingInsideALineIsReportedAsCutShort)
         const std::vector<QString> Expected =
             *C.Instruments ? std::vector<QString>{QStringLiteral("Die Datei \"%1\" endet mitten in einer Zeile und ist "
                                                                  "vielleicht abgeschnitten. Gelesene Instrumente: %2.")
-                                                      .arg(QString::fromStdString(File), QLatin1String(C.Instruments))}
+                                                      .arg(Isolated(QString::fromStdString(File)), QLatin1String(C.Instruments))}
                            : std::vector<QString>{};
         EXPECT_EQ(Reported, Expected);
         EXPECT_EQ(TCurrentProject::CutShort(), *C.Instruments != 0);

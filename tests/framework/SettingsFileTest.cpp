@@ -5,6 +5,7 @@
 #include "uConvert.h"
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
+#include "uGraphicTools.h"
 #include "uSettingLoader.h"
 #include "ProjectFolder.h"
 
@@ -165,7 +166,7 @@ TEST_F(SettingsFile, AutoLoadOfAMissingProjectIsReportedAndRemembered)
     EXPECT_EQ(RunPage, 1);
     EXPECT_EQ(TCurrentProject::File(), "") << "no save overwrites the file that could not be read";
     EXPECT_EQ(Reported,
-              std::vector<QString>{QString("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Gone.c_str())});
+              std::vector<QString>{QString("Fehler beim Öffnen der Datei \"%1\": nicht vorhanden").arg(Isolated(QString::fromStdString(Gone)))});
     ASSERT_TRUE(TSettingLoad::SaveSettingsTo(File));
     EXPECT_NE(Text().find("\nlastProjectFile \"gone.pelm\"\n"), std::string::npos) << Text();
 
