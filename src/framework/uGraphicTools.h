@@ -166,7 +166,10 @@ TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &caption
 int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
 // Text elided to at most Width pixels, nothing when not even the ellipsis fits. A
 // number is given up whole or kept whole, never cut in two ("#12…" for "#128"
-// reads as another channel): the text is elided before it instead.
+// reads as another channel): the text is elided before it instead. The direction
+// marks of the part left out stay beside the ellipsis, as Qt keeps them, so that
+// an isolate cut in two is still closed; the ellipsis stands where the text is
+// cut, inside the isolate.
 QString ElideText(const QString &text, const QFont &font, int width, Qt::TextElideMode mode = Qt::ElideRight);
 // A label shows its whole text elided to at most Width pixels, nothing when not
 // even the ellipsis fits or the text does not fit in height, and keeps its whole
