@@ -326,6 +326,30 @@ QString Isolated(const QString &text)
     return QString::fromStdString(Isolated(text.toStdString()));
 }
 
+TCaption &TCaption::Outside(const QString &text)
+{
+    if (!text.isEmpty())
+        FParts.push_back({text, true});
+    return *this;
+}
+
+TCaption &TCaption::Own(const QString &text)
+{
+    if (!text.isEmpty())
+        FParts.push_back({text, false});
+    return *this;
+}
+
+QString TCaption::Text() const
+{
+    if (FParts.size() == 1)
+        return FParts.front().Text;
+    QString text;
+    for (const TPart &part : FParts)
+        text += part.Outside ? Isolated(part.Text) : part.Text;
+    return text;
+}
+
 void SetPlainToolTip(QWidget *w, const QString &text)
 {
     w->setToolTip(PlainToolTip(text));
@@ -757,12 +781,13 @@ QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLe
     QLabel *foldedInto = nullptr;
     if (lines.size() > room) {
         TTextLine &last = lines[room - 1];
-        QString text = FoldedText(last);
+        TCaption text;
+        text.Outside(FoldedText(last));
         for (std::size_t i = room; i < lines.size(); ++i) {
-            text += lines[i].Lead + FoldedText(lines[i]);
+            text.Own(lines[i].Lead).Outside(FoldedText(lines[i]));
             lines[i].Label->hide();
         }
-        last = TTextLine{last.Label, last.Left, text};
+        last = TTextLine{last.Label, last.Left, text.Text()};
         foldedInto = last.Label;
         lines.erase(lines.begin() + std::ptrdiff_t(room), lines.end());
     }

@@ -66,6 +66,28 @@ QString PlainToolTip(const QString &text);
 // Isolated (uStrUtil.h) for a text shown through Qt: an outside text set among
 // the program's own words, in a message, a tooltip or a caption.
 QString Isolated(const QString &text);
+// A caption of the program's own signs and words and of outside texts (a name, a
+// formula, a unit, a title, a file name, a line of its own): an outside text
+// among other parts is isolated, so that a direction mark or a right-to-left
+// script in it turns none of them around ("Pumpe=#128=" stays so for a name that
+// ends in U+202E); one that is the whole caption stands as written. Empty parts
+// add nothing.
+class TCaption {
+public:
+    TCaption &Outside(const QString &text);
+    TCaption &Outside(const std::string &text) { return Outside(QString::fromStdString(text)); }
+    TCaption &Own(const QString &text);
+    TCaption &Own(const std::string &text) { return Own(QString::fromStdString(text)); }
+    TCaption &Own(const char *text) { return Own(QString::fromUtf8(text)); }
+    QString Text() const;
+
+private:
+    struct TPart {
+        QString Text;
+        bool Outside;
+    };
+    std::vector<TPart> FParts;
+};
 // Every tooltip of the program is set through these, TipWhenCut's among them.
 void SetPlainToolTip(QWidget *w, const QString &text);
 void SetPlainToolTip(QAction *a, const QString &text);
@@ -119,7 +141,8 @@ inline constexpr int TextLineHeight = 20;
 // Shows Lines one below the other from the parent's top, TextLineHeight apart,
 // each fitted as by FitTextLine, as many as the parent's height holds: the names
 // give way first, and then the lines that still do not fit are folded into the
-// last line that does, after its own text, elided; so a line that says where a
+// last line that does, after its own text, elided, each line's text isolated
+// from the others as it was on a line of its own; so a line that says where a
 // value comes from or goes to is never left out without a mark. A parent lower
 // than one line shows the first line left with all of them folded into it, which
 // shows nothing and has it all as its tooltip. The top line starts at FirstLeft

@@ -252,6 +252,30 @@ TEST(GraphicTools, ElisionNeverCutsANumber)
     }
 }
 
+// A caption of the program's signs and outside texts isolates each outside text
+// among the others, so that a direction mark in it turns nothing after it; one
+// that is the whole caption stands as written, and an empty one adds nothing.
+TEST(GraphicTools, ACaptionIsolatesEachOutsideTextAmongOtherParts)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    const auto iso = [&](const QString &text) { return fsi + text + pdi; };
+    const std::string name = "Pumpe\u202E", source = "#128", none;
+    const struct {
+        QString caption, expected;
+    } cases[] = {
+        {TCaption().Outside(name).Text(), QString::fromStdString(name)},
+        {TCaption().Outside(name).Own("=").Outside(source).Own("=").Text(),
+         iso(QString::fromStdString(name)) + "=" + iso("#128") + "="},
+        {TCaption().Outside(none).Own("=").Outside(source).Text(), "=" + iso("#128")},
+        {TCaption().Outside(name).Own("").Outside(none).Text(), QString::fromStdString(name)},
+        {TCaption().Own("42.5").Outside(std::string("bar")).Text(), "42.5" + iso("bar")},
+        {TCaption().Own("Y-Achse 2").Text(), "Y-Achse 2"},
+        {TCaption().Text(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.caption, c.expected);
+}
+
 TEST(GraphicTools, TextAndMemoryStreamCopies)
 {
     std::string long300;
@@ -334,6 +358,8 @@ TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
         lines.back().Lead = QStringLiteral(" => ");
         return StackTextLines(lines, 4, 3, icon);
     };
+    // Folded into one line, each line's text is isolated from the others.
+    const QString folded = Isolated(QStringLiteral("#128")) + " => " + Isolated(QStringLiteral("#999"));
     const struct {
         int height;
         std::vector<std::pair<QLabel *, QString>> shown; // top to bottom, as they read whole
@@ -343,8 +369,8 @@ TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
         {60, {{name, "Pumpe"}, {in, "#128"}, {out, "#999"}}, nullptr, ""},
         {59, {{in, "#128"}, {out, "#999"}}, nullptr, "Pumpe"},
         {40, {{in, "#128"}, {out, "#999"}}, nullptr, "Pumpe"},
-        {39, {{in, "#128 => #999"}}, in, "Pumpe"},
-        {12, {{in, "#128 => #999"}}, in, "Pumpe\n#128 => #999"},
+        {39, {{in, folded}}, in, "Pumpe"},
+        {12, {{in, folded}}, in, "Pumpe\n" + folded},
     };
     for (const auto &c : cases) {
         parent.resize(160, c.height);
