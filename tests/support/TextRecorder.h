@@ -83,7 +83,8 @@ private:
             // Qt paints the parts of a text that direction marks set apart one
             // by one, the marks too; a mark alone draws nothing.
             const QString text = item.text();
-            if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Format; }))
+            if (!text.isEmpty() &&
+                std::all_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Format; }))
                 return;
             const QFontMetricsF fm(item.font());
             const QRectF box(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(item.text()), fm.height());
