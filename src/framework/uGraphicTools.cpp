@@ -326,6 +326,30 @@ QString Isolated(const QString &text)
     return QString::fromStdString(Isolated(text.toStdString()));
 }
 
+TCaption &TCaption::Outside(const QString &text)
+{
+    if (!text.isEmpty())
+        FParts.push_back({text, true});
+    return *this;
+}
+
+TCaption &TCaption::Own(const QString &text)
+{
+    if (!text.isEmpty())
+        FParts.push_back({text, false});
+    return *this;
+}
+
+QString TCaption::Text() const
+{
+    if (FParts.size() == 1)
+        return FParts.front().Text;
+    QString text;
+    for (const TPart &part : FParts)
+        text += part.Outside ? Isolated(part.Text) : part.Text;
+    return text;
+}
+
 void SetPlainToolTip(QWidget *w, const QString &text)
 {
     w->setToolTip(PlainToolTip(text));
@@ -439,22 +463,43 @@ bool SplitsNumber(const QString &text, qsizetype i)
     return separator(after) && before.isDigit() && i + 1 < text.size() && text[i + 1].isDigit();
 }
 
+// The marks that set the direction of what follows them, which Qt's elision keeps
+// of the part it leaves out: LRM, RLM, the embeddings and overrides with their pop,
+// the isolates with theirs.
+QString DirectionMarks(QStringView text)
+{
+    QString marks;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x200E && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            marks += c;
+    }
+    return marks;
+}
+
 // An elided text whose kept part ends (ElideRight) or begins (ElideLeft) inside a
-// number gives up the rest of that number too.
+// number gives up the rest of that number too. Qt sets the direction marks of the
+// part it leaves out beside the ellipsis, after it at the end and before it at the
+// start; so does this.
 QString KeepNumbersWhole(const QString &text, const QString &elided, Qt::TextElideMode mode)
 {
     const QChar ellipsis(0x2026);
-    qsizetype kept = elided.size() - 1;
-    if (mode == Qt::ElideRight && elided.endsWith(ellipsis) && text.startsWith(elided.first(kept))) {
-        while (SplitsNumber(text, kept))
-            --kept;
-        return text.first(kept) + ellipsis;
+    if (mode == Qt::ElideRight) {
+        qsizetype kept = elided.lastIndexOf(ellipsis);
+        if (kept >= 0 && text.startsWith(elided.first(kept))) {
+            while (SplitsNumber(text, kept))
+                --kept;
+            return text.first(kept) + ellipsis + DirectionMarks(QStringView(text).sliced(kept));
+        }
     }
-    if (mode == Qt::ElideLeft && elided.startsWith(ellipsis) && text.endsWith(elided.last(kept))) {
-        qsizetype from = text.size() - kept;
-        while (SplitsNumber(text, from))
-            ++from;
-        return ellipsis + text.sliced(from);
+    if (mode == Qt::ElideLeft) {
+        const qsizetype at = elided.indexOf(ellipsis);
+        if (at >= 0 && text.endsWith(elided.sliced(at + 1))) {
+            qsizetype from = text.size() - (elided.size() - at - 1);
+            while (SplitsNumber(text, from))
+                ++from;
+            return DirectionMarks(QStringView(text).first(from)) + ellipsis + text.sliced(from);
+        }
     }
     return elided;
 }
@@ -736,12 +781,13 @@ QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLe
     QLabel *foldedInto = nullptr;
     if (lines.size() > room) {
         TTextLine &last = lines[room - 1];
-        QString text = FoldedText(last);
+        TCaption text;
+        text.Outside(FoldedText(last));
         for (std::size_t i = room; i < lines.size(); ++i) {
-            text += lines[i].Lead + FoldedText(lines[i]);
+            text.Own(lines[i].Lead).Outside(FoldedText(lines[i]));
             lines[i].Label->hide();
         }
-        last = TTextLine{last.Label, last.Left, text};
+        last = TTextLine{last.Label, last.Left, text.Text()};
         foldedInto = last.Label;
         lines.erase(lines.begin() + std::ptrdiff_t(room), lines.end());
     }

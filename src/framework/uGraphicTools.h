@@ -66,6 +66,28 @@ QString PlainToolTip(const QString &text);
 // Isolated (uStrUtil.h) for a text shown through Qt: an outside text set among
 // the program's own words, in a message, a tooltip or a caption.
 QString Isolated(const QString &text);
+// A caption of the program's own signs and words and of outside texts (a name, a
+// formula, a unit, a title, a file name, a line of its own): an outside text
+// among other parts is isolated, so that a direction mark or a right-to-left
+// script in it turns none of them around ("Pumpe=#128=" stays so for a name that
+// ends in U+202E); one that is the whole caption stands as written. Empty parts
+// add nothing.
+class TCaption {
+public:
+    TCaption &Outside(const QString &text);
+    TCaption &Outside(const std::string &text) { return Outside(QString::fromStdString(text)); }
+    TCaption &Own(const QString &text);
+    TCaption &Own(const std::string &text) { return Own(QString::fromStdString(text)); }
+    TCaption &Own(const char *text) { return Own(QString::fromUtf8(text)); }
+    QString Text() const;
+
+private:
+    struct TPart {
+        QString Text;
+        bool Outside;
+    };
+    std::vector<TPart> FParts;
+};
 // Every tooltip of the program is set through these, TipWhenCut's among them.
 void SetPlainToolTip(QWidget *w, const QString &text);
 void SetPlainToolTip(QAction *a, const QString &text);
@@ -119,7 +141,8 @@ inline constexpr int TextLineHeight = 20;
 // Shows Lines one below the other from the parent's top, TextLineHeight apart,
 // each fitted as by FitTextLine, as many as the parent's height holds: the names
 // give way first, and then the lines that still do not fit are folded into the
-// last line that does, after its own text, elided; so a line that says where a
+// last line that does, after its own text, elided, each line's text isolated
+// from the others as it was on a line of its own; so a line that says where a
 // value comes from or goes to is never left out without a mark. A parent lower
 // than one line shows the first line left with all of them folded into it, which
 // shows nothing and has it all as its tooltip. The top line starts at FirstLeft
@@ -166,7 +189,10 @@ TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &caption
 int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
 // Text elided to at most Width pixels, nothing when not even the ellipsis fits. A
 // number is given up whole or kept whole, never cut in two ("#12…" for "#128"
-// reads as another channel): the text is elided before it instead.
+// reads as another channel): the text is elided before it instead. The direction
+// marks of the part left out stay beside the ellipsis, as Qt keeps them, so that
+// an isolate cut in two is still closed; the ellipsis stands where the text is
+// cut, inside the isolate.
 QString ElideText(const QString &text, const QFont &font, int width, Qt::TextElideMode mode = Qt::ElideRight);
 // A label shows its whole text elided to at most Width pixels, nothing when not
 // even the ellipsis fits or the text does not fit in height, and keeps its whole

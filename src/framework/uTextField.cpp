@@ -91,9 +91,12 @@ void TTextField::SetLeftOutBeside(const QString &before, const QString &after)
 
 QString TTextField::WholeText() const
 {
-    QStringList whole{FBefore, text(), FAfter};
-    whole.removeIf([](const QString &part) { return part.isEmpty(); });
-    return whole.join(u' ');
+    QStringList parts{FBefore, text(), FAfter};
+    parts.removeIf([](const QString &part) { return part.isEmpty(); });
+    TCaption whole;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        whole.Own(i > 0 ? " " : "").Outside(parts[i]);
+    return whole.Text();
 }
 
 void TTextField::FitToolTip()

@@ -28,7 +28,8 @@ public:
     // Texts that stand before and after the field, as a name and a unit, and
     // were left out whole: the tooltip shows them around the text. Empty: shown.
     void SetLeftOutBeside(const QString &before, const QString &after);
-    // The text with those left out beside it: what the tooltip shows.
+    // The text with those left out beside it, each isolated from the others:
+    // what the tooltip shows.
     QString WholeText() const;
 
 protected:

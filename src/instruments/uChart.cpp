@@ -598,14 +598,17 @@ void TChart::FitTitles(TLayout &l) const
 QString TChart::AxisMarksTip(const TAxisPlace &p) const
 {
     const TChartAxis &a = *p.Axis;
-    QString tip = ShowsTitle(a) ? QString::fromStdString(a.Title)
-                                : uchart::schyachse.Text().arg(&a - YAxes.data() + 1);
+    TCaption tip;
+    if (ShowsTitle(a))
+        tip.Outside(a.Title);
+    else
+        tip.Own(uchart::schyachse.Text().arg(&a - YAxes.data() + 1));
     if (!p.MarksGaveWay)
-        return tip;
-    tip += QStringLiteral(": ") + QString::fromStdString(p.Marks.front().Text);
+        return tip.Text();
+    tip.Own(": " + p.Marks.front().Text);
     if (p.Marks.size() > 1)
-        tip += QStringLiteral(" \u2026 ") + QString::fromStdString(p.Marks.back().Text);
-    return tip;
+        tip.Own(" \u2026 " + p.Marks.back().Text);
+    return tip.Text();
 }
 
 // The caption that gave way, the titles and the marks of the Y axes whose

@@ -361,15 +361,15 @@ std::string TPMAnalogDisp::NumberText(double v) const
     return FormatDecimals(FloatToStr(v), Decimal, FixedDecimal);
 }
 
-std::string TPMAnalogDisp::WithUnit(const std::string &number) const
+QString TPMAnalogDisp::WithUnit(const std::string &number) const
 {
-    return ShowUnit ? number + UnitText : number;
+    return TCaption().Own(number).Outside(ShowUnit ? UnitText : std::string()).Text();
 }
 
 void TPMAnalogDisp::UpdateValueText()
 {
     if (ShowNumeric && Graph->Mode != TAnalogDisp::ModeOut) {
-        ValueLabel->setText(QString::fromStdString(WithUnit(NumberText(GetValue()))));
+        ValueLabel->setText(WithUnit(NumberText(GetValue())));
         PlaceCaptionLines();
     }
 }
@@ -383,36 +383,41 @@ void TPMAnalogDisp::UpdateOutValueText()
 void TPMAnalogDisp::ShowKnobValue(double value)
 {
     if (ShowNumeric) {
-        OutValueLabel->setText(QString::fromStdString(WithUnit(NumberText(value))));
+        OutValueLabel->setText(WithUnit(NumberText(value)));
         PlaceCaptionLines();
     }
 }
 
 // The unit follows the number when numbers are shown, the name otherwise.
-std::string TPMAnalogDisp::UnitCaption() const
+void TPMAnalogDisp::AddUnitCaption(TCaption &caption) const
 {
-    return ShowUnit && !UnitText.empty() && !ShowNumeric ? " in " + UnitText : std::string();
+    if (ShowUnit && !UnitText.empty() && !ShowNumeric)
+        caption.Own(" in ").Outside(UnitText);
 }
 
 void TPMAnalogDisp::UpdateNameCaptions()
 {
     if (Graph->Mode != TAnalogDisp::ModeOut) {
-        std::string s = ShowName ? GetDenomText() : std::string();
-        s += UnitCaption();
+        TCaption s;
+        if (ShowName)
+            s.Outside(GetDenomText());
+        AddUnitCaption(s);
         if (ShowSource)
-            s += "=" + GetSourceText();
+            s.Own("=").Outside(GetSourceText());
         if (ShowNumeric && (ShowName || ShowSource))
-            s += "=";
-        NameLabel->setText(QString::fromStdString(s));
+            s.Own("=");
+        NameLabel->setText(s.Text());
     }
     if (Graph->Mode != TAnalogDisp::ModeIn) {
-        std::string s = ShowOutName ? OutElement->GetDenomText() : std::string();
-        s += UnitCaption();
+        TCaption s;
+        if (ShowOutName)
+            s.Outside(OutElement->GetDenomText());
+        AddUnitCaption(s);
         if (ShowOutSource)
-            s += "->" + OutElement->GetSourceText();
+            s.Own("->").Outside(OutElement->GetSourceText());
         if (ShowNumeric && (ShowOutName || ShowOutSource))
-            s += "=";
-        OutNameLabel->setText(QString::fromStdString(s));
+            s.Own("=");
+        OutNameLabel->setText(s.Text());
     }
 }
 

@@ -218,8 +218,8 @@ private:
     void UpdateOutValueText();
     void PlaceCaptionLines();
     void ShowCaptionLines();
-    std::string WithUnit(const std::string &number) const;
-    std::string UnitCaption() const;
+    QString WithUnit(const std::string &number) const;
+    void AddUnitCaption(TCaption &caption) const;
     void CreateScaleLabels();
     double ScaleMarkValue(int i) const;
     void LabelScale();

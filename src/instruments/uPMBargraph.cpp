@@ -419,10 +419,12 @@ void TPMBargraph::UpdateNameLabel()
     if (!ShowName && !ShowSource) {
         HeaderHeight = 0;
     } else {
-        std::string caption = ShowName ? GetDenomText() : std::string();
+        TCaption caption;
+        if (ShowName)
+            caption.Outside(GetDenomText());
         if (ShowSource)
-            caption += " =" + GetSourceText();
-        NameLabel->setText(QString::fromStdString(caption));
+            caption.Own(" =").Outside(GetSourceText());
+        NameLabel->setText(caption.Text());
         HeaderHeight = GetTextHeight(NameLabel->font());
         NameLabel->resize(NameLabel->width(), HeaderHeight);
     }
@@ -447,8 +449,8 @@ int TPMBargraph::LowerLabelNeeds() const
 std::pair<QString, QString> TPMBargraph::MeasureScaleLabels()
 {
     const std::string unit = ShowUnit ? UnitText : std::string();
-    const QString minText = QString::fromStdString(FloatToStr(MinScale) + unit);
-    const QString maxText = QString::fromStdString(FloatToStr(MaxScale) + unit);
+    const QString minText = TCaption().Own(FloatToStr(MinScale)).Outside(unit).Text();
+    const QString maxText = TCaption().Own(FloatToStr(MaxScale)).Outside(unit).Text();
     LabelColumnWidth = std::max(GetTextWidth(minText, MinLabel->font()), GetTextWidth(maxText, MaxLabel->font())) + 6;
     LabelTextHeight = GetTextHeight(MinLabel->font());
     MarkWidth = ShowMarks ? LabelColumnWidth : 0;

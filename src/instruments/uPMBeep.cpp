@@ -221,7 +221,7 @@ void TPMBeep::PanelResize(QObject *)
 {
     if (!SourceLabel)
         return;
-    const QString formula = QString::fromStdString("=" + GetSourceText());
+    const QString formula = TCaption().Own("=").Outside(GetSourceText()).Text();
     std::vector<TTextLine> lines;
     if (ShowDenom)
         lines.push_back({NameLabel, 28, QString::fromStdString(GetDenomText()), true});

@@ -75,7 +75,7 @@ TColor TPMBlinkLED::ShownColor() const
 
 void TPMBlinkLED::UpdateCaption()
 {
-    NameLabel->setText(QString::fromStdString(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+    NameLabel->setText(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
     PanelResize(this);
 }
 

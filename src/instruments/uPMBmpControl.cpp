@@ -25,7 +25,7 @@ TPMBmpControl::TPMBmpControl(QWidget *owner) : TPMAnimElement(owner)
 
 void TPMBmpControl::UpdateCaption()
 {
-    CaptionLabel->setText(QString::fromStdString(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+    CaptionLabel->setText(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
     FitCaption();
 }
 

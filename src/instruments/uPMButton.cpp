@@ -27,17 +27,16 @@ TEEListing *TPMButton::Listing = nullptr;
 TFLSet *TPMButton::LoadSet = nullptr;
 TModeEntries TPMButton::ModeEntries;
 
-std::string ButtonCaption(const std::string &denom, const std::string &source, bool showDenom,
-                          bool showSource)
+QString ButtonCaption(const std::string &denom, const std::string &source, bool showDenom, bool showSource)
 {
-    std::string caption;
+    TCaption caption;
     if (showDenom)
-        caption = denom;
+        caption.Outside(denom);
     if (showDenom && showSource)
-        caption += " ";
+        caption.Own(" ");
     if (showSource)
-        caption += "=>" + source;
-    return caption;
+        caption.Own("=>").Outside(source);
+    return caption.Text();
 }
 
 std::string ClickPayload(int mode, const std::string &freeText, double freeNumber)
@@ -117,7 +116,7 @@ TPMButton::TPMButton(QWidget *owner)
 
 void TPMButton::UpdateCaption()
 {
-    const QString caption = QString::fromStdString(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
+    const QString caption = ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource);
     // The room the style gives the button's text; a caption too high for it gives way.
     QStyleOptionButton option;
     option.initFrom(Button);

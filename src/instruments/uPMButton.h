@@ -18,8 +18,7 @@ extern const TResString sbutausgabetext, sbutausgabewert, sbutdescr;
 } // namespace upmbutton
 
 // The push button's caption: name, one blank, "=>" and output as chosen.
-std::string ButtonCaption(const std::string &denom, const std::string &source, bool showDenom,
-                          bool showSource);
+QString ButtonCaption(const std::string &denom, const std::string &source, bool showDenom, bool showSource);
 // What a click sends in a push button's mode; empty in a mode that sends nothing on a click.
 std::string ClickPayload(int mode, const std::string &freeText, double freeNumber);
 

@@ -221,12 +221,12 @@ void TPMChartBase::TextRoomChanged()
 void TPMChartBase::UpdateCaption()
 {
     if (ShowName || ShowUnit) {
-        std::string text;
+        TCaption text;
         if (ShowName)
-            text = GetDenomText();
+            text.Outside(GetDenomText());
         if (ShowUnit && !UnitText.empty())
-            text += " in " + UnitText;
-        NameLabel->setText(QString::fromStdString(text));
+            text.Own(" in ").Outside(UnitText);
+        NameLabel->setText(text.Text());
         LabelHeight = GetTextHeight(NameLabel->font());
         NameLabel->resize(NameLabel->width(), LabelHeight);
     } else {

@@ -160,17 +160,18 @@ void TPMClock::UpdateLabels()
         {DenomLabel, 28, ShowDenom ? QString::fromStdString(GetDenomText()) : QStringLiteral(" "), true}};
     const bool middleRow = ShowInSource || ShowValue;
     if (middleRow) {
-        const QString formula = QString::fromStdString(FormulaElement->GetSourceText());
-        const QString text = !ShowInSource ? QString() : ShowValue ? formula + "=" : formula;
-        TTextLine formulaLine(FormulaLabel, 3, text);
-        formulaLine.Folded = text + ValueLabel->text();
+        TCaption text;
+        if (ShowInSource)
+            text.Outside(FormulaElement->GetSourceText()).Own(ShowValue ? "=" : "");
+        TTextLine formulaLine(FormulaLabel, 3, text.Text());
+        formulaLine.Folded = text.Own(ValueLabel->text()).Text();
         lines.push_back(formulaLine);
     } else {
         FormulaLabel->clear();
         FormulaLabel->hide();
     }
     if (ShowOutSource) {
-        lines.push_back({OutLabel, 3, "=> " + QString::fromStdString(GetSourceText())});
+        lines.push_back({OutLabel, 3, TCaption().Own("=> ").Outside(GetSourceText()).Text()});
     } else {
         OutLabel->clear();
         OutLabel->hide();

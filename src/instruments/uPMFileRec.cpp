@@ -316,12 +316,12 @@ void TPMFileRec::UpdateCaption()
 
 QString TPMFileRec::NameLine() const
 {
-    std::string line;
+    TCaption line;
     if (ShowDenom)
-        line = GetDenomText();
+        line.Outside(GetDenomText());
     if (ShowSource && !GetSourceText().empty())
-        line += "=" + GetSourceText();
-    return QString::fromStdString(line);
+        line.Own("=").Outside(GetSourceText());
+    return line.Text();
 }
 
 // Too low for both lines, the icon keeps the file beside it and not the name;

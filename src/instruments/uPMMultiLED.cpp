@@ -141,12 +141,14 @@ void TPMMultiLED::DoAction(int)
 
 void TPMMultiLED::UpdateCaption()
 {
-    std::string caption = ShowDenom ? GetDenomText() : std::string();
+    TCaption caption;
+    if (ShowDenom)
+        caption.Outside(GetDenomText());
     if (ShowSource)
-        caption += "=" + GetSourceText();
+        caption.Own("=").Outside(GetSourceText());
     if (ShowValue && (ShowDenom || ShowSource))
-        caption += "=";
-    NameLabel->setText(QString::fromStdString(caption));
+        caption.Own("=");
+    NameLabel->setText(caption.Text());
     ValueLabel->setText(ShowValue ? RoundedText(GetValue()) : QString());
     PanelResize(this);
 }

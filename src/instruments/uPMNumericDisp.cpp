@@ -55,10 +55,11 @@ void TPMNumericDisp::Refresh()
     TPMElement::Refresh();
     if (!IsValueNumeric())
         return;
-    std::string text = FormatDecimals(FloatToStr(GetValue()), Decimal, FixedDecimal);
+    TCaption text;
+    text.Own(FormatDecimals(FloatToStr(GetValue()), Decimal, FixedDecimal));
     if (ShowUnit)
-        text += UnitText;
-    ValueLabel->setText(QString::fromStdString(text));
+        text.Outside(UnitText);
+    ValueLabel->setText(text.Text());
     PanelResize(this);
 }
 
@@ -72,12 +73,12 @@ void TPMNumericDisp::Reset()
 
 void TPMNumericDisp::UpdateCaption()
 {
-    std::string caption;
+    TCaption caption;
     if (ShowName && !GetDenomText().empty())
-        caption = GetDenomText() + "=";
+        caption.Outside(GetDenomText()).Own("=");
     if (ShowSource && !GetSourceText().empty())
-        caption += GetSourceText() + "=";
-    NameLabel->setText(QString::fromStdString(caption));
+        caption.Outside(GetSourceText()).Own("=");
+    NameLabel->setText(caption.Text());
     PanelResize(this);
 }
 

@@ -75,12 +75,12 @@ void TPMNumericOut::Reset()
 
 void TPMNumericOut::UpdateCaption()
 {
-    std::string caption;
-    if (ShowName && !GetDenomText().empty())
-        caption = GetDenomText();
+    TCaption caption;
+    if (ShowName)
+        caption.Outside(GetDenomText());
     if (ShowSource && !GetSourceText().empty())
-        caption += GetSourceText() + "=";
-    NameLabel->setText(QString::fromStdString(caption));
+        caption.Outside(GetSourceText()).Own("=");
+    NameLabel->setText(caption.Text());
     UnitWidth = ShowUnit ? GetTextWidth(QString::fromStdString(UnitText), UnitLabel->font()) : 0;
     PanelResize(this);
 }

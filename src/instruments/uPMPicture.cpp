@@ -114,7 +114,7 @@ void TPMPicture::SetInitVal(double &x)
 
 void TPMPicture::UpdateCaption()
 {
-    NameLabel->setText(QString::fromStdString(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+    NameLabel->setText(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
     FitCaption(NameLabel, this);
 }
 

@@ -102,12 +102,12 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
 // so the field does not jump when the name is typed.
 void TPMStringSend::UpdateCaption()
 {
-    std::string caption;
-    if (ShowName && !GetDenomText().empty())
-        caption = GetDenomText();
+    TCaption caption;
+    if (ShowName)
+        caption.Outside(GetDenomText());
     if (ShowSource && !GetSourceText().empty())
-        caption += "=> " + GetSourceText();
-    NameLabel->setText(QString::fromStdString(caption));
+        caption.Own("=> ").Outside(GetSourceText());
+    NameLabel->setText(caption.Text());
     if (!ShowName && !ShowSource) {
         LabelHeight = 0;
         NameLabel->hide();

@@ -64,12 +64,12 @@ TPMSwitch::TPMSwitch(QWidget *owner) : TPMAnimElement(owner)
 
 void TPMSwitch::UpdateCaption()
 {
-    std::string caption;
+    TCaption caption;
     if (ShowDenom)
-        caption = GetDenomText();
+        caption.Outside(GetDenomText());
     if (ShowSource)
-        caption += "=" + GetSourceText();
-    NameLabel->setText(QString::fromStdString(caption));
+        caption.Own("=").Outside(GetSourceText());
+    NameLabel->setText(caption.Text());
     NameLabel->adjustSize();
     PanelResize(this);
 }

@@ -272,7 +272,7 @@ void TPMTrayIcon::PanelResize(QObject *)
     const std::string &denom = GetDenomText(), &source = GetSourceText();
     std::vector<TTextLine> lines{{NameLabel, 28, ShowDenom ? QString::fromStdString(denom) : QString(), true}};
     if (ShowSource && !source.empty())
-        lines.push_back({SourceLabel, 3, QString::fromStdString("=" + source)});
+        lines.push_back({SourceLabel, 3, TCaption().Own("=").Outside(source).Text()});
     else
         SourceLabel->clear();
     StackTextLines(lines, FrameWidth(), 28, Image);

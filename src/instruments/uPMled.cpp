@@ -24,13 +24,14 @@ constexpr TColor LabelColor = 0x808080;
 const char *const ColorGroup = "ledColor";
 } // namespace
 
-std::string LedCaption(const std::string &denom, const std::string &source, bool showDenom,
-                       bool showSource)
+QString LedCaption(const std::string &denom, const std::string &source, bool showDenom, bool showSource)
 {
-    std::string caption = showDenom ? denom : std::string();
+    TCaption caption;
+    if (showDenom)
+        caption.Outside(denom);
     if (showSource)
-        caption += "=" + source;
-    return caption;
+        caption.Own("=").Outside(source);
+    return caption.Text();
 }
 
 QLabel *CreateLedLabel(QWidget *parent)
@@ -80,7 +81,7 @@ void TPMled::Refresh()
 
 void TPMled::UpdateCaption()
 {
-    NameLabel->setText(QString::fromStdString(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource)));
+    NameLabel->setText(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
     PanelResize(this);
 }
 

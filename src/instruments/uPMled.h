@@ -17,8 +17,7 @@ extern const TResString sledtitel, sledcolqty, slednachtcol, sledleuchtcol, sled
 } // namespace upmled
 
 // The caption that the LEDs put over themselves: name, "=" and formula, as chosen.
-std::string LedCaption(const std::string &denom, const std::string &source, bool showDenom,
-                       bool showSource);
+QString LedCaption(const std::string &denom, const std::string &source, bool showDenom, bool showSource);
 
 // A caption label over a LED: centred, grey, the name and formula as typed.
 QLabel *CreateLedLabel(QWidget *parent);

@@ -198,12 +198,15 @@ TEST(GraphicTools, ACaptionGivesWayToItsNumberWhichIsNeverCut)
 // Elided at its end, or at its start for a file name whose end matters, a text
 // gives up a number whole or keeps it whole: "#12…" for "#128" reads as another
 // channel, "…5.dat" for "12.5.dat" as another file, "1.5…" or "1.5E+…" for
-// "1.5E+300" as another number. Every width from nothing to the whole text is
-// tried.
+// "1.5E+300" as another number. So does a caption of isolated texts, whose
+// isolates, cut in two, are still closed: Qt keeps the direction marks of what
+// it leaves out. Every width from nothing to the whole text is tried.
 TEST(GraphicTools, ElisionNeverCutsANumber)
 {
     QFont font;
-    const QChar ellipsis(0x2026);
+    const QChar ellipsis(0x2026), fsi(0x2068), pdi(0x2069);
+    const auto iso = [&](const QString &text) { return fsi + text + pdi; };
+    const auto visible = [&](QString text) { return text.remove(fsi).remove(pdi); };
     const struct {
         QString text;
         Qt::TextElideMode mode;
@@ -215,6 +218,9 @@ TEST(GraphicTools, ElisionNeverCutsANumber)
         {"log12.5.dat", Qt::ElideLeft, {"12.5"}},
         {"Wert 1.5E+300 mbar Kessel Nord", Qt::ElideRight, {"1.5E+300"}},
         {"Grenze 1E+300 und 2e-7", Qt::ElideLeft, {"1E+300", "2e-7"}},
+        {iso("Pumpe Kessel") + "=" + iso("#128") + "=", Qt::ElideRight, {"#128"}},
+        {iso("Druck 1.5E+300") + " in " + iso("bar"), Qt::ElideRight, {"1.5E+300"}},
+        {iso("Pumpe") + " " + iso("messung-128.dat"), Qt::ElideLeft, {"128"}},
     };
     static const QRegularExpression number(QStringLiteral("#?\\d+([.,]\\d+)?([eE][+-]?\\d+)?"));
     for (const auto &c : cases) {
@@ -226,9 +232,16 @@ TEST(GraphicTools, ElisionNeverCutsANumber)
             EXPECT_LE(GetTextWidth(shown, font), width) << where;
             if (shown == c.text || shown.isEmpty())
                 continue;
-            const QString kept = c.mode == Qt::ElideRight ? shown.chopped(1) : shown.sliced(1);
-            EXPECT_TRUE(c.mode == Qt::ElideRight ? shown.endsWith(ellipsis) && c.text.startsWith(kept)
-                                                 : shown.startsWith(ellipsis) && c.text.endsWith(kept))
+            int open = 0;
+            for (const QChar s : shown) {
+                open += s == fsi ? 1 : s == pdi ? -1 : 0;
+                EXPECT_GE(open, 0) << where << ": a pop before its isolate";
+            }
+            EXPECT_EQ(open, 0) << where << ": an isolate left open";
+            const QString signs = visible(shown), text = visible(c.text);
+            const QString kept = c.mode == Qt::ElideRight ? signs.chopped(1) : signs.sliced(1);
+            EXPECT_TRUE(c.mode == Qt::ElideRight ? signs.endsWith(ellipsis) && text.startsWith(kept)
+                                                 : signs.startsWith(ellipsis) && text.endsWith(kept))
                 << where;
             for (auto it = number.globalMatch(kept); it.hasNext();)
                 EXPECT_TRUE(c.numbers.contains(it.next().captured())) << where;
@@ -237,6 +250,30 @@ TEST(GraphicTools, ElisionNeverCutsANumber)
         EXPECT_TRUE(elidedWithText) << c.text.toStdString();
         EXPECT_EQ(ElideText(c.text, font, whole, c.mode), c.text);
     }
+}
+
+// A caption of the program's signs and outside texts isolates each outside text
+// among the others, so that a direction mark in it turns nothing after it; one
+// that is the whole caption stands as written, and an empty one adds nothing.
+TEST(GraphicTools, ACaptionIsolatesEachOutsideTextAmongOtherParts)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    const auto iso = [&](const QString &text) { return fsi + text + pdi; };
+    const std::string name = "Pumpe\u202E", source = "#128", none;
+    const struct {
+        QString caption, expected;
+    } cases[] = {
+        {TCaption().Outside(name).Text(), QString::fromStdString(name)},
+        {TCaption().Outside(name).Own("=").Outside(source).Own("=").Text(),
+         iso(QString::fromStdString(name)) + "=" + iso("#128") + "="},
+        {TCaption().Outside(none).Own("=").Outside(source).Text(), "=" + iso("#128")},
+        {TCaption().Outside(name).Own("").Outside(none).Text(), QString::fromStdString(name)},
+        {TCaption().Own("42.5").Outside(std::string("bar")).Text(), "42.5" + iso("bar")},
+        {TCaption().Own("Y-Achse 2").Text(), "Y-Achse 2"},
+        {TCaption().Text(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.caption, c.expected);
 }
 
 TEST(GraphicTools, TextAndMemoryStreamCopies)
@@ -321,6 +358,8 @@ TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
         lines.back().Lead = QStringLiteral(" => ");
         return StackTextLines(lines, 4, 3, icon);
     };
+    // Folded into one line, each line's text is isolated from the others.
+    const QString folded = Isolated(QStringLiteral("#128")) + " => " + Isolated(QStringLiteral("#999"));
     const struct {
         int height;
         std::vector<std::pair<QLabel *, QString>> shown; // top to bottom, as they read whole
@@ -330,8 +369,8 @@ TEST(GraphicTools, StackedLinesGiveWayNameFirstAndFoldWhatIsLeft)
         {60, {{name, "Pumpe"}, {in, "#128"}, {out, "#999"}}, nullptr, ""},
         {59, {{in, "#128"}, {out, "#999"}}, nullptr, "Pumpe"},
         {40, {{in, "#128"}, {out, "#999"}}, nullptr, "Pumpe"},
-        {39, {{in, "#128 => #999"}}, in, "Pumpe"},
-        {12, {{in, "#128 => #999"}}, in, "Pumpe\n#128 => #999"},
+        {39, {{in, folded}}, in, "Pumpe"},
+        {12, {{in, folded}}, in, "Pumpe\n" + folded},
     };
     for (const auto &c : cases) {
         parent.resize(160, c.height);

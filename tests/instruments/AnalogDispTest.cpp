@@ -1,6 +1,7 @@
 #include "InstrumentFixture.h"
 #include "InstrumentScan.h"
 #include "SaveSetHelpers.h"
+#include "VisualOrder.h"
 #include "uEditMode.h"
 #include "uPMAnalogDisp.h"
 
@@ -223,7 +224,7 @@ TEST_F(AnalogDisp, CaptionLinesAndNumberTexts)
     d->SetShowName(on);
     d->SetShowUnit(on);
     d->SetShowSource(on);
-    EXPECT_EQ(d->NameLabel->text(), "Druck in bar=#3");
+    EXPECT_EQ(d->NameLabel->text(), Iso("Druck") + " in " + Iso("bar") + "=" + Iso("#3"));
     EXPECT_TRUE(d->NameLabel->isVisibleTo(d));
     EXPECT_FALSE(d->OutNameLabel->isVisibleTo(d));
 
@@ -236,8 +237,8 @@ TEST_F(AnalogDisp, CaptionLinesAndNumberTexts)
     d->SetShowNumeric(on);
     d->StoreValue(23.456);
     d->Refresh();
-    EXPECT_EQ(d->ValueLabel->text(), "23.45°C");
-    EXPECT_EQ(d->NameLabel->text(), "Druck=#3=");
+    EXPECT_EQ(d->ValueLabel->text(), "23.45" + Iso("°C"));
+    EXPECT_EQ(d->NameLabel->text(), Iso("Druck") + "=" + Iso("#3") + "=");
 
     // The output line of a slider.
     int mode = TAnalogDisp::ModeInOut;
@@ -247,7 +248,7 @@ TEST_F(AnalogDisp, CaptionLinesAndNumberTexts)
     d->SetOutSource(outSource);
     d->SetShowOutName(on);
     d->SetShowOutSource(on);
-    EXPECT_EQ(d->OutNameLabel->text(), "Soll->#5=");
+    EXPECT_EQ(d->OutNameLabel->text(), Iso("Soll") + "->" + Iso("#5") + "=");
     EXPECT_TRUE(d->OutValueLabel->isVisibleTo(d));
     EXPECT_EQ(d->OutNameLabel->y(), d->NameLabel->y() + d->NameLabel->height());
 }
@@ -277,8 +278,8 @@ TEST_F(AnalogDisp, ANameGivesWayToItsNumberWhichIsNeverCut)
     for (int width : {400, edges + number + GetTextWidth("Formula=", font.Font) - 1, edges + number - 1}) {
         d->resize(width, d->height());
         const bool fits = width - edges >= number;
-        ExpectCaptionLine(d->NameLabel, d->ValueLabel, "Formula=", "173.72", fits);
-        ExpectCaptionLine(d->OutNameLabel, d->OutValueLabel, "Sollwert=", "54.42", true);
+        ExpectCaptionLine(d->NameLabel, d->ValueLabel, Iso("Formula") + "=", "173.72", fits);
+        ExpectCaptionLine(d->OutNameLabel, d->OutValueLabel, Iso("Sollwert") + "=", "54.42", true);
     }
 }
 
@@ -314,7 +315,8 @@ TEST_F(AnalogDisp, ACaptionTooHighForTheInstrumentGivesWayWhole)
         if (c.caption) {
             EXPECT_EQ(d->NameLabel->text().isEmpty(), !c.name) << where;
         }
-        EXPECT_EQ(d->Graph->toolTip(), c.name ? QString() : "Pumpe=#128=0n³/h") << where;
+        EXPECT_EQ(d->Graph->toolTip(), c.name ? QString() : Iso("Pumpe") + "=" + Iso("#128") + "=0" + Iso("n³/h"))
+            << where;
         ExpectTextsWholeInHeight(d, where);
         delete d;
     }
@@ -467,10 +469,10 @@ TEST_F(AnalogDisp, EditPictureFollowsTheOutputCaption)
     ASSERT_NE(proxy, nullptr);
     std::string name = "Soll", out = "#5";
     d->SetOutDenom(name);
-    EXPECT_EQ(d->OutNameLabel->text().toStdString(), "Soll->");
+    EXPECT_EQ(d->OutNameLabel->text(), Iso("Soll") + "->");
     EXPECT_EQ(Painted(proxy), Painted(d));
     d->SetOutSource(out);
-    EXPECT_EQ(d->OutNameLabel->text().toStdString(), "Soll->#5");
+    EXPECT_EQ(d->OutNameLabel->text(), Iso("Soll") + "->" + Iso("#5"));
     EXPECT_EQ(Painted(proxy), Painted(d));
     TEditPanel::DoneEditMode();
 }

@@ -1,6 +1,7 @@
 #include "InstrumentFixture.h"
 #include "InstrumentScan.h"
 #include "SaveSetHelpers.h"
+#include "VisualOrder.h"
 #include "uPMBargraph.h"
 
 #include <QApplication>
@@ -191,8 +192,8 @@ TEST_F(Bargraph, CaptionAndScaleLabelsGrowTheInstrument)
     b->SetUnit(unit);
     b->SetShowUnit(on);
     b->SetShowMarks(on);
-    EXPECT_EQ(b->MinLabel->text(), "0%");
-    EXPECT_EQ(b->MaxLabel->text(), "100%");
+    EXPECT_EQ(b->MinLabel->text(), "0" + Iso("%"));
+    EXPECT_EQ(b->MaxLabel->text(), "100" + Iso("%"));
     EXPECT_EQ(b->LabelColumnWidth, GetTextWidth("100%", b->MaxLabel->font()) + 6);
     EXPECT_EQ(b->width(), 50 + b->LabelColumnWidth);
     EXPECT_EQ(b->Graph->geometry(), QRect(6, 6, 38, 88));
@@ -209,7 +210,7 @@ TEST_F(Bargraph, CaptionAndScaleLabelsGrowTheInstrument)
     EXPECT_EQ(b->NameLabel->text(), "Tank");
     EXPECT_EQ(b->Graph->y(), 6 + line + 5);
     b->SetShowSource(on);
-    EXPECT_EQ(b->NameLabel->text(), "Tank =#5");
+    EXPECT_EQ(b->NameLabel->text(), Iso("Tank") + " =" + Iso("#5"));
     EXPECT_EQ(b->height(), 100 + line);
 
     // Too short for both ends: only the bottom label stays.
@@ -310,7 +311,7 @@ TEST_F(Bargraph, UprightScaleLabelsNeverStandOverTheCaption)
         b->SetShowMarks(on);
         b->resize(60, c.height);
         EXPECT_EQ(b->NameLabel->isVisibleTo(b), c.caption) << where;
-        EXPECT_EQ(b->Graph->toolTip(), c.caption ? QString() : "Pumpe =#5") << where;
+        EXPECT_EQ(b->Graph->toolTip(), c.caption ? QString() : Iso("Pumpe") + " =" + Iso("#5")) << where;
         EXPECT_EQ(b->MinLabel->isVisibleTo(b), c.lowerLabel) << where;
         ExpectTextsWholeInHeight(b, where);
         delete b;
@@ -358,6 +359,6 @@ TEST_F(Bargraph, SaveSetKeepsEveryValue)
     EXPECT_FALSE(loaded->Graph->Vertical);
     EXPECT_EQ(loaded->Graph->Mode, TBargraph::ModeOut);
     EXPECT_EQ(loaded->Graph->DarkColor, 0x0000FFu);
-    EXPECT_EQ(loaded->MaxLabel->text(), "12.25bar");
+    EXPECT_EQ(loaded->MaxLabel->text(), "12.25" + Iso("bar"));
     EXPECT_EQ(loaded->OutElement->GetSourceText(), "#9");
 }

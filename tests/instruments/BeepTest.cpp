@@ -2,6 +2,7 @@
 #include "ListingFixture.h"
 #include "PipeRescue.h"
 #include "ThreadSupply.h"
+#include "VisualOrder.h"
 #include "uPMBeep.h"
 #include "uShape.h"
 #include "uToneOutput.h"
@@ -366,12 +367,12 @@ TEST_F(Beep, WithoutTheNameTheFormulaMovesUpAndTheHeightHalves)
     bool off = false, on = true;
     b->SetShowDenom(off);
     EXPECT_EQ(b->height(), 20);
-    EXPECT_EQ(b->NameLabel->text(), "=#3*2");
+    EXPECT_EQ(b->NameLabel->text(), "=" + Iso("#3*2"));
     EXPECT_TRUE(b->SourceLabel->isHidden());
     b->SetShowDenom(on);
     EXPECT_EQ(b->height(), 40);
     EXPECT_EQ(b->NameLabel->text(), "Tongeber");
-    EXPECT_EQ(b->SourceLabel->text(), "=#3*2");
+    EXPECT_EQ(b->SourceLabel->text(), "=" + Iso("#3*2"));
     EXPECT_FALSE(b->SourceLabel->isHidden());
 }
 

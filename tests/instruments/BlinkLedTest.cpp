@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "VisualOrder.h"
 #include "uPMBlinkLED.h"
 #include "uShape.h"
 
@@ -135,13 +136,13 @@ TEST_F(BlinkLed, ReadBackAndCopyKeepEverySavedValue)
     led->SetLightColor(light);
     led->SetPosX(x);
     led->SetPosY(y);
-    EXPECT_EQ(FullText(led->NameLabel), "<i>Puls</i>=#9");
+    EXPECT_EQ(FullText(led->NameLabel), Iso("<i>Puls</i>") + "=" + Iso("#9"));
     EXPECT_EQ(led->NameLabel->textFormat(), Qt::PlainText);
     ExpectCopiesKeepEverySavedValue(led);
     auto *loaded = static_cast<TPMBlinkLED *>(LoadedCopy(led));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->BlinkTimer->interval(), 1500);
-    EXPECT_EQ(FullText(loaded->NameLabel), "<i>Puls</i>=#9");
+    EXPECT_EQ(FullText(loaded->NameLabel), Iso("<i>Puls</i>") + "=" + Iso("#9"));
 }
 
 // Choosing a light colour in the editor brings its night colour along; reading

@@ -5,6 +5,7 @@
 #include "ListingFixture.h"
 #include "PictureFixture.h"
 #include "SaveSetHelpers.h"
+#include "VisualOrder.h"
 #include "uPMBmpButton.h"
 #include "uPMBmpSlider.h"
 #include "uPMBmpSwitch.h"
@@ -626,7 +627,7 @@ TEST_F(BitmapControls, ReadBackAndCopiesKeepEverySavedValue)
     auto *sl2 = static_cast<TPMBmpSlider *>(LoadedCopy(sl));
     ASSERT_TRUE(b2 && s2 && sl2);
     EXPECT_EQ(b2->size(), QSize(112, 62));
-    EXPECT_EQ(b2->CaptionLabel->text(), "Taster =>#7");
+    EXPECT_EQ(b2->CaptionLabel->text(), Iso("Taster") + " =>" + Iso("#7"));
     EXPECT_EQ(s2->size(), QSize(42, 102));
     EXPECT_TRUE(s2->SwitchOff);
     EXPECT_EQ(sl2->HandleImage->size(), QSize(30, 90));

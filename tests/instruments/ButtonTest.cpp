@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include "VisualOrder.h"
 #include "uPMButton.h"
 
 #include <QKeySequence>
@@ -125,9 +126,9 @@ TEST_F(Button, CaptionShowsNameAndOutputAsTyped)
         QString shown; // what the user reads on the button
     };
     const TCase cases[] = {
-        {"Pumpe", true, true, "Pumpe =>#7"}, {"Pumpe", false, true, "=>#7"},
-        {"Pumpe", true, false, "Pumpe"},     {"Pumpe", false, false, ""},
-        {"A&B;#", true, true, "A&B;# =>#7"},
+        {"Pumpe", true, true, Iso("Pumpe") + " =>" + Iso("#7")}, {"Pumpe", false, true, "=>" + Iso("#7")},
+        {"Pumpe", true, false, "Pumpe"},                         {"Pumpe", false, false, ""},
+        {"A&B;#", true, true, Iso("A&B;#") + " =>" + Iso("#7")},
         {"<b>x</b>", true, false, "<b>x</b>"},
     };
     TPMButton *b = NewButton("#7");

@@ -3,6 +3,7 @@
 // ("=#1" for "=#12"), and shows whole as the tooltip.
 
 #include "InstrumentFixture.h"
+#include "VisualOrder.h"
 #include "uPMBargraph.h"
 #include "uPMBeep.h"
 #include "uPMClock.h"
@@ -46,7 +47,7 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
              b->SetShowSource(on);
              return b->NameLabel;
          },
-         "Temperatur Kessel =#12"},
+         Iso("Temperatur Kessel") + " =" + Iso("#12")},
         {"text sender",
          [&] {
              TPMStringSend *s = Named(TPMStringSend::ElemCreate(), "Betriebsart Pumpe", "#12");
@@ -54,21 +55,21 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
              s->SetShowSource(on);
              return s->NameLabel;
          },
-         "Betriebsart Pumpe=> #12"},
+         Iso("Betriebsart Pumpe") + "=> " + Iso("#12")},
         {"clock sender's output",
          [&] {
              TPMClock *c = Named(TPMClock::ElemCreate(), "Takt", "#128");
              c->SetShowOutSource(on);
              return c->OutLabel;
          },
-         "=> #128"},
+         "=> " + Iso("#128")},
         {"tone generator's formula",
          [&] {
              TPMBeep *t = Named(TPMBeep::ElemCreate(), "Alarm", "#12+#13");
              t->SetShowDenom(off);
              return t->NameLabel;
          },
-         "=#12+#13"},
+         "=" + Iso("#12+#13")},
         {"switch bar",
          [&] {
              TPMSwitch *s = Named(TPMSwitch::ElemCreate(), "Betriebsart", "#12");
@@ -76,9 +77,10 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
              s->SetShowSource(on);
              return s->NameLabel;
          },
-         "Betriebsart=#12"},
+         Iso("Betriebsart") + "=" + Iso("#12")},
         {"tone generator's second line",
-         [&] { return Named(TPMBeep::ElemCreate(), "Alarm Kessel", "#12+#13")->SourceLabel; }, "=#12+#13"},
+         [&] { return Named(TPMBeep::ElemCreate(), "Alarm Kessel", "#12+#13")->SourceLabel; },
+         "=" + Iso("#12+#13")},
         {"forwarder's name",
          [&] { return Named(TPMInOut::ElemCreate(), "Sehr langer Instrumentname", "#12")->NameLabel; },
          "Sehr langer Instrumentname"},

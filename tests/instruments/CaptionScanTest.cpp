@@ -75,7 +75,7 @@ protected:
         QString shown;
         for (const TTextRecorder::TText &t : painted)
             if (!t.Clip.isEmpty())
-                shown += t.Text;
+                shown += Visible(t.Text);
         // A text wrapped into lines, its letters one a line where its box is narrow,
         // reads as one line does.
         EXPECT_TRUE(WholeOrElidedWord(shown, QStringLiteral("Pumpe"), QStringLiteral("Pu")))
@@ -83,28 +83,29 @@ protected:
         for (const TTextRecorder::TText &t : painted) {
             if (t.Clip.isEmpty()) // clipped away whole: nothing of it shows
                 continue;
-            named = named || t.Text.contains(QStringLiteral("Pumpe"));
+            const QString text = Visible(t.Text);
+            named = named || text.contains(QStringLiteral("Pumpe"));
             const std::string where =
-                QStringLiteral("\"%1\" at %2 x %3").arg(t.Text).arg(e->width()).arg(e->height()).toStdString();
+                QStringLiteral("\"%1\" at %2 x %3").arg(text).arg(e->width()).arg(e->height()).toStdString();
             // The glyphs may stand a fraction of a pixel beside the whole pixels the text is placed on.
             const auto [start, end] = AlongLine(t.Box, t.Turned);
             const auto [roomStart, roomEnd] = AlongLine(t.Clip, t.Turned);
             EXPECT_GE(start + 0.5, roomStart) << where << ": cut at its start";
             EXPECT_LE(end - 0.5, roomEnd) << where << ": cut at its end";
-            EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("Pumpe"), QStringLiteral("Pu")) ||
-                        WrappedWord(t.Text, QStringLiteral("Pumpe"), shown))
+            EXPECT_TRUE(WholeOrElidedWord(text, QStringLiteral("Pumpe"), QStringLiteral("Pu")) ||
+                        WrappedWord(text, QStringLiteral("Pumpe"), shown))
                 << where;
-            EXPECT_TRUE(WholeOrElidedWord(t.Text, QStringLiteral("record.dat"), QStringLiteral("dat")) ||
-                        WrappedWord(t.Text, QStringLiteral("record.dat"), shown))
+            EXPECT_TRUE(WholeOrElidedWord(text, QStringLiteral("record.dat"), QStringLiteral("dat")) ||
+                        WrappedWord(text, QStringLiteral("record.dat"), shown))
                 << where;
             // What an elided text leaves out shows in a tooltip.
-            if (t.Text.contains(Ellipsis)) {
-                const QString kept = QString(t.Text).remove(Ellipsis);
+            if (text.contains(Ellipsis)) {
+                const QString kept = QString(text).remove(Ellipsis);
                 EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const QString &tip) {
-                    return tip.contains(kept) && tip != kept;
+                    return Visible(tip).contains(kept) && Visible(tip) != kept;
                 })) << where << ": no tooltip shows it whole";
             }
-            for (const QString &channel : ChannelsIn(t.Text))
+            for (const QString &channel : ChannelsIn(text))
                 EXPECT_TRUE(ChannelNumbers.contains(channel)) << where << ": shows " << channel.toStdString();
         }
     }

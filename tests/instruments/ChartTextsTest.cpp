@@ -319,10 +319,10 @@ TEST_F(ChartTexts, AnAxisTitleIsElidedOrLeftOutAndShowsWholeAsTheTooltip)
             EXPECT_TRUE(c->Chart->toolTip().isEmpty());
         } else {
             EXPECT_TRUE(!titleText || titleText->Text != whole) << "shown whole";
-            // A line of its own, or the line of an axis whose marks gave way too.
+            // A line of its own, or, isolated, the line of an axis whose marks gave way too.
             const QStringList tip = c->Chart->toolTip().split(u'\n');
             EXPECT_TRUE(std::any_of(tip.begin(), tip.end(), [&](const QString &line) {
-                return line == whole || line.startsWith(whole + QStringLiteral(": "));
+                return line == whole || line.startsWith(Isolated(whole) + QStringLiteral(": "));
             })) << c->Chart->toolTip().toStdString();
         }
         delete c;
@@ -422,7 +422,8 @@ TPMChartBase *NewTwoAxisChart(bool xy, int points, bool secondLeft)
 TEST_F(ChartTexts, TextsThatDoNotFitInWidthGiveWayYTitlesFirst)
 {
     const QString titles[] = {QStringLiteral("Druck #128"), QStringLiteral("Temperatur #129")};
-    const QString outerMarks = QStringLiteral("Temperatur #129: 100 \u2026 200");
+    // In the tooltip a title stands isolated beside the marks.
+    const QString outerMarks = Isolated(titles[1]) + QStringLiteral(": 100 \u2026 200");
     for (bool xy : {true, false})
         for (int points : {10, 16, 24})
             for (bool secondLeft : {true, false}) {
@@ -449,7 +450,7 @@ TEST_F(ChartTexts, TextsThatDoNotFitInWidthGiveWayYTitlesFirst)
                         anyTitle = anyTitle || shown;
                         if (!shown || shown->Text != title) {
                             EXPECT_TRUE(std::any_of(tip.begin(), tip.end(), [&](const QString &line) {
-                                return line == title || line.startsWith(title + QStringLiteral(": "));
+                                return line == title || line.startsWith(Isolated(title) + QStringLiteral(": "));
                             }))
                                 << title.toStdString() << " is neither shown whole nor in the tooltip "
                                 << c->Chart->toolTip().toStdString();
@@ -462,8 +463,8 @@ TEST_F(ChartTexts, TextsThatDoNotFitInWidthGiveWayYTitlesFirst)
                     const bool innerShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
                         return t.Box.right() < plot.left() && t.Box.bottom() < plot.bottom() && !t.Turned;
                     });
-                    const bool innerInTip = std::any_of(tip.begin(), tip.end(), [](const QString &line) {
-                        return line.startsWith(QStringLiteral("Druck #128: "));
+                    const bool innerInTip = std::any_of(tip.begin(), tip.end(), [&](const QString &line) {
+                        return line.startsWith(Isolated(titles[0]) + QStringLiteral(": "));
                     });
                     EXPECT_NE(innerShown, innerInTip) << "the first axis's marks show on it or in the tooltip";
                     EXPECT_TRUE(innerShown || !outerShown) << "the first axis's marks gave way before the second's";

@@ -1,5 +1,6 @@
 #include "InstrumentFixture.h"
 #include "SaveSetHelpers.h"
+#include "VisualOrder.h"
 #include "uPMClock.h"
 
 #include <QLabel>
@@ -198,7 +199,7 @@ TEST_F(Clock, TheFormulaGivesWayToTheValueWhichIsNeverCut)
     clock->SetShowValue(on);
     StartRun();
     StopRun();
-    const QString formula = "1234567.5+1234567.5-1234567.5=";
+    const QString formula = Iso("1234567.5+1234567.5-1234567.5") + "=";
     const int number = GetTextWidth("1234567.5", clock->ValueLabel->font());
     for (int width : {400, 160, number + 8, number + 7}) {
         clock->resize(width, clock->height());
@@ -210,14 +211,14 @@ TEST_F(Clock, LinesAndHeightFollowWhatIsShown)
 {
     TPMClock *clock = NewClock("3.14159", "#7");
     EXPECT_EQ(clock->FormulaLabel->text(), "3.14159");
-    EXPECT_EQ(clock->OutLabel->text(), "=> #7");
+    EXPECT_EQ(clock->OutLabel->text(), "=> " + Iso("#7"));
     bool on = true, off = false;
     clock->SetShowValue(on);
     int decimal = 2;
     clock->SetDecimal(decimal);
     clock->SetFixedDecimal(on);
     StartRun();
-    EXPECT_EQ(clock->FormulaLabel->text(), "3.14159=");
+    EXPECT_EQ(clock->FormulaLabel->text(), Iso("3.14159") + "=");
     EXPECT_EQ(clock->ValueLabel->text(), "3.14");
     StopRun();
     std::string two = "2";
@@ -254,14 +255,16 @@ TEST_F(Clock, AClockTooLowForItsLinesLeavesOutItsNameFirst)
         bool value;
         std::vector<QString> lines; // top to bottom, whole
     };
+    // Folded into one line, each line's text is isolated from the others.
+    const QString out = "=> " + Iso("#999"), folded = Iso("#128") + " " + Isolated(out);
     const TCase cases[] = {
-        {160, 60, false, {"Taktausgabe", "#128", "=> #999"}},
-        {160, 59, false, {"#128", "=> #999"}},
-        {160, 40, false, {"#128", "=> #999"}},
-        {160, 39, false, {"#128 => #999"}},
-        {60, 30, false, {"#128 => #999"}},
-        {160, 30, true, {"#128=5 => #999"}},
-        {160, 12, false, {"#128 => #999"}},
+        {160, 60, false, {"Taktausgabe", "#128", out}},
+        {160, 59, false, {"#128", out}},
+        {160, 40, false, {"#128", out}},
+        {160, 39, false, {folded}},
+        {60, 30, false, {folded}},
+        {160, 30, true, {Isolated(Iso("#128") + "=5") + " " + Isolated(out)}},
+        {160, 12, false, {folded}},
     };
     for (const TCase &c : cases) {
         const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);

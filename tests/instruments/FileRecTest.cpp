@@ -5,6 +5,7 @@
 #include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
 #include "UdpPeer.h"
+#include "VisualOrder.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uLineFile.h"
@@ -137,10 +138,10 @@ TEST_F(FileRecorder, NewRecorderDefaults)
     EXPECT_FALSE(r->ColumnElem[2]->RegisterDeps); // one column in use
     std::string source = "#3";
     r->SetSource(source);
-    EXPECT_EQ(r->NameLabel->text(), "Rekorder=#3");
+    EXPECT_EQ(r->NameLabel->text(), Iso("Rekorder") + "=" + Iso("#3"));
     bool off = false;
     r->SetShowDenom(off);
-    EXPECT_EQ(r->NameLabel->text(), "=#3");
+    EXPECT_EQ(r->NameLabel->text(), "=" + Iso("#3"));
     r->SetShowSource(off);
     EXPECT_EQ(r->NameLabel->text(), "");
 }
@@ -512,7 +513,7 @@ TEST_F(FileRecorder, AFileFoldedIntoTheChannelLineThatCannotBeOpenedShowsThere)
     int height = 30;
     r->SetSizeY(height);
     EXPECT_TRUE(r->FileLabel->isHidden());
-    EXPECT_TRUE(FullText(r->NameLabel).endsWith(QStringLiteral("missing/rec.txt")));
+    EXPECT_TRUE(FullText(r->NameLabel).endsWith(" " + Iso("missing/rec.txt")));
     EXPECT_EQ(TextColor(r->NameLabel), FailedFileColor);
     EXPECT_EQ(r->NameLabel->toolTip(), FullText(r->NameLabel) + u'\n' + why);
     height = 40;

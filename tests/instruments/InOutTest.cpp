@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include "VisualOrder.h"
 #include "uEditMode.h"
 #include "uPMInOut.h"
 
@@ -217,7 +218,8 @@ TEST_F(InOut, AForwarderTooLowForTwoLinesShowsInputAndOutputOnOne)
         EXPECT_FALSE(f->OutLabel->isVisibleTo(f)) << where;
         ASSERT_TRUE(f->InLabel->isVisibleTo(f)) << where;
         EXPECT_EQ(f->InLabel->y(), 0) << where;
-        const QString whole = "#12 => #567", shown = f->InLabel->text();
+        // Each line's text isolated from the other's.
+        const QString whole = Iso("#12") + " => " + Iso("#567"), shown = f->InLabel->text();
         EXPECT_EQ(FullText(f->InLabel), whole) << where;
         EXPECT_TRUE(WholeOrElided(shown, whole)) << where << ": \"" << shown.toStdString() << "\"";
         EXPECT_EQ(f->InLabel->toolTip(), shown == whole ? QString() : whole) << where;

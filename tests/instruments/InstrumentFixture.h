@@ -39,10 +39,19 @@ private:
     char FOld;
 };
 
-// Shown is the whole text, its start elided with "…", or nothing.
+// Shown is the whole text, its start elided with "…", or nothing. The marks of
+// what is left out that set the direction of what follows them, an isolate's
+// pop, stay after the ellipsis.
 inline bool WholeOrElided(const QString &shown, const QString &whole)
 {
-    return shown == whole || shown.isEmpty() || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)));
+    if (shown == whole || shown.isEmpty())
+        return true;
+    const qsizetype at = shown.lastIndexOf(QChar(0x2026));
+    if (at < 0 || !whole.startsWith(shown.first(at)))
+        return false;
+    QString marks = whole.sliced(at);
+    marks.removeIf([](QChar c) { return c.category() != QChar::Other_Format; });
+    return shown.sliced(at + 1) == marks;
 }
 
 // A caption line as shown: the number whole, or, when it does not fit, the

@@ -17,6 +17,16 @@
 inline const QStringList ChannelNumbers = {QStringLiteral("#128"), QStringLiteral("#999")};
 inline const QChar Ellipsis(0x2026);
 
+// What of Text shows: its signs without the marks that only set the direction
+// of what follows them (an isolate around a name, and its pop), which draw
+// nothing. Qt paints the parts of a text that such marks set apart one by one.
+inline QString Visible(const QString &text)
+{
+    QString visible = text;
+    visible.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    return visible;
+}
+
 // Every flag of the instrument's save set whose key holds "show" set, and every
 // text key that TextFor(key) gives a value for, as a project file writes it, set
 // to that value; a key it gives nullptr for is left as it is.

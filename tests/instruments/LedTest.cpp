@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "VisualOrder.h"
 #include "uPMled.h"
 #include "uShape.h"
 
@@ -105,8 +106,8 @@ TEST_F(Led, CaptionShowsNameAndFormulaAsPlainText)
         bool denom, source;
         QString caption;
     };
-    for (const TCase &c : {TCase{true, true, "Pumpe=#4"}, TCase{true, false, "Pumpe"},
-                           TCase{false, true, "=#4"}, TCase{false, false, ""}}) {
+    for (const TCase &c : {TCase{true, true, Iso("Pumpe") + "=" + Iso("#4")}, TCase{true, false, "Pumpe"},
+                           TCase{false, true, "=" + Iso("#4")}, TCase{false, false, ""}}) {
         bool d = c.denom, s = c.source;
         led->SetShowDenom(d);
         led->SetShowSource(s);
@@ -189,7 +190,7 @@ TEST_F(LedSets, ReadBackAndCopyKeepEverySavedValue)
     EXPECT_NE(SavedText(led).find("\nledColor4 "), std::string::npos);
     auto *loaded = static_cast<TPMled *>(LoadedCopy(led));
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(FullText(loaded->NameLabel), "Pumpe=#4");
+    EXPECT_EQ(FullText(loaded->NameLabel), Iso("Pumpe") + "=" + Iso("#4"));
     EXPECT_EQ(Shown(loaded, 3), 0x102033u);
 }
 

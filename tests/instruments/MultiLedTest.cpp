@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "VisualOrder.h"
 #include "uPMMultiLED.h"
 #include "uShape.h"
 
@@ -160,9 +161,9 @@ TEST_F(MultiLed, CaptionLineComesAndGoesWithTheShowFlags)
         int height;
     };
     for (const TCase &c : {TCase{false, false, true, "", "6", 40 + line},
-                           TCase{true, false, true, "<b>Bits</b>=", "6", 40 + line},
-                           TCase{true, true, false, "<b>Bits</b>=#3", "", 40 + line},
-                           TCase{false, true, true, "=#3=", "6", 40 + line},
+                           TCase{true, false, true, Iso("<b>Bits</b>") + "=", "6", 40 + line},
+                           TCase{true, true, false, Iso("<b>Bits</b>") + "=" + Iso("#3"), "", 40 + line},
+                           TCase{false, true, true, "=" + Iso("#3") + "=", "6", 40 + line},
                            TCase{false, false, false, "", "", 40}}) {
         bool d = c.denom, s = c.source, v = c.value;
         m->SetShowDenom(d);
@@ -190,7 +191,7 @@ TEST_F(MultiLed, ANameGivesWayToItsNumberWhichIsNeverCut)
     const int number = GetTextWidth("4294967295", m->ValueLabel->font());
     for (int width : {600, 200, number + 2 * 6 + 3, number + 2 * 6 + 2}) {
         m->resize(width, m->height());
-        ExpectCaptionLine(m->NameLabel, m->ValueLabel, "Betriebszustand der Pumpe=", "4294967295",
+        ExpectCaptionLine(m->NameLabel, m->ValueLabel, Iso("Betriebszustand der Pumpe") + "=", "4294967295",
                           width - 2 * 6 - 3 >= number);
     }
 }
@@ -201,7 +202,7 @@ TEST_F(MultiLed, ANameGivesWayToItsNumberWhichIsNeverCut)
 // shows what gave way of it in the tooltip of what it still shows.
 TEST_F(MultiLed, ALineThatGivesWayGivesItsRoomToTheLeds)
 {
-    const QString line = "Druck Kessel 2 #999=#900=170";
+    const QString line = Iso("Druck Kessel 2 #999") + "=" + Iso("#900") + "=170";
     struct TCase {
         int points, width, height;
         bool lineShown;
@@ -238,7 +239,7 @@ TEST_F(MultiLed, ALineThatGivesWayGivesItsRoomToTheLeds)
         EXPECT_EQ(m->LEDBar->toolTip(), c.lineShown ? QString() : line) << where;
         // What of a line that shows gave way shows in the tooltip of a label that
         // shows, elided or left out.
-        const QString caption = "Druck Kessel 2 #999=#900=", shownName = m->NameLabel->text();
+        const QString caption = Iso("Druck Kessel 2 #999") + "=" + Iso("#900") + "=", shownName = m->NameLabel->text();
         if (c.lineShown && shownName.isEmpty()) {
             EXPECT_GT(m->ValueLabel->width(), 0) << where;
             EXPECT_EQ(m->ValueLabel->toolTip(), line) << where;

@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include "VisualOrder.h"
 #include "uPMNumericDisp.h"
 
 #include <QHash>
@@ -69,7 +70,7 @@ TEST_F(NumericDisp, NumberTextCutsPadsAndAddsTheUnit)
         {2, false, false, 3.14159, "3.14"}, {2, false, false, 2, "2"},
         {2, false, false, 2.5, "2.5"},      {2, true, false, 2, "2.00"},
         {2, true, false, 2.5, "2.50"},      {0, false, false, 9.99, "9"},
-        {2, true, true, 12.3, "12.30V"},    {2, false, true, -1.005, "-1.00V"},
+        {2, true, true, 12.3, "12.30" + Iso("V").toStdString()}, {2, false, true, -1.005, "-1.00" + Iso("V").toStdString()},
         {3, false, false, 1.5e20, "1.5E+20"}, {2, false, false, NAN, "nan"},
     };
     TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
@@ -148,8 +149,8 @@ TEST_F(NumericDisp, NameAndFormulaGoLeftOfTheNumber)
         bool showName, showSource;
         QString caption;
     };
-    for (const TCase &c : {TCase{true, false, "Temp="}, TCase{false, true, "#5+1="},
-                           TCase{true, true, "Temp=#5+1="}, TCase{false, false, ""}}) {
+    for (const TCase &c : {TCase{true, false, Iso("Temp") + "="}, TCase{false, true, Iso("#5+1") + "="},
+                           TCase{true, true, Iso("Temp") + "=" + Iso("#5+1") + "="}, TCase{false, false, ""}}) {
         bool n = c.showName, s = c.showSource;
         d->SetShowName(n);
         d->SetShowSource(s);
@@ -163,8 +164,8 @@ TEST_F(NumericDisp, NameAndFormulaGoLeftOfTheNumber)
     std::string longName(32, 'W');
     d->SetDenom(longName);
     d->SetShowName(on);
-    ExpectCaptionLine(d->NameLabel, d->ValueLabel, QString::fromStdString(longName + "="), "0", true);
-    EXPECT_TRUE(d->NameLabel->text().endsWith(QChar(0x2026)));
+    ExpectCaptionLine(d->NameLabel, d->ValueLabel, Iso(longName.c_str()) + "=", "0", true);
+    EXPECT_TRUE(d->NameLabel->text().contains(QChar(0x2026)));
     EXPECT_EQ(d->NameLabel->width(), GetTextWidth(d->NameLabel->text(), d->NameLabel->font()));
 }
 
@@ -191,19 +192,20 @@ TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
         bool fits;
     };
     const int needed = GetTextWidth("173.72V", shownFont) + 2 * 6 + 6;
-    for (const TCase &c : {TCase{400, 173.72, "173.72V", true}, TCase{200, 173.72, "173.72V", true},
-                           TCase{200, 54.42, "54.42V", true}, TCase{needed, 173.72, "173.72V", true},
-                           TCase{needed, 54.42, "54.42V", true}, TCase{needed - 1, 173.72, "173.72V", false},
-                           TCase{needed - 1, 54.42, "54.42V", true}}) {
+    const QString big = "173.72" + Iso("V"), small = "54.42" + Iso("V");
+    for (const TCase &c : {TCase{400, 173.72, big, true}, TCase{200, 173.72, big, true},
+                           TCase{200, 54.42, small, true}, TCase{needed, 173.72, big, true},
+                           TCase{needed, 54.42, small, true}, TCase{needed - 1, 173.72, big, false},
+                           TCase{needed - 1, 54.42, small, true}}) {
         d->resize(c.width, 40);
         d->SetValue(c.value);
         d->Refresh();
-        ExpectCaptionLine(d->NameLabel, d->ValueLabel, "Formula=", c.number, c.fits);
+        ExpectCaptionLine(d->NameLabel, d->ValueLabel, Iso("Formula") + "=", c.number, c.fits);
         const std::string where = std::to_string(c.width) + " " + c.number.toStdString();
         const int nameRight = d->NameLabel->x() + d->NameLabel->width();
         EXPECT_EQ(d->NameLabel->width(), GetTextWidth(d->NameLabel->text(), shownFont)) << where;
         if (c.width == 400) {
-            EXPECT_EQ(d->NameLabel->text(), "Formula=");
+            EXPECT_EQ(d->NameLabel->text(), Iso("Formula") + "=");
         }
 
         // As painted: the number's ink starts right of the name, so no glyph is cut
@@ -219,7 +221,7 @@ TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
         d->resize(width, 40);
         const QString shown = d->ValueLabel->text();
         const std::string where = std::to_string(width) + " \"" + shown.toStdString() + "\"";
-        EXPECT_TRUE(shown == "173.72V" || NumberOverflowMark.startsWith(shown)) << where;
+        EXPECT_TRUE(shown == big || NumberOverflowMark.startsWith(shown)) << where;
         const int textLeft = d->ValueLabel->geometry().right() + 1 - GetTextWidth(shown, shownFont);
         if (!shown.isEmpty()) {
             EXPECT_GE(textLeft, d->ValueLabel->x()) << where;
@@ -251,17 +253,17 @@ TEST_F(NumericDisp, ANameLeftOutInWidthShowsInTheNumbersTooltip)
     d->SetFont(font);
     d->SetValue(42.5);
     d->Refresh();
-    const QString caption = "Druck Kessel 2 #999=#900=";
+    const QString caption = Iso("Druck Kessel 2 #999") + "=" + Iso("#900") + "=", number = "42.5" + Iso("bar");
     int leftOut = 0;
     const int numberFits = GetTextWidth("42.5bar", d->ValueLabel->font()) + 2 * d->FrameWidth() + 6;
     for (int width = numberFits; width <= 200; ++width) {
         d->resize(width, 40);
         const std::string where = std::to_string(width) + " px: \"" + d->NameLabel->text().toStdString() + "\"";
-        ASSERT_EQ(d->ValueLabel->text(), "42.5bar") << where;
+        ASSERT_EQ(d->ValueLabel->text(), number) << where;
         EXPECT_GT(d->ValueLabel->width(), 0) << where;
         if (d->NameLabel->text().isEmpty()) {
             ++leftOut;
-            EXPECT_EQ(d->ValueLabel->toolTip(), caption + "42.5bar") << where;
+            EXPECT_EQ(d->ValueLabel->toolTip(), caption + number) << where;
         } else {
             EXPECT_TRUE(d->ValueLabel->toolTip().isEmpty()) << where;
             EXPECT_EQ(d->NameLabel->toolTip(), d->NameLabel->text() == caption ? QString() : caption) << where;
@@ -286,8 +288,8 @@ TEST_F(NumericDisp, LabelsShowPlainText)
     d->Refresh();
     for (QLabel *label : {d->ValueLabel, d->NameLabel})
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(d->NameLabel->text(), "<b>Temp</b>=");
-    EXPECT_EQ(Shown(d), "1<i>C");
+    EXPECT_EQ(d->NameLabel->text(), Iso("<b>Temp</b>") + "=");
+    EXPECT_EQ(Shown(d), ("1" + Iso("<i>C")).toStdString());
 }
 
 TEST_F(NumericDisp, FontReachesBothLabels)

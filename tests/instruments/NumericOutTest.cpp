@@ -1,6 +1,7 @@
 #include "InstrumentFixture.h"
 #include "InstrumentScan.h"
 #include "SaveSetHelpers.h"
+#include "VisualOrder.h"
 #include "uEditMode.h"
 #include "uPMNumericOut.h"
 
@@ -57,7 +58,7 @@ TEST_F(NumericOut, NewSenderDefaultsAndLayout)
     n->SetSource(source);
     n->SetShowName(on);
     n->SetShowSource(on);
-    EXPECT_EQ(n->NameLabel->text(), "Soll#5=");
+    EXPECT_EQ(n->NameLabel->text(), Iso("Soll") + Iso("#5") + "=");
     const int nw = GetTextWidth("Soll#5=", n->NameLabel->font());
     EXPECT_EQ(n->Edit->x(), 9 + nw + 5);
 }
@@ -141,7 +142,7 @@ TEST_F(NumericOut, ANameKeepsItsPlaceBesideTheOverflowMark)
         n->SetSizeX(width);
         EXPECT_EQ(n->NameLabel->text() == "Soll", c.nameShown) << where;
         EXPECT_EQ(n->Edit->ShownText(), c.numberWhole ? number : NumberOverflowMark) << where;
-        const QString tip = c.nameShown ? number : "Soll " + number;
+        const QString tip = c.nameShown ? number : Iso("Soll") + " " + Isolated(number);
         EXPECT_EQ(n->Edit->toolTip(), c.numberWhole && c.nameShown ? QString() : tip) << where;
         for (QWidget *page : {static_cast<QWidget *>(n), static_cast<QWidget *>(proxy)})
             EXPECT_EQ(InkIn(Painted(page), n->NameLabel->geometry()) > 0, c.nameShown)
@@ -417,9 +418,13 @@ TEST_F(NumericOut, AUnitGivesWayAfterTheNameAndNeverStandsOnTheFrame)
         EXPECT_EQ(n->NameLabel->width() > 0, c.name) << where;
         QStringList tip{number};
         if (!c.name)
-            tip.prepend("Pumpe#128=");
+            tip.prepend(Iso("Pumpe") + Iso("#128") + "=");
         if (!c.unit)
             tip.append("n³/h");
+        // Beside each other, each part is isolated from the others.
+        if (tip.size() > 1)
+            for (QString &part : tip)
+                part = Isolated(part);
         const bool all = c.name && c.unit && n->Edit->ShownText() == number;
         EXPECT_EQ(n->Edit->toolTip(), all ? QString() : tip.join(u' ')) << where;
         EXPECT_TRUE(n->Edit->geometry().intersects(n->rect())) << where;
@@ -438,9 +443,10 @@ TEST_F(NumericOut, ASenderWhoseButtonTakesTheLineShowsItsNumberOnTheButton)
     EXPECT_TRUE(n->SendButton->toolTip().isEmpty());
     n->resize(60, 100);
     EXPECT_LT(n->Edit->width(), n->Edit->MarkWidth(1));
-    EXPECT_EQ(n->SendButton->toolTip(), "Pumpe#128= " + number + " n³/h");
+    const QString name = Isolated(Iso("Pumpe") + Iso("#128") + "=");
+    EXPECT_EQ(n->SendButton->toolTip(), name + " " + Isolated(number) + " " + Iso("n³/h"));
     n->Edit->setText("7");
-    EXPECT_EQ(n->SendButton->toolTip(), "Pumpe#128= 7 n³/h") << "follows the number";
+    EXPECT_EQ(n->SendButton->toolTip(), name + " " + Iso("7") + " " + Iso("n³/h")) << "follows the number";
     n->resize(200, 40);
     EXPECT_TRUE(n->SendButton->toolTip().isEmpty());
     delete n;

@@ -3,6 +3,7 @@
 // bitmap controls.
 
 #include "ListingFixture.h"
+#include "VisualOrder.h"
 #include "PictureFiles.h"
 #include "PictureFixture.h"
 #include "PipeRescue.h"
@@ -257,7 +258,7 @@ TEST_F(PictureInstrument, ReadBackAndCopiesKeepEverySavedValue)
     auto *copy = static_cast<TPMPicture *>(LoadedCopy(p));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Images[2]->Picture().size(), QSize(40, 10)) << "reading a file key loads its picture";
-    EXPECT_EQ(copy->NameLabel->text(), "Tank=#1");
+    EXPECT_EQ(copy->NameLabel->text(), Iso("Tank") + "=" + Iso("#1"));
 }
 
 // A name without a folder is looked for in the project folder first, then

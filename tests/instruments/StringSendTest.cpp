@@ -1,5 +1,6 @@
 #include "InstrumentScan.h"
 #include "ListingFixture.h"
+#include "VisualOrder.h"
 #include "uPMNumericOut.h"
 #include "uPMStringSend.h"
 
@@ -162,8 +163,8 @@ TEST_F(StringSend, CaptionLineShowsNameAndOutput)
         bool visible;
     };
     const TCase cases[] = {
-        {"Pumpe", true, true, "Pumpe=> #7", true}, {"", true, false, "", true},
-        {"Pumpe", false, true, "=> #7", true},     {"<b>A&B</b>", true, false, "<b>A&B</b>", true},
+        {"Pumpe", true, true, Iso("Pumpe") + "=> " + Iso("#7"), true}, {"", true, false, "", true},
+        {"Pumpe", false, true, "=> " + Iso("#7"), true},              {"<b>A&B</b>", true, false, "<b>A&B</b>", true},
         {"Pumpe", false, false, "", false},
     };
     TPMStringSend *s = NewTextSender("#7");
@@ -206,7 +207,7 @@ TEST_F(StringSend, SaveSetKeepsEveryValue)
     ExpectCopiesKeepEverySavedValue(s);
     auto *loaded = static_cast<TPMStringSend *>(LoadedCopy(s));
     EXPECT_EQ(loaded->Edit->text(), "a;b#c");
-    EXPECT_EQ(loaded->NameLabel->text(), "Pumpe=> #7");
+    EXPECT_EQ(loaded->NameLabel->text(), Iso("Pumpe") + "=> " + Iso("#7"));
     TColor c = 0;
     loaded->GetEditColor(c);
     EXPECT_EQ(c, edit);

@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "VisualOrder.h"
 #include "uPMSwitch.h"
 #include "uSwitch.h"
 
@@ -131,13 +132,13 @@ TEST_F(Switch, CaptionLineAndOrientationResizeTheBarNotTheSwitches)
     bool on = true, off = false;
     bar->SetShowDenom(on);
     bar->SetShowSource(on);
-    EXPECT_EQ(bar->NameLabel->text(), "Pumpe=#5");
+    EXPECT_EQ(bar->NameLabel->text(), Iso("Pumpe") + "=" + Iso("#5"));
     const int lh = GetTextHeight(bar->NameLabel->font()) + 4;
     EXPECT_EQ(bar->LabelHeight, lh);
     EXPECT_EQ(bar->height(), 50 + lh);
     EXPECT_EQ(bar->Switches[0]->geometry(), QRect(6, 6 + lh, 54, 38));
     bar->SetShowDenom(off);
-    EXPECT_EQ(bar->NameLabel->text(), "=#5");
+    EXPECT_EQ(bar->NameLabel->text(), "=" + Iso("#5"));
     bar->SetShowSource(off);
     EXPECT_EQ(bar->height(), 50);
 

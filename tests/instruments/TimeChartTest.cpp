@@ -3,6 +3,7 @@
 
 #include "ChartPrint.h"
 #include "ListingFixture.h"
+#include "VisualOrder.h"
 #include "ThreadSupply.h"
 #include "uPMTimeChart.h"
 #include "uPropertyEditor.h"
@@ -164,10 +165,13 @@ TEST_F(TimeCharts, CaptionShowsNameAndUnit)
     c->SetUnit(unit);
     struct TCase {
         bool showName, showUnit;
-        std::string unit, caption;
+        std::string unit;
+        QString caption;
     };
     const TCase cases[] = {
-        {true, true, "bar", "Druck in bar"}, {true, true, "", "Druck"}, {false, true, "bar", " in bar"},
+        {true, true, "bar", Iso("Druck") + " in " + Iso("bar")},
+        {true, true, "", "Druck"},
+        {false, true, "bar", " in " + Iso("bar")},
     };
     for (const TCase &k : cases) {
         bool n = k.showName, u = k.showUnit;
@@ -175,7 +179,7 @@ TEST_F(TimeCharts, CaptionShowsNameAndUnit)
         c->SetUnit(text);
         c->SetShowName(n);
         c->SetShowUnit(u);
-        EXPECT_EQ(c->NameLabel->text().toStdString(), k.caption);
+        EXPECT_EQ(c->NameLabel->text(), k.caption);
         EXPECT_TRUE(c->NameLabel->isVisibleTo(c));
         EXPECT_EQ(c->Chart->y(), 6 + c->LabelHeight + 5);
     }

@@ -1,4 +1,5 @@
 #include "ListingFixture.h"
+#include "VisualOrder.h"
 #include "PictureFiles.h"
 #include "uPMTrayIcon.h"
 #include "uShape.h"
@@ -367,7 +368,7 @@ TEST_F(TrayIcon, SaveSetWritesOnlyTheIconFilesInUse)
     t->SetPosX(x);
     t->SetPosY(y);
     EXPECT_EQ(t->NameLabel->text(), "");
-    EXPECT_EQ(t->SourceLabel->text(), "=#3");
+    EXPECT_EQ(t->SourceLabel->text(), "=" + Iso("#3"));
     const std::vector<std::string> keys = SavedKeys(t);
     EXPECT_EQ(TKeys(keys.end() - 3, keys.end()), (TKeys{"iconFile0", "iconFile1", "iconFile2"}));
     // The copy cannot take tray mode from the original: it is saved off.

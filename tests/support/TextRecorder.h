@@ -10,6 +10,7 @@
 #include <QTextItem>
 #include <QWidget>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -79,6 +80,12 @@ private:
         }
         void drawTextItem(const QPointF &at, const QTextItem &item) override
         {
+            // Qt paints the parts of a text that direction marks set apart one
+            // by one, the marks too; a mark alone draws nothing.
+            const QString text = item.text();
+            if (!text.isEmpty() &&
+                std::all_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Format; }))
+                return;
             const QFontMetricsF fm(item.font());
             const QRectF box(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(item.text()), fm.height());
             const QTransform &toDevice = painter()->deviceTransform();

@@ -2,7 +2,9 @@
 // Where Qt lays out the characters of a line of text: whether a part of it
 // reads in the order it was written, after what stands before it, or a
 // direction mark or a right-to-left script earlier in the line turned it
-// around.
+// around; and an outside text as the program isolates it among its own words.
+
+#include "uGraphicTools.h"
 
 #include <QFont>
 #include <QString>
@@ -37,4 +39,11 @@ inline bool ReadsInOrder(const QString &text, qsizetype from, qsizetype to, cons
             last = x;
     }
     return true;
+}
+
+// An outside text (a name, a formula, a unit) as the program sets it among its
+// own signs and words: isolated, U+2068 ... U+2069.
+inline QString Iso(const char *text)
+{
+    return Isolated(QString::fromUtf8(text));
 }
