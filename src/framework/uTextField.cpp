@@ -18,8 +18,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-            static_cast<QLineEdit *>(watched)->home(false);
+        // A field being destroyed still loses its focus, as a QWidget no longer a QLineEdit.
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        if (field && event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            field->home(false);
         return false;
     }
 };
