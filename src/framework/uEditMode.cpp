@@ -191,13 +191,16 @@ QPointer<TKeyPreview> KeyPreview;
 
 // ---- TEditPanel ----------------------------------------------------------------
 
+// The panel lies over the surface the instruments are on, not on it: so the
+// surface, rendered, shows the instruments alone (see TakePictures). It
+// follows the surface as the sheet scrolls and grows.
 TEditPanel::TEditPanel(TSheet *sheet)
-    : QWidget(sheet->Surface()), Sheet(sheet), Background(sheet->Bckgnd.get())
+    : QWidget(sheet->viewport()), Sheet(sheet), Background(sheet->Bckgnd.get())
 {
     // It paints every pixel, so the instruments under it are never painted
     // in vain.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setGeometry(sheet->Surface()->rect());
+    setGeometry(sheet->Surface()->geometry());
     sheet->Surface()->installEventFilter(this);
     setVisible(EditMode);
     raise();
@@ -270,20 +273,38 @@ void TEditPanel::UpdateEditComps(TEditPanel *panel)
 
 bool TEditPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == parent())
-        setGeometry(parentWidget()->rect());
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == Sheet->Surface())
+        setGeometry(Sheet->Surface()->geometry());
     return false;
+}
+
+void TEditPanel::PaintBackground(QPainter &p, const QRect &area) const
+{
+    p.fillRect(area, ToQColor(Background->EditColor));
+    const QImage &bmp = Background->Bitmap;
+    if (bmp.isNull())
+        return;
+    const QRect r = area & QRect(0, 0, std::min(bmp.width(), width()), std::min(bmp.height(), height()));
+    if (!r.isEmpty())
+        p.drawImage(r, bmp, r);
 }
 
 void TEditPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), ToQColor(Background->EditColor));
-    const QImage &bmp = Background->Bitmap;
-    if (!bmp.isNull()) {
-        const QRect r(0, 0, std::min(bmp.width(), width()), std::min(bmp.height(), height()));
-        p.drawImage(r, bmp, r);
-    }
+    PaintBackground(p, rect());
+}
+
+// A picture no longer seen goes: the sheet or the page changed.
+void TEditPanel::hideEvent(QHideEvent *)
+{
+    for (TEditComp *c : EditComponentsList)
+        c->DropPicture();
+}
+
+QRect TEditPanel::ViewRect() const
+{
+    return parentWidget() ? QRect(-pos(), parentWidget()->size()) & rect() : rect();
 }
 
 void TEditPanel::mousePressEvent(QMouseEvent *)
@@ -597,11 +618,133 @@ bool TEditPanel::HoldsKeys()
     return !Marks.empty();
 }
 
+// ---- pictures ------------------------------------------------------------------------
+
+namespace {
+
+// Whether the widget paints each of its pixels itself, as Qt judges it.
+bool PaintsOpaque(const QWidget *w)
+{
+    if (w->testAttribute(Qt::WA_TranslucentBackground))
+        return false;
+    return w->testAttribute(Qt::WA_OpaquePaintEvent) ||
+           (w->autoFillBackground() && w->palette().brush(w->backgroundRole()).isOpaque());
+}
+
+struct TNeed {
+    TEditComp *Comp;
+    QRegion Seen; // in the panel's coordinates, which are the surface's
+};
+
+// Whether the surface, rendered, shows Need's instrument alone where its proxy
+// is seen: the instrument stands where its proxy does, paints all of itself,
+// and nothing on the surface above it reaches into that part. Over holds the
+// surface's shown children near the parts, bottom first.
+bool SurfaceShowsAlone(const TNeed &need, const QWidget *surface, const std::vector<const QWidget *> &over)
+{
+    const TPMElement *e = need.Comp->Element;
+    if (!e || e->parentWidget() != surface || e->isHidden() || !PaintsOpaque(e) ||
+        e->geometry() != need.Comp->geometry())
+        return false;
+    auto it = std::find(over.begin(), over.end(), e);
+    if (it == over.end())
+        return false;
+    for (++it; it != over.end(); ++it)
+        if (need.Seen.intersects((*it)->geometry()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Qt readies the whole window before it renders any widget into a picture:
+// it walks every widget of it, each part of each instrument, so a picture
+// taken alone costs as much as the window holds. The proxies a paint needs
+// are served together instead: one rendering of the surface over the parts
+// of them that are seen gives each the look of its instrument there, since
+// there its instrument is the one on top. Only a proxy whose seen part the
+// surface cannot show alone (another instrument covers its own there, it
+// stands elsewhere during a drag, or it is not opaque) is rendered by itself.
+// Proxies out of view, or covered by others, let their pictures go.
+void TEditPanel::TakePictures()
+{
+    if (!isVisible())
+        return;
+    const QRect view = ViewRect();
+    std::vector<TNeed> needs;
+    QRegion covered; // by the proxies above, which paint every pixel
+    const QObjectList &kids = children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        auto *c = qobject_cast<TEditComp *>(*it);
+        if (!c || c->isHidden())
+            continue;
+        const QRect shown = c->geometry() & view;
+        if (shown.isEmpty()) {
+            c->DropPicture();
+            continue;
+        }
+        const QRegion seen = QRegion(shown).subtracted(covered);
+        covered += shown;
+        if (seen.isEmpty())
+            c->DropPicture();
+        else if (c->NeedsPicture(seen.translated(-c->pos())))
+            needs.push_back({c, seen});
+    }
+    if (needs.empty())
+        return;
+
+    QWidget *surface = Sheet->Surface();
+    QRect bounds;
+    for (const TNeed &n : needs)
+        bounds |= n.Seen.boundingRect();
+    std::vector<const QWidget *> over;
+    for (const QObject *o : surface->children())
+        if (auto *w = qobject_cast<const QWidget *>(o); w && !w->isHidden() && w->geometry().intersects(bounds))
+            over.push_back(w);
+
+    std::vector<TNeed> together;
+    QRegion rendered;
+    for (const TNeed &n : needs) {
+        if (SurfaceShowsAlone(n, surface, over)) {
+            together.push_back(n);
+            rendered += n.Seen;
+        } else {
+            n.Comp->TakePictureAlone((n.Comp->geometry() & view).translated(-n.Comp->pos()));
+        }
+    }
+    if (together.empty())
+        return;
+    const QRect r = rendered.boundingRect();
+    const qreal dpr = devicePixelRatioF();
+    QImage canvas((QSizeF(r.size()) * dpr).toSize(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(dpr);
+    {
+        QPainter p(&canvas);
+        surface->render(&p, QPoint(), rendered, QWidget::DrawChildren);
+    }
+    // A piece per rectangle of what is seen, so that a proxy seen as a strip
+    // along two of its edges holds the strip, not its whole size.
+    for (const TNeed &n : together) {
+        std::vector<TEditComp::TPiece> pieces;
+        for (const QRect &part : n.Seen) {
+            const QRect pixels((QPointF(part.topLeft() - r.topLeft()) * dpr).toPoint(),
+                               (QSizeF(part.size()) * dpr).toSize());
+            QPixmap picture = QPixmap::fromImage(canvas.copy(pixels));
+            picture.setDevicePixelRatio(dpr);
+            pieces.push_back({part.translated(-n.Comp->pos()), picture});
+        }
+        n.Comp->SetPicture(std::move(pieces), n.Seen.translated(-n.Comp->pos()));
+    }
+}
+
 // ---- TEditComp ----------------------------------------------------------------------
 
 TEditComp::TEditComp(TEditPanel *panel, TPMElement *element)
     : QWidget(panel), Element(element), FPanel(panel)
 {
+    // It paints every pixel: what is not pictured shows the panel's
+    // background. So Qt paints no proxy where another covers it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     panel->EditComponentsList.push_back(this);
     element->EditComp = this;
     // The instrument goes first; its proxy follows once nothing can use it any more.
@@ -637,20 +780,69 @@ TEditComp *TEditComp::For(TPMElement *element)
 // Setters call this many times while a project loads or the run page is
 // shown, so it only marks the picture stale: the bounds follow at once (marks
 // and drags read them), the picture when the proxy is next painted, which
-// happens only while it can be seen.
+// happens only while it can be seen. Only a proxy in view asks to be painted
+// again; one out of view is painted as it comes into view. (Qt looks at every
+// sibling of a widget that asks, so a sheet's proxies asking all at once,
+// after a sheet change or a language switch, would cost a look at every pair.)
 void TEditComp::SyncWithElement()
 {
     if (!Element)
         return;
     setGeometry(Element->geometry());
     FStale = true;
-    update();
+    if (geometry().intersects(FPanel->ViewRect()))
+        update();
 }
 
-void TEditComp::TakePicture()
+bool TEditComp::NeedsPicture(const QRegion &part) const
 {
+    return FStale || !part.subtracted(FValid).isEmpty();
+}
+
+void TEditComp::SetPicture(std::vector<TPiece> pieces, const QRegion &valid)
+{
+    FPieces = std::move(pieces);
+    FValid = valid;
     FStale = false;
-    FPicture = Element && Element->width() > 0 && Element->height() > 0 ? Element->grab() : QPixmap();
+}
+
+void TEditComp::TakePictureAlone(const QRect &part)
+{
+    const QRect r = Element ? part & Element->rect() : QRect();
+    if (r.isEmpty()) {
+        DropPicture();
+        FStale = false;
+        return;
+    }
+    SetPicture({{r, Element->grab(r)}}, QRegion(r));
+}
+
+void TEditComp::DropPicture()
+{
+    FPieces.clear();
+    FValid = QRegion();
+}
+
+QPixmap TEditComp::Picture() const
+{
+    const QRect r = PictureRect();
+    if (r.isEmpty())
+        return QPixmap();
+    QPixmap picture(r.size() * devicePixelRatio());
+    picture.setDevicePixelRatio(devicePixelRatio());
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    for (const TPiece &piece : FPieces)
+        p.drawPixmap(piece.At.topLeft() - r.topLeft(), piece.Pixels);
+    return picture;
+}
+
+qint64 TEditComp::PicturePixels() const
+{
+    qint64 n = 0;
+    for (const TPiece &piece : FPieces)
+        n += qint64(piece.Pixels.width()) * piece.Pixels.height();
+    return n;
 }
 
 void TEditComp::ToFront()
@@ -668,13 +860,36 @@ void TEditComp::ToBack()
 }
 
 // While a project loads the instruments are still being built: the picture
-// waits for the repaint at the end of the load.
-void TEditComp::paintEvent(QPaintEvent *)
+// waits for the repaint at the end of the load, and what it does not cover
+// shows the panel's background, as if the proxy were not there. A part the
+// sheet does not show (a picture of the proxy itself) is drawn from the
+// instrument at once, and not kept.
+void TEditComp::paintEvent(QPaintEvent *event)
 {
-    if (FStale && !ProjectLoading)
-        TakePicture();
+    const QRegion part = event->region();
+    const bool live = Element && !ProjectLoading;
+    if (live && NeedsPicture(part))
+        FPanel->TakePictures();
+    const QRegion pictured = live && FStale ? QRegion() : part & FValid;
+    const QRegion rest = part.subtracted(pictured);
+    const bool seeThrough = std::any_of(FPieces.begin(), FPieces.end(),
+                                        [](const TPiece &piece) { return piece.Pixels.hasAlphaChannel(); });
     QPainter p(this);
-    p.drawPixmap(0, 0, FPicture);
+    if (!rest.isEmpty() || seeThrough) {
+        p.save();
+        p.setClipRegion(seeThrough ? part : rest);
+        p.translate(-pos());
+        FPanel->PaintBackground(p, geometry());
+        p.restore();
+    }
+    if (live && !rest.isEmpty())
+        Element->render(&p, rest.boundingRect().topLeft(), rest);
+    if (pictured.isEmpty())
+        return;
+    const QRect bounds = pictured.boundingRect();
+    for (const TPiece &piece : FPieces)
+        if (piece.At.intersects(bounds))
+            p.drawPixmap(piece.At.topLeft(), piece.Pixels);
 }
 
 void TEditComp::mousePressEvent(QMouseEvent *event)

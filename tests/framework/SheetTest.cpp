@@ -459,8 +459,8 @@ TEST_F(Sheets, ScrollRangeReachesEveryInstrument)
         const QRect shown(sheet->Surface()->mapFrom(sheet->viewport(), QPoint(0, 0)), view);
         const QRect onSheet = e->geometry().intersected(sheet->Surface()->rect());
         EXPECT_TRUE(shown.contains(onSheet)) << c.x << "," << c.y;
-        if (c.edit) {
-            EXPECT_TRUE(sheet->EditPanel->geometry().contains(onSheet)) << c.x << "," << c.y;
+        if (c.edit) { // it lies over the surface that holds the instruments
+            EXPECT_EQ(sheet->EditPanel->geometry(), sheet->Surface()->geometry()) << c.x << "," << c.y;
         }
     }
     place(2000, 1500, 200, 40);
