@@ -210,6 +210,18 @@ TSheet::~TSheet()
     SheetList.erase(std::remove(SheetList.begin(), SheetList.end(), this), SheetList.end());
 }
 
+// Qt's texts changing language (a translator installed or removed) reach
+// every widget, and each asks to be painted again, which for a sheet of
+// thousands of instruments costs Qt a look at every pair of them. Nothing on
+// a sheet shows Qt's texts: the instruments renew their own texts through
+// UpdateLanguage.
+bool TSheet::event(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        return true;
+    return QScrollArea::event(event);
+}
+
 void TSheet::CreateFirstSheet(QWidget *runSheet)
 {
     auto *sheet = new TSheet(runSheet);
