@@ -278,21 +278,15 @@ bool TEditPanel::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void TEditPanel::PaintBackground(QPainter &p, const QRect &area) const
-{
-    p.fillRect(area, ToQColor(Background->EditColor));
-    const QImage &bmp = Background->Bitmap;
-    if (bmp.isNull())
-        return;
-    const QRect r = area & QRect(0, 0, std::min(bmp.width(), width()), std::min(bmp.height(), height()));
-    if (!r.isEmpty())
-        p.drawImage(r, bmp, r);
-}
-
 void TEditPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    PaintBackground(p, rect());
+    p.fillRect(rect(), ToQColor(Background->EditColor));
+    const QImage &bmp = Background->Bitmap;
+    if (!bmp.isNull()) {
+        const QRect r(0, 0, std::min(bmp.width(), width()), std::min(bmp.height(), height()));
+        p.drawImage(r, bmp, r);
+    }
 }
 
 // A picture no longer seen goes: the sheet or the page changed.
@@ -300,6 +294,13 @@ void TEditPanel::hideEvent(QHideEvent *)
 {
     for (TEditComp *c : EditComponentsList)
         c->DropPicture();
+}
+
+// A proxy made or gone.
+void TEditPanel::childEvent(QChildEvent *event)
+{
+    PicturesChanged();
+    QWidget::childEvent(event);
 }
 
 QRect TEditPanel::ViewRect() const
@@ -665,14 +666,17 @@ bool SurfaceShowsAlone(const TNeed &need, const QWidget *surface, const std::vec
 // there its instrument is the one on top. Only a proxy whose seen part the
 // surface cannot show alone (another instrument covers its own there, it
 // stands elsewhere during a drag, or it is not opaque) is rendered by itself.
-// Proxies out of view, or covered by others, let their pictures go.
+// Proxies out of view, or covered by others, let their pictures go. Qt paints
+// every proxy in a part of the panel it repaints, covered or not, one after
+// the other: until something changes that decides what is seen, the proxies
+// painted after the first find their pictures taken already.
 void TEditPanel::TakePictures()
 {
-    if (!isVisible())
-        return;
     const QRect view = ViewRect();
+    if (!isVisible() || (FPicturesCurrent && view == FPicturedView))
+        return;
     std::vector<TNeed> needs;
-    QRegion covered; // by the proxies above, which paint every pixel
+    QRegion covered; // by the proxies above whose pictures hide what lies under them
     const QObjectList &kids = children();
     for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
         auto *c = qobject_cast<TEditComp *>(*it);
@@ -684,12 +688,16 @@ void TEditPanel::TakePictures()
             continue;
         }
         const QRegion seen = QRegion(shown).subtracted(covered);
-        covered += shown;
+        if (c->Element && PaintsOpaque(c->Element))
+            covered += shown;
         if (seen.isEmpty())
             c->DropPicture();
         else if (c->NeedsPicture(seen.translated(-c->pos())))
             needs.push_back({c, seen});
     }
+    // Set before the pictures are taken: what they change is not what decides them.
+    FPicturesCurrent = true;
+    FPicturedView = view;
     if (needs.empty())
         return;
 
@@ -742,9 +750,6 @@ void TEditPanel::TakePictures()
 TEditComp::TEditComp(TEditPanel *panel, TPMElement *element)
     : QWidget(panel), Element(element), FPanel(panel)
 {
-    // It paints every pixel: what is not pictured shows the panel's
-    // background. So Qt paints no proxy where another covers it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     panel->EditComponentsList.push_back(this);
     element->EditComp = this;
     // The instrument goes first; its proxy follows once nothing can use it any more.
@@ -790,6 +795,7 @@ void TEditComp::SyncWithElement()
         return;
     setGeometry(Element->geometry());
     FStale = true;
+    FPanel->PicturesChanged();
     if (geometry().intersects(FPanel->ViewRect()))
         update();
 }
@@ -819,8 +825,11 @@ void TEditComp::TakePictureAlone(const QRect &part)
 
 void TEditComp::DropPicture()
 {
+    if (FValid.isEmpty())
+        return;
     FPieces.clear();
     FValid = QRegion();
+    FPanel->PicturesChanged();
 }
 
 QPixmap TEditComp::Picture() const
@@ -859,37 +868,47 @@ void TEditComp::ToBack()
         MoveInList(Element, false);
 }
 
+// Where it stands, whether it is shown and what lies above it decide what
+// is seen of each proxy.
+bool TEditComp::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        FPanel->PicturesChanged();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
 // While a project loads the instruments are still being built: the picture
-// waits for the repaint at the end of the load, and what it does not cover
-// shows the panel's background, as if the proxy were not there. A part the
-// sheet does not show (a picture of the proxy itself) is drawn from the
-// instrument at once, and not kept.
+// waits for the repaint at the end of the load. What no picture covers shows
+// the panel under the proxy: it is covered by another proxy, which Qt paints
+// after it, or (while a project loads) not taken yet. A part out of the
+// sheet's view (a picture of the proxy itself) is drawn from the instrument
+// at once, and not kept.
 void TEditComp::paintEvent(QPaintEvent *event)
 {
     const QRegion part = event->region();
     const bool live = Element && !ProjectLoading;
     if (live && NeedsPicture(part))
         FPanel->TakePictures();
-    const QRegion pictured = live && FStale ? QRegion() : part & FValid;
-    const QRegion rest = part.subtracted(pictured);
-    const bool seeThrough = std::any_of(FPieces.begin(), FPieces.end(),
-                                        [](const TPiece &piece) { return piece.Pixels.hasAlphaChannel(); });
     QPainter p(this);
-    if (!rest.isEmpty() || seeThrough) {
-        p.save();
-        p.setClipRegion(seeThrough ? part : rest);
-        p.translate(-pos());
-        FPanel->PaintBackground(p, geometry());
-        p.restore();
+    if (!(live && FStale)) {
+        const QRect bounds = part.boundingRect();
+        for (const TPiece &piece : FPieces)
+            if (piece.At.intersects(bounds))
+                p.drawPixmap(piece.At.topLeft(), piece.Pixels);
     }
-    if (live && !rest.isEmpty())
-        Element->render(&p, rest.boundingRect().topLeft(), rest);
-    if (pictured.isEmpty())
-        return;
-    const QRect bounds = pictured.boundingRect();
-    for (const TPiece &piece : FPieces)
-        if (piece.At.intersects(bounds))
-            p.drawPixmap(piece.At.topLeft(), piece.Pixels);
+    const QRect view = FPanel->isVisible() ? FPanel->ViewRect().translated(-pos()) : QRect();
+    const QRegion unseen = live ? part.subtracted(view) : QRegion();
+    if (!unseen.isEmpty())
+        Element->render(&p, unseen.boundingRect().topLeft(), unseen);
 }
 
 void TEditComp::mousePressEvent(QMouseEvent *event)

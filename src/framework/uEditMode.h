@@ -18,7 +18,6 @@
 #include <functional>
 #include <vector>
 
-class QPainter;
 class TPMElement;
 class TSheet;
 class TSheetBckgnd;
@@ -79,8 +78,6 @@ public:
 
     static QPointer<TEditComp> RightClickedComp;
 
-    // Paints the sheet's edit colour and picture over Area (panel coordinates).
-    void PaintBackground(QPainter &p, const QRect &area) const;
     // The part of the panel the sheet shows, in the panel's coordinates.
     QRect ViewRect() const;
 
@@ -94,6 +91,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -102,6 +100,12 @@ protected:
 private:
     friend class TEditComp;
     void TakePictures();
+    // Something that decides which proxies need pictures changed.
+    void PicturesChanged() { FPicturesCurrent = false; }
+
+    // Every proxy seen holds a picture of what is seen of it, as of FPicturedView.
+    bool FPicturesCurrent = false;
+    QRect FPicturedView;
     static void Forget(TEditComp *comp);
     static void DropStaleMarks();
     static void Restack(TEditPanel *panel, bool toFront);
@@ -140,6 +144,7 @@ public:
     static TEditComp *For(TPMElement *element);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
