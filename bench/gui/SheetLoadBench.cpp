@@ -4,11 +4,9 @@
 // project before each open is emptied outside the timing. Beyond the one
 // sheet project (the progress form's fixed closing pause, mostly), the time
 // per sheet should stay the same from 1000 to 4000 sheets.
+#include "BenchShell.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
-#include "uInit.h"
-#include "uMain.h"
-#include "uPMPorts.h"
 #include "uSheet.h"
 #include "uSheetTabs.h"
 
@@ -16,32 +14,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The shell as the program starts it, in a working folder of its own (the
-// start reads the settings file there); kept for the whole run.
-struct TShell {
-    TShell()
-    {
-        QDir::setCurrent(Dir.path());
-        CreateMainForm();
-        TPMPort::FreeAllPorts();
-        MainForm->show();
-        // The second part of the start runs on the first turn of the event loop.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    QTemporaryDir Dir;
-};
-
-TShell &Shell()
-{
-    static TShell shell;
-    return shell;
-}
 
 // N sheets named as a user names them, each with its background colours.
 std::string WriteSheets(const QString &Folder, int N)
@@ -59,7 +34,7 @@ std::string WriteSheets(const QString &Folder, int N)
 void BM_OpenProjectOfSheets(benchmark::State &state)
 {
     const int N = int(state.range(0));
-    const std::string Name = WriteSheets(Shell().Dir.path(), N);
+    const std::string Name = WriteSheets(BenchShell().Dir.path(), N);
     qint64 Nanoseconds = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -3,15 +3,22 @@
 # one: start-up from the command line, under a private Xvfb, until the window
 # carries the project's name (the title is set once the load is over and the
 # edit page shows the first sheet), and until it then answers Ctrl+S by saving
-# the project (the shown sheet has been painted by then).
+# the project (the shown sheet has been painted by then); then how long a
+# second Ctrl+S takes, the window idle.
 #
 #   bench/program/ProjectOpenTime.sh [build/src/app/pelmora] [runs]
 #
 # Prints, per project, the medians of RUNS starts: milliseconds to the title
-# and to the save, the processor time the program took by the save, and the
-# largest resident memory it reached by then. PROJECTS ("empty numeric mixed
-# pictures bigpicture") chooses which projects are opened. A start that takes
-# longer than 60 s is given up.
+# and to the save, of the second save, the processor time the program took by
+# the first save, and the largest resident memory it reached by then. PROJECTS
+# ("empty numeric mixed pictures bigpicture") chooses which projects are
+# opened; besides these there are "forwarders500" to "forwarders4000" (value
+# forwarders of 160 x 60 in rows of 8 on one sheet; beyond 9000 pixels the
+# positions are refused and the rest stay at the top), "large1", "large3" (one
+# or three numeric displays of 9000 x 9000) and "largeall" (one instrument of
+# every class at 9000 x 9000, where the class takes a size). OPTIONS are given
+# to the program after the project (for example -runmode). A start that takes
+# longer than SECONDS_LIMIT (60 s) is given up.
 set -euo pipefail
 PROGRAM=$(realpath "${1:-build/src/app/pelmora}")
 RUNS=${2:-5}
@@ -91,17 +98,52 @@ write_big_picture_project() {
     } > "$FILE"
 }
 
-# Milliseconds from the start to the window titled after the project, and to
-# the project saved by Ctrl+S typed then.
+# COUNT value forwarders of 160 x 60 in rows of 8, 170 x 65 pixels apart.
+write_forwarders() {
+    local FILE=$1 COUNT=$2
+    {
+        echo "PMSHEET"
+        echo 'name "Anlage"'
+        for ((I = 0; I < COUNT; ++I)); do
+            echo "PMINOUT"
+            echo "denom \"Weiter $I\""
+            echo "inSource \"#$((I % 100 + 1))\""
+            echo "outSource \"#$((I % 100 + 101))\""
+            echo "position x=$(((I % 8) * 170 + 10)) y=$(((I / 8) * 65 + 10))"
+            echo "size x=160 y=60"
+        done
+    } > "$FILE"
+}
+
+# Instruments of 9000 x 9000 pixels, 10 pixels apart, of the set names given.
+write_large() {
+    local FILE=$1; shift
+    local I=0
+    {
+        echo "PMSHEET"
+        echo 'name "Anlage"'
+        for KIND in "$@"; do
+            echo "$KIND"
+            echo "denom \"Groß $I\""
+            echo "position x=$((I * 10)) y=$((I * 10))"
+            echo "size x=9000 y=9000"
+            I=$((I + 1))
+        done
+    } > "$FILE"
+}
+
+# Milliseconds from the start to the window titled after the project, to the
+# project saved by Ctrl+S typed then, and of a second Ctrl+S typed after it.
 open_time() {
     local NAME=$1 DIR
     DIR=$(mktemp -d -p "$WORK")
     cp "$WORK/$NAME.pelm" "$DIR/"
     cp "$WORK"/*.png "$DIR/" 2>/dev/null || true
     touch -d '1 hour ago' "$DIR/$NAME.pelm"
-    local START TITLED SAVED PID WINDOW LIMIT=$(($(date +%s) + 60))
+    local START TITLED SAVED PID WINDOW LIMIT=$(($(date +%s) + ${SECONDS_LIMIT:-60}))
     START=$(date +%s%N)
-    (cd "$DIR" && exec "$PROGRAM" "$NAME.pelm" >"$DIR/program.log" 2>&1) &
+    # shellcheck disable=SC2086 # the options are words of their own
+    (cd "$DIR" && exec "$PROGRAM" "$NAME.pelm" ${OPTIONS:-} >"$DIR/program.log" 2>&1) &
     PID=$!
     until WINDOW=$(xdotool search --name "^$NAME - Pelmora\$" 2>/dev/null); do
         kill -0 $PID 2>/dev/null || { echo "the program ended:" >&2; cat "$DIR/program.log" >&2; return 1; }
@@ -115,12 +157,24 @@ open_time() {
         sleep 0.005
     done
     SAVED=$(date +%s%N)
-    local PEAK CPU
+    local PEAK CPU AGAIN RESAVED
     PEAK=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$PID/status")
     # User and system time of the process, in clock ticks, after its name.
     CPU=$(sed 's/.*) //' "/proc/$PID/stat" | awk -v hz="$(getconf CLK_TCK)" '{ print int(($12 + $13) * 1000 / hz) }')
+    # The first save has closed its progress form by now; the second one is
+    # timed from the key to the file written again.
+    sleep 1
+    touch -d '1 hour ago' "$DIR/$NAME.pelm"
+    touch "$DIR/program.log"
+    AGAIN=$(date +%s%N)
+    xdotool key --window "${WINDOW%%$'\n'*}" ctrl+s 2>/dev/null
+    until [ "$DIR/$NAME.pelm" -nt "$DIR/program.log" ]; do
+        (($(date +%s) < LIMIT + ${SECONDS_LIMIT:-60})) || { echo "a second Ctrl+S did not save $NAME.pelm" >&2; kill $PID; return 1; }
+        sleep 0.005
+    done
+    RESAVED=$(date +%s%N)
     kill $PID; wait $PID 2>/dev/null || true
-    echo "$(((TITLED - START) / 1000000)) $(((SAVED - START) / 1000000)) $PEAK $CPU"
+    echo "$(((TITLED - START) / 1000000)) $(((SAVED - START) / 1000000)) $PEAK $CPU $(((RESAVED - AGAIN) / 1000000))"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -132,15 +186,23 @@ write_project "$WORK/mixed.pelm" 1000 PMNUMERICDISP PMLED PMBarGraph PMANALOGDIS
 NAMES=${PROJECTS:-empty numeric mixed pictures bigpicture}
 [[ " $NAMES " == *" pictures "* ]] && write_pictures_project "$WORK/pictures.pelm"
 [[ " $NAMES " == *" bigpicture "* ]] && write_big_picture_project "$WORK/bigpicture.pelm"
+for COUNT in 500 1000 2000 4000; do
+    [[ " $NAMES " == *" forwarders$COUNT "* ]] && write_forwarders "$WORK/forwarders$COUNT.pelm" "$COUNT"
+done
+[[ " $NAMES " == *" large1 "* ]] && write_large "$WORK/large1.pelm" PMNUMERICDISP
+[[ " $NAMES " == *" large3 "* ]] && write_large "$WORK/large3.pelm" PMNUMERICDISP PMNUMERICDISP PMNUMERICDISP
+[[ " $NAMES " == *" largeall "* ]] && write_large "$WORK/largeall.pelm" PMANALOGDISP PMNUMERICDISP PMTIMECHART \
+    PMXYCHART PMREMOTELABEL PMSTRINGSEND PMBUTTON PMLED PMBLINKLED PMFILEREC PMPICTURE PMSWITCH PMINOUT PMBarGraph \
+    PMNUMERICOUT PMCLOCK PMBEEP PMMultiLED PMLUT PMBMPBUTTON PMBmpSwitch PMBmpSlider PMTrayIcon
 
 for NAME in $NAMES; do
-    TITLED=() SAVED=() PEAKS=() CPUS=()
+    TITLED=() SAVED=() PEAKS=() CPUS=() AGAIN=()
     for ((R = 0; R < RUNS; ++R)); do
-        read -r T S P C < <(open_time "$NAME") || exit 1
-        TITLED+=("$T") SAVED+=("$S") PEAKS+=("$P") CPUS+=("$C")
+        read -r T S P C A < <(open_time "$NAME") || exit 1
+        TITLED+=("$T") SAVED+=("$S") PEAKS+=("$P") CPUS+=("$C") AGAIN+=("$A")
     done
-    printf '%-10s titled: median %5d ms (%s)   saved: median %5d ms (%s)   processor: median %5d ms   peak: median %4d MB\n' \
+    printf '%-14s titled: median %5d ms (%s)   saved: median %5d ms (%s)   saved again: median %5d ms   processor: median %5d ms   peak: median %4d MB\n' \
         "$NAME" "$(printf '%s\n' "${TITLED[@]}" | median)" "${TITLED[*]}" \
-        "$(printf '%s\n' "${SAVED[@]}" | median)" "${SAVED[*]}" \
+        "$(printf '%s\n' "${SAVED[@]}" | median)" "${SAVED[*]}" "$(printf '%s\n' "${AGAIN[@]}" | median)" \
         "$(printf '%s\n' "${CPUS[@]}" | median)" "$(printf '%s\n' "${PEAKS[@]}" | median)"
 done

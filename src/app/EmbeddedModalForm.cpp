@@ -78,6 +78,9 @@ bool IsUserInput(QEvent::Type t)
 TEmbeddedModalFormManager::TEmbeddedModalFormManager(QWidget *owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("EmbeddedFormManager"));
+    // While shown, its snapshot covers all of it: nothing of the window under
+    // it is painted again, not at each step of a progress form either.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     FImage = new TSnapshotImage(this, [this] { EndWait(false); });
     FImage->setObjectName(QStringLiteral("ImageSnapshot"));
     FFrame = Panel(this, ToQColor(0x808080), QStringLiteral("FrameShape"));
@@ -292,6 +295,7 @@ bool TEmbeddedModalFormManager::eventFilter(QObject *watched, QEvent *event)
 
 void TEmbeddedModalFormManager::resizeEvent(QResizeEvent *)
 {
+    FImage->setGeometry(rect());
     if (!Done) {
         EndWait(false);
         hide();

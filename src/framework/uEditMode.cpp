@@ -192,13 +192,16 @@ QPointer<TKeyPreview> KeyPreview;
 
 // ---- TEditPanel ----------------------------------------------------------------
 
+// The panel lies over the surface the instruments are on, not on it: so the
+// surface, rendered, shows the instruments alone (see TakePictures). It
+// follows the surface as the sheet scrolls and grows.
 TEditPanel::TEditPanel(TSheet *sheet)
-    : QWidget(sheet->Surface()), Sheet(sheet), Background(sheet->Bckgnd.get())
+    : QWidget(sheet->viewport()), Sheet(sheet), Background(sheet->Bckgnd.get())
 {
     // It paints every pixel, so the instruments under it are never painted
     // in vain.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setGeometry(sheet->Surface()->rect());
+    setGeometry(sheet->Surface()->geometry());
     sheet->Surface()->installEventFilter(this);
     setVisible(EditMode);
     raise();
@@ -271,8 +274,8 @@ void TEditPanel::UpdateEditComps(TEditPanel *panel)
 
 bool TEditPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == parent())
-        setGeometry(parentWidget()->rect());
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == Sheet->Surface())
+        setGeometry(Sheet->Surface()->geometry());
     return false;
 }
 
@@ -287,6 +290,25 @@ bool TEditPanel::event(QEvent *event)
     if (event->type() == QEvent::ToolTip)
         return Background->ShowTip(this, static_cast<QHelpEvent *>(event));
     return QWidget::event(event);
+}
+
+// A picture no longer seen goes: the sheet or the page changed.
+void TEditPanel::hideEvent(QHideEvent *)
+{
+    for (TEditComp *c : EditComponentsList)
+        c->DropPicture();
+}
+
+// A proxy made or gone.
+void TEditPanel::childEvent(QChildEvent *event)
+{
+    PicturesChanged();
+    QWidget::childEvent(event);
+}
+
+QRect TEditPanel::ViewRect() const
+{
+    return parentWidget() ? QRect(-pos(), parentWidget()->size()) & rect() : rect();
 }
 
 void TEditPanel::mousePressEvent(QMouseEvent *)
@@ -600,6 +622,132 @@ bool TEditPanel::HoldsKeys()
     return !Marks.empty();
 }
 
+// ---- pictures ------------------------------------------------------------------------
+
+namespace {
+
+// Whether the widget paints each of its pixels itself, as Qt judges it.
+bool PaintsOpaque(const QWidget *w)
+{
+    if (w->testAttribute(Qt::WA_TranslucentBackground))
+        return false;
+    return w->testAttribute(Qt::WA_OpaquePaintEvent) ||
+           (w->autoFillBackground() && w->palette().brush(w->backgroundRole()).isOpaque());
+}
+
+struct TNeed {
+    TEditComp *Comp;
+    QRegion Seen; // in the panel's coordinates, which are the surface's
+};
+
+// Whether the surface, rendered, shows Need's instrument alone where its proxy
+// is seen: the instrument stands where its proxy does, paints all of itself,
+// and nothing on the surface above it reaches into that part. Over holds the
+// surface's shown children near the parts, bottom first.
+bool SurfaceShowsAlone(const TNeed &need, const QWidget *surface, const std::vector<const QWidget *> &over)
+{
+    const TPMElement *e = need.Comp->Element;
+    if (!e || e->parentWidget() != surface || e->isHidden() || !PaintsOpaque(e) ||
+        e->geometry() != need.Comp->geometry())
+        return false;
+    auto it = std::find(over.begin(), over.end(), e);
+    if (it == over.end())
+        return false;
+    for (++it; it != over.end(); ++it)
+        if (need.Seen.intersects((*it)->geometry()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Qt readies the whole window before it renders any widget into a picture:
+// it walks every widget of it, each part of each instrument, so a picture
+// taken alone costs as much as the window holds. The proxies a paint needs
+// are served together instead: one rendering of the surface over the parts
+// of them that are seen gives each the look of its instrument there, since
+// there its instrument is the one on top. Only a proxy whose seen part the
+// surface cannot show alone (another instrument covers its own there, it
+// stands elsewhere during a drag, or it is not opaque) is rendered by itself.
+// Proxies out of view, or covered by others, let their pictures go. Qt paints
+// every proxy in a part of the panel it repaints, covered or not, one after
+// the other: until something changes that decides what is seen, the proxies
+// painted after the first find their pictures taken already.
+void TEditPanel::TakePictures()
+{
+    const QRect view = ViewRect();
+    if (!isVisible() || (FPicturesCurrent && view == FPicturedView))
+        return;
+    std::vector<TNeed> needs;
+    QRegion covered; // by the proxies above whose pictures hide what lies under them
+    const QObjectList &kids = children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        auto *c = qobject_cast<TEditComp *>(*it);
+        if (!c || c->isHidden())
+            continue;
+        const QRect shown = c->geometry() & view;
+        if (shown.isEmpty()) {
+            c->DropPicture();
+            continue;
+        }
+        const QRegion seen = QRegion(shown).subtracted(covered);
+        if (c->Element && PaintsOpaque(c->Element))
+            covered += shown;
+        if (seen.isEmpty())
+            c->DropPicture();
+        else if (c->NeedsPicture(seen.translated(-c->pos())))
+            needs.push_back({c, seen});
+    }
+    // Set before the pictures are taken: what they change is not what decides them.
+    FPicturesCurrent = true;
+    FPicturedView = view;
+    if (needs.empty())
+        return;
+
+    QWidget *surface = Sheet->Surface();
+    QRect bounds;
+    for (const TNeed &n : needs)
+        bounds |= n.Seen.boundingRect();
+    std::vector<const QWidget *> over;
+    for (const QObject *o : surface->children())
+        if (auto *w = qobject_cast<const QWidget *>(o); w && !w->isHidden() && w->geometry().intersects(bounds))
+            over.push_back(w);
+
+    std::vector<TNeed> together;
+    QRegion rendered;
+    for (const TNeed &n : needs) {
+        if (SurfaceShowsAlone(n, surface, over)) {
+            together.push_back(n);
+            rendered += n.Seen;
+        } else {
+            n.Comp->TakePictureAlone((n.Comp->geometry() & view).translated(-n.Comp->pos()));
+        }
+    }
+    if (together.empty())
+        return;
+    const QRect r = rendered.boundingRect();
+    const qreal dpr = devicePixelRatioF();
+    QImage canvas((QSizeF(r.size()) * dpr).toSize(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(dpr);
+    {
+        QPainter p(&canvas);
+        surface->render(&p, QPoint(), rendered, QWidget::DrawChildren);
+    }
+    // A piece per rectangle of what is seen, so that a proxy seen as a strip
+    // along two of its edges holds the strip, not its whole size.
+    for (const TNeed &n : together) {
+        std::vector<TEditComp::TPiece> pieces;
+        for (const QRect &part : n.Seen) {
+            const QRect pixels((QPointF(part.topLeft() - r.topLeft()) * dpr).toPoint(),
+                               (QSizeF(part.size()) * dpr).toSize());
+            QPixmap picture = QPixmap::fromImage(canvas.copy(pixels));
+            picture.setDevicePixelRatio(dpr);
+            pieces.push_back({part.translated(-n.Comp->pos()), picture});
+        }
+        n.Comp->SetPicture(std::move(pieces), n.Seen.translated(-n.Comp->pos()));
+    }
+}
+
 // ---- TEditComp ----------------------------------------------------------------------
 
 TEditComp::TEditComp(TEditPanel *panel, TPMElement *element)
@@ -640,20 +788,73 @@ TEditComp *TEditComp::For(TPMElement *element)
 // Setters call this many times while a project loads or the run page is
 // shown, so it only marks the picture stale: the bounds follow at once (marks
 // and drags read them), the picture when the proxy is next painted, which
-// happens only while it can be seen.
+// happens only while it can be seen. Only a proxy in view asks to be painted
+// again; one out of view is painted as it comes into view. (Qt looks at every
+// sibling of a widget that asks, so a sheet's proxies asking all at once,
+// after a sheet change or a language switch, would cost a look at every pair.)
 void TEditComp::SyncWithElement()
 {
     if (!Element)
         return;
     setGeometry(Element->geometry());
     FStale = true;
-    update();
+    FPanel->PicturesChanged();
+    if (geometry().intersects(FPanel->ViewRect()))
+        update();
 }
 
-void TEditComp::TakePicture()
+bool TEditComp::NeedsPicture(const QRegion &part) const
 {
+    return FStale || !part.subtracted(FValid).isEmpty();
+}
+
+void TEditComp::SetPicture(std::vector<TPiece> pieces, const QRegion &valid)
+{
+    FPieces = std::move(pieces);
+    FValid = valid;
     FStale = false;
-    FPicture = Element && Element->width() > 0 && Element->height() > 0 ? Element->grab() : QPixmap();
+}
+
+void TEditComp::TakePictureAlone(const QRect &part)
+{
+    const QRect r = Element ? part & Element->rect() : QRect();
+    if (r.isEmpty()) {
+        DropPicture();
+        FStale = false;
+        return;
+    }
+    SetPicture({{r, Element->grab(r)}}, QRegion(r));
+}
+
+void TEditComp::DropPicture()
+{
+    if (FValid.isEmpty())
+        return;
+    FPieces.clear();
+    FValid = QRegion();
+    FPanel->PicturesChanged();
+}
+
+QPixmap TEditComp::Picture() const
+{
+    const QRect r = PictureRect();
+    if (r.isEmpty())
+        return QPixmap();
+    QPixmap picture(r.size() * devicePixelRatio());
+    picture.setDevicePixelRatio(devicePixelRatio());
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    for (const TPiece &piece : FPieces)
+        p.drawPixmap(piece.At.topLeft() - r.topLeft(), piece.Pixels);
+    return picture;
+}
+
+qint64 TEditComp::PicturePixels() const
+{
+    qint64 n = 0;
+    for (const TPiece &piece : FPieces)
+        n += qint64(piece.Pixels.width()) * piece.Pixels.height();
+    return n;
 }
 
 void TEditComp::ToFront()
@@ -670,14 +871,47 @@ void TEditComp::ToBack()
         MoveInList(Element, false);
 }
 
-// While a project loads the instruments are still being built: the picture
-// waits for the repaint at the end of the load.
-void TEditComp::paintEvent(QPaintEvent *)
+// Where it stands, whether it is shown and what lies above it decide what
+// is seen of each proxy.
+bool TEditComp::event(QEvent *event)
 {
-    if (FStale && !ProjectLoading)
-        TakePicture();
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        FPanel->PicturesChanged();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+// While a project loads the instruments are still being built: the picture
+// waits for the repaint at the end of the load. What no picture covers shows
+// the panel under the proxy: it is covered by another proxy, which Qt paints
+// after it, or (while a project loads) not taken yet. A part out of the
+// sheet's view (a picture of the proxy itself) is drawn from the instrument
+// at once, and not kept.
+void TEditComp::paintEvent(QPaintEvent *event)
+{
+    const QRegion part = event->region();
+    const bool live = Element && !ProjectLoading;
+    if (live && NeedsPicture(part))
+        FPanel->TakePictures();
     QPainter p(this);
-    p.drawPixmap(0, 0, FPicture);
+    if (!(live && FStale)) {
+        const QRect bounds = part.boundingRect();
+        for (const TPiece &piece : FPieces)
+            if (piece.At.intersects(bounds))
+                p.drawPixmap(piece.At.topLeft(), piece.Pixels);
+    }
+    const QRect view = FPanel->isVisible() ? FPanel->ViewRect().translated(-pos()) : QRect();
+    const QRegion unseen = live ? part.subtracted(view) : QRegion();
+    if (!unseen.isEmpty())
+        Element->render(&p, unseen.boundingRect().topLeft(), unseen);
 }
 
 void TEditComp::mousePressEvent(QMouseEvent *event)

@@ -3,11 +3,17 @@
 // represented by a proxy picture (TEditComp); proxies are marked, dragged,
 // moved by keys, deleted, restacked and copied, and a single marked one opens
 // the property editor. GUI thread only.
+//
+// A proxy holds a picture of only what is seen of it, taken when it is
+// painted: the pictures together take about as much memory as the sheet's
+// visible area, however many or large the instruments. Those a paint needs
+// are taken together (see TEditPanel::TakePictures).
 
 #include "uHooks.h"
 
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -72,6 +78,9 @@ public:
 
     static QPointer<TEditComp> RightClickedComp;
 
+    // The part of the panel the sheet shows, in the panel's coordinates.
+    QRect ViewRect() const;
+
     // What the run sheet and the channel table offer edit mode; unset ones do nothing.
     static THook<void(QPoint)> PopupElementMenu; // "Nach Vorne", ..., "Löschen"
     static THook<void(QPoint)> PopupPanelMenu;   // "Einfügen"
@@ -82,6 +91,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -89,6 +100,13 @@ protected:
 
 private:
     friend class TEditComp;
+    void TakePictures();
+    // Something that decides which proxies need pictures changed.
+    void PicturesChanged() { FPicturesCurrent = false; }
+
+    // Every proxy seen holds a picture of what is seen of it, as of FPicturedView.
+    bool FPicturesCurrent = false;
+    QRect FPicturedView;
     static void Forget(TEditComp *comp);
     static void DropStaleMarks();
     static void Restack(TEditPanel *panel, bool toFront);
@@ -96,7 +114,8 @@ private:
     static void FocusActiveSheet();
 };
 
-// An instrument's stand-in on the edit panel: a picture of it at its bounds.
+// An instrument's stand-in on the edit panel: a picture of it at its bounds,
+// of the part that is seen.
 class TEditComp : public QWidget {
     Q_OBJECT
 public:
@@ -110,8 +129,15 @@ public:
     void SyncWithElement();
     void ToFront();
     void ToBack();
-    // The picture last taken; stale until the proxy is painted again.
-    const QPixmap &Picture() const { return FPicture; }
+    // The part of the proxy (its own coordinates) of which it holds a
+    // picture, taken last; stale until the proxy is painted again. The
+    // picture may go while the proxy is not seen.
+    const QRegion &PictureRegion() const { return FValid; }
+    QRect PictureRect() const { return FValid.boundingRect(); }
+    // The picture held, put together over PictureRect (to look at; what it
+    // does not hold is left empty), and the pixels it takes.
+    QPixmap Picture() const;
+    qint64 PicturePixels() const;
     bool Stale() const { return FStale; }
     TEditPanel *Panel() const { return FPanel; }
 
@@ -119,15 +145,28 @@ public:
     static TEditComp *For(TPMElement *element);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void TakePicture();
+    friend class TEditPanel;
+    // A piece of the picture: the pixels at a part of the proxy.
+    struct TPiece {
+        QRect At;
+        QPixmap Pixels;
+    };
+    bool NeedsPicture(const QRegion &part) const;
+    void SetPicture(std::vector<TPiece> pieces, const QRegion &valid);
+    // A picture of the part alone, rendered from the instrument itself.
+    void TakePictureAlone(const QRect &part);
+    void DropPicture();
 
     TEditPanel *FPanel;
-    QPixmap FPicture;
+    // Disjoint; together they cover FValid.
+    std::vector<TPiece> FPieces;
+    QRegion FValid;
     bool FStale = true;
 };

@@ -8,9 +8,11 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 std::vector<TSheet *> SheetList;
 QPointer<TSheet> ActiveSheet;
@@ -53,15 +55,20 @@ protected:
     {
         if (event->type() == QEvent::ToolTip && FSheet)
             return FSheet->Bckgnd->ShowTip(this, static_cast<QHelpEvent *>(event));
-        if (event->type() == QEvent::ChildAdded)
+        if (event->type() == QEvent::ChildAdded) {
             static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
-        else if (event->type() == QEvent::ChildRemoved)
+        } else if (event->type() == QEvent::ChildRemoved) {
+            FReached.remove(static_cast<QChildEvent *>(event)->child());
             FitLater();
+        }
         return QWidget::event(event);
     }
     // Growing follows at once, so a dragged or placed instrument can be
     // scrolled to straight away; shrinking needs every instrument and waits
-    // until a load or a drag has moved them all.
+    // until a load or a drag has moved them all. Only an instrument that drew
+    // back from the edge it reached may let the surface shrink: so a load,
+    // which moves each instrument it reads out of the corner, asks for no
+    // look at all the others per instrument.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
@@ -69,10 +76,16 @@ protected:
         const auto *e = qobject_cast<const TPMElement *>(watched);
         if (!FSheet || !e || e->parentWidget() != this)
             return false;
-        const QSize grown = minimumSize().expandedTo(Reach(e));
-        if (grown != minimumSize())
+        const QSize before = minimumSize();
+        const QSize now = Reach(e);
+        const QSize grown = before.expandedTo(now);
+        if (grown != before)
             setMinimumSize(grown);
-        FitLater();
+        QSize &reached = FReached[e];
+        const QSize was = std::exchange(reached, now);
+        if ((was.width() > now.width() && was.width() >= before.width()) ||
+            (was.height() > now.height() && was.height() >= before.height()))
+            FitLater();
         return false;
     }
 
@@ -97,6 +110,8 @@ private:
 
     TSheet *FSheet;
     bool FFitPending = false;
+    // Where each instrument's right and bottom edge stood when last seen.
+    QHash<const QObject *, QSize> FReached;
 };
 
 // Keeps every sheet covering its run sheet except the 21-pixel strip of the
@@ -191,6 +206,18 @@ TSheet::~TSheet()
     ClearElements(this);
     static_cast<TSheetSurface *>(FSurface)->Detach();
     SheetList.erase(std::remove(SheetList.begin(), SheetList.end(), this), SheetList.end());
+}
+
+// Qt's texts changing language (a translator installed or removed) reach
+// every widget, and each asks to be painted again, which for a sheet of
+// thousands of instruments costs Qt a look at every pair of them. Nothing on
+// a sheet shows Qt's texts: the instruments renew their own texts through
+// UpdateLanguage.
+bool TSheet::event(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        return true;
+    return QScrollArea::event(event);
 }
 
 void TSheet::CreateFirstSheet(QWidget *runSheet)

@@ -66,6 +66,9 @@ public:
     // Holds the tab strip's layout while the sheets' paints are held; set by the strip.
     static THook<void(bool)> HoldTabs;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     QWidget *FSurface;
 };

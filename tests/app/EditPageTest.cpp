@@ -13,10 +13,13 @@
 #include "uPropertyEditor.h"
 #include "uSheet.h"
 #include "uCurrentProject.h"
+#include "uTabBar.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -163,6 +166,68 @@ TEST_F(EditPage, AProjectLoadsWithoutPaintingAndThenShowsEveryInstrument)
     for (TPMElement *e : loaded) {
         ExpectShownAndMarked(e, e->GetTypeName());
         TPropertyEditor::Hide(); // it opened over the sheet's lower left
+    }
+}
+
+// Counts the paints of each widget.
+class TPaintsOfEach : public QObject
+{
+public:
+    TPaintsOfEach() { qApp->installEventFilter(this); }
+    ~TPaintsOfEach() override { qApp->removeEventFilter(this); }
+    std::map<const QObject *, int> Count;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count[watched];
+        return false;
+    }
+};
+
+// A save writes the file and shows its progress over a picture of the window
+// taken as it starts: what lies under the progress form is painted once for
+// that picture, not again at each of its steps; on the edit page no
+// instrument is painted, so no proxy's picture is taken anew.
+TEST_F(EditPage, ASaveRepaintsNothingUnderItsProgressForm)
+{
+    std::ostringstream text;
+    text << "PMSHEET\nname \"Anlage\"\n";
+    for (int i = 0; i < 120; ++i)
+        text << "PMNUMERICDISP\ndenom \"N" << i << "\"\nposition x=" << (i % 12) * 85 << " y=" << (i / 12) * 55
+             << "\nsize x=80 y=50\n";
+    const QString name = folder.File("plant.pelm");
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(text.str()));
+    file.close();
+    ASSERT_TRUE(FileHandling->OpenNamed(name.toStdString()));
+    std::vector<TPMElement *> shown;
+    for (TPMElement *e : ActiveSheet->ElementList)
+        if (!e->Attached && !e->EditComp->visibleRegion().isEmpty())
+            shown.push_back(e);
+    ASSERT_GT(shown.size(), 20u);
+
+    for (const int page : {1, 0}) {
+        SCOPED_TRACE(page == 1 ? "edit page" : "run page");
+        TabBar->SetTabIndex(page);
+        ASSERT_TRUE(WaitFor([&] {
+            return std::none_of(shown.begin(), shown.end(), [](TPMElement *e) { return e->EditComp->Stale(); });
+        }) || page == 0);
+        QTest::qWait(50);
+        TPaintsOfEach paints; // a picture of an instrument is a paint of it
+        FileHandling->Save();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            TPMElement *e = shown[i];
+            EXPECT_LE(paints.Count[e->EditComp], 1) << e->GetDenomText();
+            if (page == 1) {
+                EXPECT_EQ(paints.Count[e], 0) << e->GetDenomText();
+                EXPECT_FALSE(e->EditComp->Stale());
+            } else {
+                EXPECT_LE(paints.Count[e], 1) << e->GetDenomText();
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 // An instrument with a position row, enough to see the editor follow the marks.
@@ -97,9 +98,10 @@ protected:
         MainForm.reset();
     }
 
-    TBlock *Block(int x, int y, int w = 40, int h = 30)
+    TBlock *Block(int x, int y, int w = 40, int h = 30, TColor fill = 0xFFFFFF)
     {
-        auto *b = new TBlock(Surface(), QRect(x, y, w, h));
+        auto *b = new TBlock(Surface(), QRect(x, y, w, h), fill);
+        b->show(); // as the program shows every instrument it makes
         b->UpdateEditComp();
         return b;
     }
@@ -200,6 +202,129 @@ TEST_F(EditModeTest, SettersMarkThePictureStaleAndOnlyAProxyInViewTakesIt)
     TSheet::SheetChange(1);
     QTRY_VERIFY(!Proxy(hidden)->Stale());
     EXPECT_EQ(Proxy(hidden)->Picture().toImage().convertToFormat(QImage::Format_RGB32), Look(hidden));
+}
+
+// What the window shows at a proxy's place, where the sheet shows it.
+QImage ShownInWindow(QWidget *window, TEditComp *c)
+{
+    const QRect inView = c->geometry() & TEditPanel::Of(ActiveSheet)->ViewRect();
+    const QRect at(c->mapTo(window, inView.topLeft() - c->pos()), inView.size());
+    return window->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether the proxy's picture shows its instrument's look everywhere it says
+// it does, as a picture of the instrument alone would.
+bool PictureShowsItsInstrument(TEditComp *c)
+{
+    const QRect r = c->PictureRect();
+    if (r.isEmpty() || c->Picture().isNull())
+        return false;
+    const QImage look = c->Element->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = c->Picture().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QRect &part : c->PictureRegion())
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                if (picture.pixel(x - r.left(), y - r.top()) != look.pixel(x - r.left(), y - r.top()))
+                    return false;
+    return true;
+}
+
+// The pixels all pictures of the shown sheet's proxies hold.
+qint64 PicturePixels()
+{
+    qint64 n = 0;
+    for (TEditComp *c : TEditPanel::Of(ActiveSheet)->EditComponentsList)
+        n += c->PicturePixels();
+    return n;
+}
+
+// A proxy's picture holds what is seen of it, in the sheet's view: of an
+// instrument as large as an instrument may grow, the part in view, and that
+// part anew as the sheet scrolls.
+TEST_F(EditModeTest, ALargeInstrumentsPictureIsThePartInView)
+{
+    TBlock *large = Block(100, 80, 9000, 9000, 0x00A0F0);
+    TEditComp *c = Proxy(large);
+    QTRY_VERIFY(!c->Stale());
+    const QRect view = ActiveSheet->viewport()->rect(); // narrowed by the scroll bars now
+    EXPECT_EQ(c->PictureRect(), QRect(0, 0, view.width() - 100, view.height() - 80));
+    EXPECT_LE(c->PicturePixels(), view.width() * view.height());
+    EXPECT_TRUE(PictureShowsItsInstrument(c));
+    EXPECT_EQ(ShownInWindow(RunSheet.get(), c), large->grab(c->PictureRect()).toImage().convertToFormat(QImage::Format_RGB32));
+
+    ActiveSheet->verticalScrollBar()->setValue(4000);
+    ActiveSheet->horizontalScrollBar()->setValue(3000);
+    QTRY_COMPARE(c->PictureRect(), QRect(QPoint(3000 - 100, 4000 - 80), view.size()));
+    EXPECT_TRUE(PictureShowsItsInstrument(c));
+    EXPECT_LE(PicturePixels(), qint64(view.width()) * view.height());
+}
+
+// Proxies cover one another as their instruments do. A picture holds only the
+// part of its proxy that is seen; drawn together with the others, it shows
+// what a picture of its instrument alone would, also where that instrument
+// lies under another: dragging the upper one away shows the lower one whole.
+TEST_F(EditModeTest, AProxyUnderAnotherShowsItsOwnInstrumentWhereverItIsSeen)
+{
+    TBlock *lower = Block(50, 50, 200, 100, 0x0000FF);
+    TBlock *upper = Block(150, 80, 200, 100, 0xFF0000);
+    TBlock *apart = Block(650, 470, 60, 60, 0x00FF00);
+    QTRY_VERIFY(!Proxy(lower)->Stale() && !Proxy(upper)->Stale() && !Proxy(apart)->Stale());
+    EXPECT_FALSE(Proxy(lower)->PictureRegion().intersects(QRect(100, 30, 100, 70))) << "the covered part is not held";
+    for (TBlock *b : {lower, upper, apart}) {
+        EXPECT_TRUE(PictureShowsItsInstrument(Proxy(b)));
+        EXPECT_TRUE(Proxy(b)->PictureRegion().contains(QRect(0, 0, 30, 30)));
+    }
+
+    // Pressed and moved, not released: the proxy moves, its instrument stays.
+    TEditComp *u = Proxy(upper);
+    const QPoint start = u->geometry().center();
+    Mouse(u, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    Mouse(u, QEvent::MouseMove, start + QPoint(300, 250), Qt::LeftButton);
+    EXPECT_EQ(upper->pos(), QPoint(150, 80));
+    EXPECT_EQ(ShownInWindow(RunSheet.get(), Proxy(lower)), Look(lower)) << "the lower one shows whole";
+    EXPECT_EQ(ShownInWindow(RunSheet.get(), u), Look(upper)) << "the dragged one shows whole where it is";
+    Mouse(u, QEvent::MouseButtonRelease, start + QPoint(300, 250), Qt::LeftButton);
+    EXPECT_EQ(upper->pos(), QPoint(450, 330));
+    EXPECT_EQ(ShownInWindow(RunSheet.get(), u), Look(upper));
+    EXPECT_EQ(ShownInWindow(RunSheet.get(), Proxy(apart)), Look(apart));
+}
+
+// The pictures together hold about what the sheet's view shows, however many
+// instruments lie under one another or out of view, and none once the sheet
+// or the page is no longer shown.
+TEST_F(EditModeTest, PicturesHoldWhatIsSeenAndGoWhenNotSeen)
+{
+    const QRect view = ActiveSheet->viewport()->rect();
+    std::vector<TBlock *> blocks;
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(Block(100 + i, 100 + i, 300, 200, TColor(0x101010 * (i % 15))));
+    for (int i = 0; i < 60; ++i)
+        blocks.push_back(Block(2000 + (i % 10) * 200, 1500 + (i / 10) * 150, 180, 140));
+    QTRY_VERIFY(!Proxy(blocks[39])->Stale());
+    QCoreApplication::processEvents();
+    EXPECT_LE(PicturePixels(), qint64(view.width()) * view.height());
+    for (TBlock *b : blocks)
+        if (Proxy(b)->PicturePixels() > 0) {
+            EXPECT_TRUE(PictureShowsItsInstrument(Proxy(b)));
+        }
+
+    ActiveSheet->horizontalScrollBar()->setValue(1900);
+    ActiveSheet->verticalScrollBar()->setValue(1400);
+    QTRY_VERIFY(!Proxy(blocks[40])->Stale());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Proxy(blocks[39])->PicturePixels(), 0) << "out of view, it went";
+    EXPECT_LE(PicturePixels(), qint64(view.width()) * view.height());
+
+    TSheet::SwitchToRunMode();
+    EXPECT_EQ(PicturePixels(), 0) << "the edit page is not shown";
+    TSheet::SwitchToEditMode();
+    QTRY_VERIFY(!Proxy(blocks[40])->Stale());
+    EXPECT_TRUE(PictureShowsItsInstrument(Proxy(blocks[40])));
+    TSheet *second = TSheet::SheetNew();
+    TSheet::SheetChange(1);
+    EXPECT_EQ(second, ActiveSheet.data());
+    ActiveSheet = SheetList.front();
+    EXPECT_EQ(PicturePixels(), 0) << "its sheet is not shown";
 }
 
 struct TClickCase {
@@ -393,8 +518,8 @@ TEST_F(EditModeTest, RestackingChangesTheSaveOrder)
     TEditPanel::ToFront(EditPanel());
     EXPECT_EQ(ActiveSheet->ElementList, (std::vector<TPMElement *>{c, b, a}));
     const QObjectList kids = Surface()->children();
-    EXPECT_EQ(kids.last(), EditPanel()) << "the edit panel stays over the instruments";
     EXPECT_LT(kids.indexOf(c), kids.indexOf(b));
+    EXPECT_EQ(ActiveSheet->viewport()->children().last(), EditPanel()) << "the edit panel stays over the instruments";
 }
 
 TEST_F(EditModeTest, CtrlCCopiesOnlyTheFirstMark)

@@ -420,6 +420,34 @@ void Settle()
 
 } // namespace
 
+// The surface shrinks as soon as the instrument that reached farthest draws
+// back, also when one change moves and narrows it at once; while another
+// instrument still reaches as far, it stays.
+TEST_F(Sheets, TheSurfaceShrinksWhenTheFarthestInstrumentDrawsBack)
+{
+    RunSheet->show();
+    QWidget *surface = ActiveSheet->Surface();
+    auto *far = static_cast<TPlainInstrument *>(TPlainInstrument::ElemCreate());
+    auto *near = static_cast<TPlainInstrument *>(TPlainInstrument::ElemCreate());
+    auto *twin = static_cast<TPlainInstrument *>(TPlainInstrument::ElemCreate());
+    for (TPMElement *e : {far, near, twin})
+        e->show();
+    far->setGeometry(3000, 2000, 300, 100);
+    twin->setGeometry(2900, 1900, 400, 200);
+    near->setGeometry(1000, 700, 200, 100);
+    Settle();
+    EXPECT_EQ(surface->minimumSize(), QSize(3300, 2100));
+    far->setGeometry(500, 200, 100, 50);
+    Settle();
+    EXPECT_EQ(surface->minimumSize(), QSize(3300, 2100)) << "its twin still reaches as far";
+    twin->setGeometry(400, 300, 100, 20);
+    Settle();
+    EXPECT_EQ(surface->minimumSize(), QSize(1200, 800));
+    near->move(100, 100);
+    Settle();
+    EXPECT_EQ(surface->minimumSize(), QSize(600, 320));
+}
+
 // The sheet scrolls as far as its instruments reach, in run and in edit mode,
 // and no further once they are gone or moved back.
 TEST_F(Sheets, ScrollRangeReachesEveryInstrument)
@@ -463,8 +491,8 @@ TEST_F(Sheets, ScrollRangeReachesEveryInstrument)
         const QRect shown(sheet->Surface()->mapFrom(sheet->viewport(), QPoint(0, 0)), view);
         const QRect onSheet = e->geometry().intersected(sheet->Surface()->rect());
         EXPECT_TRUE(shown.contains(onSheet)) << c.x << "," << c.y;
-        if (c.edit) {
-            EXPECT_TRUE(sheet->EditPanel->geometry().contains(onSheet)) << c.x << "," << c.y;
+        if (c.edit) { // it lies over the surface that holds the instruments
+            EXPECT_EQ(sheet->EditPanel->geometry(), sheet->Surface()->geometry()) << c.x << "," << c.y;
         }
     }
     place(2000, 1500, 200, 40);
