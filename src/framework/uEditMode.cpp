@@ -201,6 +201,12 @@ TEditPanel::TEditPanel(TSheet *sheet)
     // It paints every pixel, so the instruments under it are never painted
     // in vain.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The run sheet's colour, which changes with the page, stops here: each
+    // proxy it reached would ask to be painted, in view or not, and nothing
+    // on the panel shows it.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(Background->EditColor));
+    setPalette(pal);
     setGeometry(sheet->Surface()->geometry());
     sheet->Surface()->installEventFilter(this);
     setVisible(EditMode);
@@ -308,7 +314,7 @@ void TEditPanel::childEvent(QChildEvent *event)
 
 QRect TEditPanel::ViewRect() const
 {
-    return parentWidget() ? QRect(-pos(), parentWidget()->size()) & rect() : rect();
+    return ShownPart(this);
 }
 
 void TEditPanel::mousePressEvent(QMouseEvent *)
@@ -799,8 +805,7 @@ void TEditComp::SyncWithElement()
     setGeometry(Element->geometry());
     FStale = true;
     FPanel->PicturesChanged();
-    if (geometry().intersects(FPanel->ViewRect()))
-        update();
+    UpdateShown(this);
 }
 
 bool TEditComp::NeedsPicture(const QRegion &part) const
@@ -872,10 +877,15 @@ void TEditComp::ToBack()
 }
 
 // Where it stands, whether it is shown and what lies above it decide what
-// is seen of each proxy.
+// is seen of each proxy. Only a proxy in view asks to be painted when the
+// panel is shown.
 bool TEditComp::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::UpdateLater:
+        if (!ShownOnSheet(this))
+            return true;
+        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:

@@ -1,5 +1,7 @@
 #include "uShape.h"
 
+#include "uSheet.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -13,7 +15,7 @@ void TShape::SetBrushColor(TColor c)
 {
     if (c != FBrushColor) {
         FBrushColor = c;
-        update();
+        UpdateShown(this);
     }
 }
 
@@ -21,7 +23,7 @@ void TShape::SetPenColor(TColor c)
 {
     if (c != FPenColor) {
         FPenColor = c;
-        update();
+        UpdateShown(this);
     }
 }
 
@@ -29,7 +31,7 @@ void TShape::SetPenWidth(int w)
 {
     if (w != FPenWidth) {
         FPenWidth = w;
-        update();
+        UpdateShown(this);
     }
 }
 
@@ -37,7 +39,7 @@ void TShape::SetPenClear(bool clear)
 {
     if (clear != FPenClear) {
         FPenClear = clear;
-        update();
+        UpdateShown(this);
     }
 }
 

@@ -56,7 +56,7 @@ protected:
         if (event->type() == QEvent::ToolTip && FSheet)
             return FSheet->Bckgnd->ShowTip(this, static_cast<QHelpEvent *>(event));
         if (event->type() == QEvent::ChildAdded) {
-            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            Watch(static_cast<QChildEvent *>(event)->child());
         } else if (event->type() == QEvent::ChildRemoved) {
             FReached.remove(static_cast<QChildEvent *>(event)->child());
             FitLater();
@@ -71,6 +71,13 @@ protected:
     // look at all the others per instrument.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ChildAdded) {
+            Watch(static_cast<QChildEvent *>(event)->child());
+            return false;
+        }
+        // Each widget of a sheet being shown asks to be painted, in view or not.
+        if (event->type() == QEvent::UpdateLater)
+            return !ShownOnSheet(static_cast<QWidget *>(watched));
         if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
             return false;
         const auto *e = qobject_cast<const TPMElement *>(watched);
@@ -98,6 +105,16 @@ protected:
     }
 
 private:
+    // Every widget on the surface is watched, the parts of instruments too.
+    void Watch(QObject *o)
+    {
+        if (!o->isWidgetType())
+            return;
+        o->installEventFilter(this);
+        for (QObject *child : o->children())
+            Watch(child);
+    }
+
     static QSize Reach(const TPMElement *e) { return QSize(e->x() + e->width(), e->y() + e->height()); }
 
     void FitLater()
@@ -182,6 +199,31 @@ void SetRunSheetColor(TColor c)
 }
 
 } // namespace
+
+QRect ShownPart(const QWidget *plane)
+{
+    const QWidget *view = plane->parentWidget();
+    return view ? QRect(-plane->pos(), view->size()) & plane->rect() : plane->rect();
+}
+
+bool ShownOnSheet(const QWidget *w)
+{
+    QRect at = w->rect(); // in the coordinates of p
+    for (const QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        const QWidget *view = p->parentWidget();
+        if (const auto *sheet = view ? qobject_cast<const TSheet *>(view->parentWidget()) : nullptr;
+            sheet && sheet->viewport() == view)
+            return at.intersects(ShownPart(p));
+        at.translate(p->pos());
+    }
+    return true;
+}
+
+void UpdateShown(QWidget *w)
+{
+    if (ShownOnSheet(w))
+        w->update();
+}
 
 TSheet::TSheet(QWidget *owner) : QScrollArea(owner)
 {

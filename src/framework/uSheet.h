@@ -73,6 +73,18 @@ private:
     QWidget *FSurface;
 };
 
+// The part of Plane, a widget lying in a sheet's viewport (its surface or its
+// edit panel), that the sheet shows, in Plane's coordinates.
+QRect ShownPart(const QWidget *plane);
+// False only for a widget on a sheet's surface or edit panel that lies wholly
+// out of the part the sheet shows. Qt looks at every sibling above each
+// widget that asks to be painted, so for a sheet of thousands of instruments
+// those out of view asking all at once cost a look at every pair of them;
+// they are painted as they are scrolled into view.
+bool ShownOnSheet(const QWidget *w);
+// Asks W to be painted again, if it can be seen.
+void UpdateShown(QWidget *w);
+
 extern std::vector<TSheet *> SheetList;
 extern QPointer<TSheet> ActiveSheet;
 extern bool FirstSheetPending;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -325,6 +326,125 @@ TEST_F(EditModeTest, PicturesHoldWhatIsSeenAndGoWhenNotSeen)
     EXPECT_EQ(second, ActiveSheet.data());
     ActiveSheet = SheetList.front();
     EXPECT_EQ(PicturePixels(), 0) << "its sheet is not shown";
+}
+
+// A block that counts the requests to be painted posted to it that reach it
+// (Qt posts one to each widget shown).
+class TAskingBlock : public TBlock {
+public:
+    using TBlock::TBlock;
+    int Asked = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        Asked += event->type() == QEvent::UpdateLater;
+        return TBlock::event(event);
+    }
+};
+
+// Counts the events of one type that reach a widget.
+class TEventCount : public QObject {
+public:
+    TEventCount(QObject *o, QEvent::Type type) : FType(type) { o->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Count += event->type() == FType;
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+};
+
+// What the window shows at W's place, as last painted (not painted anew).
+QImage OnScreen(QWidget *w)
+{
+    QWidget *window = w->window();
+    const QPoint at = w->mapTo(window, QPoint());
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+void Settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A sheet shown again asks only the instruments in its view to be painted:
+// the one in view shows what changed while the sheet was hidden, the one out
+// of view shows it when scrolled into view.
+TEST_F(EditModeTest, AShownSheetAsksOnlyWhatIsInViewToBePainted)
+{
+    TSheet::SwitchToRunMode();
+    auto *near = new TAskingBlock(Surface(), QRect(10, 10, 40, 30));
+    auto *far = new TAskingBlock(Surface(), QRect(10, 3000, 40, 30));
+    near->show();
+    far->show();
+    TSheet::SheetNew();
+    TSheet::SheetChange(1);
+    Settle();
+    const TColor red = 0x0000FF;
+    for (TBlock *b : {near, far})
+        b->Frame()->SetBrushColor(red);
+    near->Asked = far->Asked = 0;
+    TSheet::SheetChange(0);
+    QTRY_COMPARE(OnScreen(near).pixelColor(20, 15), ToQColor(red));
+    Settle();
+    EXPECT_GT(near->Asked, 0);
+    EXPECT_EQ(far->Asked, 0) << "out of view, it asks for nothing";
+    ActiveSheet->ensureWidgetVisible(far);
+    QTRY_COMPARE(OnScreen(far).pixelColor(20, 15), ToQColor(red));
+}
+
+// An instrument's frame changed out of view (as the run page's compile
+// colours change every frame) does not ask the window to repaint; in view
+// it does, and the one out of view shows its colour when scrolled to.
+TEST_F(EditModeTest, AFrameOutOfViewAsksTheWindowForNothing)
+{
+    TSheet::SwitchToRunMode();
+    TBlock *near = Block(10, 10);
+    TBlock *far = Block(10, 3000);
+    QTRY_COMPARE(OnScreen(near).pixelColor(20, 15), QColor(Qt::white));
+    Settle();
+    TEventCount requests(RunSheet.get(), QEvent::UpdateRequest);
+    TColor blue = 0xFF0000;
+    far->SetFrameColor(blue);
+    Settle();
+    EXPECT_EQ(requests.Count, 0);
+    near->SetFrameColor(blue);
+    QTRY_COMPARE(OnScreen(near).pixelColor(1, 1), ToQColor(blue));
+    EXPECT_GT(requests.Count, 0);
+    ActiveSheet->ensureWidgetVisible(far);
+    QTRY_COMPARE(OnScreen(far).pixelColor(1, 1), ToQColor(blue));
+}
+
+// Back on the edit page the proxies show what changed on the run page, in
+// view at once and out of view when scrolled to; the run sheet's colour,
+// which changes with the page, does not reach them.
+TEST_F(EditModeTest, TheEditPageShownAgainShowsTheInstrumentsAsTheyAre)
+{
+    TBlock *near = Block(10, 10);
+    TBlock *far = Block(10, 3000);
+    QTRY_VERIFY(!Proxy(near)->Stale());
+    TEventCount nearColours(Proxy(near), QEvent::PaletteChange);
+    TEventCount farColours(Proxy(far), QEvent::PaletteChange);
+    TSheet::SwitchToRunMode();
+    Settle();
+    TColor red = 0x0000FF;
+    for (TBlock *b : {near, far})
+        b->SetBckGndColor(red);
+    TSheet::SwitchToEditMode();
+    QTRY_COMPARE(OnScreen(Proxy(near)).pixelColor(20, 15), ToQColor(red));
+    EXPECT_EQ(nearColours.Count + farColours.Count, 0);
+    ActiveSheet->ensureWidgetVisible(far);
+    QTRY_COMPARE(OnScreen(Proxy(far)).pixelColor(20, 15), ToQColor(red));
 }
 
 struct TClickCase {
