@@ -197,8 +197,11 @@ void TAnalogDisp::Draw(QImage &bitmap, const QRect &part) const
 
 void TAnalogDisp::paintEvent(QPaintEvent *event)
 {
+    // Where the picture cuts a wide line, Qt may round its edge otherwise:
+    // the lines that reach into the part painted lie whole in the picture.
+    const int reach = std::max(RoundEven(Thickness), RoundEven(SubThickness)) + 1;
     QImage bitmap;
-    Draw(bitmap, PaintedPart(this, event));
+    Draw(bitmap, PaintedPart(this, event).adjusted(-reach, -reach, reach, reach) & rect());
     QPainter(this).drawImage(bitmap.offset(), bitmap);
 }
 
