@@ -72,8 +72,9 @@ std::string WriteForwarders(int n, TLayout layout)
 }
 
 // Instruments as large as they may grow: one numeric display, three, or one
-// of every class that takes a size (the bitmap controls take their picture's).
-enum TLarge { OneDisplay = 0, ThreeDisplays = 1, EveryClass = 2 };
+// of every class that takes a size (the bitmap controls take their picture's);
+// and for comparison one of every class at an ordinary 160 x 60.
+enum TLarge { OneDisplay = 0, ThreeDisplays = 1, EveryClass = 2, EveryClassOrdinary = 3 };
 
 const char *const LargeClasses[] = {
     "PMNUMERICDISP", "PMANALOGDISP", "PMTIMECHART", "PMXYCHART", "PMREMOTELABEL", "PMSTRINGSEND",
@@ -81,15 +82,16 @@ const char *const LargeClasses[] = {
     "PMINOUT",       "PMBarGraph",   "PMNUMERICOUT", "PMCLOCK",  "PMBEEP",        "PMMultiLED",
     "PMLUT",         "PMBMPBUTTON",  "PMBmpSwitch", "PMBmpSlider", "PMTrayIcon"};
 
-// COUNT instruments of 9000 x 9000, of CLASSES in turn.
-std::string WriteLarge(const QString &file, const std::vector<const char *> &classes, int count)
+// COUNT instruments of SIZE, 9000 x 9000 unless told, of CLASSES in turn.
+std::string WriteLarge(const QString &file, const std::vector<const char *> &classes, int count,
+                       QSize size = QSize(9000, 9000))
 {
     const std::string name = ProjectName(file);
     std::string text = "PMGENERAL\nPMSHEET\nname \"Anlage\"\n";
     for (int i = 0; i < count; ++i)
         text += std::string(classes[std::size_t(i) % classes.size()]) + "\ndenom \"Groß " + std::to_string(i) +
                 "\"\nposition x=" + std::to_string(i * 10) + " y=" + std::to_string(i * 10) +
-                "\nsize x=9000 y=9000\n";
+                "\nsize x=" + std::to_string(size.width()) + " y=" + std::to_string(size.height()) + "\n";
     WriteText(name, text);
     return name;
 }
@@ -97,8 +99,9 @@ std::string WriteLarge(const QString &file, const std::vector<const char *> &cla
 std::string WriteLarge(TLarge kind)
 {
     const QString file = QStringLiteral("large%1.pelm").arg(int(kind));
-    if (kind == EveryClass)
-        return WriteLarge(file, {std::begin(LargeClasses), std::end(LargeClasses)}, int(std::size(LargeClasses)));
+    if (kind == EveryClass || kind == EveryClassOrdinary)
+        return WriteLarge(file, {std::begin(LargeClasses), std::end(LargeClasses)}, int(std::size(LargeClasses)),
+                          kind == EveryClass ? QSize(9000, 9000) : QSize(160, 60));
     return WriteLarge(file, {LargeClasses[0]}, kind == OneDisplay ? 1 : 3);
 }
 
@@ -255,7 +258,7 @@ BENCHMARK(BM_SaveInstruments)->Apply(CountArgs);
 
 void LargeArgs(benchmark::internal::Benchmark *b)
 {
-    for (int kind : {OneDisplay, ThreeDisplays, EveryClass})
+    for (int kind : {OneDisplay, ThreeDisplays, EveryClass, EveryClassOrdinary})
         for (int page : {RunPage, EditPage})
             b->Args({kind, page});
     b->ArgNames({"large", "page"})->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -181,6 +181,7 @@ struct TPointRaster {
     std::size_t Stride = 0;
     int Width = 0, Height = 0;
     QRect Part;
+    bool Whole = true; // the image holds the whole plot
     QRgb Colour = 0;
     std::uint32_t *RowStamps = nullptr, *ColumnStamps = nullptr;
     std::uint32_t Run = 0;
@@ -202,6 +203,23 @@ struct TPointRaster {
         if (stamp == Run)
             return;
         stamp = Run;
+        if (!Whole) {
+            PutInPart(ix, iy);
+            return;
+        }
+        QRgb *at = Bits + std::size_t(iy) * Stride + std::size_t(ix);
+        at[0] = Colour;
+        if (ix > 0)
+            at[-1] = Colour;
+        if (iy > 0) {
+            at -= Stride;
+            at[0] = Colour;
+            if (ix > 0)
+                at[-1] = Colour;
+        }
+    }
+    Q_NEVER_INLINE void PutInPart(int ix, int iy) const
+    {
         for (int y = std::max(iy - 1, Part.top()); y <= std::min(iy, Part.bottom()); ++y)
             for (int x = std::max(ix - 1, Part.left()); x <= std::min(ix, Part.right()); ++x)
                 Bits[std::size_t(y - Part.top()) * Stride + std::size_t(x - Part.left())] = Colour;
@@ -291,6 +309,7 @@ struct TThinLines {
     std::ptrdiff_t Stride;
     double MaxX, MaxY;
     QRect Part;
+    bool Whole; // the image holds the whole plot
     QRgb Colour;
 
     // Every pixel from a's to b's: one step at a time along the longer
@@ -302,9 +321,34 @@ struct TThinLines {
         if (!ClipSegment(a, b, MaxX, MaxY))
             return;
         const int ax = int(a.x()), ay = int(a.y()), bx = int(b.x()), by = int(b.y());
-        if (std::max(ax, bx) < Part.left() || std::min(ax, bx) > Part.right() || std::max(ay, by) < Part.top() ||
-            std::min(ay, by) > Part.bottom())
-            return;
+        if (!Whole) {
+            const QRect span(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)));
+            if (!Part.contains(span)) {
+                if (Part.intersects(span))
+                    SegmentAcrossPart(ax, ay, bx, by);
+                return;
+            }
+        }
+        const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
+        const std::ptrdiff_t stepX = ax < bx ? 1 : -1, stepY = ay < by ? Stride : -Stride;
+        const bool alongX = dx >= dy;
+        const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
+        const std::ptrdiff_t majorStep = alongX ? stepX : stepY, minorStep = alongX ? stepY : stepX;
+        QRgb *at = Bits + (ay - Part.top()) * Stride + (ax - Part.left());
+        int error = 2 * minor - major;
+        for (int left = major;; --left) {
+            *at = Colour;
+            if (left == 0)
+                return;
+            const bool across = error > 0;
+            at += majorStep + (across ? minorStep : 0);
+            error += 2 * minor - (across ? 2 * major : 0);
+        }
+    }
+    // The same steps for a line that crosses the part's edge: walked whole,
+    // each of its pixels kept only within the part.
+    Q_NEVER_INLINE void SegmentAcrossPart(int ax, int ay, int bx, int by) const
+    {
         const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
         const int stepX = ax < bx ? 1 : -1, stepY = ay < by ? 1 : -1;
         const bool alongX = dx >= dy;
@@ -314,7 +358,7 @@ struct TThinLines {
         int x = ax, y = ay;
         int error = 2 * minor - major;
         for (int left = major;; --left) {
-            if (unsigned(x - Part.left()) < unsigned(Part.width()) && unsigned(y - Part.top()) < unsigned(Part.height()))
+            if (Part.contains(x, y))
                 Bits[std::ptrdiff_t(y - Part.top()) * Stride + (x - Part.left())] = Colour;
             if (left == 0)
                 return;
@@ -340,7 +384,8 @@ void DrawThinPolyline(QImage &image, QSize whole, const QPointF *points, std::si
     const TThinLines lines{reinterpret_cast<QRgb *>(image.bits()),
                            std::ptrdiff_t(image.bytesPerLine()) / std::ptrdiff_t(sizeof(QRgb)),
                            std::nextafter(double(whole.width()), 0.0), std::nextafter(double(whole.height()), 0.0),
-                           QRect(image.offset(), image.size()), colour};
+                           QRect(image.offset(), image.size()), image.offset().isNull() && image.size() == whole,
+                           colour};
     if (n == 1)
         lines.Segment(points[0], points[0]);
     for (std::size_t i = 1; i < n; ++i)
@@ -721,6 +766,7 @@ void TChart::RenderSeries(const TChartSeries &s, const TPixelMap &map)
         points.Width = map.Width;
         points.Height = map.Height;
         points.Part = QRect(FPlotImage.offset(), FPlotImage.size());
+        points.Whole = points.Part == QRect(0, 0, map.Width, map.Height);
         points.Colour = ToQColor(s.Color).rgba();
         points.RowStamps = FRowStamps.data();
         points.ColumnStamps = FColumnStamps.data();
