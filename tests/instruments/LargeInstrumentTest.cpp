@@ -27,7 +27,7 @@ constexpr std::ptrdiff_t MiB = std::ptrdiff_t(1) << 20;
 class TPanelSpy : public QProxyStyle {
 public:
     TPanelSpy() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-    QSize Largest;
+    mutable QSize LargestPanel;
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
@@ -45,15 +45,11 @@ public:
     }
 
 private:
-    void Note(QSize size) const
-    {
-        auto &largest = const_cast<QSize &>(Largest);
-        largest = largest.expandedTo(size);
-    }
+    void Note(QSize size) const { LargestPanel = LargestPanel.expandedTo(size); }
 };
 
-// The part Part of W, painted into a picture of W's size.
-QImage PaintedPart(QWidget *w, const QRect &part)
+// The part Part of W, rendered into a picture of W's size.
+QImage Rendered(QWidget *w, const QRect &part)
 {
     QImage image(w->size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -65,12 +61,12 @@ QImage PaintedPart(QWidget *w, const QRect &part)
 // pixels equal to those of W painted whole.
 void ExpectTilesLikeWhole(QWidget *w, const std::string &what)
 {
-    const QImage whole = PaintedPart(w, w->rect());
+    const QImage whole = Rendered(w, w->rect());
     for (const QSize tile : {QSize(37, 23), QSize(101, 7), QSize(7, 61)})
         for (int y = 0; y < w->height(); y += tile.height())
             for (int x = 0; x < w->width(); x += tile.width()) {
                 const QRect part = QRect(QPoint(x, y), tile) & w->rect();
-                const QImage painted = PaintedPart(w, part);
+                const QImage painted = Rendered(w, part);
                 ASSERT_EQ(painted.copy(part), whole.copy(part))
                     << what << ": the part at " << x << ", " << y << " of " << tile.width() << " x " << tile.height();
             }
@@ -106,12 +102,12 @@ TEST_F(LargeInstrument, APaintOfAPartHoldsAndDrawsNoPictureOfTheWhole)
         e->move(-Seen.topLeft());
         for (QWidget *w : e->findChildren<QWidget *>())
             w->setStyle(&spy);
-        spy.Largest = QSize();
+        spy.LargestPanel = QSize();
         view.show();
-        PaintedPart(&view, view.rect());
+        Rendered(&view, view.rect());
         EXPECT_LT(std::ptrdiff_t(HeapInUse()) - before, 16 * MiB);
-        EXPECT_LE(spy.Largest.width(), TFaceButton::FaceBound);
-        EXPECT_LE(spy.Largest.height(), TFaceButton::FaceBound);
+        EXPECT_LE(spy.LargestPanel.width(), TFaceButton::FaceBound);
+        EXPECT_LE(spy.LargestPanel.height(), TFaceButton::FaceBound);
     }
     EXPECT_GE(sized, 15) << "the scan did not reach the classes it should";
 }
@@ -173,10 +169,10 @@ TEST_F(LargeInstrument, ALargeButtonLooksLikeAButtonOfTheBound)
     TFaceButton bound(nullptr), large(nullptr);
     bound.resize(TFaceButton::FaceBound, 60);
     large.resize(Largest, 60);
-    const QImage expected = PaintedPart(&bound, bound.rect());
+    const QImage expected = Rendered(&bound, bound.rect());
     const int b = TFaceButton::FaceBound;
-    const QImage left = PaintedPart(&large, QRect(0, 0, b / 2, 60)).copy(0, 0, b / 2, 60);
-    const QImage right = PaintedPart(&large, QRect(Largest - b / 2, 0, b / 2, 60)).copy(Largest - b / 2, 0, b / 2, 60);
+    const QImage left = Rendered(&large, QRect(0, 0, b / 2, 60)).copy(0, 0, b / 2, 60);
+    const QImage right = Rendered(&large, QRect(Largest - b / 2, 0, b / 2, 60)).copy(Largest - b / 2, 0, b / 2, 60);
     EXPECT_EQ(left, expected.copy(0, 0, b / 2, 60));
     EXPECT_EQ(right, expected.copy(b - b / 2, 0, b / 2, 60));
 }
