@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,25 +72,37 @@ std::string WriteForwarders(int n, TLayout layout)
 }
 
 // Instruments as large as they may grow: one numeric display, three, or one
-// of every class that takes a size (the bitmap controls take their picture's).
-enum TLarge { OneDisplay = 0, ThreeDisplays = 1, EveryClass = 2 };
+// of every class that takes a size (the bitmap controls take their picture's);
+// and for comparison one of every class at an ordinary 160 x 60.
+enum TLarge { OneDisplay = 0, ThreeDisplays = 1, EveryClass = 2, EveryClassOrdinary = 3 };
+
+const char *const LargeClasses[] = {
+    "PMNUMERICDISP", "PMANALOGDISP", "PMTIMECHART", "PMXYCHART", "PMREMOTELABEL", "PMSTRINGSEND",
+    "PMBUTTON",      "PMLED",        "PMBLINKLED",  "PMFILEREC", "PMPICTURE",     "PMSWITCH",
+    "PMINOUT",       "PMBarGraph",   "PMNUMERICOUT", "PMCLOCK",  "PMBEEP",        "PMMultiLED",
+    "PMLUT",         "PMBMPBUTTON",  "PMBmpSwitch", "PMBmpSlider", "PMTrayIcon"};
+
+// COUNT instruments of SIZE, 9000 x 9000 unless told, of CLASSES in turn.
+std::string WriteLarge(const QString &file, const std::vector<const char *> &classes, int count,
+                       QSize size = QSize(9000, 9000))
+{
+    const std::string name = ProjectName(file);
+    std::string text = "PMGENERAL\nPMSHEET\nname \"Anlage\"\n";
+    for (int i = 0; i < count; ++i)
+        text += std::string(classes[std::size_t(i) % classes.size()]) + "\ndenom \"Groß " + std::to_string(i) +
+                "\"\nposition x=" + std::to_string(i * 10) + " y=" + std::to_string(i * 10) +
+                "\nsize x=" + std::to_string(size.width()) + " y=" + std::to_string(size.height()) + "\n";
+    WriteText(name, text);
+    return name;
+}
 
 std::string WriteLarge(TLarge kind)
 {
-    static const char *const Classes[] = {
-        "PMNUMERICDISP", "PMANALOGDISP", "PMTIMECHART", "PMXYCHART", "PMREMOTELABEL", "PMSTRINGSEND",
-        "PMBUTTON",      "PMLED",        "PMBLINKLED",  "PMFILEREC", "PMPICTURE",     "PMSWITCH",
-        "PMINOUT",       "PMBarGraph",   "PMNUMERICOUT", "PMCLOCK",  "PMBEEP",        "PMMultiLED",
-        "PMLUT",         "PMBMPBUTTON",  "PMBmpSwitch", "PMBmpSlider", "PMTrayIcon"};
-    const int count = kind == OneDisplay ? 1 : kind == ThreeDisplays ? 3 : int(std::size(Classes));
-    const std::string name = ProjectName(QStringLiteral("large%1.pelm").arg(int(kind)));
-    std::string text = "PMGENERAL\nPMSHEET\nname \"Anlage\"\n";
-    for (int i = 0; i < count; ++i)
-        text += std::string(kind == EveryClass ? Classes[i] : Classes[0]) + "\ndenom \"Groß " + std::to_string(i) +
-                "\"\nposition x=" + std::to_string(i * 10) + " y=" + std::to_string(i * 10) +
-                "\nsize x=9000 y=9000\n";
-    WriteText(name, text);
-    return name;
+    const QString file = QStringLiteral("large%1.pelm").arg(int(kind));
+    if (kind == EveryClass || kind == EveryClassOrdinary)
+        return WriteLarge(file, {std::begin(LargeClasses), std::end(LargeClasses)}, int(std::size(LargeClasses)),
+                          kind == EveryClass ? QSize(9000, 9000) : QSize(160, 60));
+    return WriteLarge(file, {LargeClasses[0]}, kind == OneDisplay ? 1 : 3);
 }
 
 // Lets the window paint what a step changed; a picture taken asks for
@@ -245,7 +258,7 @@ BENCHMARK(BM_SaveInstruments)->Apply(CountArgs);
 
 void LargeArgs(benchmark::internal::Benchmark *b)
 {
-    for (int kind : {OneDisplay, ThreeDisplays, EveryClass})
+    for (int kind : {OneDisplay, ThreeDisplays, EveryClass, EveryClassOrdinary})
         for (int page : {RunPage, EditPage})
             b->Args({kind, page});
     b->ArgNames({"large", "page"})->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -262,6 +275,34 @@ void BM_SaveLargeInstruments(benchmark::State &state)
     SaveProject(state, WriteLarge(TLarge(state.range(0))), TPage(state.range(1)), 1);
 }
 BENCHMARK(BM_SaveLargeInstruments)->Apply(LargeArgs);
+
+// One instrument of 9000 x 9000 of each class alone, opened and saved on the
+// run page: which class costs its size.
+void LargeClassArgs(benchmark::internal::Benchmark *b)
+{
+    for (int c = 0; c < int(std::size(LargeClasses)); ++c)
+        b->Args({c});
+    b->ArgNames({"class"})->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+std::string WriteLargeClass(benchmark::State &state)
+{
+    const char *cls = LargeClasses[state.range(0)];
+    state.SetLabel(cls);
+    return WriteLarge(QStringLiteral("large_%1.pelm").arg(QLatin1String(cls)), {cls}, 1);
+}
+
+void BM_OpenLargeClass(benchmark::State &state)
+{
+    OpenProject(state, WriteLargeClass(state), RunPage, 1);
+}
+BENCHMARK(BM_OpenLargeClass)->Apply(LargeClassArgs);
+
+void BM_SaveLargeClass(benchmark::State &state)
+{
+    SaveProject(state, WriteLargeClass(state), RunPage, 1);
+}
+BENCHMARK(BM_SaveLargeClass)->Apply(LargeClassArgs);
 
 // ---- the other ways of touching every instrument, on the edit page ----
 

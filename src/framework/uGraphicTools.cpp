@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -244,6 +245,25 @@ TColor DimColor(TColor c, double x)
         return c;
     auto dim = [x](int v) { return int(v * x); };
     return MakeColor(dim(Red(c)), dim(Green(c)), dim(Blue(c)));
+}
+
+QImage PartPicture(const QRect &part, const QColor &fill)
+{
+    QImage picture(std::max(1, part.width()), std::max(1, part.height()), QImage::Format_RGB32);
+    picture.setOffset(part.topLeft());
+    picture.fill(fill);
+    return picture;
+}
+
+void BeginOnPart(QPainter &painter, QImage &picture)
+{
+    painter.begin(&picture);
+    painter.translate(-picture.offset());
+}
+
+QRect PaintedPart(const QWidget *w, const QPaintEvent *event)
+{
+    return event->rect() & w->rect();
 }
 
 void DrawFailedMark(QPainter &painter, const QRect &area)

@@ -16,6 +16,7 @@
 class QAction;
 class QLabel;
 class QPainter;
+class QPaintEvent;
 class QPlainTextEdit;
 class QWidget;
 
@@ -37,6 +38,15 @@ TColor DimColor(TColor c, double x);
 
 // Area-averaging resize of src into dst's current size; meant for small pictures.
 void ResampleBitmap(const QImage &src, QImage &dst);
+
+// A picture of PART of a face drawn in the face's own coordinates, filled
+// with FILL: its offset is PART's top left, and a painter that BeginOnPart
+// started draws on it as on the whole face. A face may be as large as 9000
+// pixels square; drawn so, a paint costs what it shows of it.
+QImage PartPicture(const QRect &part, const QColor &fill);
+void BeginOnPart(QPainter &painter, QImage &picture);
+// The part of W that EVENT paints.
+QRect PaintedPart(const QWidget *w, const QPaintEvent *event);
 
 // A red box crossed from corner to corner over area: a picture that could
 // not be shown there.

@@ -175,11 +175,13 @@ struct TPixelRun {
 
 // Writes 2 x 2 points straight into the plot image, each pixel once per
 // run: a run stays in one column (row), so the rows (columns) it took are
-// all it needs to remember.
+// all it needs to remember. The image holds the part Part of the plot.
 struct TPointRaster {
     QRgb *Bits = nullptr;
     std::size_t Stride = 0;
     int Width = 0, Height = 0;
+    QRect Part;
+    bool Whole = true; // the image holds the whole plot
     QRgb Colour = 0;
     std::uint32_t *RowStamps = nullptr, *ColumnStamps = nullptr;
     std::uint32_t Run = 0;
@@ -201,6 +203,10 @@ struct TPointRaster {
         if (stamp == Run)
             return;
         stamp = Run;
+        if (!Whole) {
+            PutInPart(ix, iy);
+            return;
+        }
         QRgb *at = Bits + std::size_t(iy) * Stride + std::size_t(ix);
         at[0] = Colour;
         if (ix > 0)
@@ -211,6 +217,12 @@ struct TPointRaster {
             if (ix > 0)
                 at[-1] = Colour;
         }
+    }
+    Q_NEVER_INLINE void PutInPart(int ix, int iy) const
+    {
+        for (int y = std::max(iy - 1, Part.top()); y <= std::min(iy, Part.bottom()); ++y)
+            for (int x = std::max(ix - 1, Part.left()); x <= std::min(ix, Part.right()); ++x)
+                Bits[std::size_t(y - Part.top()) * Stride + std::size_t(x - Part.left())] = Colour;
     }
 };
 
@@ -289,12 +301,15 @@ bool ClipSegment(QPointF &a, QPointF &b, double maxX, double maxY)
     return true;
 }
 
-// Segments one pixel wide in a 32-bit image; the last pixel of a row holds
-// the values up to, not including, the width, so MaxX is just below it.
+// Segments one pixel wide in a 32-bit image of the part Part of a plot; the
+// last pixel of a row holds the values up to, not including, the width, so
+// MaxX is just below it.
 struct TThinLines {
     QRgb *Bits;
     std::ptrdiff_t Stride;
     double MaxX, MaxY;
+    QRect Part;
+    bool Whole; // the image holds the whole plot
     QRgb Colour;
 
     // Every pixel from a's to b's: one step at a time along the longer
@@ -306,12 +321,20 @@ struct TThinLines {
         if (!ClipSegment(a, b, MaxX, MaxY))
             return;
         const int ax = int(a.x()), ay = int(a.y()), bx = int(b.x()), by = int(b.y());
+        if (!Whole) {
+            const QRect span(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)));
+            if (!Part.contains(span)) {
+                if (Part.intersects(span))
+                    SegmentAcrossPart(ax, ay, bx, by);
+                return;
+            }
+        }
         const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
         const std::ptrdiff_t stepX = ax < bx ? 1 : -1, stepY = ay < by ? Stride : -Stride;
         const bool alongX = dx >= dy;
         const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
         const std::ptrdiff_t majorStep = alongX ? stepX : stepY, minorStep = alongX ? stepY : stepX;
-        QRgb *at = Bits + ay * Stride + ax;
+        QRgb *at = Bits + (ay - Part.top()) * Stride + (ax - Part.left());
         int error = 2 * minor - major;
         for (int left = major;; --left) {
             *at = Colour;
@@ -322,17 +345,46 @@ struct TThinLines {
             error += 2 * minor - (across ? 2 * major : 0);
         }
     }
+    // The same steps for a line that crosses the part's edge: walked whole,
+    // each of its pixels kept only within the part.
+    Q_NEVER_INLINE void SegmentAcrossPart(int ax, int ay, int bx, int by) const
+    {
+        const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
+        const int stepX = ax < bx ? 1 : -1, stepY = ay < by ? 1 : -1;
+        const bool alongX = dx >= dy;
+        const int major = alongX ? dx : dy, minor = alongX ? dy : dx;
+        const int majorX = alongX ? stepX : 0, majorY = alongX ? 0 : stepY;
+        const int minorX = alongX ? 0 : stepX, minorY = alongX ? stepY : 0;
+        int x = ax, y = ay;
+        int error = 2 * minor - major;
+        for (int left = major;; --left) {
+            if (Part.contains(x, y))
+                Bits[std::ptrdiff_t(y - Part.top()) * Stride + (x - Part.left())] = Colour;
+            if (left == 0)
+                return;
+            const bool across = error > 0;
+            x += majorX + (across ? minorX : 0);
+            y += majorY + (across ? minorY : 0);
+            error += 2 * minor - (across ? 2 * major : 0);
+        }
+    }
 };
 
 } // namespace
 
 void DrawThinPolyline(QImage &image, const QPointF *points, std::size_t n, QRgb colour)
 {
-    if (n == 0 || image.isNull())
+    DrawThinPolyline(image, image.size(), points, n, colour);
+}
+
+void DrawThinPolyline(QImage &image, QSize whole, const QPointF *points, std::size_t n, QRgb colour)
+{
+    if (n == 0 || image.isNull() || whole.isEmpty())
         return;
     const TThinLines lines{reinterpret_cast<QRgb *>(image.bits()),
                            std::ptrdiff_t(image.bytesPerLine()) / std::ptrdiff_t(sizeof(QRgb)),
-                           std::nextafter(double(image.width()), 0.0), std::nextafter(double(image.height()), 0.0),
+                           std::nextafter(double(whole.width()), 0.0), std::nextafter(double(whole.height()), 0.0),
+                           QRect(image.offset(), image.size()), image.offset().isNull() && image.size() == whole,
                            colour};
     if (n == 1)
         lines.Segment(points[0], points[0]);
@@ -659,14 +711,19 @@ TPixelMap TChart::MapOf(const TChartAxis &axis, QSize plot) const
     return m;
 }
 
-void TChart::RenderPlot(const TLayout &layout)
+void TChart::RenderPlot(const TLayout &layout, const QRect &part)
 {
     const QSize size = layout.Plot.size();
-    if (FPlotImage.size() != size)
-        FPlotImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    const QRect shown = part.translated(-layout.Plot.topLeft()) & QRect(QPoint(), size);
+    if (FPlotImage.size() != shown.size())
+        FPlotImage = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    FPlotImage.setOffset(shown.topLeft());
     FPlotImage.fill(ToQColor(BackColor));
+    if (FPlotImage.isNull())
+        return;
     {
         QPainter p(&FPlotImage);
+        p.translate(-FPlotImage.offset());
         const TPixelMap xMap = MapOf(XAxis, size);
         if (XAxis.Visible && XAxis.Grid) {
             p.setPen(ToQColor(XAxis.GridColor));
@@ -702,12 +759,14 @@ void TChart::RenderSeries(const TChartSeries &s, const TPixelMap &map)
 {
     TPointRaster points;
     if (s.PointsVisible) {
-        FRowStamps.resize(std::size_t(FPlotImage.height()));
-        FColumnStamps.resize(std::size_t(FPlotImage.width()));
+        FRowStamps.resize(std::size_t(map.Height));
+        FColumnStamps.resize(std::size_t(map.Width));
         points.Bits = reinterpret_cast<QRgb *>(FPlotImage.bits());
         points.Stride = std::size_t(FPlotImage.bytesPerLine()) / sizeof(QRgb);
-        points.Width = FPlotImage.width();
-        points.Height = FPlotImage.height();
+        points.Width = map.Width;
+        points.Height = map.Height;
+        points.Part = QRect(FPlotImage.offset(), FPlotImage.size());
+        points.Whole = points.Part == QRect(0, 0, map.Width, map.Height);
         points.Colour = ToQColor(s.Color).rgba();
         points.RowStamps = FRowStamps.data();
         points.ColumnStamps = FColumnStamps.data();
@@ -721,12 +780,14 @@ void TChart::RenderSeries(const TChartSeries &s, const TPixelMap &map)
     if (s.LineWidth <= 1) {
         std::size_t begin = 0;
         for (std::size_t end : FPieces) {
-            DrawThinPolyline(FPlotImage, FLine.data() + begin, end - begin, ToQColor(s.Color).rgba());
+            DrawThinPolyline(FPlotImage, QSize(map.Width, map.Height), FLine.data() + begin, end - begin,
+                             ToQColor(s.Color).rgba());
             begin = end;
         }
         return;
     }
     QPainter p(&FPlotImage);
+    p.translate(-FPlotImage.offset());
     p.setPen(QPen(ToQColor(s.Color), std::max(1, s.LineWidth)));
     std::size_t begin = 0;
     for (std::size_t end : FPieces) {
@@ -827,10 +888,15 @@ void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &pl
 
 void TChart::Draw(QPainter &p)
 {
+    Draw(p, rect());
+}
+
+void TChart::Draw(QPainter &p, const QRect &part)
+{
     const TLayout layout = Layout();
-    p.fillRect(rect(), ToQColor(Color));
-    RenderPlot(layout);
-    p.drawImage(layout.Plot.topLeft(), FPlotImage);
+    p.fillRect(part, ToQColor(Color));
+    RenderPlot(layout, part);
+    p.drawImage(layout.Plot.topLeft() + FPlotImage.offset(), FPlotImage);
     p.setPen(QColor(Qt::black));
     p.drawRect(layout.Plot.adjusted(-1, -1, 0, 0));
     PaintXAxis(p, layout);
@@ -844,10 +910,10 @@ void TChart::Draw(QPainter &p)
     }
 }
 
-void TChart::paintEvent(QPaintEvent *)
+void TChart::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    Draw(p);
+    Draw(p, PaintedPart(this, event));
 }
 
 QPointF TChart::ToValue(QPointF pixel, const QRect &plot) const

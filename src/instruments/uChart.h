@@ -93,6 +93,9 @@ void ReduceToPixels(const double *x, const double *y, std::size_t n, const TPixe
 // the pixel holding the next, takes the colour; what lies outside the image
 // is cut off. A single point sets its pixel.
 void DrawThinPolyline(QImage &image, const QPointF *points, std::size_t n, QRgb colour);
+// The same line through a plot of the size Whole, of which the image holds
+// the part at its offset.
+void DrawThinPolyline(QImage &image, QSize whole, const QPointF *points, std::size_t n, QRgb colour);
 
 class TChart : public QWidget {
     Q_OBJECT
@@ -144,6 +147,8 @@ public:
     int HeightWithAllTexts(int width) const;
     // The whole chart at the widget's size.
     void Draw(QPainter &p);
+    // Only the part PART of it: the plot's picture covers no more.
+    void Draw(QPainter &p, const QRect &part);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -205,7 +210,7 @@ private:
     void TipCutTexts(const TLayout &l);
     TChartMarks YMarks(const TChartAxis &axis) const;
     TPixelMap MapOf(const TChartAxis &axis, QSize plot) const;
-    void RenderPlot(const TLayout &layout);
+    void RenderPlot(const TLayout &layout, const QRect &part);
     void RenderSeries(const TChartSeries &s, const TPixelMap &map);
     void PaintXAxis(QPainter &p, const TLayout &layout) const;
     void PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &place) const;

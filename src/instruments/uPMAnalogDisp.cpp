@@ -125,7 +125,8 @@ void TAnalogDisp::PaintTicks(QPainter &p) const
         Across(p, a, 6, c - 6);
 }
 
-void TAnalogDisp::PaintNeedle(QPainter &p, const QImage &under) const
+// The needle without its middle line, whose colour blends with what lies under it.
+void TAnalogDisp::PaintNeedleSides(QPainter &p) const
 {
     const int c = Vertical ? width() : height();
     const int a = NeedlePixel();
@@ -137,8 +138,25 @@ void TAnalogDisp::PaintNeedle(QPainter &p, const QImage &under) const
         Across(p, a + k, 0, c);
     Across(p, a, 0, 4);
     Across(p, a, c, c - 4);
+}
+
+void TAnalogDisp::PaintNeedle(QPainter &p) const
+{
+    PaintNeedleSides(p);
+    const int c = Vertical ? width() : height();
+    const int a = NeedlePixel();
     const QPoint middle = Vertical ? QPoint(c / 2, a) : QPoint(a, c / 2);
-    const TColor below = under.valid(middle) ? FromQColor(under.pixelColor(middle)) : ScaleBckGndColor;
+    // What lies under the needle's middle, which the part painted may not hold.
+    TColor below = ScaleBckGndColor;
+    if (rect().contains(middle)) {
+        QImage under = PartPicture(QRect(middle, QSize(1, 1)), ToQColor(ScaleBckGndColor));
+        QPainter scale;
+        BeginOnPart(scale, under);
+        PaintTicks(scale);
+        PaintNeedleSides(scale);
+        scale.end();
+        below = FromQColor(under.pixelColor(0, 0));
+    }
     SetPen(p, BlendColor(NeedleColor, below, 0.4), 1);
     Across(p, a, 4, c - 3);
 }
@@ -162,20 +180,29 @@ void TAnalogDisp::PaintKnob(QPainter &p) const
 
 void TAnalogDisp::Draw(QImage &bitmap) const
 {
-    bitmap = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-    bitmap.fill(ToQColor(ScaleBckGndColor));
-    QPainter p(&bitmap);
+    Draw(bitmap, rect());
+}
+
+void TAnalogDisp::Draw(QImage &bitmap, const QRect &part) const
+{
+    bitmap = PartPicture(part, ToQColor(ScaleBckGndColor));
+    QPainter p;
+    BeginOnPart(p, bitmap);
     PaintTicks(p);
     if (Mode == ModeIn || Mode == ModeInOut)
-        PaintNeedle(p, bitmap);
+        PaintNeedle(p);
     if (Mode == ModeOut || Mode == ModeInOut)
         PaintKnob(p);
 }
 
-void TAnalogDisp::paintEvent(QPaintEvent *)
+void TAnalogDisp::paintEvent(QPaintEvent *event)
 {
-    Draw(FBitmap);
-    QPainter(this).drawImage(0, 0, FBitmap);
+    // Where the picture cuts a wide line, Qt may round its edge otherwise:
+    // the lines that reach into the part painted lie whole in the picture.
+    const int reach = std::max(RoundEven(Thickness), RoundEven(SubThickness)) + 1;
+    QImage bitmap;
+    Draw(bitmap, PaintedPart(this, event).adjusted(-reach, -reach, reach, reach) & rect());
+    QPainter(this).drawImage(bitmap.offset(), bitmap);
 }
 
 TAnalogDispOwner *TAnalogDisp::Owner() const

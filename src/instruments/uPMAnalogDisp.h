@@ -53,9 +53,9 @@ public:
     int NeedlePixel() const { return PosPixel(FNeedlePos); }
     int KnobPixel() const { return PosPixel(FSliderPos); }
 
-    // The whole scale, drawn at the control's size.
+    // The whole scale, drawn at the control's size, or the part PART of it.
     void Draw(QImage &bitmap) const;
-    const QImage &Bitmap() const { return FBitmap; }
+    void Draw(QImage &bitmap, const QRect &part) const;
 
     int Spacing = 4;
     int Subspacing = 5;
@@ -90,12 +90,12 @@ private:
     // control from b1 to b2; turns the horizontal drawing by a quarter.
     void Across(QPainter &p, int a, int b1, int b2) const;
     void PaintTicks(QPainter &p) const;
-    void PaintNeedle(QPainter &p, const QImage &under) const;
+    void PaintNeedleSides(QPainter &p) const;
+    void PaintNeedle(QPainter &p) const;
     void PaintKnob(QPainter &p) const;
 
     double FNeedlePos = 0;
     double FSliderPos = 0;
-    QImage FBitmap;
 };
 
 namespace upmanalogdisp {

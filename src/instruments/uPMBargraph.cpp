@@ -12,40 +12,52 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-
-namespace {
+#include <utility>
+#include <vector>
 
 // The bitmap seen along the bar (a) and across it (b), so that one set of
 // effect rules serves both orientations: a vertical bar runs along y, a
 // horizontal one along x. Lines leave out their end point, as the segment
 // rectangles leave out their far edges.
+//
+// The bitmap may hold only a part of the bar. The effects read back only the
+// rows next to the bar's near side (b1 - 2 to b1), so those rows are kept
+// whole beside it, and every read gives what the whole bar would.
 class TBarCanvas {
 public:
-    TBarCanvas(QImage &bitmap, bool vertical, TColor outside)
-        : Bitmap(bitmap), Vertical(vertical), Outside(outside) {}
+    TBarCanvas(QImage &bitmap, bool vertical, TColor outside, QSize size, int b1)
+        : Bitmap(bitmap), Vertical(vertical), Outside(outside), Length(vertical ? size.height() : size.width()),
+          Across(vertical ? size.width() : size.height()), EdgeFirst(b1 - 2),
+          Edge(std::size_t(std::max(0, Length)) * EdgeRows, outside)
+    {
+    }
 
-    // Outside the bitmap reads as the bar background and writes go nowhere.
+    // Outside the bar reads as the bar background and writes go nowhere.
     TColor Px(int a, int b) const
     {
-        const QPoint xy = At(a, b);
-        if (!Bitmap.valid(xy))
+        if (const TColor *edge = EdgeAt(a, b))
+            return *edge;
+        const QPoint xy = At(a, b) - Bitmap.offset();
+        if (!Inside(a, b) || !Bitmap.valid(xy))
             return Outside;
         return FromQColor(QColor(Bitmap.pixel(xy)));
     }
     void Set(int a, int b, TColor c)
     {
-        const QPoint xy = At(a, b);
+        if (TColor *edge = EdgeAt(a, b))
+            *edge = c;
+        const QPoint xy = At(a, b) - Bitmap.offset();
         if (Bitmap.valid(xy))
             Bitmap.setPixel(xy, ToQColor(c).rgb());
     }
     void AlongLine(int b, int a1, int a2, TColor c)
     {
-        for (int a = a1; a < a2; ++a)
+        for (int a = std::max(a1, 0); a < std::min(a2, Length); ++a)
             Set(a, b, c);
     }
     void AcrossLine(int a, int b1, int b2, TColor c)
     {
-        for (int b = b1; b < b2; ++b)
+        for (int b = std::max(b1, 0); b < std::min(b2, Across); ++b)
             Set(a, b, c);
     }
     // Row by row rather than pixel by pixel: a segment may cover most of an
@@ -54,19 +66,39 @@ public:
     {
         if (a1 >= a2 || b1 >= b2)
             return;
-        const QRect r = QRect(At(a1, b1), At(a2 - 1, b2 - 1)).intersected(Bitmap.rect());
+        for (int b = std::max(b1, EdgeFirst); b < std::min(b2, EdgeFirst + EdgeRows); ++b)
+            AlongLine(b, a1, a2, c);
+        const QRect r =
+            QRect(At(a1, b1), At(a2 - 1, b2 - 1)).translated(-Bitmap.offset()).intersected(Bitmap.rect());
         const QRgb rgb = ToQColor(c).rgb();
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::fill_n(reinterpret_cast<QRgb *>(Bitmap.scanLine(y)) + r.left(), r.width(), rgb);
     }
 
 private:
+    static constexpr int EdgeRows = 3;
+
     QPoint At(int a, int b) const { return Vertical ? QPoint(b, a) : QPoint(a, b); }
+    bool Inside(int a, int b) const { return a >= 0 && a < Length && b >= 0 && b < Across; }
+    TColor *EdgeAt(int a, int b)
+    {
+        return const_cast<TColor *>(std::as_const(*this).EdgeAt(a, b));
+    }
+    const TColor *EdgeAt(int a, int b) const
+    {
+        if (!Inside(a, b) || b < EdgeFirst || b >= EdgeFirst + EdgeRows)
+            return nullptr;
+        return &Edge[std::size_t(b - EdgeFirst) * std::size_t(Length) + std::size_t(a)];
+    }
 
     QImage &Bitmap;
     bool Vertical;
     TColor Outside;
+    int Length, Across, EdgeFirst;
+    std::vector<TColor> Edge;
 };
+
+namespace {
 
 // The halo of one segment: soft sides across the bar and, when the gap leaves
 // room, soft ends along it.
@@ -145,9 +177,14 @@ void TBargraph::UpdateScale()
 
 void TBargraph::Paint()
 {
-    Bitmap = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-    Bitmap.fill(ToQColor(ScaleBckGndColor));
+    Paint(rect());
+}
+
+void TBargraph::Paint(const QRect &part)
+{
+    Bitmap = PartPicture(part, ToQColor(ScaleBckGndColor));
     UpdateScale();
+    TBarCanvas cv(Bitmap, Vertical, ScaleBckGndColor, size(), Vertical ? ClearanceX : ClearanceY);
     const int steps = SafeSteps(StepQty);
     const int free = (ScaleEnd - ScaleStart) - StepClearance * (steps - 1);
     SegmentSize = free / steps;
@@ -155,18 +192,17 @@ void TBargraph::Paint()
     const int lit = LitCount(Position, steps);
     int p = ScaleStart;
     if (Vertical) {
-        DrawGroup(p, extra, steps - lit, DarkColor, EffectB);
-        DrawGroup(p, extra, lit, LightColor, EffectA);
+        DrawGroup(cv, p, extra, steps - lit, DarkColor, EffectB);
+        DrawGroup(cv, p, extra, lit, LightColor, EffectA);
     } else {
-        DrawGroup(p, extra, lit, LightColor, EffectA);
-        DrawGroup(p, extra, steps - lit, DarkColor, EffectB);
+        DrawGroup(cv, p, extra, lit, LightColor, EffectA);
+        DrawGroup(cv, p, extra, steps - lit, DarkColor, EffectB);
     }
 }
 
 // Lays count segments from p on; p ends after the last one's gap.
-void TBargraph::DrawGroup(int &p, int &extra, int count, TColor color, bool effect)
+void TBargraph::DrawGroup(TBarCanvas &cv, int &p, int &extra, int count, TColor color, bool effect)
 {
-    TBarCanvas cv(Bitmap, Vertical, ScaleBckGndColor);
     const int b1 = Vertical ? ClearanceX : ClearanceY;
     const int b2 = Vertical ? width() - ClearanceX : height() - ClearanceY;
     EndColorStrong = BlendColor(color, ScaleBckGndColor, 0.5);
@@ -188,11 +224,13 @@ void TBargraph::DrawGroup(int &p, int &extra, int count, TColor color, bool effe
         GroupEndEffect(cv, end, b1, b2, EndColorStrong, EndColorWeak);
 }
 
-void TBargraph::paintEvent(QPaintEvent *)
+// The picture of the part painted goes with the paint.
+void TBargraph::paintEvent(QPaintEvent *event)
 {
-    Paint();
+    Paint(PaintedPart(this, event));
     QPainter painter(this);
-    painter.drawImage(0, 0, Bitmap);
+    painter.drawImage(Bitmap.offset(), Bitmap);
+    Bitmap = QImage();
 }
 
 double TBargraph::PointerPosition(const QPoint &pos, bool &outside)

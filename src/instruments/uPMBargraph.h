@@ -20,6 +20,7 @@
 #include <utility>
 
 class QLabel;
+class TBarCanvas;
 class TEEEintrag;
 
 namespace upmbargraph {
@@ -38,6 +39,8 @@ public:
     void SetPosition(double p);
     // Draws the whole bar into Bitmap at the control's size.
     void Paint();
+    // Only the part PART of it, into Bitmap, whose offset is PART's top left.
+    void Paint(const QRect &part);
     // Number of lit segments for a position: rounded half to even.
     static int LitCount(double position, int stepQty);
 
@@ -79,7 +82,7 @@ private:
     // whether it left the bar across its axis.
     double PointerPosition(const QPoint &pos, bool &outside);
     void ReturnToStored();
-    void DrawGroup(int &p, int &extra, int count, TColor color, bool effect);
+    void DrawGroup(TBarCanvas &cv, int &p, int &extra, int count, TColor color, bool effect);
 };
 
 class TPMBargraph : public TPMAnimElement {

@@ -1,5 +1,6 @@
 #include "uPMButton.h"
 
+#include "uFaceButton.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
 #include "uTerminal.h"
@@ -97,7 +98,7 @@ TPMButton::TPMButton(QWidget *owner)
     SetTypeName("PMButton");
     IOMode = IOModeOutput;
     resize(100, 50);
-    Button = new QPushButton(this);
+    Button = new TFaceButton(this);
     Button->setGeometry(6, 6, width() - 12, height() - 12);
     connect(Button, &QPushButton::clicked, this, &TPMButton::B1MouseClick);
     // Press and release are taken from the raw mouse events: they count for

@@ -37,12 +37,17 @@ void TLEDBar::SetValue(std::int64_t v)
 // The pixels left over after equal widths widen the rightmost LEDs by one each.
 void TLEDBar::PaintBuffer()
 {
+    PaintBuffer(rect());
+}
+
+void TLEDBar::PaintBuffer(const QRect &part)
+{
     const int w = width(), h = height();
-    Buffer = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-    Buffer.fill(ToQColor(SepColor));
+    Buffer = PartPicture(part, ToQColor(SepColor));
     if (w <= 0 || h <= 0)
         return;
-    QPainter p(&Buffer);
+    QPainter p;
+    BeginOnPart(p, Buffer);
     const int available = w - 2 * (Bits - 1);
     const int ledWidth = available / Bits;
     int extra = available % Bits;
@@ -65,11 +70,13 @@ void TLEDBar::PaintBuffer()
     p.fillRect(w - 4, h - 4, 4, 4, ToQColor(SepColor));
 }
 
-void TLEDBar::paintEvent(QPaintEvent *)
+// The picture of the part painted goes with the paint.
+void TLEDBar::paintEvent(QPaintEvent *event)
 {
-    PaintBuffer();
+    PaintBuffer(PaintedPart(this, event));
     QPainter p(this);
-    p.drawImage(0, 0, Buffer);
+    p.drawImage(Buffer.offset(), Buffer);
+    Buffer = QImage();
 }
 
 // ---- the instrument ----

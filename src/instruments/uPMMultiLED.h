@@ -27,8 +27,10 @@ public:
 
     void SetValue(std::int64_t v);
     std::int64_t Value() const { return LEDValue; }
-    // Draws the row into Buffer at the control's size.
+    // Draws the row into Buffer at the control's size, or only the part PART
+    // of it, Buffer's offset being PART's top left.
     void PaintBuffer();
+    void PaintBuffer(const QRect &part);
 
     TColor SepColor = 0xC0C0C0;
     TColor OnColor = 0xFFFFFF;

@@ -1,6 +1,7 @@
 #include "uPMNumericOut.h"
 
 #include "uConvert.h"
+#include "uFaceButton.h"
 #include "uGraphicTools.h"
 #include "uPMStringSend.h"
 #include "uPropertyEditor.h"
@@ -56,7 +57,7 @@ TPMNumericOut::TPMNumericOut(QWidget *owner) : TPMAnimElement(owner)
     Edit->installEventFilter(this);
     UnitLabel = CreateSideLabel(this, Qt::AlignRight);
     NameLabel = CreateSideLabel(this, Qt::AlignLeft);
-    SendButton = new QPushButton(this);
+    SendButton = new TFaceButton(this);
     SendButton->setGeometry(8, 8, width() - 16, height() - 16);
     connect(SendButton, &QPushButton::clicked, this, &TPMNumericOut::SendClick);
     connect(Edit, &QLineEdit::textChanged, this, [this] { PanelResize(this); });

@@ -1,5 +1,6 @@
 #include "uPMStringSend.h"
 
+#include "uFaceButton.h"
 #include "uPropertyEditor.h"
 #include "uShape.h"
 #include "uTerminal.h"
@@ -82,7 +83,7 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
     InnerShape->setGeometry(6, 6, width() - 12, height() - 12);
     InnerShape->SetBrushColor(0x707070);
     InnerShape->SetPenColor(0x707070);
-    SendButton = new QPushButton(this);
+    SendButton = new TFaceButton(this);
     SendButton->setGeometry(8, 8, width() - 16, height() - 16);
     connect(SendButton, &QPushButton::clicked, this, &TPMStringSend::SendClick);
     Edit = new TTextField(QString(), this);

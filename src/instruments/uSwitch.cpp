@@ -61,11 +61,16 @@ void TSwitch::changeEvent(QEvent *event)
 
 void TSwitch::DrawReleased(QImage &bitmap) const
 {
+    DrawReleased(bitmap, rect());
+}
+
+void TSwitch::DrawReleased(QImage &bitmap, const QRect &part) const
+{
     const int w = width(), h = height();
-    bitmap = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
-    bitmap.fill(Grey(221));
+    bitmap = PartPicture(part, Grey(221));
     const int a = std::max(2, int((h - 2) * 0.4)), b = std::max(2, (h - 2) - a);
-    QPainter p(&bitmap);
+    QPainter p;
+    BeginOnPart(p, bitmap);
     Line(p, 0, 0, w - 1, 0, 0xFFFFFF);
     Line(p, 0, 0, 0, h - 1, 0xFFFFFF);
     Line(p, w - 1, 0, w - 1, h - 1, 0xA0A0A0);
@@ -84,10 +89,15 @@ void TSwitch::DrawReleased(QImage &bitmap) const
 
 void TSwitch::DrawPressed(QImage &bitmap) const
 {
+    DrawPressed(bitmap, rect());
+}
+
+void TSwitch::DrawPressed(QImage &bitmap, const QRect &part) const
+{
     const int w = width(), h = height();
-    bitmap = QImage(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
-    bitmap.fill(ToQColor(0xFAB387));
-    QPainter p(&bitmap);
+    bitmap = PartPicture(part, ToQColor(0xFAB387));
+    QPainter p;
+    BeginOnPart(p, bitmap);
     Line(p, 0, 0, w - 1, 0, 0xB09C82);
     Line(p, 0, 0, 0, h - 1, 0xB09C82);
     Line(p, w - 1, 0, w - 1, h - 1, 0xF5EDE2);
@@ -103,7 +113,8 @@ void TSwitch::DrawPressed(QImage &bitmap) const
 // The caption is drawn as plain text: a user's caption is never markup.
 void TSwitch::DrawCaption(QImage &bitmap) const
 {
-    QPainter p(&bitmap);
+    QPainter p;
+    BeginOnPart(p, bitmap);
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
     const QString shown = ShownCaption();
@@ -112,14 +123,14 @@ void TSwitch::DrawCaption(QImage &bitmap) const
     p.drawText(QRect(x, y, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
 }
 
-void TSwitch::paintEvent(QPaintEvent *)
+void TSwitch::paintEvent(QPaintEvent *event)
 {
-    QImage &bitmap = FState == StatePressed ? PressedBitmap : ReleasedBitmap;
+    QImage bitmap;
     if (FState == StatePressed)
-        DrawPressed(bitmap);
+        DrawPressed(bitmap, PaintedPart(this, event));
     else
-        DrawReleased(bitmap);
-    QPainter(this).drawImage(0, 0, bitmap);
+        DrawReleased(bitmap, PaintedPart(this, event));
+    QPainter(this).drawImage(bitmap.offset(), bitmap);
 }
 
 void TSwitch::mousePressEvent(QMouseEvent *event)

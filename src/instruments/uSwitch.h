@@ -23,9 +23,12 @@ public:
     // The caption as the face shows it.
     QString ShownCaption() const;
 
-    // The faces, each drawn in full at the control's size.
+    // The faces, each drawn in full at the control's size, or only the part
+    // PART of it.
     void DrawReleased(QImage &bitmap) const;
     void DrawPressed(QImage &bitmap) const;
+    void DrawReleased(QImage &bitmap, const QRect &part) const;
+    void DrawPressed(QImage &bitmap, const QRect &part) const;
 
 signals:
     void Clicked();
@@ -46,5 +49,4 @@ private:
     bool FPressed = false;
     bool FMouseDown = false;
     QString FCaption;
-    QImage ReleasedBitmap, PressedBitmap;
 };
