@@ -25,6 +25,9 @@ PELMORA_TEST_PACKAGES=(
   clang libclang-rt-dev
   xvfb xauth x11-utils xdotool libx11-dev openbox trayer
   locales
+  # The fonts that most desktops, image and print tools bring: Qt takes the
+  # signs DejaVu lacks from them, so the text scans see what users see.
+  fonts-noto-mono fonts-noto-core fonts-droid-fallback fonts-urw-base35
 )
 
 # Prints those of the packages given that are not installed. One query for
