@@ -127,12 +127,12 @@ QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
     return D;
 }
 
-// The dialog starts in the project folder; the chosen file's full name, or
-// empty when the dialog was cancelled.
+// The dialog starts in the project folder, or in the last project's; the
+// chosen file's full name, or empty when the dialog was cancelled.
 std::string RunDialog(QFileDialog *D)
 {
-    if (!TCurrentProject::Folder().empty())
-        D->setDirectory(QString::fromStdString(TCurrentProject::Folder()));
+    if (const std::string Folder = TCurrentProject::DialogFolder(); !Folder.empty())
+        D->setDirectory(QString::fromStdString(Folder));
     if (D->exec() != QDialog::Accepted || D->selectedFiles().isEmpty())
         return {};
     return D->selectedFiles().front().toStdString();

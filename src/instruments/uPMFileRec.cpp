@@ -247,13 +247,11 @@ bool TPMFileRec::OpenRecordFile()
         lines += TProjectFiles::RecordHeaderLine().toStdString();
         return lines + '\n';
     };
+    if (!RecordFile.Open(path, HowToOpen(), head))
+        return false;
     if (FileCreated) {
-        if (!RecordFile.Open(path, TFileOpen::Append, head))
-            return false;
         StartTick = Clock->GetTickCount64() - PausedTime;
     } else {
-        if (!RecordFile.Open(path, TFileOpen::Create, head))
-            return false;
         FileCreated = true;
         RowCounter = 0;
         PausedTime = 0;
@@ -264,7 +262,7 @@ bool TPMFileRec::OpenRecordFile()
 
 void TPMFileRec::SettleFiles()
 {
-    TFileConsent::Settle(RecordPath(), FileCreated);
+    RecordFile.Settle(RecordPath(), HowToOpen());
 }
 
 void TPMFileRec::StreamStart()
