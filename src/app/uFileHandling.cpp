@@ -298,7 +298,7 @@ QString TFileHandling::CaptionText(bool Named)
         return AppTitle;
     const std::string Rel = MakeRelative(TCurrentProject::File());
     const std::size_t Dot = Rel.find_last_of('.');
-    const std::size_t Sep = Rel.find_last_of("/\\");
+    const std::size_t Sep = Rel.rfind('/');
     const bool HasExt = Dot != std::string::npos && (Sep == std::string::npos || Dot > Sep);
     const QString Stem = QString::fromStdString(HasExt ? Rel.substr(0, Dot) : Rel);
     return CutToUnits(Stem, MaxCaptionChars) + QStringLiteral(" - ") + AppTitle;

@@ -399,6 +399,14 @@ TEST_F(FileCommands, CommandLineProjectInASubfolderHasItsFolderInFull)
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
 }
 
+// A parameter that is no option and names no project is said, not passed over.
+TEST_F(FileCommands, CommandLineSaysWhichParametersItDidNotOpen)
+{
+    EvaluateCmdLine({"-runmode", "notes.txt"});
+    EXPECT_EQ(errors, std::vector<QString>{ucmdargs::scmdnoproject.Text().arg(Isolated(QStringLiteral("notes.txt")))});
+    EXPECT_EQ(TabBar->TabIndex(), 0);
+}
+
 // A project without a file has no folder. After "New" the records of the
 // project shown lie in the working folder, not in the last project's folder,
 // and one that would write a file that is there asks first: the last

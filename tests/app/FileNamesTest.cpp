@@ -30,8 +30,9 @@ TEST(FileNames, ExtractPathKeepsEveryFolder)
     } Cases[] = {
         {"/home/u/p.pelm", "/home/u/"}, {"p.pelm", ""},
         {"proj.v2/", "proj.v2/"},       {"/home/u/.hidden/p.pelm", "/home/u/.hidden/"},
-        {"/data/log", "/data/"},        {"c:\\a\\b.pelm", "c:\\a\\"},
-        {"", ""},
+        {"/data/log", "/data/"},        {"", ""},
+        // Only "/" separates folders: a backslash is part of a name.
+        {"c:\\a\\b.pelm", ""},          {"/p/back\\slash.pelm", "/p/"},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(TFileHandling::ExtractPath(C.Name), C.Path) << C.Name;
@@ -70,6 +71,7 @@ TEST(FileNames, CaptionNamesTheProjectCutTo32Characters)
         {"/q/a.pelm", true, "a - Pelmora"},
         {"/p/noext", true, "noext - Pelmora"},
         {"/q.v2/a", true, "a - Pelmora"},
+        {"/p/back\\slash.pelm", true, "back\\slash - Pelmora"},
         // A character beyond the basic plane counts two; one that does not fit whole goes whole.
         {"/p/" + std::string(31, 'n') + "\xF0\x9F\x98\x80.pelm", true, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn - Pelmora"},
         {"/p/" + std::string(30, 'n') + "\xF0\x9F\x98\x80.pelm", true,
