@@ -33,8 +33,9 @@ public:
     static void Opened(const std::string &Path, int Fd, bool Made);
     // Whether the file at Path may be written now without a question: a file
     // that does not exist yet and is not made elsewhere through a link, one in
-    // the project folder (a project without a file has none) or one approved. The file is the one Path leads to now; an approved place
-    // with another file at it than the one approved counts as not approved.
+    // the project folder (a project without a file has none) or one approved.
+    // The file is the one Path leads to now; an approved place with another
+    // file at it than the one approved counts as not approved.
     static bool MayWrite(const std::string &Path);
     // MayWrite, or else the user is asked through the editor's dialogs whether
     // the file may be appended to or emptied, and a yes approves it. The
