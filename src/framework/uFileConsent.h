@@ -3,11 +3,11 @@
 // write. Before such a name empties or appends to an existing file outside the
 // project folder, or makes one there through a link, the user is asked; a name
 // picked in one of the program's own save dialogs, which ask before replacing a
-// file, counts as asked, and so does a file a record made. A yes holds for the file the question named, until a
-// project is loaded or a new one begun: a name that leads to another place
-// later, or another file that stands at the place by then (one moved there,
-// one made by someone else where the program was to make one), is asked
-// about again. The questions are settled before a connection opens, so no
+// file, counts as asked, and so does a file a record made. A yes holds for the
+// file the question named, until a project is loaded or a new one begun: a
+// name that leads to another place later, or another file that stands at the
+// place by then (one moved there, one made by someone else where the program
+// was to make one), is asked about again. The questions are settled before a connection opens, so no
 // dialog stands while frames arrive; opening a file only reads the answer.
 
 #include "uLangStrings.h"
