@@ -314,8 +314,8 @@ TEST_F(FileRecorder, ALaterRunAppendsToAFileOutsideTheProjectFolderOnlyWhenConfi
 
 // A yes holds for the file the question named, not for the name: a link
 // turned to another file outside the project folder is asked about again, and
-// loading the project again ends every yes, so its first run does not empty
-// a file the user allowed to be appended to only.
+// loading the project again ends every yes, so its first run does not write
+// the file before the user is asked again.
 TEST_F(FileRecorder, AYesHoldsForTheFileItNamedUntilAProjectIsLoaded)
 {
     TRecorderDialogs dialogs;
@@ -369,7 +369,7 @@ TEST_F(FileRecorder, AYesHoldsForTheFileItNamedUntilAProjectIsLoaded)
     EXPECT_EQ(Recorded(victim), (TRecLines{"precious", "HEADER", "2 3"}));
 
     delete r;
-    r = load(); // the same project again: its first run would empty the file
+    r = load(); // the same project again: its first run is asked about anew
     ASSERT_NE(r, nullptr);
     dialogs.Answer = false;
     EXPECT_FALSE(run(r, "#3F4;"));
