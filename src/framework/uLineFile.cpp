@@ -329,6 +329,11 @@ void TLineFile::KeepWriteError()
     FError = errno;
 }
 
+void TLineFile::ForgetWritten()
+{
+    Written().clear();
+}
+
 bool TLineFile::Close()
 {
     FPath.clear();

@@ -74,6 +74,8 @@ public:
     QString LossReason(bool QueueFull) const;
     // False when the system reported an error on closing.
     bool Close();
+    // No file written by any record yet, as at the program's start.
+    static void ForgetWritten();
 
 private:
     enum class TFault { None, NameRefused, InUse, ProjectFile, SettingsFile, NotAllowed, NotRegular, System };

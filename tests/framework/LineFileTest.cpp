@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         UseProjectFolder(dir.path().toStdString() + "/");
+        TLineFile::ForgetWritten();
     }
     void TearDown() override { TCurrentProject::Reset(); }
 
