@@ -305,23 +305,24 @@ TEST_F(LineFile, AFileAnotherRecordWroteIsAppendedToNeverStartedAnew)
         EXPECT_EQ(record.Write(line), line.size());
         EXPECT_TRUE(record.Close());
     };
+    using TLink = std::function<void(const std::string &file, const std::string &other)>;
     struct TCase {
         const char *what;
         std::string file, other; // the first record's name, and the second's
+        TLink link;
     };
     const TCase cases[] = {
-        {"the same name", "a.dat", "a.dat"},
-        {"a link", "b.dat", "b-link.dat"},
-        {"a second hard link", "c.dat", "c-hard.dat"},
+        {"the same name", "a.dat", "a.dat", [](auto &, auto &) {}},
+        {"a link", "b.dat", "b-link.dat", [](auto &file, auto &other) { std::filesystem::create_symlink(file, other); }},
+        {"a second hard link", "c.dat", "c-hard.dat",
+         [](auto &file, auto &other) { std::filesystem::create_hard_link(file, other); }},
     };
-    std::filesystem::create_symlink(dir.filePath("b.dat").toStdString(), dir.filePath("b-link.dat").toStdString());
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = dir.filePath(QString::fromStdString(c.file)).toStdString();
         const std::string other = dir.filePath(QString::fromStdString(c.other)).toStdString();
         std::ofstream(file) << "yesterday\n";
-        if (c.file[0] == 'c')
-            std::filesystem::create_hard_link(file, other);
+        c.link(file, other);
         TLineFile first, second;
         write(first, file, "1\n");
         EXPECT_EQ(Content(file), "H\n1\n") << "no record wrote it yet";
