@@ -1,6 +1,8 @@
 #include "uCmdArgs.h"
 
 #include "uFileHandling.h"
+#include "uGraphicTools.h"
+#include "uLangStrings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,6 +13,13 @@
 #include <QWidget>
 
 TWindowMode WindowMode;
+
+namespace ucmdargs {
+const TResString scmdnoproject("ucmdargs.scmdnoproject",
+    "\"%1\" wurde nicht geöffnet: Der Name einer Projektdatei endet auf \".pelm\".");
+const TResString scmdoneproject("ucmdargs.scmdoneproject",
+    "\"%1\" wurde nicht geöffnet: Es wird nur ein Projekt geöffnet, \"%2\".");
+} // namespace ucmdargs
 
 namespace {
 
@@ -51,6 +60,35 @@ void LoadNamedProject(const QString &Param, const TCmdActions &Do)
         Do.OpenProject(Name);
 }
 
+// A project file's name ends in ".pelm", written in any case.
+bool NamesProject(const QString &Param)
+{
+    return Param.endsWith(QStringLiteral(".pelm"), Qt::CaseInsensitive);
+}
+
+// The project is the first parameter that is no option and names one,
+// wherever it stands. Every other parameter that is no option is not
+// opened, and the user is told why; an empty one says nothing.
+void OpenTheProject(const QStringList &Params, const TCmdActions &Do)
+{
+    QString Project;
+    QStringList NotOpened;
+    for (const QString &P : Params) {
+        if (P.isEmpty() || P.startsWith(QLatin1Char('-')))
+            continue;
+        if (Project.isEmpty() && NamesProject(P))
+            Project = P;
+        else if (NamesProject(P))
+            NotOpened << ucmdargs::scmdoneproject.Text().arg(Isolated(P), Isolated(Project));
+        else
+            NotOpened << ucmdargs::scmdnoproject.Text().arg(Isolated(P));
+    }
+    if (!Project.isEmpty())
+        LoadNamedProject(Project, Do);
+    if (!NotOpened.isEmpty() && Do.Report)
+        Do.Report(NotOpened.join(u'\n'));
+}
+
 } // namespace
 
 QString TCmdArgs::Language(const QStringList &Params)
@@ -87,9 +125,7 @@ void TCmdArgs::Evaluate(const QStringList &Params, const TCmdActions &Do)
         Run(Do.EnterFullScreen);
     if (ParamExists(Params, QStringLiteral("-fullwindow")))
         Run(Do.EnterFullWindow);
-    const QString First = Params.front();
-    if (!First.startsWith(QLatin1Char('-')) && First.endsWith(QStringLiteral(".pelm")))
-        LoadNamedProject(First, Do);
+    OpenTheProject(Params, Do);
     if (ParamExists(Params, QStringLiteral("-windowminimized"))) {
         Run(Do.SelectRunPage);
         if (Do.TrayMode && Do.TrayMode())

@@ -3,6 +3,8 @@
 // full-screen modes and the tray mode (TWindowMode), and the command line
 // evaluated once after the settings file (TCmdArgs).
 
+#include "uLangStrings.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,10 @@
 #include <string>
 
 class QWidget;
+
+namespace ucmdargs {
+extern const TResString scmdnoproject, scmdoneproject;
+} // namespace ucmdargs
 
 class TWindowMode {
 public:
@@ -69,6 +75,8 @@ struct TCmdActions {
     // project folder, shows the edit page and the first sheet and names the
     // window; a load that fails is reported there.
     std::function<void(const std::string &Name)> OpenProject;
+    // Tells the user which parameters were not opened, and why.
+    std::function<void(const QString &Text)> Report;
     std::function<void()> SelectRunPage, Connect, HideToTray;
     std::function<bool()> TrayMode;
     std::function<QString()> CurrentFolder;

@@ -1,5 +1,6 @@
 #include "uConsoleSheet.h"
 
+#include "uCurrentProject.h"
 #include "uFileConsent.h"
 #include "uFileHandling.h"
 #include "uFileLoader.h"
@@ -274,7 +275,7 @@ void TConsoleSheet::resizeEvent(QResizeEvent *)
 // ---------------------------------------------------------------------------------------
 
 TCons::TCons(TConsoleSheet *sheet, TRibbon ribbon)
-    : FSheet(sheet), FRibbon(ribbon), FStartFolder(QDir::currentPath())
+    : FSheet(sheet), FRibbon(ribbon)
 {
     TextBuffer.OnFull = [this](TBufferBase &) {
         FTextsDropped = true;
@@ -462,7 +463,7 @@ void TCons::SetRecActive(bool state)
 void TCons::SettleFiles()
 {
     if (RecActive && !RecOpen)
-        TFileConsent::Settle(RecordFileName().toStdString(), RecAppend);
+        FRecord.Settle(RecordFileName().toStdString(), HowToOpen());
 }
 
 void TCons::Start()
@@ -525,7 +526,7 @@ void TCons::OpenRecord()
         lines += TFileHandling::RecordHeaderLine().toStdString();
         return lines + '\n';
     };
-    if (!FRecord.Open(name, RecAppend ? TFileOpen::Append : TFileOpen::Create, head)) {
+    if (!FRecord.Open(name, HowToOpen(), head)) {
         Trace("File open error");
         ShowRecFailed(true);
         return;
@@ -560,7 +561,9 @@ void TCons::ChooseRecordFile()
     TEEFileDialog d;
     d.Kind = TEEFileDialog::Save;
     d.Title = ulangstrings::sdatei;
-    d.InitialDir = QDir(FStartFolder).filePath(TFileHandling::ShownFileName(RecFile));
+    const std::string folder = TCurrentProject::DialogFolder();
+    d.InitialDir = (folder.empty() ? QDir::current() : QDir(QString::fromStdString(folder)))
+                       .filePath(TFileHandling::ShownFileName(RecFile));
     QString name;
     if (!TPropertyEditor::Dialogs().ChooseFile(d, name))
         return;

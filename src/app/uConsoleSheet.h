@@ -146,6 +146,8 @@ public:
     std::string RecFile = "ConsoleLog.txt";
     TStringExtendBuffer TextBuffer{32, MaxQueuedTexts};
     bool RecOpen = false;
+    // The record began since the start or the last choice of a file name:
+    // later openings go on with it.
     bool RecAppend = false;
     // The record file could not be opened or written while recording was on; the
     // record status frame shows it until recording stops or the file opens.
@@ -168,6 +170,8 @@ private:
     void WriteRecordLines();
     void EndRecordLine();
     void SetFontColor(TColor color);
+    // The file decides whether it is emptied (TLineFile::Open).
+    TFileOpen HowToOpen() const { return RecAppend ? TFileOpen::Append : TFileOpen::Create; }
     void ShowRecFailed(bool failed);
     void ShowRecLoss();
     void NoteUnrecorded();
@@ -188,7 +192,6 @@ private:
     QString FRecFailure;
     // The queue dropped texts since the record file was opened.
     bool FQueueLost = false;
-    QString FStartFolder; // where the record file dialog starts
 };
 
 extern TCons *Cons;

@@ -127,12 +127,12 @@ QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
     return D;
 }
 
-// The dialog starts in the project folder; the chosen file's full name, or
-// empty when the dialog was cancelled.
+// The dialog starts in the project folder, or in the last project's; the
+// chosen file's full name, or empty when the dialog was cancelled.
 std::string RunDialog(QFileDialog *D)
 {
-    if (!TCurrentProject::Folder().empty())
-        D->setDirectory(QString::fromStdString(TCurrentProject::Folder()));
+    if (const std::string Folder = TCurrentProject::DialogFolder(); !Folder.empty())
+        D->setDirectory(QString::fromStdString(Folder));
     if (D->exec() != QDialog::Accepted || D->selectedFiles().isEmpty())
         return {};
     return D->selectedFiles().front().toStdString();
@@ -298,7 +298,7 @@ QString TFileHandling::CaptionText(bool Named)
         return AppTitle;
     const std::string Rel = MakeRelative(TCurrentProject::File());
     const std::size_t Dot = Rel.find_last_of('.');
-    const std::size_t Sep = Rel.find_last_of("/\\");
+    const std::size_t Sep = Rel.rfind('/');
     const bool HasExt = Dot != std::string::npos && (Sep == std::string::npos || Dot > Sep);
     const QString Stem = QString::fromStdString(HasExt ? Rel.substr(0, Dot) : Rel);
     return CutToUnits(Stem, MaxCaptionChars) + QStringLiteral(" - ") + AppTitle;

@@ -19,7 +19,8 @@ public:
     explicit TFileHandling(QWidget *Owner);
 
     // The four file commands of the top strip (Ctrl+O opens, Ctrl+S saves).
-    // The dialogs start in the project folder. Save writes the project's file,
+    // The dialogs start in the project folder, or in the last project's while
+    // the project shown has no file. Save writes the project's file,
     // asking first when that file may have been cut short.
     void NewProject();
     void Open();

@@ -459,6 +459,7 @@ void EvaluateCmdLine(const QStringList &params)
     a.EnterFullScreen = [] { WindowMode.EnterFullScreen(); };
     a.EnterFullWindow = [] { WindowMode.EnterFullWindow(); };
     a.OpenProject = [](const std::string &name) { FileHandling->OpenNamed(name); };
+    a.Report = [](const QString &text) { TFileHandling::ShowError(text); };
     a.SelectRunPage = [] { TabBar->SetTabIndex(0); };
     a.Connect = [] { HubConnect(); };
     a.HideToTray = [] { WindowMode.HideToTray(); };

@@ -90,12 +90,14 @@ bool WhereSpelled(const std::string &Path, const QString &Target)
     return Target == QDir::cleanPath(WrittenName(Path));
 }
 
-// Whether a path without links lies in the project folder.
+// Whether a path without links lies in the project folder. A project
+// without a file has no folder: nothing lies in it.
 bool InProjectFolder(const QString &Canonical)
 {
     const std::string &Project = TCurrentProject::Folder();
-    const QString Folder = Project.empty() ? QDir::currentPath() : QString::fromStdString(Project);
-    QString CanonicalFolder = QFileInfo(Folder).canonicalFilePath();
+    if (Project.empty())
+        return false;
+    QString CanonicalFolder = QFileInfo(QString::fromStdString(Project)).canonicalFilePath();
     if (CanonicalFolder.isEmpty() || Canonical.isEmpty())
         return false;
     if (!CanonicalFolder.endsWith(u'/'))
@@ -148,12 +150,19 @@ void TFileConsent::Approve(const std::string &Path)
         Approved()[Target] = IdAt(Target);
 }
 
-void TFileConsent::Opened(const std::string &Path, int Fd)
+// A file the program made holds nothing but what it wrote: writing it again
+// takes no question, as long as the yes a question would give holds.
+void TFileConsent::Opened(const std::string &Path, int Fd, bool Made)
 {
     struct stat St{};
-    const auto It = Approved().find(TargetOf(Path));
-    if (It != Approved().end() && ::fstat(Fd, &St) == 0)
+    if (::fstat(Fd, &St) != 0)
+        return;
+    const QString Target = TargetOf(Path);
+    const auto It = Approved().find(Target);
+    if (It != Approved().end())
         It->second = IdOf(St);
+    else if (Made && !Target.isEmpty())
+        Approved()[Target] = IdOf(St);
 }
 
 // A new file is made where its name says without a question, as a save dialog

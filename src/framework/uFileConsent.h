@@ -3,11 +3,11 @@
 // write. Before such a name empties or appends to an existing file outside the
 // project folder, or makes one there through a link, the user is asked; a name
 // picked in one of the program's own save dialogs, which ask before replacing a
-// file, counts as asked. A yes holds for the file the question named, until a
-// project is loaded or a new one begun: a name that leads to another place
-// later, or another file that stands at the place by then (one moved there,
-// one made by someone else where the program was to make one), is asked
-// about again. The questions are settled before a connection opens, so no
+// file, counts as asked, and so does a file a record made. A yes holds for the
+// file the question named, until a project is loaded or a new one begun: a
+// name that leads to another place later, or another file that stands at the
+// place by then (one moved there, one made by someone else where the program
+// was to make one), is asked about again. The questions are settled before a connection opens, so no
 // dialog stands while frames arrive; opening a file only reads the answer.
 
 #include "uLangStrings.h"
@@ -28,13 +28,14 @@ public:
     // leads to now is approved.
     static void Approve(const std::string &Path);
     // The program opened Path as Fd to write it, as MayWrite allowed: a yes
-    // for the place holds for that file from now on, also one the opening made.
-    static void Opened(const std::string &Path, int Fd);
+    // for the place holds for that file from now on, also one the opening
+    // made. A file the opening made (Made) counts as approved.
+    static void Opened(const std::string &Path, int Fd, bool Made);
     // Whether the file at Path may be written now without a question: a file
     // that does not exist yet and is not made elsewhere through a link, one in
-    // the project folder (the working folder while the project has none) or
-    // one approved. The file is the one Path leads to now; an approved place
-    // with another file at it than the one approved counts as not approved.
+    // the project folder (a project without a file has none) or one approved.
+    // The file is the one Path leads to now; an approved place with another
+    // file at it than the one approved counts as not approved.
     static bool MayWrite(const std::string &Path);
     // MayWrite, or else the user is asked through the editor's dialogs whether
     // the file may be appended to or emptied, and a yes approves it. The

@@ -1,12 +1,16 @@
 #include "uLineFile.h"
 
+#include "uCurrentProject.h"
 #include "uFileConsent.h"
+#include "uSettingLoader.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace ulinefile {
@@ -18,6 +22,10 @@ const TResString slinefilenotregular("ulinefile.slinefilenotregular",
     "Keine gewöhnliche Datei (ein Ordner, ein Gerät oder eine Pipe).");
 const TResString slinefileinuse("ulinefile.slinefileinuse",
     "Eine andere Aufzeichnung des Projekts schreibt schon in diese Datei.");
+const TResString slinefileproject("ulinefile.slinefileproject",
+    "Die Datei ist die Projektdatei selbst; keine Aufzeichnung schreibt hinein.");
+const TResString slinefilesettings("ulinefile.slinefilesettings",
+    "Die Datei ist die Einstellungsdatei des Programms; keine Aufzeichnung schreibt hinein.");
 const TResString slinefilequeuefull("ulinefile.slinefilequeuefull",
     "Daten kamen schneller, als sie geschrieben werden konnten, und gingen verloren.");
 } // namespace ulinefile
@@ -29,6 +37,39 @@ std::vector<const TLineFile *> &Records()
 {
     static std::vector<const TLineFile *> records;
     return records;
+}
+
+// A file by what the system knows it as, whatever its name.
+using TFileKey = std::pair<dev_t, ino_t>;
+
+TFileKey KeyOf(const struct stat &St)
+{
+    return {St.st_dev, St.st_ino};
+}
+
+// Every file a record opened to write since the program started, with the
+// record that did, or Several when more than one did; GUI thread only. A
+// file deleted meanwhile may leave its inode to a new one, which then counts
+// as written: it is appended to, never emptied.
+constexpr std::uint64_t Several = 0;
+
+std::map<TFileKey, std::uint64_t> &Written()
+{
+    static std::map<TFileKey, std::uint64_t> files;
+    return files;
+}
+
+std::uint64_t NewRecordNumber()
+{
+    static std::uint64_t last = Several;
+    return ++last;
+}
+
+void NoteWritten(const struct stat &File, std::uint64_t Record)
+{
+    const auto [It, First] = Written().try_emplace(KeyOf(File), Record);
+    if (!First && It->second != Record)
+        It->second = Several;
 }
 
 // Read through a descriptor of its own: the one written to cannot read.
@@ -65,7 +106,7 @@ bool StandsAt(int Fd, const std::string &Path)
 
 } // namespace
 
-TLineFile::TLineFile()
+TLineFile::TLineFile() : FNumber(NewRecordNumber())
 {
     Records().push_back(this);
 }
@@ -90,22 +131,76 @@ bool TLineFile::Open(const std::string &Path, TFileOpen How, THead Head)
 }
 
 // The place is the one the file had when it was opened: a record whose file
-// was taken away keeps its place for the file it makes anew there.
+// was taken away keeps its place for the file it makes anew there. Whether
+// the file is emptied is decided from the file opened, not from its name,
+// which may lead to another by then.
 bool TLineFile::OpenFd(TFileOpen How)
 {
     const std::string Place = FPath.empty() ? std::string() : TFileConsent::PlaceOfNewFile(FPath);
-    if (!FPath.empty() && !WrittenByAnother(Place) && TFileConsent::MayWrite(FPath))
-        FFd = OpenRegularFile(FPath, How);
+    struct stat Named{};
+    const bool Existed = !FPath.empty() && ::stat(FPath.c_str(), &Named) == 0;
+    if (!FPath.empty() && !WrittenByAnother(Place) && (!Existed || ProgramFile(Named) == TFault::None) &&
+        TFileConsent::MayWrite(FPath))
+        FFd = OpenRegularFile(FPath, TFileOpen::Append);
     if (FFd < 0) {
         Fail(errno);
         return false;
     }
-    TFileConsent::Opened(FPath, FFd);
+    struct stat Opened{};
+    const bool Known = ::fstat(FFd, &Opened) == 0 && ProgramFile(Opened) == TFault::None;
+    const bool Anew = Known && StartsAnew(Opened, How);
+    if (!Known || (Anew && ::ftruncate(FFd, 0) != 0)) {
+        const int Error = errno;
+        ::close(FFd);
+        FFd = -1;
+        Fail(Error);
+        return false;
+    }
+    NoteWritten(Opened, FNumber);
+    TFileConsent::Opened(FPath, FFd, !Existed);
     FPlace = Place;
     FFault = TFault::None;
-    FEndsInsideLine = How == TFileOpen::Append && EndsInsideLine(FPath);
+    FEndsInsideLine = !Anew && EndsInsideLine(FPath);
     FHeadDue = FHead ? FHead(IsEmpty(FFd)) : std::string();
     return true;
+}
+
+// A record starts anew only a file that no other record wrote since the
+// program started: one it alone wrote, or none did.
+bool TLineFile::StartsAnew(const struct stat &File, TFileOpen How) const
+{
+    if (How != TFileOpen::Create)
+        return false;
+    const auto It = Written().find(KeyOf(File));
+    return It == Written().end() || It->second == FNumber;
+}
+
+// The project's file and the settings file hold what the program keeps for
+// the user; a record in either would destroy it.
+TLineFile::TFault TLineFile::ProgramFile(const struct stat &File)
+{
+    struct stat Own{};
+    const std::string &Project = TCurrentProject::File();
+    if (!Project.empty() && ::stat(Project.c_str(), &Own) == 0 && SameFile(File, Own))
+        return TFault::ProjectFile;
+    if (::stat(TSettingLoad::FileName, &Own) == 0 && SameFile(File, Own))
+        return TFault::SettingsFile;
+    return TFault::None;
+}
+
+TLineFile::TFault TLineFile::ProgramFileAt(const std::string &Path)
+{
+    struct stat Named{};
+    return ::stat(Path.c_str(), &Named) == 0 ? ProgramFile(Named) : TFault::None;
+}
+
+void TLineFile::Settle(const std::string &Path, TFileOpen How) const
+{
+    struct stat Named{};
+    const bool Exists = ::stat(Path.c_str(), &Named) == 0;
+    if (Exists && ProgramFile(Named) != TFault::None)
+        return;
+    TFileConsent::Settle(Path, Exists && !StartsAnew(Named, How));
 }
 
 // Two records in one file would mix their lines and cut each other's head:
@@ -136,6 +231,8 @@ void TLineFile::Fail(int Error)
         FFault = TFault::NameRefused;
     else if (WrittenByAnother(TFileConsent::PlaceOfNewFile(FPath)))
         FFault = TFault::InUse;
+    else if (const TFault Own = ProgramFileAt(FPath); Own != TFault::None)
+        FFault = Own;
     else if (::stat(FPath.c_str(), &St) == 0 && !S_ISREG(St.st_mode))
         FFault = TFault::NotRegular;
     else if (!TFileConsent::MayWrite(FPath))
@@ -150,6 +247,8 @@ QString TLineFile::Failure() const
     case TFault::None: return QString();
     case TFault::NameRefused: return ulinefile::slinefilerefused.Text();
     case TFault::InUse: return ulinefile::slinefileinuse.Text();
+    case TFault::ProjectFile: return ulinefile::slinefileproject.Text();
+    case TFault::SettingsFile: return ulinefile::slinefilesettings.Text();
     case TFault::NotAllowed: return ulinefile::slinefilenotallowed.Text();
     case TFault::NotRegular: return ulinefile::slinefilenotregular.Text();
     case TFault::System: return qt_error_string(FError);
@@ -228,6 +327,11 @@ void TLineFile::KeepWriteError()
 {
     FFault = TFault::System;
     FError = errno;
+}
+
+void TLineFile::ForgetWritten()
+{
+    Written().clear();
 }
 
 bool TLineFile::Close()

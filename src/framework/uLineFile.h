@@ -6,7 +6,10 @@
 // head) stand before any other line, also when they had to wait for room, and
 // a file removed or renamed while it is written is made anew at its path. Two
 // records never write one file: the file that one record writes, under any
-// name or link, is refused to every other until the first is closed.
+// name or link, is refused to every other until the first is closed. A record
+// empties a file only where it starts anew and no other record wrote that
+// file since the program started: what another record wrote is appended to.
+// The project's own file and the settings file are never a record's file.
 
 #include "uLangStrings.h"
 #include "uRegularFile.h"
@@ -14,12 +17,16 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace ulinefile {
 extern const TResString slinefilerefused, slinefilenotallowed, slinefilenotregular, slinefileinuse;
+extern const TResString slinefileproject, slinefilesettings;
 extern const TResString slinefilequeuefull;
 } // namespace ulinefile
 
@@ -35,12 +42,19 @@ public:
     TLineFile &operator=(const TLineFile &) = delete;
 
     // Opens Path, when the user may write it without a question, by the
-    // rule of OpenRegularFile, to be made or emptied (Create) or written at
-    // its end (Append), and writes the head as far as there is room. Before
-    // the first line appended to a file that ends inside a line, that line is
-    // ended. An empty Path stands for a name refused, and so does the file
-    // that another TLineFile writes, links and other names followed.
+    // rule of OpenRegularFile, to be started anew (Create) or written at its
+    // end (Append), and writes the head as far as there is room. A file is
+    // started anew, made or emptied, only when no other TLineFile wrote it
+    // since the program started; else it is appended to. Before the first
+    // line appended to a file that ends inside a line, that line is ended. An
+    // empty Path stands for a name refused, and so do the file that another
+    // TLineFile writes, the project's file and the settings file, links and
+    // other names followed.
     bool Open(const std::string &Path, TFileOpen How, THead Head = {});
+    // Before a run: asks the user what opening Path as How will need to
+    // write the file there (TFileConsent::Settle): to empty it, or to append
+    // to it. A file that will be refused anyway is not asked about.
+    void Settle(const std::string &Path, TFileOpen How) const;
     // Writes Text, lines that each end in '\n', after the head lines still
     // due. Returns how much of Text is in the file: all of it, or the lines up
     // to the last whole one that fitted. When the path no longer names the
@@ -60,10 +74,18 @@ public:
     QString LossReason(bool QueueFull) const;
     // False when the system reported an error on closing.
     bool Close();
+    // No file written by any record yet, as at the program's start.
+    static void ForgetWritten();
 
 private:
-    enum class TFault { None, NameRefused, InUse, NotAllowed, NotRegular, System };
+    enum class TFault { None, NameRefused, InUse, ProjectFile, SettingsFile, NotAllowed, NotRegular, System };
     bool OpenFd(TFileOpen How);
+    // Whether the file, opened as How, is started anew.
+    bool StartsAnew(const struct stat &File, TFileOpen How) const;
+    // Which of the program's own files (the project's, the settings) the
+    // file is, or None.
+    static TFault ProgramFile(const struct stat &File);
+    static TFault ProgramFileAt(const std::string &Path);
     // Notes why the path could not be opened; Error is errno of the attempt.
     void Fail(int Error);
     // Whether another record writes the file that opening FPath would write,
@@ -75,6 +97,9 @@ private:
     // Notes errno as the reason a write failed.
     void KeepWriteError();
 
+    // Tells this record from every other of this run of the program, also
+    // one made since at the same address.
+    const std::uint64_t FNumber;
     int FFd = -1;
     std::string FPath;
     // Where the file opened lies, links followed; empty while none is.

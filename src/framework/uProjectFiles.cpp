@@ -9,9 +9,10 @@
 #include <QFileInfo>
 #include <unistd.h>
 
+// Only "/" separates folders on this system: a backslash belongs to a name.
 std::string TProjectFiles::ExtractPath(const std::string &Name)
 {
-    const std::size_t P = Name.find_last_of("/\\");
+    const std::size_t P = Name.rfind('/');
     return P == std::string::npos ? std::string() : Name.substr(0, P + 1);
 }
 

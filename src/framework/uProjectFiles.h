@@ -1,7 +1,8 @@
 #pragma once
 // File names as a project stores them: relative to the project folder when the
-// file lies in it, full otherwise; how the files they name are opened and
-// pictures read; and the header line of a record file.
+// file lies in it, full otherwise (a project without a file has no folder: its
+// relative names lie in the working folder); how the files they name are
+// opened and pictures read; and the header line of a record file.
 
 #include "uRegularFile.h"
 

@@ -922,8 +922,8 @@ void TEEEFileRow::EditDone()
 void TEEEFileRow::RunDialog()
 {
     TEEFileDialog &dialog = Dialog();
-    if (!TCurrentProject::Folder().empty())
-        dialog.InitialDir = QString::fromStdString(TCurrentProject::Folder());
+    if (const std::string folder = TCurrentProject::DialogFolder(); !folder.empty())
+        dialog.InitialDir = QString::fromStdString(folder);
     QString name;
     if (!TPropertyEditor::Dialogs().ChooseFile(dialog, name))
         return;

@@ -32,7 +32,8 @@ const TResString srecdescr("upmfilerec.srecdescr",
     "Schreibt eingehende Werte in Datei. Es werden sowohl numerische Werte (F) als auch Zeichenketten (S) "
     "verarbeitet. Optional können die Werte durchnummeriert werden und/oder mit einem Zeitstempel (in "
     "Sekunden) versehen werden. Nach dem Öffnen des Projekts und nach \"Werte löschen\" wird die Datei "
-    "überschrieben. Ansonsten werden bei mehrmaligem Verbinden die Werte jeweils angehängt.\r"
+    "überschrieben, außer eine andere Aufzeichnung hat seit dem Programmstart hineingeschrieben. Ansonsten "
+    "werden bei mehrmaligem Verbinden die Werte jeweils angehängt.\r"
     "Die Option \"csv-kompatibel\" ermöglicht eine Spaltentrennung beim Öffnen der Datei mit "
     "Tabellenkalkulationen.");
 } // namespace upmfilerec
@@ -247,13 +248,11 @@ bool TPMFileRec::OpenRecordFile()
         lines += TProjectFiles::RecordHeaderLine().toStdString();
         return lines + '\n';
     };
+    if (!RecordFile.Open(path, HowToOpen(), head))
+        return false;
     if (FileCreated) {
-        if (!RecordFile.Open(path, TFileOpen::Append, head))
-            return false;
         StartTick = Clock->GetTickCount64() - PausedTime;
     } else {
-        if (!RecordFile.Open(path, TFileOpen::Create, head))
-            return false;
         FileCreated = true;
         RowCounter = 0;
         PausedTime = 0;
@@ -264,7 +263,7 @@ bool TPMFileRec::OpenRecordFile()
 
 void TPMFileRec::SettleFiles()
 {
-    TFileConsent::Settle(RecordPath(), FileCreated);
+    RecordFile.Settle(RecordPath(), HowToOpen());
 }
 
 void TPMFileRec::StreamStart()

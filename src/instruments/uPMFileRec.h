@@ -45,7 +45,9 @@ public:
     void SetValue(double x) override;
     void SetStrValue(const std::string &s) override;
     void Refresh() override { FlushRows(); }
-    // The next run start creates the file anew; the shown value stays.
+    // The next run start begins the recording anew, and with it the file
+    // unless another record wrote it since the program started; the shown
+    // value stays.
     void Reset() override { FileCreated = false; }
     void SettleFiles() override;
     void StreamStart() override;
@@ -120,6 +122,8 @@ public:
     // Read by the receiving thread: the run's file could not be opened, so
     // every row it records is lost.
     std::atomic<bool> NoFileThisRun{false};
+    // The recording began since the project was loaded or the values were
+    // reset: later run starts go on with it.
     bool FileCreated = false;
     std::int64_t RowCounter = 0;
     std::int64_t PausedTime = 0;
@@ -133,6 +137,9 @@ private:
     void ApplyChannelQty();
     void ShowColumnEntries();
     bool OpenRecordFile();
+    // The recording goes on in its file once it began, until the values are
+    // reset; the file decides whether it is emptied (TLineFile::Open).
+    TFileOpen HowToOpen() const { return FileCreated ? TFileOpen::Append : TFileOpen::Create; }
     // Writes the rows queued; returns those that reached the file.
     std::int64_t WriteRows();
     void ShowFileName();

@@ -2,6 +2,7 @@
 // window modes on a stand-in main window.
 
 #include "uCmdArgs.h"
+#include "uGraphicTools.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ struct TRecorder {
         A.EnterFullScreen = [this] { Calls.push_back("fullscreen"); };
         A.EnterFullWindow = [this] { Calls.push_back("fullwindow"); };
         A.OpenProject = [this](const std::string &Name) { Calls.push_back("open " + Name); };
+        A.Report = [this](const QString &Text) { Calls.push_back("report " + Text.toStdString()); };
         A.SelectRunPage = [this] { Calls.push_back("run"); };
         A.Connect = [this] { Calls.push_back("connect"); };
         A.HideToTray = [this] { Calls.push_back("tray"); };
@@ -40,13 +42,27 @@ std::string Join(const std::vector<std::string> &V)
     return S;
 }
 
+// What the user is told of a parameter that is no project's name.
+std::string NoProject(const char *Param)
+{
+    return ucmdargs::scmdnoproject.Text().arg(Isolated(QString::fromUtf8(Param))).toStdString();
+}
+
+// ... and of a second project's name.
+std::string OneProject(const char *Param, const char *Opened)
+{
+    return ucmdargs::scmdoneproject.Text()
+        .arg(Isolated(QString::fromUtf8(Param)), Isolated(QString::fromUtf8(Opened)))
+        .toStdString();
+}
+
 } // namespace
 
 TEST(CmdArgs, ParametersAndTheirEffectsInOrder)
 {
     const struct {
         QStringList Params;
-        const char *Calls;
+        std::string Calls;
     } Cases[] = {
         {{}, ""},
         {{"-LANG=EN"}, "lang en"},
@@ -54,11 +70,18 @@ TEST(CmdArgs, ParametersAndTheirEffectsInOrder)
         {{"-fullwindow", "-fullscreen"}, "fullscreen; fullwindow"},
         {{"-windowMaximized"}, "max"},
         {{"-connectnow"}, "run; connect"},
-        {{"-runmode", "plant.pelm"}, "run"},
+        // The project is taken wherever it stands, before the run-page options act.
+        {{"-runmode", "plant.pelm"}, "open /work/here/plant.pelm; run"},
+        {{"-connect", "x.pelm"}, "open /work/here/x.pelm; run; connect"},
         {{"plant.pelm", "-runmode"}, "open /work/here/plant.pelm; run"},
         {{"/p/q/plant.pelm"}, "open /p/q/plant.pelm"},
-        {{"plant.PELM"}, ""},
-        {{"notes.txt", "-windowminimized"}, "min; run"},
+        {{"plant.PELM"}, "open /work/here/plant.PELM"},
+        {{"sub/plant.pelm"}, "open sub/plant.pelm"},
+        // What is not taken is said, once, with why.
+        {{"notes.txt", "-windowminimized"}, "min; report " + NoProject("notes.txt") + "; run"},
+        {{"a.pelm", "notes.txt", "b.pelm"},
+         "open /work/here/a.pelm; report " + NoProject("notes.txt") + "\n" + OneProject("b.pelm", "a.pelm")},
+        {{"", "-runmode"}, "run"},
     };
     for (const auto &C : Cases) {
         TRecorder R;

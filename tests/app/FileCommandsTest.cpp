@@ -14,6 +14,9 @@
 #include "uFileLoader.h"
 #include "uGlobalSettings.h"
 #include "uGraphicTools.h"
+#include "uHubLink.h"
+#include "uPMFileRec.h"
+#include "uPropertyEditor.h"
 #include "uSettingLoader.h"
 #include "uInit.h"
 #include "uLoadSaveForm.h"
@@ -32,6 +35,7 @@
 #include <QFile>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -376,6 +380,74 @@ TEST_F(FileCommands, CommandLineLoadsABareNameFromTheWorkingFolder)
     EXPECT_EQ(TabBar->TabIndex(), 0) << "-runmode shows the run page";
 }
 
+// A project named on the command line relative to the working folder, with a
+// folder part, has its folder in full: a file chosen in it is stored by its
+// bare name, so the project copied elsewhere writes its own files.
+TEST_F(FileCommands, CommandLineProjectInASubfolderHasItsFolderInFull)
+{
+    BuildProject();
+    ASSERT_TRUE(QDir(folder.dir.path()).mkdir(QStringLiteral("sub")));
+    AnswerDialog(FileHandling->SaveDialog, folder.File("sub/plant.pelm"));
+    Call(Hooks().SaveAs);
+    Call(Hooks().NewProject);
+
+    EvaluateCmdLine({"sub/plant.pelm"});
+    EXPECT_TRUE(errors.empty());
+    const std::string sub = Std(QDir(folder.dir.path()).canonicalPath()) + "/sub/";
+    EXPECT_EQ(TCurrentProject::Folder(), sub);
+    EXPECT_EQ(TFileHandling::MakeRelative(sub + "rec.dat"), "rec.dat");
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("plant - Pelmora"));
+}
+
+// A parameter that is no option and names no project is said, not passed over.
+TEST_F(FileCommands, CommandLineSaysWhichParametersItDidNotOpen)
+{
+    EvaluateCmdLine({"-runmode", "notes.txt"});
+    EXPECT_EQ(errors, std::vector<QString>{ucmdargs::scmdnoproject.Text().arg(Isolated(QStringLiteral("notes.txt")))});
+    EXPECT_EQ(TabBar->TabIndex(), 0);
+}
+
+// A project without a file has no folder. After "New" the records of the
+// project shown lie in the working folder, not in the last project's folder,
+// and one that would write a file that is there asks first: the last
+// project's record file stays as it was, and the one in the working folder is
+// written only after a yes.
+TEST_F(FileCommands, ANewProjectRecordsInTheWorkingFolderAndAsksBeforeAFileThere)
+{
+    QTemporaryDir last;
+    const QString project = QDir(last.path()).filePath(QStringLiteral("A.pelm"));
+    const QString lastRecord = QDir(last.path()).filePath(QStringLiteral("record.dat"));
+    for (const auto &[name, text] : {std::pair{project, QByteArray("PMGENERAL\nversion \"V1.1\"\nPMSHEET\n")},
+                                     std::pair{lastRecord, QByteArray("yesterday\n")}}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    WriteFile("record.dat", "here\n", 0);
+    ASSERT_TRUE(FileHandling->OpenNamed(Std(project)));
+    Call(Hooks().NewProject);
+    EXPECT_EQ(TCurrentProject::Folder(), "");
+    EXPECT_EQ(TCurrentProject::DialogFolder(), Std(QDir(last.path()).canonicalPath()) + "/");
+
+    TRecordingDialogs dialogs;
+    TPropertyEditor::SetDialogs(&dialogs);
+    TPMFileRec *rec = TPMFileRec::ElemCreate();
+    HubConnect();
+    EXPECT_FALSE(rec->FileOpen);
+    ASSERT_EQ(dialogs.Questions.size(), 1);
+    EXPECT_TRUE(dialogs.Questions[0].contains(QFileInfo(folder.File("record.dat")).canonicalFilePath()))
+        << dialogs.Questions[0].toStdString();
+    HubDisconnect();
+    EXPECT_EQ(Bytes(folder.File("record.dat")), "here\n");
+    dialogs.ConfirmAnswer = true;
+    HubConnect();
+    EXPECT_TRUE(rec->FileOpen);
+    HubDisconnect();
+    TPropertyEditor::SetDialogs(nullptr);
+    EXPECT_FALSE(Bytes(folder.File("record.dat")).contains("here"));
+    EXPECT_EQ(Bytes(lastRecord), "yesterday\n");
+}
+
 // The unreadable file's name is forgotten, so Save asks for a new name instead
 // of overwriting it with an empty project.
 TEST_F(FileCommands, AnUnreadableProjectIsReportedAndItsNameForgotten)
@@ -605,9 +677,10 @@ struct LastProjectLoaded : AutoLoad
     }
 };
 
-// A refused open discards the project shown, as an open does, but neither the
-// last project nor its folder: the project's files still lie beside it, and
-// the settings name it with its own folder for the next start.
+// A refused open discards the project shown, as an open does, and with it the
+// project folder: a project without a file has none. The last project stays,
+// and with it its folder, where the file dialogs start; the settings name it
+// with that folder for the next start.
 TEST_F(LastProjectLoaded, ARefusedOpenKeepsTheLastProjectAndItsFolder)
 {
     ASSERT_TRUE(errors.empty());
@@ -631,7 +704,8 @@ TEST_F(LastProjectLoaded, ARefusedOpenKeepsTheLastProjectAndItsFolder)
         EXPECT_EQ(errors.size(), 1u);
         EXPECT_EQ(Instruments(), 0) << "the project shown is discarded";
         EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Pelmora"));
-        EXPECT_EQ(TProjectFiles::RecordFilePath("rec.dat"), Std(folder.File("rec.dat")));
+        EXPECT_EQ(TCurrentProject::Folder(), "");
+        EXPECT_EQ(TCurrentProject::DialogFolder(), Std(folder.dir.path() + "/"));
         const QByteArray settings = SettingsWritten();
         EXPECT_TRUE(settings.contains(LastProjectLines())) << settings.toStdString();
         EXPECT_TRUE(SaveAsksForAName());

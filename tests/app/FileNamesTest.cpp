@@ -3,11 +3,14 @@
 #include "ProjectFolder.h"
 #include "uFileHandling.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The project shown lies in Folder, without a file, or was read from File.
+// The project shown was read from a file in Folder, or from File.
 struct ProjectFolder {
     explicit ProjectFolder(const char *Folder) { UseProjectFolder(Folder); }
     explicit ProjectFolder(const std::string &File)
@@ -27,8 +30,9 @@ TEST(FileNames, ExtractPathKeepsEveryFolder)
     } Cases[] = {
         {"/home/u/p.pelm", "/home/u/"}, {"p.pelm", ""},
         {"proj.v2/", "proj.v2/"},       {"/home/u/.hidden/p.pelm", "/home/u/.hidden/"},
-        {"/data/log", "/data/"},        {"c:\\a\\b.pelm", "c:\\a\\"},
-        {"", ""},
+        {"/data/log", "/data/"},        {"", ""},
+        // Only "/" separates folders: a backslash is part of a name.
+        {"c:\\a\\b.pelm", ""},          {"/p/back\\slash.pelm", "/p/"},
     };
     for (const auto &C : Cases)
         EXPECT_EQ(TFileHandling::ExtractPath(C.Name), C.Path) << C.Name;
@@ -67,6 +71,7 @@ TEST(FileNames, CaptionNamesTheProjectCutTo32Characters)
         {"/q/a.pelm", true, "a - Pelmora"},
         {"/p/noext", true, "noext - Pelmora"},
         {"/q.v2/a", true, "a - Pelmora"},
+        {"/p/back\\slash.pelm", true, "back\\slash - Pelmora"},
         // A character beyond the basic plane counts two; one that does not fit whole goes whole.
         {"/p/" + std::string(31, 'n') + "\xF0\x9F\x98\x80.pelm", true, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn - Pelmora"},
         {"/p/" + std::string(30, 'n') + "\xF0\x9F\x98\x80.pelm", true,
@@ -76,6 +81,38 @@ TEST(FileNames, CaptionNamesTheProjectCutTo32Characters)
         ProjectFolder P(C.File);
         EXPECT_EQ(TFileHandling::CaptionText(C.Named).toStdString(), C.Caption) << C.File;
     }
+}
+
+// However the project's file was named, relative to the working folder of
+// the moment, with "." or "..", or through a linked folder, its folder is
+// full, as the system found it: a file chosen in it later is stored by its
+// bare name, so a copy of the project elsewhere writes its own files.
+TEST(FileNames, AProjectNamedRelativeToTheWorkingFolderHasAFullFolder)
+{
+    QTemporaryDir Top;
+    const QString Real = QDir(Top.path()).canonicalPath();
+    ASSERT_TRUE(QDir(Real).mkpath(QStringLiteral("sub/deeper")));
+    ASSERT_TRUE(QFile::link(Real + QStringLiteral("/sub/deeper"), Real + QStringLiteral("/lnk")));
+    const QString Before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Real));
+    const std::string Sub = Real.toStdString() + "/sub/";
+    const struct {
+        const char *Name;
+        std::string Folder;
+    } Cases[] = {
+        {"sub/p.pelm", Sub},
+        {"./sub/p.pelm", Sub},
+        {"sub/deeper/../p.pelm", Sub},
+        {"lnk/../p.pelm", Sub}, // ".." leaves the folder the link leads to
+        {"p.pelm", Real.toStdString() + "/"},
+    };
+    for (const auto &C : Cases) {
+        ProjectFolder P{std::string(C.Name)};
+        EXPECT_EQ(TCurrentProject::Folder(), C.Folder) << C.Name;
+        EXPECT_EQ(TCurrentProject::File(), C.Folder + "p.pelm") << C.Name;
+        EXPECT_EQ(TFileHandling::MakeRelative(C.Folder + "rec.dat"), "rec.dat") << C.Name;
+    }
+    QDir::setCurrent(Before);
 }
 
 TEST(FileNames, RecordFileOutsideTheFolderShowsItsFullPath)

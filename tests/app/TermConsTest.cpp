@@ -1311,7 +1311,63 @@ TEST_F(TermConsPages, TheConsoleRecordAndARecorderNeverWriteOneFile)
     EXPECT_EQ(MainForm->ConsRecStatusFrame->PenColor(), 0x0000FFu);
     EXPECT_EQ(MainForm->ConsRecStatusFrame->toolTip(), ulinefile::slinefileinuse.Text());
     HubDisconnect();
+    EXPECT_TRUE(RecordAfterHeader(project.filePath(QStringLiteral("record.dat"))).startsWith("Eins\n"))
+        << "the recorder that took the file appended to the console's record";
     delete rec;
+}
+
+// A recorder writes "record.dat" in a run without the console record; the
+// console record, switched on before the next run, opens first and takes the
+// file, which it never opened since the start: it appends to the recorder's
+// rows, and the recorder, refused, leaves the file as it is.
+TEST_F(TermConsPages, AConsoleRecordThatTakesARecordersFileAppendsToIt)
+{
+    QTemporaryDir project;
+    UseProjectFolder(project.path().toStdString() + "/");
+    TPMFileRec *rec = TPMFileRec::ElemCreate();
+    std::string source = "#3";
+    rec->SetSource(source);
+    CompileAll();
+    Cons->RecFile.clear();
+    HubConnect();
+    ASSERT_TRUE(rec->FileOpen);
+    Terminal->ParseMessage("#3F7;", nullptr, true);
+    HubDisconnect();
+    const QString file = project.filePath(QStringLiteral("record.dat"));
+    ASSERT_TRUE(ReadFile(file).endsWith(QStringLiteral("\n1 7\n"))) << ReadFile(file).toStdString();
+
+    MainForm->CheckBoxConsRec->setChecked(true);
+    HubConnect();
+    EXPECT_TRUE(Cons->RecOpen);
+    EXPECT_FALSE(rec->FileOpen);
+    Cons->ProcessText("SEins\\n");
+    HubDisconnect();
+    const QStringList lines = ReadFile(file).split(u'\n');
+    ASSERT_EQ(lines.size(), 6) << ReadFile(file).toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("1 7"));
+    EXPECT_EQ(lines[2], QString()) << "the console's record parts from the rows before";
+    EXPECT_EQ(lines[4], QStringLiteral("Eins"));
+    delete rec;
+}
+
+// The record file's dialog starts in the project folder, with the record's
+// name: accepting it keeps the record there. A project without a file starts
+// it in the last project's folder.
+TEST_F(TermConsPages, TheRecordFileDialogStartsInTheProjectFolder)
+{
+    TFileAnswer dialogs;
+    TPropertyEditor::SetDialogs(&dialogs);
+    QTemporaryDir project;
+    UseProjectFolder(project.path().toStdString() + "/");
+    Cons->RecFile = "log.txt";
+    dialogs.name = project.filePath(QStringLiteral("log.txt"));
+    Call(Hooks().ConsChooseRecordFile);
+    EXPECT_EQ(dialogs.asked.InitialDir, project.filePath(QStringLiteral("log.txt")));
+    EXPECT_EQ(Cons->RecFile, "log.txt");
+
+    TCurrentProject::Discard();
+    Call(Hooks().ConsChooseRecordFile);
+    EXPECT_EQ(dialogs.asked.InitialDir, project.filePath(QStringLiteral("log.txt")));
 }
 
 struct ConsoleRecordOnASmallDisk : TermConsPages, ::testing::WithParamInterface<TSmallDisk::TKind>

@@ -132,8 +132,9 @@ const TLinkCase LinkCases[] = {
 } // namespace
 
 // The names written as the recorder writes them (the project folder's path
-// before them), and as the console record may be named without a project
-// (relative to the working folder, which is then the project folder).
+// before them), and as a project without a file names them (relative to the
+// working folder). A project without a file has no folder: only a file made
+// where its name spells it is not asked about, and only before it is there.
 TEST_F(FileConsent, ThePlaceOfANewFileIsWhereTheSystemMakesIt)
 {
     LayLinks();
@@ -154,8 +155,11 @@ TEST_F(FileConsent, ThePlaceOfANewFileIsWhereTheSystemMakesIt)
             const std::string made = WhereTheSystemWrites(path);
             EXPECT_EQ(made, c.Lands.empty() ? std::string() : Top + "/" + c.Lands);
             EXPECT_EQ(foretold, made);
-            EXPECT_EQ(mayWrite, made.empty() || InProject(made)) << "asked exactly when made outside";
-            EXPECT_EQ(TFileConsent::MayWrite(path), made.empty() || InProject(made)) << "once the file is there";
+            const bool spelled = made == QDir::cleanPath(QString::fromStdString(Project + "/" + c.Name)).toStdString();
+            EXPECT_EQ(mayWrite, made.empty() || (relative ? spelled : InProject(made)))
+                << "asked exactly when made outside";
+            EXPECT_EQ(TFileConsent::MayWrite(path), made.empty() || (!relative && InProject(made)))
+                << "once the file is there";
             if (!made.empty() && c.Name != "kept.dat")
                 ::unlink(made.c_str());
         }

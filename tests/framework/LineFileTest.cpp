@@ -3,11 +3,14 @@
 // with, and a file taken away while it is written.
 
 #include "FileSizeLimit.h"
+#include "RecordingDialogs.h"
 #include "uFileConsent.h"
 #include "uFileLoader.h"
 #include "uLineFile.h"
+#include "uSettingLoader.h"
 #include "ProjectFolder.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,7 @@ protected:
     void SetUp() override
     {
         UseProjectFolder(dir.path().toStdString() + "/");
+        TLineFile::ForgetWritten();
     }
     void TearDown() override { TCurrentProject::Reset(); }
 
@@ -286,4 +290,94 @@ TEST_F(LineFile, AWriteThatFailsSaysWhy)
     EXPECT_EQ(file.LossReason(true), qt_error_string(EFBIG) + u'\n' + ulinefile::slinefilequeuefull.Text());
     ASSERT_TRUE(file.Open(path, TFileOpen::Append));
     EXPECT_EQ(file.Failure(), QString()) << "a file opened anew has failed in nothing yet";
+}
+
+// A record starts a file anew, emptying it, only where no other record wrote
+// it since the program started: the file another record wrote is appended to,
+// whatever name leads there (the same name, a link, a second hard link), and
+// once two records wrote it, neither empties it. A file only the record itself
+// wrote, as after its values were cleared, is started anew.
+TEST_F(LineFile, AFileAnotherRecordWroteIsAppendedToNeverStartedAnew)
+{
+    auto head = [](bool empty) { return std::string(empty ? "" : "\n") + "H\n"; };
+    auto write = [&](TLineFile &record, const std::string &path, const std::string &line) {
+        ASSERT_TRUE(record.Open(path, TFileOpen::Create, head));
+        EXPECT_EQ(record.Write(line), line.size());
+        EXPECT_TRUE(record.Close());
+    };
+    using TLink = std::function<void(const std::string &file, const std::string &other)>;
+    struct TCase {
+        const char *what;
+        std::string file, other; // the first record's name, and the second's
+        TLink link;
+    };
+    const TCase cases[] = {
+        {"the same name", "a.dat", "a.dat", [](auto &, auto &) {}},
+        {"a link", "b.dat", "b-link.dat", [](auto &file, auto &other) { std::filesystem::create_symlink(file, other); }},
+        {"a second hard link", "c.dat", "c-hard.dat",
+         [](auto &file, auto &other) { std::filesystem::create_hard_link(file, other); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.filePath(QString::fromStdString(c.file)).toStdString();
+        const std::string other = dir.filePath(QString::fromStdString(c.other)).toStdString();
+        std::ofstream(file) << "yesterday\n";
+        c.link(file, other);
+        TLineFile first, second;
+        write(first, file, "1\n");
+        EXPECT_EQ(Content(file), "H\n1\n") << "no record wrote it yet";
+        write(second, other, "2\n");
+        EXPECT_EQ(Content(file), "H\n1\n\nH\n2\n");
+        write(first, file, "3\n");
+        EXPECT_EQ(Content(file), "H\n1\n\nH\n2\n\nH\n3\n") << "both wrote it";
+    }
+    TLineFile alone;
+    const std::string own = dir.filePath("own.dat").toStdString();
+    write(alone, own, "1\n");
+    write(alone, own, "2\n");
+    EXPECT_EQ(Content(own), "H\n2\n");
+}
+
+// The project's own file and the settings file are never a record's file,
+// under any name: they are refused as they are, with the reason, and not
+// asked about before a run.
+TEST_F(LineFile, TheProjectFileAndTheSettingsFileAreNeverARecordsFile)
+{
+    QTemporaryDir work;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    const std::string project = dir.filePath("p.pelm").toStdString();
+    const std::string settings = QDir(work.path()).filePath(TSettingLoad::FileName).toStdString();
+    std::ofstream(project) << "PMGENERAL\n";
+    std::ofstream(settings) << "PMGLOBALGENERAL\n";
+    TCurrentProject::ReadFrom(project, false);
+    std::filesystem::create_symlink(project, dir.filePath("p-link").toStdString());
+    std::filesystem::create_hard_link(project, dir.filePath("p-hard").toStdString());
+    struct TCase {
+        std::string name;
+        QString why;
+    } cases[] = {
+        {project, ulinefile::slinefileproject.Text()},
+        {dir.filePath("p-link").toStdString(), ulinefile::slinefileproject.Text()},
+        {dir.filePath("p-hard").toStdString(), ulinefile::slinefileproject.Text()},
+        {TSettingLoad::FileName, ulinefile::slinefilesettings.Text()},
+        {settings, ulinefile::slinefilesettings.Text()},
+    };
+    TRecordingDialogs answers;
+    answers.ConfirmAnswer = true;
+    TPropertyEditor::SetDialogs(&answers);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TLineFile record;
+        for (TFileOpen how : {TFileOpen::Create, TFileOpen::Append}) {
+            record.Settle(c.name, how);
+            EXPECT_FALSE(record.Open(c.name, how));
+            EXPECT_EQ(record.Failure(), c.why);
+        }
+    }
+    TPropertyEditor::SetDialogs(nullptr);
+    EXPECT_TRUE(answers.Questions.isEmpty()) << answers.Questions.join(u'|').toStdString();
+    EXPECT_EQ(Content(project), "PMGENERAL\n");
+    EXPECT_EQ(Content(settings), "PMGLOBALGENERAL\n");
+    QDir::setCurrent(before);
 }

@@ -92,7 +92,8 @@ TEST_F(SettingsFile, ReadingAppliesLanguageFolderAndSeparator)
           "startInRunMode true\n");
     ASSERT_TRUE(TSettingLoad::LoadSettingsFrom(File));
     EXPECT_EQ(Applied, std::vector<std::string>{"en"});
-    EXPECT_EQ(TCurrentProject::Folder(), "/data/p/");
+    EXPECT_EQ(TCurrentProject::DialogFolder(), "/data/p/");
+    EXPECT_EQ(TCurrentProject::Folder(), "") << "the project shown has no file, and so no folder";
     EXPECT_EQ(TCurrentProject::Last(), "/data/p/plant.pelm");
     EXPECT_EQ(G->DecimalChoice, 1);
     EXPECT_EQ(G->DecimalSep, '.');
@@ -102,12 +103,12 @@ TEST_F(SettingsFile, ReadingAppliesLanguageFolderAndSeparator)
 
 TEST_F(SettingsFile, NoFileOrEmptyValuesKeepWhatIsThere)
 {
-    UseProjectFolder("/keep/");
+    TCurrentProject::TakeFolder("/keep/");
     EXPECT_FALSE(TSettingLoad::LoadSettingsFrom(File));
     Write("PMGLOBALGENERAL\nlanguage \"nn\"\nprojectPath \"\"\nlastProjectFile \"\"\n");
     ASSERT_TRUE(TSettingLoad::LoadSettingsFrom(File));
     EXPECT_TRUE(Applied.empty()) << "\"nn\" applies no language";
-    EXPECT_EQ(TCurrentProject::Folder(), "/keep/");
+    EXPECT_EQ(TCurrentProject::DialogFolder(), "/keep/");
     EXPECT_EQ(TCurrentProject::Last(), "");
 }
 

@@ -178,6 +178,8 @@ TEST_F(FileRecorder, LineFormsFollowTheOptions)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.sources[0] + " " + c.frames[0]);
+        // Each recorder in a file of its own: one another recorder wrote is appended to.
+        std::remove(InFolder("record.dat").c_str());
         TPMFileRec *r = NewRecorder(c.sources);
         bool ordinal = c.ordinal, timestamp = c.timestamp, csv = c.csv;
         r->SetOrdinal(ordinal);
@@ -312,8 +314,8 @@ TEST_F(FileRecorder, ALaterRunAppendsToAFileOutsideTheProjectFolderOnlyWhenConfi
 
 // A yes holds for the file the question named, not for the name: a link
 // turned to another file outside the project folder is asked about again, and
-// loading the project again ends every yes, so its first run does not empty
-// a file the user allowed to be appended to only.
+// loading the project again ends every yes, so its first run does not write
+// the file before the user is asked again.
 TEST_F(FileRecorder, AYesHoldsForTheFileItNamedUntilAProjectIsLoaded)
 {
     TRecorderDialogs dialogs;
@@ -367,7 +369,7 @@ TEST_F(FileRecorder, AYesHoldsForTheFileItNamedUntilAProjectIsLoaded)
     EXPECT_EQ(Recorded(victim), (TRecLines{"precious", "HEADER", "2 3"}));
 
     delete r;
-    r = load(); // the same project again: its first run would empty the file
+    r = load(); // the same project again: its first run is asked about anew
     ASSERT_NE(r, nullptr);
     dialogs.Answer = false;
     EXPECT_FALSE(run(r, "#3F4;"));
@@ -679,6 +681,7 @@ TEST_F(FileRecorder, EveryRowOfAFastChannelThroughARealUdpPortIsRecorded)
     constexpr int Frames = 20000, PerDatagram = 100;
     for (bool refreshEachDatagram : {false, true}) {
         SCOPED_TRACE(refreshEachDatagram ? "refreshed after each datagram" : "refreshed once");
+        std::remove(InFolder("record.dat").c_str());
         TPMFileRec *r = NewRecorder({"#3"});
         TUdpPeer peer;
         int ownPort = 0;
@@ -867,6 +870,46 @@ TEST_F(FileRecorder, OfTwoRecordersWithOneFileTheFirstKeepsIt)
         EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1"}));
         EXPECT_EQ(Hub->Notify.RecordLoss.load(), 1) << "the second one's row";
     }
+}
+
+// A recorder refused its file at one run start that wins it at a later one
+// (the first recorder was given a name of its own) appends to it: the rows the
+// first one wrote stay. After the values are cleared, each recorder starts
+// anew only a file no other recorder wrote: the second appends again, the
+// first empties the file it alone wrote.
+TEST_F(FileRecorder, ARecorderThatWinsAFileAnotherWroteAppendsToIt)
+{
+    TPMFileRec *first = NewRecorder({"#3"});
+    TPMFileRec *second = NewRecorder({"#4"});
+    RecordRun({"#3F1;", "#4F2;"});
+    EXPECT_TRUE(second->FileFailed);
+    std::string own = "one.dat";
+    first->SetFileName(own);
+    RecordRun({"#3F3;", "#4F4;"});
+    EXPECT_FALSE(second->FileFailed);
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "HEADER", "1 4"}));
+    EXPECT_EQ(Recorded(own), (TRecLines{"HEADER", "2 3"}));
+    first->Reset();
+    second->Reset();
+    RecordRun({"#3F5;", "#4F6;"});
+    EXPECT_EQ(Recorded(), (TRecLines{"HEADER", "1 1", "HEADER", "1 4", "HEADER", "1 6"}));
+    EXPECT_EQ(Recorded(own), (TRecLines{"HEADER", "1 5"}));
+}
+
+// A recorder named like the project's own file is refused: the file stays as
+// it is, and the recorder shows why, as for any file it cannot open.
+TEST_F(FileRecorder, ARecorderNamedLikeTheProjectFileIsRefused)
+{
+    const std::string project = InFolder("t.pelm");
+    std::ofstream(project) << "PMGENERAL\n";
+    TCurrentProject::ReadFrom(project, false);
+    TPMFileRec *r = NewRecorder({"#3"});
+    std::string name = "t.pelm";
+    r->SetFileName(name);
+    RecordRun({"#3F1;"});
+    EXPECT_TRUE(r->FileFailed);
+    EXPECT_EQ(r->FileLabel->toolTip(), FullText(r->FileLabel) + u'\n' + ulinefile::slinefileproject.Text());
+    EXPECT_EQ(Recorded(project), (TRecLines{"PMGENERAL"}));
 }
 
 // A yes holds for the file the question named, not for another file put in

@@ -4,6 +4,7 @@
 
 #include "InstrumentFixture.h"
 #include "uFileLoader.h"
+#include "uLineFile.h"
 #include "ProjectFolder.h"
 
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ protected:
         InstrumentTest::SetUp();
         TPMElement::BuildAllLoadSets();
         UseProjectFolder(Dir.path().toStdString() + "/");
+        TLineFile::ForgetWritten();
     }
     void TearDown() override
     {

@@ -1,15 +1,16 @@
 #pragma once
-// A project folder without a project file, as after a start whose settings
-// name that folder: where the project's relative names lie.
+// A project folder: the folder of the file the project shown was read from,
+// where the project's relative names lie.
 
 #include "uCurrentProject.h"
 
 #include <string>
 
-// The project shown has no file and lies in Folder (ending with "/", or
-// empty for none) from now on.
+// The project shown was read from "project.pelm" in Folder (ending with "/")
+// from now on; for an empty Folder it has no file, and so no folder.
 inline void UseProjectFolder(const std::string &Folder)
 {
     TCurrentProject::Reset();
-    TCurrentProject::TakeFolder(Folder);
+    if (!Folder.empty())
+        TCurrentProject::ReadFrom(Folder + "project.pelm", false);
 }

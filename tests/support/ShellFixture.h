@@ -12,6 +12,7 @@
 #include "uShellHooks.h"
 #include "uTerminal.h"
 #include "uCurrentProject.h"
+#include "uLineFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +69,7 @@ struct TShellTest : ::testing::Test
             g->AutoLoadProject = g->StartInRunMode = false;
         }
         TCurrentProject::Reset();
+        TLineFile::ForgetWritten();
         CreateMainForm();
         Hooks().Parameters = [this] { return Parameters(); }; // before the start reads them
         TPMPort::FreeAllPorts();
