@@ -94,6 +94,9 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
     Edit->installEventFilter(this);
     NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
     NameLabel->hide();
+    // The field's room and the button's tooltip follow its text, also one read
+    // from a project after the size.
+    connect(Edit, &QLineEdit::textChanged, this, [this] { PanelResize(this); });
     PanelResize(this);
     UpdateEditComp(this);
     CyclicRefresh = false;
@@ -210,7 +213,12 @@ void TPMStringSend::SetEditText(std::string &s)
 }
 
 void TPMStringSend::GetFont(TFont &f) { GetControlFont(Edit, f); }
-void TPMStringSend::SetFont(TFont &f) { SetFontOf(Edit, f); }
+void TPMStringSend::SetFont(TFont &f)
+{
+    SetControlFont(Edit, f);
+    PanelResize(this);
+    UpdateEditComp(this);
+}
 
 void TPMStringSend::BuildListing()
 {

@@ -412,7 +412,73 @@ TPMElement *NewSender(bool number, bool named, const char *text)
     return e;
 }
 
+// What a user sees of the sender's parts: where each stands, whether it shows,
+// what it says and its tooltip.
+std::vector<std::string> Layout(const TPMElement *e)
+{
+    std::vector<std::string> parts;
+    for (const QWidget *w : e->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = w->geometry();
+        const auto *label = qobject_cast<const QLabel *>(w);
+        parts.push_back(QStringLiteral("%1 %2,%3 %4x%5 %6 \"%7\" tip \"%8\"")
+                            .arg(w->metaObject()->className())
+                            .arg(g.x())
+                            .arg(g.y())
+                            .arg(g.width())
+                            .arg(g.height())
+                            .arg(w->isVisibleTo(e) ? "shown" : "hidden", label ? label->text() : QString(),
+                                 w->toolTip())
+                            .toStdString());
+    }
+    return parts;
+}
+
 } // namespace
+
+using SenderProject = ProjectFolderTest;
+
+// A project names a sender's size before its font and its text. Read back, the
+// sender is laid out by its text and font as the one saved: its caption line
+// gives way where the field's font leaves the field too low beneath it, and
+// where the field has no room, the button shows the text it sends.
+TEST_F(SenderProject, ASenderReadFromAProjectIsLaidOutByItsTextAndFont)
+{
+    const struct {
+        bool number;
+        int width, height, points;
+        bool textOnButton;
+    } cases[] = {{false, 26, 100, 0, true}, {false, 200, 56, 16, false}, {true, 30, 100, 0, true},
+                 {true, 200, 40, 20, false}};
+    for (const auto &c : cases) {
+        const std::string where = (c.number ? "number sender " : "text sender ") + std::to_string(c.width) + " x " +
+                                  std::to_string(c.height);
+        const QString text = c.number ? "12.5" : "Test12";
+        TPMElement *saved = NewSender(c.number, true, c.number ? "\"12.5\"" : "\"Test12\"");
+        if (c.points)
+            SetFonts(saved, c.points);
+        int width = c.width, height = c.height;
+        saved->SetSizeX(width);
+        saved->SetSizeY(height);
+        auto *button = saved->findChild<QPushButton *>();
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->toolTip().contains(text), c.textOnButton) << where;
+        if (!c.number) {
+            // Beneath the line, the field would be lower than a line of its font.
+            EXPECT_FALSE(static_cast<TPMStringSend *>(saved)->NameLabel->isVisible()) << where;
+        }
+        bool ok = false;
+        TFileLoad::SaveProject(InFolder("senders.pelm"), ok);
+        ASSERT_TRUE(ok) << where;
+        const std::vector<std::string> shown = Layout(saved);
+        delete saved;
+        TFileLoad::LoadProject(InFolder("senders.pelm"), ok);
+        ASSERT_TRUE(ok) << where;
+        ASSERT_EQ(ActiveSheet->ElementList.size(), 1u) << where;
+        TPMElement *loaded = ActiveSheet->ElementList.front();
+        EXPECT_EQ(Layout(loaded), shown) << where;
+        delete loaded;
+    }
+}
 
 // What a sender is for is sending. At every size, both senders, with their name
 // and output shown and without: the button lies inside the sender with room to
