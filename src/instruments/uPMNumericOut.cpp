@@ -81,7 +81,7 @@ void TPMNumericOut::UpdateCaption()
         caption.Outside(GetDenomText());
     if (ShowSource && !GetSourceText().empty())
         caption.Outside(GetSourceText()).Own("=");
-    NameLabel->setText(caption.Text());
+    SetWholeText(NameLabel, caption.Text());
     UnitWidth = ShowUnit ? GetTextWidth(QString::fromStdString(UnitText), UnitLabel->font()) : 0;
     PanelResize(this);
 }

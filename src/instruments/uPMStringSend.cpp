@@ -109,7 +109,7 @@ void TPMStringSend::UpdateCaption()
         caption.Outside(GetDenomText());
     if (ShowSource && !GetSourceText().empty())
         caption.Own("=> ").Outside(GetSourceText());
-    NameLabel->setText(caption.Text());
+    SetWholeText(NameLabel, caption.Text());
     PanelResize(this);
 }
 
