@@ -23,6 +23,45 @@ TPMStringSend *NewTextSender(const std::string &source, const QString &text = QS
     return s;
 }
 
+// A sender given its texts and show flags through the keys of its save set, as
+// a project file gives them: the name "Pumpe" and the output #5 shown or not,
+// the number sender's unit with them, and Text in its field.
+TPMElement *NewSender(bool number, bool named, const QString &text)
+{
+    TPMElement::BuildAllLoadSets();
+    TPMElement *e = number ? static_cast<TPMElement *>(TPMNumericOut::ElemCreate()) : TPMStringSend::ElemCreate();
+    const std::string quoted = '"' + text.toStdString() + '"';
+    const std::pair<const char *, const char *> texts[] = {
+        {"denom", "\"Pumpe\""}, {"source", "\"#5\""}, {"unit", "\"n³/h\""}, {"edittext", quoted.c_str()}};
+    GiveTexts(e, [&](const std::string &key) { return TextFor(texts, key); });
+    for (const char *flag : {"showName", "showSource", "showUnit"})
+        for (const auto &entry : e->PMFileLoadSet->Entries())
+            if (entry->Key == flag)
+                entry->ReadValue(e, named ? "true" : "false");
+    return e;
+}
+
+// What a user sees of the sender's parts: where each stands, whether it shows,
+// what it says and its tooltip.
+std::vector<std::string> Layout(const TPMElement *e)
+{
+    std::vector<std::string> parts;
+    for (const QWidget *w : e->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = w->geometry();
+        const auto *label = qobject_cast<const QLabel *>(w);
+        parts.push_back(QStringLiteral("%1 %2,%3 %4x%5 %6 \"%7\" tip \"%8\"")
+                            .arg(w->metaObject()->className())
+                            .arg(g.x())
+                            .arg(g.y())
+                            .arg(g.width())
+                            .arg(g.height())
+                            .arg(w->isVisibleTo(e) ? "shown" : "hidden", label ? label->text() : QString(),
+                                 w->toolTip())
+                            .toStdString());
+    }
+    return parts;
+}
+
 } // namespace
 
 TEST_F(StringSend, NewSenderDefaultsAndLayout)
@@ -316,13 +355,10 @@ TEST_F(StringSend, ASenderTallerThanWideShowsItsFieldFirst)
     for (const auto &c : cases) {
         const std::string where = (c.number ? "number sender " : "text sender ") + std::to_string(c.width) + " x " +
                                   std::to_string(c.height);
-        TPMElement *e = c.number ? static_cast<TPMElement *>(TPMNumericOut::ElemCreate()) : TPMStringSend::ElemCreate();
         const QString text = c.number ? "-1234567890123.25" : "Test12";
-        std::string source = "#5";
-        e->SetSource(source);
+        TPMElement *e = NewSender(c.number, false, text);
         auto *field = e->findChild<TTextField *>();
         ASSERT_TRUE(field);
-        field->setText(text);
         e->resize(c.width, c.height);
         auto *button = e->findChild<QPushButton *>();
         ASSERT_TRUE(button);
@@ -393,48 +429,6 @@ TEST_F(StringSend, AFieldShowsItsTextsStartWholeInHeightOrNothing)
 }
 
 
-namespace {
-
-// A sender given its texts and show flags through the keys of its save set, as
-// a project file gives them: the name "Pumpe" and the output #5 shown or not,
-// the number sender's unit with them, and Text in its field.
-TPMElement *NewSender(bool number, bool named, const char *text)
-{
-    TPMElement::BuildAllLoadSets();
-    TPMElement *e = number ? static_cast<TPMElement *>(TPMNumericOut::ElemCreate()) : TPMStringSend::ElemCreate();
-    const std::pair<const char *, const char *> texts[] = {
-        {"denom", "\"Pumpe\""}, {"source", "\"#5\""}, {"unit", "\"n³/h\""}, {"edittext", text}};
-    GiveTexts(e, [&](const std::string &key) { return TextFor(texts, key); });
-    for (const char *flag : {"showName", "showSource", "showUnit"})
-        for (const auto &entry : e->PMFileLoadSet->Entries())
-            if (entry->Key == flag)
-                entry->ReadValue(e, named ? "true" : "false");
-    return e;
-}
-
-// What a user sees of the sender's parts: where each stands, whether it shows,
-// what it says and its tooltip.
-std::vector<std::string> Layout(const TPMElement *e)
-{
-    std::vector<std::string> parts;
-    for (const QWidget *w : e->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        const QRect g = w->geometry();
-        const auto *label = qobject_cast<const QLabel *>(w);
-        parts.push_back(QStringLiteral("%1 %2,%3 %4x%5 %6 \"%7\" tip \"%8\"")
-                            .arg(w->metaObject()->className())
-                            .arg(g.x())
-                            .arg(g.y())
-                            .arg(g.width())
-                            .arg(g.height())
-                            .arg(w->isVisibleTo(e) ? "shown" : "hidden", label ? label->text() : QString(),
-                                 w->toolTip())
-                            .toStdString());
-    }
-    return parts;
-}
-
-} // namespace
-
 using SenderProject = ProjectFolderTest;
 
 // A project names a sender's size before its font and its text. Read back, the
@@ -453,7 +447,7 @@ TEST_F(SenderProject, ASenderReadFromAProjectIsLaidOutByItsTextAndFont)
         const std::string where = (c.number ? "number sender " : "text sender ") + std::to_string(c.width) + " x " +
                                   std::to_string(c.height);
         const QString text = c.number ? "12.5" : "Test12";
-        TPMElement *saved = NewSender(c.number, true, c.number ? "\"12.5\"" : "\"Test12\"");
+        TPMElement *saved = NewSender(c.number, true, text);
         if (c.points)
             SetFonts(saved, c.points);
         int width = c.width, height = c.height;
@@ -484,9 +478,9 @@ TEST_F(SenderProject, ASenderReadFromAProjectIsLaidOutByItsTextAndFont)
 // and output shown and without: the button lies inside the sender with room to
 // be clicked and nothing over it, and a click on it sends; the field shows its
 // text's start, or a sign of the overflow mark for a number too wide (a unit
-// beside it may leave it no more), wherever the sender
-// has room for it beside the smallest button and a line of its text; a name
-// that gave way is found in a tooltip.
+// beside it may leave it no more), wherever the sender has room for it beside
+// the smallest button and a line of its text; a name that gave way is found in
+// a tooltip.
 TEST_F(StringSend, EverySenderCanBeUsedAtEverySize)
 {
     std::vector<QSize> sizes = {{600, 30}, {185, 220}};
@@ -498,10 +492,11 @@ TEST_F(StringSend, EverySenderCanBeUsedAtEverySize)
             SCOPED_TRACE(std::string(number ? "number sender" : "text sender") + (named ? ", named" : ""));
             const QString text = number ? "-1234567890123.25" : "Test12";
             const std::string frame = (number ? "#5F" : "#5S") + text.toStdString() + ";";
-            TPMElement *e = NewSender(number, named, ('"' + text + '"').toStdString().c_str());
+            TPMElement *e = NewSender(number, named, text);
             auto *field = e->findChild<TTextField *>();
             auto *button = e->findChild<QPushButton *>();
-            auto *name = number ? static_cast<TPMNumericOut *>(e)->NameLabel : static_cast<TPMStringSend *>(e)->NameLabel;
+            const QLabel *name =
+                number ? static_cast<TPMNumericOut *>(e)->NameLabel : static_cast<TPMStringSend *>(e)->NameLabel;
             ASSERT_TRUE(field && button);
             CompileAll();
             TFakePort *port = Connect();
@@ -514,8 +509,8 @@ TEST_F(StringSend, EverySenderCanBeUsedAtEverySize)
                     continue;
                 const QRect b = button->geometry();
                 EXPECT_TRUE(e->rect().contains(b)) << at;
-                EXPECT_GE(std::min(b.width(), b.height()), std::min({MinSendButtonSide, inside.width(), inside.height()}))
-                    << at;
+                const int least = std::min({MinSendButtonSide, inside.width(), inside.height()});
+                EXPECT_GE(std::min(b.width(), b.height()), least) << at;
                 ASSERT_EQ(e->childAt(b.center()), button) << at << ": the button is out of reach";
                 const bool room = inside.width() >= MinSendButtonSide + field->LeastWidth() + 1 &&
                                   inside.height() >= field->LineHeight() + 2;
@@ -540,4 +535,5 @@ TEST_F(StringSend, EverySenderCanBeUsedAtEverySize)
             delete e;
         }
 }
+
 
