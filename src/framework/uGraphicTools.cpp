@@ -561,6 +561,15 @@ QString FullText(const QWidget *box)
     return cut.isValid() && cut.toString() == shown ? box->property(FullTextKey).toString() : shown;
 }
 
+void SetWholeText(QWidget *box, const QString &text)
+{
+    if (box->property(CutTextKey).isValid())
+        SetPlainToolTip(box, QString());
+    box->setProperty(FullTextKey, QVariant());
+    box->setProperty(CutTextKey, QVariant());
+    SetBoxText(box, text);
+}
+
 bool GaveWayWhole(const QWidget *box)
 {
     return BoxText(box).isEmpty() && !FullText(box).isEmpty();
@@ -814,7 +823,7 @@ QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLe
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TTextLine &line = lines[i];
         line.Label->move(i == 0 ? std::max(line.Left, firstLeft) : line.Left, int(i) * TextLineHeight);
-        line.Label->setText(line.Text);
+        SetWholeText(line.Label, line.Text);
         line.Label->show();
         FitTextLine(line.Label, frameWidth, line.Mode);
         if (GaveWayWhole(line.Label))

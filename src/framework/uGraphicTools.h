@@ -171,6 +171,11 @@ QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLe
 void FitTextBox(QWidget *box, int edge);
 // The whole text of a label or check box, also while it shows the text cut.
 QString FullText(const QWidget *box);
+// Gives a label or check box a new whole text for the helpers here to fit, and
+// forgets the one it showed cut, with its tooltip: a new text set otherwise that
+// reads as the part shown, as the empty text does after a text gave way whole,
+// is taken for it.
+void SetWholeText(QWidget *box, const QString &text);
 // Whether a label or check box shows nothing of the text it has: it gave way whole
 // and, shown nowhere else, leaves no place to point at; what is still shown then
 // carries it in its tooltip.

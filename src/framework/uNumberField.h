@@ -21,6 +21,8 @@ public:
     int NeededWidth() const;
     // Pixels the field needs to show the overflow mark, or its first Signs.
     int MarkWidth(qsizetype signs = NumberOverflowMark.size()) const;
+    // The overflow mark's: what a number too wide for the field shows.
+    int LeastWidth() const override { return MarkWidth(); }
     // Whether the field shows its whole text, in width and in height.
     bool ShowsWhole() const override;
     // What the field shows: its text, or the overflow mark that stands for it.

@@ -7,8 +7,15 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace {
+
+QString FirstSign(const QString &text)
+{
+    const qsizetype sign = !text.isEmpty() && text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1;
+    return text.first(std::min(sign, text.size()));
+}
 
 // Puts its field back to its text's start when the user leaves it.
 class TStartKeeper : public QObject {
@@ -73,10 +80,19 @@ bool TTextField::ShowsWhole() const
 bool TTextField::ShowsStart() const
 {
     const QString t = text();
-    if (t.isEmpty())
-        return true;
-    const qsizetype sign = t.front().isHighSurrogate() && t.size() > 1 ? 2 : 1;
-    return GetTextWidth(t.first(sign), font()) <= TextArea().width();
+    return t.isEmpty() || GetTextWidth(FirstSign(t), font()) <= TextArea().width();
+}
+
+int TTextField::LeastWidth() const
+{
+    const QString t = text();
+    const int sign = t.isEmpty() ? fontMetrics().averageCharWidth() : GetTextWidth(FirstSign(t), font());
+    return width() - TextArea().width() + sign;
+}
+
+int TTextField::LineHeight() const
+{
+    return height() - Contents().height() + fontMetrics().height();
 }
 
 // While it is edited the field shows what is typed, as any field does.

@@ -22,6 +22,11 @@ public:
     virtual bool ShowsWhole() const;
     // Whether the field has room for its text's first sign, or has no text.
     bool ShowsStart() const;
+    // Pixels of width the field needs to show what it shows when narrow: its
+    // text's first sign, or, while it has none, a sign typed into it.
+    virtual int LeastWidth() const;
+    // Pixels of height the field needs to show a line of its font.
+    int LineHeight() const;
     // What the field shows: its text, or nothing where the text or its first
     // sign does not fit.
     virtual QString ShownText() const;

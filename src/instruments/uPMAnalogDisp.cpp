@@ -396,7 +396,7 @@ QString TPMAnalogDisp::WithUnit(const std::string &number) const
 void TPMAnalogDisp::UpdateValueText()
 {
     if (ShowNumeric && Graph->Mode != TAnalogDisp::ModeOut) {
-        ValueLabel->setText(WithUnit(NumberText(GetValue())));
+        SetWholeText(ValueLabel, WithUnit(NumberText(GetValue())));
         PlaceCaptionLines();
     }
 }
@@ -410,7 +410,7 @@ void TPMAnalogDisp::UpdateOutValueText()
 void TPMAnalogDisp::ShowKnobValue(double value)
 {
     if (ShowNumeric) {
-        OutValueLabel->setText(WithUnit(NumberText(value)));
+        SetWholeText(OutValueLabel, WithUnit(NumberText(value)));
         PlaceCaptionLines();
     }
 }
@@ -433,7 +433,7 @@ void TPMAnalogDisp::UpdateNameCaptions()
             s.Own("=").Outside(GetSourceText());
         if (ShowNumeric && (ShowName || ShowSource))
             s.Own("=");
-        NameLabel->setText(s.Text());
+        SetWholeText(NameLabel, s.Text());
     }
     if (Graph->Mode != TAnalogDisp::ModeIn) {
         TCaption s;
@@ -444,7 +444,7 @@ void TPMAnalogDisp::UpdateNameCaptions()
             s.Own("->").Outside(OutElement->GetSourceText());
         if (ShowNumeric && (ShowOutName || ShowOutSource))
             s.Own("=");
-        OutNameLabel->setText(s.Text());
+        SetWholeText(OutNameLabel, s.Text());
     }
 }
 

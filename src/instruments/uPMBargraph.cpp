@@ -462,7 +462,7 @@ void TPMBargraph::UpdateNameLabel()
             caption.Outside(GetDenomText());
         if (ShowSource)
             caption.Own(" =").Outside(GetSourceText());
-        NameLabel->setText(caption.Text());
+        SetWholeText(NameLabel, caption.Text());
         HeaderHeight = GetTextHeight(NameLabel->font());
         NameLabel->resize(NameLabel->width(), HeaderHeight);
     }

@@ -75,7 +75,7 @@ TColor TPMBlinkLED::ShownColor() const
 
 void TPMBlinkLED::UpdateCaption()
 {
-    NameLabel->setText(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
+    SetWholeText(NameLabel, LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
     PanelResize(this);
 }
 

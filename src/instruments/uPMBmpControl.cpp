@@ -25,7 +25,7 @@ TPMBmpControl::TPMBmpControl(QWidget *owner) : TPMAnimElement(owner)
 
 void TPMBmpControl::UpdateCaption()
 {
-    CaptionLabel->setText(ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
+    SetWholeText(CaptionLabel, ButtonCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
     FitCaption();
 }
 

@@ -226,7 +226,7 @@ void TPMChartBase::UpdateCaption()
             text.Outside(GetDenomText());
         if (ShowUnit && !UnitText.empty())
             text.Own(" in ").Outside(UnitText);
-        NameLabel->setText(text.Text());
+        SetWholeText(NameLabel, text.Text());
         LabelHeight = GetTextHeight(NameLabel->font());
         NameLabel->resize(NameLabel->width(), LabelHeight);
     } else {

@@ -153,9 +153,9 @@ void TPMClock::ShowCompileState()
 // then folds the output line into the formula line, as the forwarder does.
 void TPMClock::UpdateLabels()
 {
-    ValueLabel->setText(ShowValue ? QString::fromStdString(FormatDecimals(FloatToStr(FormulaElement->GetValue()),
-                                                                          Decimal, FixedDecimal))
-                                  : QString());
+    SetWholeText(ValueLabel, ShowValue ? QString::fromStdString(FormatDecimals(FloatToStr(FormulaElement->GetValue()),
+                                                                               Decimal, FixedDecimal))
+                                       : QString());
     std::vector<TTextLine> lines{
         {DenomLabel, 28, ShowDenom ? QString::fromStdString(GetDenomText()) : QStringLiteral(" "), true}};
     const bool middleRow = ShowInSource || ShowValue;

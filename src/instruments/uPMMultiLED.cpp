@@ -142,7 +142,7 @@ void TPMMultiLED::DoAction(int)
 {
     const std::uint32_t bits = ShownBits(GetValue());
     LEDBar->SetValue(bits);
-    ValueLabel->setText(ShowValue ? QString::number(bits) : QString());
+    SetWholeText(ValueLabel, ShowValue ? QString::number(bits) : QString());
     PanelResize(this);
 }
 
@@ -155,8 +155,8 @@ void TPMMultiLED::UpdateCaption()
         caption.Own("=").Outside(GetSourceText());
     if (ShowValue && (ShowDenom || ShowSource))
         caption.Own("=");
-    NameLabel->setText(caption.Text());
-    ValueLabel->setText(ShowValue ? RoundedText(GetValue()) : QString());
+    SetWholeText(NameLabel, caption.Text());
+    SetWholeText(ValueLabel, ShowValue ? RoundedText(GetValue()) : QString());
     PanelResize(this);
 }
 

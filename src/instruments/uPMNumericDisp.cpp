@@ -59,7 +59,7 @@ void TPMNumericDisp::Refresh()
     text.Own(FormatDecimals(FloatToStr(GetValue()), Decimal, FixedDecimal));
     if (ShowUnit)
         text.Outside(UnitText);
-    ValueLabel->setText(text.Text());
+    SetWholeText(ValueLabel, text.Text());
     PanelResize(this);
 }
 
@@ -78,7 +78,7 @@ void TPMNumericDisp::UpdateCaption()
         caption.Outside(GetDenomText()).Own("=");
     if (ShowSource && !GetSourceText().empty())
         caption.Outside(GetSourceText()).Own("=");
-    NameLabel->setText(caption.Text());
+    SetWholeText(NameLabel, caption.Text());
     PanelResize(this);
 }
 

@@ -81,24 +81,28 @@ void TPMNumericOut::UpdateCaption()
         caption.Outside(GetDenomText());
     if (ShowSource && !GetSourceText().empty())
         caption.Outside(GetSourceText()).Own("=");
-    NameLabel->setText(caption.Text());
+    SetWholeText(NameLabel, caption.Text());
     UnitWidth = ShowUnit ? GetTextWidth(QString::fromStdString(UnitText), UnitLabel->font()) : 0;
     PanelResize(this);
 }
 
-// The name gives way, elided, only where that lets the field show its whole number.
-// A number too wide for the line even without the name shows the overflow mark,
-// and the name keeps the room it has beside the mark, so that senders side by side
-// can still be told apart. The unit gives way after the name, whole, where the
-// field beside it could show neither the number nor a sign of the mark. A name or
-// unit too high for the line gives way too. What gave way whole shows with the
-// number as the field's tooltip, where the pointer can reach it.
+// The field and its button are what the sender is for. The button is square, as
+// high as the line, but leaves the field the room for the overflow mark, which
+// shows wherever the number does not; taller than wide, the field comes first
+// and the button takes what is left. The name gives way, elided, only where that
+// lets the field show its whole number. A number too wide for the line even
+// without the name shows the overflow mark, and the name keeps the room it has
+// beside the mark, so that senders side by side can still be told apart. The
+// unit gives way after the name, whole, where the field beside it could show
+// neither the number nor a sign of the mark. A name or unit too high for the
+// line gives way too. What gave way whole shows with the number as the field's
+// tooltip, where the pointer can reach it.
 void TPMNumericOut::PanelResize(QObject *)
 {
     const int f = FrameWidth(), w = width(), h = height();
-    // Square, as high as the line, or as wide where the sender is taller than wide.
-    const int side = std::min(h, w) - 2 * f;
-    SendButton->setGeometry(w - f - side, f, side, side);
+    const int lineHeight = std::max(0, h - 2 * f);
+    const int side = SendButtonSide(lineHeight, std::max(0, w - 2 * f), Edit->LeastWidth());
+    SendButton->setGeometry(w - f - side, f + (lineHeight - side) / 2, side, side);
     const int lineRight = w - f - side;
     UnitLabel->setGeometry(lineRight - 3 - UnitWidth, f + 3, UnitWidth, h - 2 * f - 3);
     const QString unit = QString::fromStdString(UnitText);
@@ -116,8 +120,8 @@ void TPMNumericOut::PanelResize(QObject *)
     Edit->setGeometry(editLeft, f, std::max(0, editRight - editLeft), h - 2 * f);
     const QString nameLeftOut = nameWidth < 1 ? FullText(NameLabel) : QString();
     Edit->SetLeftOutBeside(nameLeftOut, UnitWidth > 0 && !unitShown ? unit : QString());
-    // A sender taller than wide leaves its square button the whole line: the
-    // button then carries what the field has no room to show.
+    // Too narrow for even a sign of the mark beside the button, the field leaves
+    // the button to carry what it has no room to show.
     ShowFieldOnButton(SendButton, Edit, Edit->width() >= Edit->MarkWidth(1));
     ShowSendGlyph(SendButton);
 }

@@ -114,7 +114,7 @@ void TPMPicture::SetInitVal(double &x)
 
 void TPMPicture::UpdateCaption()
 {
-    NameLabel->setText(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
+    SetWholeText(NameLabel, LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
     FitCaption(NameLabel, this);
 }
 

@@ -59,7 +59,7 @@ void TPMRemoteLabel::LayoutLabel()
 
 void TPMRemoteLabel::ShowText(const std::string &text)
 {
-    TextLabel->setText(QString::fromStdString(text));
+    SetWholeText(TextLabel, QString::fromStdString(text));
     FitText();
 }
 

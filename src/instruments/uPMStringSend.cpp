@@ -94,13 +94,14 @@ TPMStringSend::TPMStringSend(QWidget *owner) : TPMAnimElement(owner)
     Edit->installEventFilter(this);
     NameLabel = CreatePlainLabel(this, Qt::AlignLeft | Qt::AlignVCenter);
     NameLabel->hide();
+    // The field's room and the button's tooltip follow its text, also one read
+    // from a project after the size.
+    connect(Edit, &QLineEdit::textChanged, this, [this] { PanelResize(this); });
     PanelResize(this);
     UpdateEditComp(this);
     CyclicRefresh = false;
 }
 
-// The caption line keeps its height while shown, also when it has nothing to say,
-// so the field does not jump when the name is typed.
 void TPMStringSend::UpdateCaption()
 {
     TCaption caption;
@@ -108,41 +109,61 @@ void TPMStringSend::UpdateCaption()
         caption.Outside(GetDenomText());
     if (ShowSource && !GetSourceText().empty())
         caption.Own("=> ").Outside(GetSourceText());
-    NameLabel->setText(caption.Text());
-    if (!ShowName && !ShowSource) {
-        LabelHeight = 0;
-        NameLabel->hide();
-    } else {
-        LabelHeight = GetTextHeight(NameLabel->font());
-        NameLabel->show();
-    }
+    SetWholeText(NameLabel, caption.Text());
     PanelResize(this);
 }
 
+// The field and its button are what the sender is for: the caption line stands
+// above them only where the field beneath it keeps the height of a line of its
+// text, and only while it shows something of what it has to say. An empty line
+// keeps its place, so the field does not jump when the name is typed. A line
+// that gives way gives its room back and shows whole in the field's tooltip.
 void TPMStringSend::PanelResize(QObject *)
 {
-    const int f = FrameWidth(), w = width(), h = height();
-    int shapeTop = f, shapeHeight = h - 2 * f;
-    if (LabelHeight >= 1) {
-        shapeTop = LabelHeight + f + 5;
-        shapeHeight = h - shapeTop - f;
+    const int f = FrameWidth();
+    const bool lineWanted = ShowName || ShowSource;
+    LabelHeight = 0;
+    if (lineWanted) {
+        const int lineHeight = GetTextHeight(NameLabel->font());
+        // A caption too long for the line is elided, so a cut output channel does
+        // not read as another.
+        NameLabel->setGeometry(f + 6, f + 3, width() - 2 * f - 6, lineHeight);
+        ElideLabel(NameLabel, NameLabel->width());
+        if (!GaveWayWhole(NameLabel) && PlaceFieldAndButton(lineHeight + 5))
+            LabelHeight = lineHeight;
     }
-    InnerShape->setGeometry(f, shapeTop, w - 2 * f, shapeHeight);
-    // A caption too long for the line is elided, so a cut output channel does not
-    // read as another.
-    NameLabel->setGeometry(f + 6, f + 3, w - 2 * f - 6, LabelHeight);
-    ElideLabel(NameLabel, NameLabel->width());
-    // The button covers the shape's end and its edges, square: as high as the
-    // shape, or as wide where the sender is taller than wide.
-    const int shapeWidth = InnerShape->width();
-    const int side = std::min(shapeHeight, shapeWidth) + 2;
-    const int editWidth = shapeWidth + 1 - side;
-    Edit->setGeometry(f + 1, shapeTop + 1, std::max(0, editWidth), shapeHeight - 2);
-    // A caption that gave way whole shows with the text in the field's tooltip.
-    Edit->SetLeftOutBeside(GaveWayWhole(NameLabel) ? FullText(NameLabel) : QString(), QString());
-    SendButton->setGeometry(f + editWidth, shapeTop - 1, side, side);
+    if (LabelHeight < 1)
+        PlaceFieldAndButton(0);
+    NameLabel->setVisible(LabelHeight > 0);
+    // Handed over once the field has its size, so its tooltip follows its room.
+    Edit->SetLeftOutBeside(lineWanted && LabelHeight < 1 ? FullText(NameLabel) : QString(), QString());
     ShowSendGlyph(SendButton);
-    ShowFieldOnButton(SendButton, Edit, Edit->ShowsStart());
+    ShowFieldOnButton(SendButton, Edit, Edit->ShowsStart() && Edit->ShowsWhole());
+}
+
+// Lays out shape, field and button below LineRoom pixels of caption line.
+// Returns whether the field has the height of a line of its text.
+bool TPMStringSend::PlaceFieldAndButton(int lineRoom)
+{
+    const int f = FrameWidth();
+    const int shapeTop = f + lineRoom;
+    const int shapeWidth = std::max(0, width() - 2 * f), shapeHeight = std::max(0, height() - shapeTop - f);
+    InnerShape->setGeometry(f, shapeTop, shapeWidth, shapeHeight);
+    // The button covers the shape's end and its edges, square, and leaves the
+    // field the room to show its text's start. Its room reaches a pixel past the
+    // shape at either end; the field begins a pixel inside the shape and reaches
+    // a pixel under the button.
+    const int side = SendButtonSide(shapeHeight + 2, shapeWidth + 2, Edit->LeastWidth() + 1);
+    const int editWidth = shapeWidth + 1 - side;
+    Edit->setGeometry(f + 1, shapeTop + 1, std::max(0, editWidth), std::max(0, shapeHeight - 2));
+    SendButton->setGeometry(f + editWidth, shapeTop - 1 + (shapeHeight + 2 - side) / 2, side, side);
+    return Edit->height() >= Edit->LineHeight() && Edit->ShowsWhole();
+}
+
+int SendButtonSide(int height, int room, int fieldLeast)
+{
+    const int least = std::max(0, std::min({MinSendButtonSide, room, height}));
+    return std::max(least, std::min(height, room - fieldLeast));
 }
 
 void ShowFieldOnButton(QPushButton *button, const TTextField *field, bool fieldShows)
@@ -192,7 +213,12 @@ void TPMStringSend::SetEditText(std::string &s)
 }
 
 void TPMStringSend::GetFont(TFont &f) { GetControlFont(Edit, f); }
-void TPMStringSend::SetFont(TFont &f) { SetFontOf(Edit, f); }
+void TPMStringSend::SetFont(TFont &f)
+{
+    SetControlFont(Edit, f);
+    PanelResize(this);
+    UpdateEditComp(this);
+}
 
 void TPMStringSend::BuildListing()
 {

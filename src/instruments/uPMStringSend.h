@@ -28,6 +28,13 @@ void ShowFieldOnButton(QPushButton *button, const TTextField *field, bool fieldS
 // Larger than any screen needs: an instrument as large as it may be would
 // otherwise take seconds and hundreds of megabytes to resample its glyph.
 inline constexpr int MaxSendGlyphSide = 1024;
+// A send button this small still shows its arrow and takes a click.
+inline constexpr int MinSendButtonSide = 16;
+// The side of a sender's square send button at the end of a line Height pixels
+// high, of which it and the field beside it share Room: as high as the line,
+// but leaving the field the FieldLeast pixels it needs to show what it is for,
+// and never below MinSendButtonSide, unless the line has less room.
+int SendButtonSide(int height, int room, int fieldLeast);
 
 class TPMStringSend : public TPMAnimElement {
     Q_OBJECT
@@ -73,6 +80,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool PlaceFieldAndButton(int lineRoom);
+
     bool ShowSource = false;
     bool ShowName = false;
 };

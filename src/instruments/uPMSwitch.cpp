@@ -69,7 +69,7 @@ void TPMSwitch::UpdateCaption()
         caption.Outside(GetDenomText());
     if (ShowSource)
         caption.Own("=").Outside(GetSourceText());
-    NameLabel->setText(caption.Text());
+    SetWholeText(NameLabel, caption.Text());
     NameLabel->adjustSize();
     PanelResize(this);
 }

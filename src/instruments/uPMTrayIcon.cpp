@@ -274,7 +274,7 @@ void TPMTrayIcon::PanelResize(QObject *)
     if (ShowSource && !source.empty())
         lines.push_back({SourceLabel, 3, TCaption().Own("=").Outside(source).Text()});
     else
-        SourceLabel->clear();
+        SetWholeText(SourceLabel, QString());
     StackTextLines(lines, FrameWidth(), 28, Image);
 }
 

@@ -81,7 +81,7 @@ void TPMled::Refresh()
 
 void TPMled::UpdateCaption()
 {
-    NameLabel->setText(LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
+    SetWholeText(NameLabel, LedCaption(GetDenomText(), GetSourceText(), ShowDenom, ShowSource));
     PanelResize(this);
 }
 

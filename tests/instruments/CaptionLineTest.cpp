@@ -53,6 +53,9 @@ TEST_F(CaptionLine, ACaptionTooLongForItsInstrumentIsElided)
              TPMStringSend *s = Named(TPMStringSend::ElemCreate(), "Betriebsart Pumpe", "#12");
              s->SetShowName(on);
              s->SetShowSource(on);
+             // High enough for the line above the field.
+             int height = 70;
+             s->SetSizeY(height);
              return s->NameLabel;
          },
          Iso("Betriebsart Pumpe") + "=> " + Iso("#12")},

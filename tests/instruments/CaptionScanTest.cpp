@@ -129,3 +129,44 @@ TEST_F(CaptionScan, EveryInstrumentShowsItsTextsWholeOrElidedAtEverySize)
         EXPECT_TRUE(named || points) << "the scan never saw the instrument's name";
     });
 }
+
+// A caption left out whole for want of room is forgotten once its show flags
+// are cleared: given room again, the instrument shows what a new one with those
+// flags shows, painted and in its tooltips, and no name or channel of before.
+TEST_F(CaptionScan, ACaptionThatGaveWayStaysAwayOnceSwitchedOff)
+{
+    const auto seen = [](TPMElement *e) {
+        QStringList texts;
+        for (const TTextRecorder::TText &t : TTextRecorder::PaintedBy(e))
+            if (!t.Clip.isEmpty())
+                texts << Visible(t.Text);
+        texts << ReachableTips(e);
+        return texts.join(u'|');
+    };
+    const auto showNothing = [](TPMElement *e) {
+        for (const auto &entry : e->PMFileLoadSet->Entries())
+            if (dynamic_cast<const TFLEBool *>(entry.get()) &&
+                QString::fromStdString(entry->Key).contains(QStringLiteral("show"), Qt::CaseInsensitive))
+                entry->ReadValue(e, "false");
+    };
+    // Names and formulas only: a picture file that is not there would add its reason.
+    const auto give = [](TPMElement *e, const std::string &) {
+        GiveTexts(e, [](const std::string &key) { return TextFor(Captions, key); });
+    };
+    ScanEveryInstrument(give, [&](TPMElement *e, int points) {
+        const QSize own = e->size();
+        SizeTo(e, 10, own.height());
+        SizeTo(e, own.width(), 10);
+        showNothing(e);
+        SizeTo(e, own.width(), own.height());
+        TPMElement *fresh = TPMElement::CreateByClassName(e->metaObject()->className());
+        ASSERT_NE(fresh, nullptr);
+        give(fresh, e->metaObject()->className());
+        if (points)
+            SetFonts(fresh, points);
+        showNothing(fresh);
+        SizeTo(fresh, own.width(), own.height());
+        EXPECT_EQ(seen(e).toStdString(), seen(fresh).toStdString());
+        delete fresh;
+    });
+}

@@ -7,9 +7,11 @@
 // each channel number it shows at its own size shows, at every other, whole or
 // in the tooltip of a widget that is there, so that a line naming a channel is
 // never left out without a mark. At every width its name, where it shows one at
-// its own size, shows too, whole or in such a tooltip, and its buttons
-// and fields stay inside it. Which texts a class leaves out first, and how
-// it marks them, is its own affair.
+// its own size, shows too, whole or in such a tooltip. At every height and
+// width its buttons and fields stay inside it, and the buttons it shows at its
+// own size keep room to be clicked, nothing over them, wherever it has an
+// inside. Which texts a class leaves out first, and how it marks them, is its
+// own affair.
 
 #include "InstrumentScan.h"
 
@@ -79,8 +81,21 @@ void ExpectTextsAndChannels(TPMElement *e, const QStringList &channels, const st
     }
 }
 
-// The buttons and fields a user presses and types into lie inside the instrument.
-void ExpectControlsInside(const TPMElement *e, const std::string &at)
+// The buttons the instrument shows at its own size.
+std::vector<const QAbstractButton *> ShownButtons(const TPMElement *e)
+{
+    std::vector<const QAbstractButton *> buttons;
+    for (const auto *b : e->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+        if (b->isVisibleTo(e) && !b->geometry().isEmpty())
+            buttons.push_back(b);
+    return buttons;
+}
+
+// The buttons and fields a user presses and types into lie inside the instrument;
+// and wherever it has an inside, the Buttons it shows at its own size keep room
+// to be clicked, with nothing over them.
+void ExpectControlsUsable(const TPMElement *e, const std::vector<const QAbstractButton *> &buttons,
+                          const std::string &at)
 {
     for (const QWidget *w : e->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         const bool control = qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w);
@@ -89,6 +104,13 @@ void ExpectControlsInside(const TPMElement *e, const std::string &at)
                 << at << ": a " << w->metaObject()->className() << " at " << w->x() << ", " << w->y() << ", "
                 << w->width() << " x " << w->height() << " reaches out of the instrument";
         }
+    }
+    if (e->InsideFrame().isEmpty())
+        return;
+    for (const QAbstractButton *b : buttons) {
+        const bool reached = b->isVisibleTo(e) && !b->geometry().isEmpty() && e->childAt(b->geometry().center()) == b;
+        EXPECT_TRUE(reached) << at << ": a " << b->metaObject()->className() << " at " << b->x() << ", " << b->y()
+                             << ", " << b->width() << " x " << b->height() << " is out of reach";
     }
 }
 
@@ -108,12 +130,14 @@ TEST_F(HeightScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAtEveryHeight)
                         [this](TPMElement *e, int) {
                             const QSize own = e->size();
                             const QStringList channels = PaintedChannels(TTextRecorder::PaintedBy(e));
+                            const auto buttons = ShownButtons(e);
                             int lowest = own.height();
                             for (const int width : {own.width(), 60})
                                 for (int height = 10; height <= std::max(own.height() + 40, 120); ++height) {
                                     SizeTo(e, width, height);
                                     lowest = std::min(lowest, e->height());
                                     ExpectTextsAndChannels(e, channels, At(e));
+                                    ExpectControlsUsable(e, buttons, At(e));
                                 }
                             // An instrument sized by its picture is as low as a picture of one row.
                             EXPECT_LE(lowest, std::max(10, 2 * e->FrameWidth() + 1))
@@ -131,13 +155,14 @@ TEST_F(WidthScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAndItsNameAndChanne
                             const std::vector<TTextRecorder::TText> texts = TTextRecorder::PaintedBy(e);
                             const QStringList channels = PaintedChannels(texts);
                             const bool named = ShowsName(texts);
+                            const auto buttons = ShownButtons(e);
                             int narrowest = own.width();
                             for (const int height : {own.height(), own.height() + 60})
                                 for (int width = 10; width <= std::max(own.width() + 40, 120); ++width) {
                                     SizeTo(e, width, height);
                                     narrowest = std::min(narrowest, e->width());
                                     ExpectTextsAndChannels(e, channels, At(e), named);
-                                    ExpectControlsInside(e, At(e));
+                                    ExpectControlsUsable(e, buttons, At(e));
                                 }
                             EXPECT_LE(narrowest, std::max(10, 2 * e->FrameWidth() + 1))
                                 << "the scan did not reach the widths it should";

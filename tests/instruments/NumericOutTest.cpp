@@ -432,8 +432,9 @@ TEST_F(NumericOut, AUnitGivesWayAfterTheNameAndNeverStandsOnTheFrame)
     }
 }
 
-// Taller than wide, the sender's square button takes the whole line: the
-// number, the name and the unit are then found on the button.
+// Too narrow for a sign of the overflow mark beside its button, the sender
+// leaves the button the line: the number, the name and the unit are then found
+// on the button.
 TEST_F(NumericOut, ASenderWhoseButtonTakesTheLineShowsItsNumberOnTheButton)
 {
     const QString number = "-1234567890123.25";
@@ -441,7 +442,7 @@ TEST_F(NumericOut, ASenderWhoseButtonTakesTheLineShowsItsNumberOnTheButton)
     ShowNameChannelAndUnit(n);
     n->resize(200, 40);
     EXPECT_TRUE(n->SendButton->toolTip().isEmpty());
-    n->resize(60, 100);
+    n->resize(30, 100);
     EXPECT_LT(n->Edit->width(), n->Edit->MarkWidth(1));
     const QString name = Isolated(Iso("Pumpe") + Iso("#128") + "=");
     EXPECT_EQ(n->SendButton->toolTip(), name + " " + Isolated(number) + " " + Iso("n³/h"));

@@ -23,6 +23,45 @@ TPMStringSend *NewTextSender(const std::string &source, const QString &text = QS
     return s;
 }
 
+// A sender given its texts and show flags through the keys of its save set, as
+// a project file gives them: the name "Pumpe" and the output #5 shown or not,
+// the number sender's unit with them, and Text in its field.
+TPMElement *NewSender(bool number, bool named, const QString &text)
+{
+    TPMElement::BuildAllLoadSets();
+    TPMElement *e = number ? static_cast<TPMElement *>(TPMNumericOut::ElemCreate()) : TPMStringSend::ElemCreate();
+    const std::string quoted = '"' + text.toStdString() + '"';
+    const std::pair<const char *, const char *> texts[] = {
+        {"denom", "\"Pumpe\""}, {"source", "\"#5\""}, {"unit", "\"n³/h\""}, {"edittext", quoted.c_str()}};
+    GiveTexts(e, [&](const std::string &key) { return TextFor(texts, key); });
+    for (const char *flag : {"showName", "showSource", "showUnit"})
+        for (const auto &entry : e->PMFileLoadSet->Entries())
+            if (entry->Key == flag)
+                entry->ReadValue(e, named ? "true" : "false");
+    return e;
+}
+
+// What a user sees of the sender's parts: where each stands, whether it shows,
+// what it says and its tooltip.
+std::vector<std::string> Layout(const TPMElement *e)
+{
+    std::vector<std::string> parts;
+    for (const QWidget *w : e->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = w->geometry();
+        const auto *label = qobject_cast<const QLabel *>(w);
+        parts.push_back(QStringLiteral("%1 %2,%3 %4x%5 %6 \"%7\" tip \"%8\"")
+                            .arg(w->metaObject()->className())
+                            .arg(g.x())
+                            .arg(g.y())
+                            .arg(g.width())
+                            .arg(g.height())
+                            .arg(w->isVisibleTo(e) ? "shown" : "hidden", label ? label->text() : QString(),
+                                 w->toolTip())
+                            .toStdString());
+    }
+    return parts;
+}
+
 } // namespace
 
 TEST_F(StringSend, NewSenderDefaultsAndLayout)
@@ -167,7 +206,9 @@ TEST_F(StringSend, CaptionLineShowsNameAndOutput)
         {"Pumpe", false, true, "=> " + Iso("#7"), true},              {"<b>A&B</b>", true, false, "<b>A&B</b>", true},
         {"Pumpe", false, false, "", false},
     };
+    // High enough for the line above a field of a line's height.
     TPMStringSend *s = NewTextSender("#7");
+    s->resize(200, 70);
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
         std::string name = c.name;
@@ -181,8 +222,54 @@ TEST_F(StringSend, CaptionLineShowsNameAndOutput)
         const int lh = c.visible ? GetTextHeight(s->NameLabel->font()) : 0;
         EXPECT_EQ(s->LabelHeight, lh);
         const int top = c.visible ? lh + 11 : 6;
-        EXPECT_EQ(s->InnerShape->geometry(), QRect(6, top, 188, 40 - top - 6));
+        EXPECT_EQ(s->InnerShape->geometry(), QRect(6, top, 188, 70 - top - 6));
     }
+}
+
+// The field and its button are what the sender is for: a caption line that would
+// leave the field less than the height of a line of its text gives its room back
+// to them, at the sender's own size too, and shows whole in the field's tooltip;
+// where the sender is high enough, the line stands above them again. A click on
+// the button sends at every size.
+TEST_F(StringSend, ACaptionLineGivesWayToTheFieldAndItsButton)
+{
+    struct TCase {
+        int width, height;
+        bool line;
+    };
+    const TCase cases[] = {{200, 40, false}, {600, 30, false}, {200, 70, true}, {200, 40, false}};
+    TPMStringSend *s = NewTextSender("#7", "Test12");
+    std::string name = "Pumpe";
+    bool on = true;
+    s->SetDenom(name);
+    s->SetShowName(on);
+    s->SetShowSource(on);
+    const QString caption = Iso("Pumpe") + "=> " + Iso("#7");
+    CompileAll();
+    TFakePort *port = Connect();
+    for (const TCase &c : cases) {
+        const std::string where = std::to_string(c.width) + " x " + std::to_string(c.height);
+        s->resize(c.width, c.height);
+        EXPECT_EQ(s->NameLabel->isVisible(), c.line) << where;
+        EXPECT_EQ(s->LabelHeight > 0, c.line) << where;
+        // Without the line, the field has all the height inside the frame and the shape.
+        if (c.line) {
+            EXPECT_GE(s->Edit->height(), s->Edit->LineHeight()) << where;
+        } else {
+            EXPECT_EQ(s->Edit->y(), 7) << where;
+            EXPECT_EQ(s->Edit->height(), c.height - 14) << where;
+        }
+        EXPECT_EQ(s->Edit->ShownText(), "Test12") << where;
+        EXPECT_EQ(s->Edit->toolTip(), c.line ? QString() : Isolated(caption) + " " + Iso("Test12")) << where;
+        EXPECT_EQ(s->SendButton->height(), s->Edit->height() + 4) << where;
+        if (c.line) {
+            EXPECT_EQ(s->NameLabel->text(), caption) << where;
+            EXPECT_GE(s->Edit->y(), s->NameLabel->geometry().bottom()) << where;
+        }
+        QTest::mouseClick(s->SendButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(DrainedFrames(port, std::size(cases)), TFrames(std::size(cases), "#7STest12;"));
+    EndRun();
 }
 
 TEST_F(StringSend, SaveSetKeepsEveryValue)
@@ -252,39 +339,48 @@ TEST_F(StringSend, ATextTooLongForTheFieldIsCutAtOneLengthWhereverItEnters)
     EndRun();
 }
 
-// Taller than wide, a sender keeps its square send button inside itself, as wide
-// as the sender is inside its frame, with its glyph in view: a click on it sends,
-// and the field, which has no room beside it, shows its text as the button's
-// tooltip.
-TEST_F(StringSend, ASenderTallerThanWideKeepsItsButtonInside)
+// Taller than wide, a sender shows its field first, with room for its text's
+// start, or for the overflow mark that stands for a number too wide; its square
+// send button takes what is left, inside the sender, with its glyph in view, and
+// a click on it sends. Too narrow for even that field, the sender leaves the
+// button the line, and the button carries the field's text as its tooltip.
+TEST_F(StringSend, ASenderTallerThanWideShowsItsFieldFirst)
 {
     const struct {
         bool number;
-        QString text;
-        std::string frame;
-    } cases[] = {{false, "Test12", "#5STest12;"}, {true, "12", "#5F12;"}};
+        int width, height;
+        bool fieldShows;
+    } cases[] = {{false, 40, 200, true},  {false, 185, 220, true}, {false, 26, 200, false},
+                 {true, 60, 100, true},   {true, 185, 220, true},  {true, 30, 100, false}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.frame);
-        TPMElement *e = c.number ? static_cast<TPMElement *>(TPMNumericOut::ElemCreate()) : TPMStringSend::ElemCreate();
-        std::string source = "#5";
-        e->SetSource(source);
-        e->findChild<QLineEdit *>()->setText(c.text);
-        e->resize(40, 200);
+        const std::string where = (c.number ? "number sender " : "text sender ") + std::to_string(c.width) + " x " +
+                                  std::to_string(c.height);
+        const QString text = c.number ? "-1234567890123.25" : "Test12";
+        TPMElement *e = NewSender(c.number, false, text);
+        auto *field = e->findChild<TTextField *>();
+        ASSERT_TRUE(field);
+        e->resize(c.width, c.height);
         auto *button = e->findChild<QPushButton *>();
         ASSERT_TRUE(button);
         const QRect b = button->geometry();
-        EXPECT_TRUE(e->rect().contains(b)) << b.x() << ", " << b.y() << ", " << b.width() << " x " << b.height();
-        EXPECT_GE(button->width(), e->width() - 2 * e->FrameWidth());
-        EXPECT_EQ(button->height(), button->width());
-        EXPECT_EQ(button->iconSize(), QSize(button->width() - 4, button->width() - 4));
-        EXPECT_EQ(button->toolTip(), c.text);
+        EXPECT_TRUE(e->rect().contains(b)) << where << ": " << b.x() << ", " << b.y() << ", " << b.width() << " x "
+                                           << b.height();
+        EXPECT_EQ(e->childAt(b.center()), button) << where;
+        EXPECT_GE(button->width(), MinSendButtonSide) << where;
+        EXPECT_EQ(button->height(), button->width()) << where;
+        EXPECT_EQ(button->iconSize(), QSize(button->width() - 4, button->width() - 4)) << where;
+        const QString shown = field->ShownText();
+        const QString start = c.number ? NumberOverflowMark : text;
+        EXPECT_EQ(shown, c.fieldShows ? start : QString()) << where << ": \"" << shown.toStdString() << "\"";
+        EXPECT_EQ(button->toolTip(), c.fieldShows ? QString() : text) << where;
+        if (c.fieldShows) {
+            EXPECT_LE(field->geometry().right(), b.left()) << where << ": the button stands over the field";
+        }
         CompileAll();
         TFakePort *port = Connect();
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(DrainedFrames(port, 1), TFrames{c.frame});
+        EXPECT_EQ(DrainedFrames(port, 1), TFrames{(c.number ? "#5F" : "#5S") + text.toStdString() + ";"}) << where;
         EndRun();
-        e->resize(200, 40);
-        EXPECT_TRUE(button->toolTip().isEmpty());
         delete e;
     }
 }
@@ -331,3 +427,113 @@ TEST_F(StringSend, AFieldShowsItsTextsStartWholeInHeightOrNothing)
     EXPECT_EQ(s->Edit->cursorPosition(), 0);
     delete s;
 }
+
+
+using SenderProject = ProjectFolderTest;
+
+// A project names a sender's size before its font and its text. Read back, the
+// sender is laid out by its text and font as the one saved: its caption line
+// gives way where the field's font leaves the field too low beneath it, and
+// where the field has no room, the button shows the text it sends.
+TEST_F(SenderProject, ASenderReadFromAProjectIsLaidOutByItsTextAndFont)
+{
+    const struct {
+        bool number;
+        int width, height, points;
+        bool textOnButton;
+    } cases[] = {{false, 26, 100, 0, true}, {false, 200, 56, 16, false}, {true, 30, 100, 0, true},
+                 {true, 200, 40, 20, false}};
+    for (const auto &c : cases) {
+        const std::string where = (c.number ? "number sender " : "text sender ") + std::to_string(c.width) + " x " +
+                                  std::to_string(c.height);
+        const QString text = c.number ? "12.5" : "Test12";
+        TPMElement *saved = NewSender(c.number, true, text);
+        if (c.points)
+            SetFonts(saved, c.points);
+        int width = c.width, height = c.height;
+        saved->SetSizeX(width);
+        saved->SetSizeY(height);
+        auto *button = saved->findChild<QPushButton *>();
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->toolTip().contains(text), c.textOnButton) << where;
+        if (!c.number) {
+            // Beneath the line, the field would be lower than a line of its font.
+            EXPECT_FALSE(static_cast<TPMStringSend *>(saved)->NameLabel->isVisible()) << where;
+        }
+        bool ok = false;
+        TFileLoad::SaveProject(InFolder("senders.pelm"), ok);
+        ASSERT_TRUE(ok) << where;
+        const std::vector<std::string> shown = Layout(saved);
+        delete saved;
+        TFileLoad::LoadProject(InFolder("senders.pelm"), ok);
+        ASSERT_TRUE(ok) << where;
+        ASSERT_EQ(ActiveSheet->ElementList.size(), 1u) << where;
+        TPMElement *loaded = ActiveSheet->ElementList.front();
+        EXPECT_EQ(Layout(loaded), shown) << where;
+        delete loaded;
+    }
+}
+
+// What a sender is for is sending. At every size, both senders, with their name
+// and output shown and without: the button lies inside the sender with room to
+// be clicked and nothing over it, and a click on it sends; the field shows its
+// text's start, or a sign of the overflow mark for a number too wide (a unit
+// beside it may leave it no more), wherever the sender has room for it beside
+// the smallest button and a line of its text; a name that gave way is found in
+// a tooltip.
+TEST_F(StringSend, EverySenderCanBeUsedAtEverySize)
+{
+    std::vector<QSize> sizes = {{600, 30}, {185, 220}};
+    for (int side = 10; side <= 220; ++side)
+        for (int other : {40, 220})
+            sizes.insert(sizes.end(), {{side, other}, {other == 40 ? 200 : 40, side}});
+    for (const bool number : {false, true})
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(std::string(number ? "number sender" : "text sender") + (named ? ", named" : ""));
+            const QString text = number ? "-1234567890123.25" : "Test12";
+            const std::string frame = (number ? "#5F" : "#5S") + text.toStdString() + ";";
+            TPMElement *e = NewSender(number, named, text);
+            auto *field = e->findChild<TTextField *>();
+            auto *button = e->findChild<QPushButton *>();
+            const QLabel *name =
+                number ? static_cast<TPMNumericOut *>(e)->NameLabel : static_cast<TPMStringSend *>(e)->NameLabel;
+            ASSERT_TRUE(field && button);
+            CompileAll();
+            TFakePort *port = Connect();
+            std::size_t clicks = 0;
+            for (const QSize size : sizes) {
+                e->resize(size);
+                const std::string at = QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height()).toStdString();
+                const QRect inside = e->InsideFrame();
+                if (inside.isEmpty())
+                    continue;
+                const QRect b = button->geometry();
+                EXPECT_TRUE(e->rect().contains(b)) << at;
+                const int least = std::min({MinSendButtonSide, inside.width(), inside.height()});
+                EXPECT_GE(std::min(b.width(), b.height()), least) << at;
+                ASSERT_EQ(e->childAt(b.center()), button) << at << ": the button is out of reach";
+                const bool room = inside.width() >= MinSendButtonSide + field->LeastWidth() + 1 &&
+                                  inside.height() >= field->LineHeight() + 2;
+                const QString shown = field->ShownText();
+                if (room) {
+                    EXPECT_TRUE(shown == text || (number && !shown.isEmpty() && NumberOverflowMark.startsWith(shown)))
+                        << at << ": the field shows \"" << shown.toStdString() << "\"";
+                }
+                if (named && !(name->isVisible() && name->text().contains("Pumpe"))) {
+                    const QStringList tips = ReachableTips(e);
+                    EXPECT_TRUE(tips.filter("Pumpe").size() > 0) << at << ": the name gave way without a mark";
+                }
+                QTest::mouseClick(button, Qt::LeftButton);
+                EXPECT_EQ(AnimColors(e), std::vector<TColor>{Sent}) << at;
+                qDeleteAll(e->findChildren<TAnim *>(Qt::FindDirectChildrenOnly));
+                // The send queue drops frames beyond a hundred waiting.
+                if (++clicks % 50 == 0)
+                    SentFrames(port, clicks);
+            }
+            EXPECT_EQ(SentFrames(port, clicks), TFrames(clicks, frame));
+            EndRun();
+            delete e;
+        }
+}
+
+
