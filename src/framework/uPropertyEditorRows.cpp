@@ -780,11 +780,16 @@ void TEEEFont::Update(QObject *element)
     WorkFont = f;
 }
 
+// A name the file cannot hold is refused as a size that is no number is: the
+// edit shows the name kept.
 void TEEEFont::EditDone()
 {
     bool ok = false;
     const int size = StrToIntCheck(SizeEdit->text().toStdString(), ok);
-    WorkFont.Font.setFamily(NameEdit->text());
+    if (TFLEFont::HoldsName(NameEdit->text()))
+        WorkFont.Font.setFamily(NameEdit->text());
+    else
+        NameEdit->setText(WorkFont.Font.family());
     if (ok)
         WorkFont.Font.setPointSize(SaneFontSize(size));
     else

@@ -219,6 +219,22 @@ TEST_F(PropertyEditorTest, FontRowSizeRulesAndDialogs)
         EXPECT_EQ(row->SizeEdit->text(), c.shown) << c.size;
     }
 
+    // A name the file cannot hold between its quotes on one line is refused, the
+    // size typed with it is not; a name with the file's other markers in it is not.
+    const struct {
+        const char *name;
+        const char *kept;
+    } names[] = {{"A\"B", "Serif"}, {"\"", "Serif"}, {"Mono Xsize=3 style=bold", "Mono Xsize=3 style=bold"}};
+    for (const auto &n : names) {
+        A->Font.Font.setFamily("Serif");
+        TPropertyEditor::Show(TGadget::Listing, A);
+        row->NameEdit->setText(QString::fromUtf8(n.name));
+        Type(row->SizeEdit, "11");
+        EXPECT_EQ(A->Font.Font.family(), n.kept) << n.name;
+        EXPECT_EQ(row->NameEdit->text(), n.kept) << n.name;
+        EXPECT_EQ(A->Font.Font.pointSize(), 11) << n.name;
+    }
+
     A->Font.Color = clDefaultColor;
     TPropertyEditor::Show(TGadget::Listing, A);
     EXPECT_EQ(row->Swatch->BrushColor(), 0x000000u) << "the default colour shows black";
