@@ -1,10 +1,10 @@
 // The ports page: a row per port, the settings notebook of the selected row, every edit
 // written into the port at once, and nothing changed while a run is connected.
 
+#include "PtyPair.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "UdpPeer.h"
-#include "../comm/PtyPair.h"
 #include "VisualOrder.h"
 #include "uAbout.h"
 #include "uComPort.h"

@@ -111,7 +111,7 @@ protected:
         const auto [Shown, Sized] = AwaitWindow("Pelmora", StartCap);
         ASSERT_TRUE(Shown.has_value() && Sized) << "the window did not show; see " << Dir / "program.log";
         std::optional<TWindow> Main;
-        ASSERT_TRUE(WaitFor([&] { return (Main = WindowNamed(XDisplay(), "Pelmora")) && Main->Viewable; }, 10s));
+        ASSERT_TRUE(WaitFor([&] { return (Main = WindowNamed(XDisplay(), "Pelmora")) && Main->Viewable; }, SlowCap(10s)));
         ASSERT_TRUE(ClickAt(XDisplay(), Main->Frame.topLeft() + QPoint(30 + 14, 14)));
         std::optional<TWindow> Dialog;
         ASSERT_TRUE(WaitFor([&] { return (Dialog = WindowNamed(XDisplay(), "Öffnen")) && Dialog->Viewable; }, SlowCap(10s)))
