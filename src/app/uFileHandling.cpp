@@ -13,6 +13,7 @@
 #include "uPMControls.h"
 #include "uPMPorts.h"
 #include "uPropertyEditor.h"
+#include "uSettledDialog.h"
 #include "uSheet.h"
 #include "uSheetTabs.h"
 #include "uTabBar.h"
@@ -108,7 +109,7 @@ constexpr QSize DialogSize(900, 540);
 
 QFileDialog *MakeDialog(QWidget *Owner, QFileDialog::AcceptMode Mode)
 {
-    auto *D = new QFileDialog(Owner, QString(), QDir::currentPath(), ProjectFilter());
+    auto *D = new TSettledDialog<QFileDialog>(Owner, QString(), QDir::currentPath(), ProjectFilter());
     D->setAcceptMode(Mode);
     // The same dialog on every desktop, and one that tests can drive.
     D->setOption(QFileDialog::DontUseNativeDialog, true);

@@ -237,6 +237,7 @@ void CreateTabBar()
     TabBar->SetTabIndex(0); // tab 0 is selected already; no handler is bound yet
     TabBar->SetColor(ToQColor(0xC0C0C0));
     TabBar->BuildTabs();
+    MainForm->FitMinimumWidth();
     TabBar->OnChange = [](TTabBar *bar) { SheetSelect->TabChange(bar); };
     TabBar->setVisible(true);
 }

@@ -793,6 +793,17 @@ void TMainForm::FitStatusBox()
     const QRect box = ConnectStatus3->geometry();
     ConnectStatus3->setGeometry(box.right() + 1 - width, box.y(), width, box.height());
     StatusLabel->resize(width, StatusLabel->height());
+    FitMinimumWidth();
+}
+
+// So every page can be chosen at every width; the state's box grows with the
+// language and the font, and the strip with it.
+void TMainForm::FitMinimumWidth()
+{
+    if (!TabBar)
+        return;
+    const int tabsEnd = TabBar->x() + TabBar->TabsWidth() + kStatusPadding;
+    setMinimumWidth(tabsEnd + width() - ConnectStatus3->x());
 }
 
 void TMainForm::SetAliveColor(bool white)

@@ -92,6 +92,9 @@ public:
     void ShowState(int state);
     // Gives the connection state's box room for each state's text in the language in force.
     void FitStatusBox();
+    // The window is never narrower than its top strip: the file buttons, every
+    // page tab, the connection state and the Extras button side by side.
+    void FitMinimumWidth();
     int State() const { return FState; }
     void SetAliveColor(bool white);
     // Puts the help texts into the three help memos.

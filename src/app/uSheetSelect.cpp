@@ -4,7 +4,6 @@
 #include "uInit.h"
 #include "uMain.h"
 #include "uPMControls.h"
-#include "uPMPorts.h"
 #include "uPropertyEditor.h"
 #include "uSheet.h"
 #include "uRunSheet.h"
@@ -57,7 +56,6 @@ void TSheetSelect::SelectRun()
     SetHiddenElementsVisible(false);
     CompileAll(); // refuses by itself while a run is connected
     TPMElement::ShowCompileStateAll(); // only with the option on and no run connected
-    TPMPort::ResetIndicators();
     if (Hooks().SetSheetEditingAllowed)
         Hooks().SetSheetEditingAllowed(false);
 }
@@ -69,7 +67,6 @@ void TSheetSelect::SelectEdit()
     ShowOnly(RunSheet);
     SetHiddenElementsVisible(true);
     TSheet::SwitchToEditMode();
-    TPMPort::ResetIndicators();
     if (Hooks().SetSheetEditingAllowed)
         Hooks().SetSheetEditingAllowed(true);
 }
@@ -80,7 +77,6 @@ void TSheetSelect::SelectConsole()
     ShowOnly(ConsoleSheet);
     Call(Hooks().ScrollConsoleToEnd);
     CompileAll();
-    TPMPort::ResetIndicators();
 }
 
 void TSheetSelect::SelectTerminal()
@@ -89,7 +85,6 @@ void TSheetSelect::SelectTerminal()
     ShowOnly(TerminalSheet);
     ProcessPendingWithoutInput();
     CompileAll();
-    TPMPort::ResetIndicators();
     Call(Hooks().FillTermPortChoice);
 }
 

@@ -105,6 +105,11 @@ QRect TTabBar::SelectedBounds(int i) const
     return QRect(Lefts[i] - 2, 0, Widths[i] + 4, height());
 }
 
+int TTabBar::TabsWidth() const
+{
+    return FCount > 0 ? SelectedBounds(FCount - 1).right() + 1 : 0;
+}
+
 void TTabBar::BuildTabs()
 {
     PaintBackground();

@@ -45,6 +45,8 @@ public:
 
     int Count() const { return FCount; }
     int TabIndex() const { return FTabIndex; }
+    // Pixels from the bar's left edge to the end of its last tab, selected.
+    int TabsWidth() const;
     TTabElement *Tab(int i) const { return FTabs[i]; }
 
     void SetColor(const QColor &c);

@@ -179,6 +179,13 @@ void TPMPort::ResetIndicators()
         Port->HideIndicator();
 }
 
+void TPMPort::HideConnectedIndicators()
+{
+    for (TPMPort* Port : PortList)
+        if (Port->Connected)
+            Port->HideIndicator();
+}
+
 void TPMPort::TestConnections()
 {
     if (Testing || (Terminal && (Terminal->Connected || Terminal->IsConnecting())))

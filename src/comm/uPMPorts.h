@@ -106,6 +106,9 @@ public:
     static bool CheckAll();
     static bool AnyPortConnected();
     static void ResetIndicators();
+    // A port that failed keeps its red lamp and its reason through the run, so
+    // that what gave way can be found on the ports page; the others' go out.
+    static void HideConnectedIndicators();
     static void TestConnections();
     static void SelectTerminalPort(int N);
     static void FreeAllPorts();

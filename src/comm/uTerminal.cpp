@@ -177,6 +177,9 @@ void TTerminal::Connect()
     // Without the transmit thread no frame could be sent: the run fails as
     // one whose ports all failed, and no port was tried.
     const TThreadMade CanSend = TransmitThread->Create();
+    // The lamps of the runs and tests before go out; those this attempt lights
+    // stay for the run.
+    TPMPort::ResetIndicators();
     if (CanSend)
         TPMPort::ConnectAll();
     else
@@ -214,7 +217,7 @@ void TTerminal::Disconnect()
 // reaches them. What it sent meanwhile waits in the port's device or socket.
 void TTerminal::StartRun()
 {
-    TPMPort::ResetIndicators();
+    TPMPort::HideConnectedIndicators();
     CommHooks.Term->UpdateStatus();
     CommHooks.Cons->Start();
     TransmitThread->Start();

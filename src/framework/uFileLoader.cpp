@@ -367,11 +367,17 @@ std::string TFLEFont::Format(const TFont &V) const
     return S;
 }
 
+bool TFLEFont::HoldsName(const QString &Name)
+{
+    return std::none_of(Name.begin(), Name.end(), [](QChar C) { return C == u'"' || C.unicode() < 32; });
+}
+
 // Every marker stands on its own; whatever is missing keeps the defaults of a
 // new font, and the font is always taken. A size of 0 or less counts as
 // missing: the font has the default size and leaves its size unresolved, so
-// whoever takes it may keep a size of its own.
-bool TFLEFont::Parse(std::string_view S, TFont &V) const
+// whoever takes it may keep a size of its own. The other markers are looked for
+// outside the name, which may hold their words ("Xsize=3").
+bool TFLEFont::Parse(std::string_view Value, TFont &V) const
 {
     V = TFont();
     QFont F;
@@ -379,11 +385,14 @@ bool TFLEFont::Parse(std::string_view S, TFont &V) const
     F.setItalic(false);
     F.setStrikeOut(false);
     F.setUnderline(false);
+    std::string S(Value);
     std::size_t P = S.find("name=\"");
-    if (P != std::string_view::npos) {
+    if (P != std::string::npos) {
         std::size_t Start = P + 6, End = S.find('"', Start);
-        if (End != std::string_view::npos && End > Start)
-            F.setFamily(QString::fromStdString(std::string(S.substr(Start, End - Start))));
+        if (End != std::string::npos && End > Start)
+            F.setFamily(QString::fromStdString(S.substr(Start, End - Start)));
+        if (End != std::string::npos)
+            S.erase(P, End + 1 - P);
     }
     bool Found = false, Ok = false;
     std::string_view T = MarkerValue(S, "size=", true, Found);

@@ -189,6 +189,9 @@ protected:
 class TFLEFont : public TFLETyped<TFont> {
 public:
     using TFLETyped::TFLETyped;
+    // Whether a font's name stands in the file as written: between two double
+    // quotes on one line.
+    static bool HoldsName(const QString &Name);
 protected:
     std::string Format(const TFont &V) const override;
     bool Parse(std::string_view S, TFont &V) const override;

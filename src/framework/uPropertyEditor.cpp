@@ -5,6 +5,7 @@
 #include "uGraphicTools.h"
 #include "uLangStrings.h"
 #include "uRibbonButton.h"
+#include "uSettledDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -68,10 +69,10 @@ class TQtDialogs : public TEEDialogs {
 public:
     bool ChooseColor(TColor &color) override
     {
-        const QColor c = QColorDialog::getColor(ToQColor(color), QApplication::activeWindow());
-        if (!c.isValid())
+        TSettledDialog<QColorDialog> dialog(ToQColor(color), QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
             return false;
-        color = FromQColor(c);
+        color = FromQColor(dialog.selectedColor());
         return true;
     }
     bool ChooseFont(TFont &font) override
@@ -82,7 +83,7 @@ public:
         QFont start = font.Font;
         if (start.styleName().isEmpty())
             start.setStyleName(QFontInfo(start).styleName());
-        QFontDialog dialog(start, QApplication::activeWindow());
+        TSettledDialog<QFontDialog> dialog(start, QApplication::activeWindow());
         dialog.setOption(QFontDialog::DontUseNativeDialog); // the same dialog on every desktop
         const QFont shown = dialog.currentFont();
         if (dialog.exec() != QDialog::Accepted)
@@ -95,13 +96,13 @@ public:
     }
     bool ChooseFile(TEEFileDialog &d, QString &fileName) override
     {
-        QWidget *parent = QApplication::activeWindow();
-        const QString name = d.Kind == TEEFileDialog::Save
-                                 ? QFileDialog::getSaveFileName(parent, d.Title, d.InitialDir, d.Filter)
-                                 : QFileDialog::getOpenFileName(parent, d.Title, d.InitialDir, d.Filter);
-        if (name.isEmpty())
+        TSettledDialog<QFileDialog> dialog(QApplication::activeWindow(), d.Title, d.InitialDir, d.Filter);
+        const bool save = d.Kind == TEEFileDialog::Save;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
             return false;
-        fileName = name;
+        fileName = dialog.selectedFiles().front();
         return true;
     }
     void Message(const QString &text) override

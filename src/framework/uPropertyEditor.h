@@ -269,9 +269,6 @@ protected:
 
     QLabel *NewLabel(QRect bounds, const QString &text);
     QLineEdit *NewEdit(QRect bounds, const QString &text, std::function<void()> onDone);
-    // An edit for a text that reads from its start (a name, a formula): it shows
-    // its start whenever it is not being edited.
-    QLineEdit *NewTextEdit(QRect bounds, const QString &text, std::function<void()> onDone);
     TNumberField *NewNumberEdit(QRect bounds, const QString &text, std::function<void()> onDone);
     QCheckBox *NewCheck(QRect bounds, const QString &text, std::function<void()> onChange);
     TRibbonButton *NewArrowButton(std::function<void()> onClick);
@@ -279,7 +276,9 @@ protected:
 
 private:
     static void ReportKindMismatch();
-    // Places Edit with Text and calls OnDone when its editing is done.
+    // Places Edit with Text and calls OnDone when its editing is done. Every text
+    // of a row reads from its start (a name, a formula, a file, a font, a number),
+    // so the edit shows its start whenever it is not being edited.
     template <class E>
     E *Wire(E *edit, QRect bounds, const QString &text, std::function<void()> onDone);
 };

@@ -194,6 +194,7 @@ QLabel *TEEEintrag::NewLabel(QRect bounds, const QString &text)
 template <class E>
 E *TEEEintrag::Wire(E *edit, QRect bounds, const QString &text, std::function<void()> onDone)
 {
+    ShowStartWhenNotEdited(edit);
     edit->setText(text);
     edit->setGeometry(bounds);
     connect(edit, &QLineEdit::editingFinished, this, [edit, onDone = std::move(onDone)] {
@@ -206,13 +207,6 @@ E *TEEEintrag::Wire(E *edit, QRect bounds, const QString &text, std::function<vo
 QLineEdit *TEEEintrag::NewEdit(QRect bounds, const QString &text, std::function<void()> onDone)
 {
     return Wire(new QLineEdit(this), bounds, text, std::move(onDone));
-}
-
-QLineEdit *TEEEintrag::NewTextEdit(QRect bounds, const QString &text, std::function<void()> onDone)
-{
-    auto *edit = new QLineEdit(this);
-    ShowStartWhenNotEdited(edit);
-    return Wire(edit, bounds, text, std::move(onDone));
 }
 
 // Left-aligned, as the row's other edits.
@@ -385,7 +379,7 @@ TEEEBeschreibung *TEEEBeschreibung::Add(int height, const QString &text)
 TEEEZeichenfeld::TEEEZeichenfeld()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QStringLiteral("Zeichenfeld"));
-    Edit = NewTextEdit(QRect(140, 7, 220, 20), QStringLiteral("Input1"), [this] {
+    Edit = NewEdit(QRect(140, 7, 220, 20), QStringLiteral("Input1"), [this] {
         SetSubIndex();
         WriteText(SetStr, Target(), Edit->text());
     });
@@ -410,7 +404,7 @@ void TEEEZeichenfeld::Update(QObject *element)
 TEEEZeichenUAuswahl::TEEEZeichenUAuswahl()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QStringLiteral("Zeichenfeld"));
-    Edit = NewTextEdit(QRect(140, 7, 150, 20), QStringLiteral("Input1"), [this] { OnEditDone(Edit); });
+    Edit = NewEdit(QRect(140, 7, 150, 20), QStringLiteral("Input1"), [this] { OnEditDone(Edit); });
     Check = NewCheck(QRect(300, 9, 60, 20), QStringLiteral("Aktiv"), [this] { OnEditDone(Check); });
 }
 
@@ -496,7 +490,7 @@ TEEEEingang::TEEEEingang()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QString());
     Arrow = NewLabel(QRect(128, 10, 8, 20), QStringLiteral("="));
-    Edit = NewTextEdit(QRect(140, 7, 220, 20), QStringLiteral("Input1"), [this] {
+    Edit = NewEdit(QRect(140, 7, 220, 20), QStringLiteral("Input1"), [this] {
         SetSubIndex();
         WriteText(SetStr, Target(), Edit->text());
     });
@@ -786,11 +780,16 @@ void TEEEFont::Update(QObject *element)
     WorkFont = f;
 }
 
+// A name the file cannot hold is refused as a size that is no number is: the
+// edit shows the name kept.
 void TEEEFont::EditDone()
 {
     bool ok = false;
     const int size = StrToIntCheck(SizeEdit->text().toStdString(), ok);
-    WorkFont.Font.setFamily(NameEdit->text());
+    if (TFLEFont::HoldsName(NameEdit->text()))
+        WorkFont.Font.setFamily(NameEdit->text());
+    else
+        NameEdit->setText(WorkFont.Font.family());
     if (ok)
         WorkFont.Font.setPointSize(SaneFontSize(size));
     else
@@ -1004,7 +1003,7 @@ TEEEEingColSub::TEEEEingColSub()
 {
     CaptionLabel = NewLabel(QRect(10, 10, 130, 20), QString());
     Arrow = NewLabel(QRect(128, 10, 8, 20), QStringLiteral("="));
-    Edit = NewTextEdit(QRect(140, 7, 151, 20), QString(), [this] {
+    Edit = NewEdit(QRect(140, 7, 151, 20), QString(), [this] {
         SetSubIndex();
         WriteText(SetStr, Target(), Edit->text());
     });

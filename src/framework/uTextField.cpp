@@ -39,11 +39,15 @@ protected:
 void ShowStartWhenNotEdited(QLineEdit *field)
 {
     field->installEventFilter(new TStartKeeper(field));
-    // A text set anew is no longer modified; what the user types is.
-    QObject::connect(field, &QLineEdit::textChanged, field, [field] {
-        if (!field->hasFocus() && !field->isModified())
+    // A text set anew is no longer modified; what the user types is. Setting the
+    // text it already has changes no text, yet puts the cursor at its end, and the
+    // line scrolls there: both are watched. A selection is left as it is made.
+    const auto showStart = [field] {
+        if (!field->hasFocus() && !field->isModified() && !field->hasSelectedText())
             field->home(false);
-    });
+    };
+    QObject::connect(field, &QLineEdit::textChanged, field, showStart);
+    QObject::connect(field, &QLineEdit::cursorPositionChanged, field, showStart);
 }
 
 TTextField::TTextField(const QString &text, QWidget *parent) : QLineEdit(text, parent)

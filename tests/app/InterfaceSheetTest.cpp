@@ -1,6 +1,7 @@
 // The ports page: a row per port, the settings notebook of the selected row, every edit
 // written into the port at once, and nothing changed while a run is connected.
 
+#include "PtyPair.h"
 #include "QtPrint.h"
 #include "ShellFixture.h"
 #include "UdpPeer.h"
@@ -563,6 +564,49 @@ TEST_F(PortsPageTest, AFailedConnectSaysWhyOnItsRow)
     EXPECT_EQ(FullText(status), QString::fromStdString(UdpSummary("127.0.0.1", "0", "<b>127.0.0.1</b>", "9")));
     EXPECT_EQ(status->textFormat(), Qt::PlainText);
     EXPECT_NE(status->palette().color(QPalette::Active, QPalette::WindowText), red);
+}
+
+// A port that fails beside one that connects keeps its red lamp and its reason
+// through the run, whatever page the user goes to, and after it until the next
+// run starts: it is what the lit "Verbindungsabbruch" points to.
+TEST_F(PortsPageTest, APortThatFailedBesideOneThatConnectedSaysWhyThroughTheRun)
+{
+    const TPtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    auto *com = TComPort::NewPort();
+    com->SetPort(pty.SlavePath);
+    const TUdpPeer holder; // holds the UDP port's own port
+    auto *udp = TUDPPort::NewPort();
+    udp->SetIp("127.0.0.1");
+    udp->SetPort(holder.PortText());
+    udp->SetClientIp("127.0.0.1");
+    udp->SetClientPort("9");
+    const QString reason = QStringLiteral("Eigene Adresse nicht nutzbar (%1)")
+                               .arg(Isolated(QString::fromLocal8Bit(std::system_category().message(EADDRINUSE))));
+    const auto saysWhy = [&](const char *when) {
+        EXPECT_TRUE(Row(udp)->Indicator->isVisibleTo(Row(udp))) << when;
+        EXPECT_EQ(Row(udp)->Indicator->BrushColor(), 0x0000FFu) << when;
+        EXPECT_EQ(FullText(Row(udp)->StatusLabel), reason) << when;
+        EXPECT_FALSE(Row(com)->Indicator->isVisibleTo(Row(com))) << when;
+    };
+    TabBar->SetTabIndex(0);
+    QTest::mouseClick(MainForm->ButtonConnect, Qt::LeftButton);
+    ASSERT_TRUE(HubConnected());
+    ASSERT_TRUE(com->Connected);
+    ASSERT_FALSE(udp->Connected);
+    ASSERT_TRUE(WaitFor([] { return MainForm->LabelNotifyConnLost->isEnabled(); }));
+    saysWhy("at run start");
+    const std::pair<int, const char *> pages[] = {
+        {4, "on the ports page"}, {2, "after the console page"}, {3, "after the terminal page"},
+        {0, "after the run page"}, {4, "on the ports page again"}, {1, "after the edit page ended the run"},
+    };
+    for (const auto &[tab, when] : pages) {
+        TabBar->SetTabIndex(tab);
+        saysWhy(when);
+    }
+    EXPECT_FALSE(HubConnected());
+    TabBar->SetTabIndex(4);
+    saysWhy("on the ports page after the run");
 }
 
 // A URL port whose requests fail during a run says why on its row, in the

@@ -121,6 +121,28 @@ TEST_F(TextFit, TheConnectionStateFitsItsBox)
     }
 }
 
+// Every page tab can be clicked, and selects its page, at every width the window
+// allows, in every language: the connection state never lies over a tab. Before,
+// at 420 pixels it covered "Bearbeiten" and the tabs after it.
+TEST_F(TextFit, EveryPageTabCanBeClickedAtEveryWidth)
+{
+    for (const char *code : Languages) {
+        TLanguage::SetLanguage(QString::fromLatin1(code));
+        for (int asked = 100; asked <= 1000; asked += 40) {
+            MainForm->resize(asked, MainForm->height());
+            const std::string where = std::string(code) + " at " + std::to_string(MainForm->width()) + " pixels";
+            for (int tab = 0; tab < TabBar->Count(); ++tab) {
+                QWidget *element = TabBar->Tab(tab);
+                const QPoint centre = element->mapTo(MainForm, element->rect().center());
+                ASSERT_EQ(MainForm->childAt(centre), element) << where << ": tab " << tab << " is covered";
+                QTest::mouseClick(MainForm->windowHandle(), Qt::LeftButton, {}, centre); // to what lies there
+                ASSERT_EQ(TabBar->TabIndex(), tab) << where;
+                ASSERT_EQ(MainForm->MenueBar->currentIndex(), tab) << where;
+            }
+        }
+    }
+}
+
 // Every row of every instrument's listing and of the sheet background's.
 TEST_F(TextFit, PropertyRowsHoldTheirTexts)
 {

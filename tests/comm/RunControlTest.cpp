@@ -63,7 +63,14 @@ TEST(RunControl, ConnectGoesOnWithThePortThatConnects)
     EXPECT_EQ(Good->Starts, 1);
     EXPECT_EQ(Bad->Starts, 0);
     EXPECT_EQ(F.Notify.ConnLost, 1);
-    EXPECT_FALSE(Good->Row()->IndicatorVisible); // run start hides the indicators
+    EXPECT_FALSE(Good->Row()->IndicatorVisible); // run start hides the lamps of the ports that connected
+    EXPECT_TRUE(Bad->Row()->IndicatorVisible) << "the port that failed keeps its red lamp through the run";
+    EXPECT_EQ(Bad->Row()->Indicators, std::vector<bool>{false});
+    F.Hub.Disconnect();
+    EXPECT_TRUE(Bad->Row()->IndicatorVisible) << "and after it, until the next run starts";
+    Bad->ConnectSucceeds = true;
+    F.Hub.Connect();
+    EXPECT_FALSE(Bad->Row()->IndicatorVisible) << "a port that connects at the next run says nothing of before";
 }
 
 // A device may send the moment its port connects, and the port hands on

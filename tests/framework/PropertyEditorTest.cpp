@@ -219,6 +219,22 @@ TEST_F(PropertyEditorTest, FontRowSizeRulesAndDialogs)
         EXPECT_EQ(row->SizeEdit->text(), c.shown) << c.size;
     }
 
+    // A name the file cannot hold between its quotes on one line is refused, the
+    // size typed with it is not; a name with the file's other markers in it is not.
+    const struct {
+        const char *name;
+        const char *kept;
+    } names[] = {{"A\"B", "Serif"}, {"\"", "Serif"}, {"Mono Xsize=3 style=bold", "Mono Xsize=3 style=bold"}};
+    for (const auto &n : names) {
+        A->Font.Font.setFamily("Serif");
+        TPropertyEditor::Show(TGadget::Listing, A);
+        row->NameEdit->setText(QString::fromUtf8(n.name));
+        Type(row->SizeEdit, "11");
+        EXPECT_EQ(A->Font.Font.family(), n.kept) << n.name;
+        EXPECT_EQ(row->NameEdit->text(), n.kept) << n.name;
+        EXPECT_EQ(A->Font.Font.pointSize(), 11) << n.name;
+    }
+
     A->Font.Color = clDefaultColor;
     TPropertyEditor::Show(TGadget::Listing, A);
     EXPECT_EQ(row->Swatch->BrushColor(), 0x000000u) << "the default colour shows black";
@@ -603,21 +619,57 @@ TEST_F(PropertyEditorTest, AnEditedNumberKeepsItsStartInView)
         }
 }
 
-// A name or a formula longer than its edit shows its start, also after the user
-// typed it and left the edit.
+namespace {
+
+// Whether a field paints its text from its first sign on, none of it cut at the
+// left edge, as a text scrolled to its end is.
+bool ShowsItsStart(QLineEdit *field)
+{
+    const std::vector<TTextRecorder::TText> texts = TTextRecorder::PaintedBy(field);
+    return texts.size() == 1 && texts.front().Box.left() >= texts.front().Clip.left() - 0.5 &&
+           field->cursorPositionAt(field->contentsRect().topLeft() + QPoint(4, field->height() / 2)) == 0;
+}
+
+} // namespace
+
+// A name, a formula, a file or a font longer than its edit shows its start, also
+// when the same instrument is shown again (its texts set anew unchanged), and
+// after the user typed it and left the edit. A number row shows its number from
+// its start, or the overflow mark.
 TEST_F(PropertyEditorTest, TextRowsShowTheStartOfALongText)
 {
     const std::string longText = "Kesselhaus Nord, Pumpengruppe drei mit Vorlauf";
     A->Name = longText;
     A->Source = "#1+" + longText;
-    TPropertyEditor::Show(TGadget::Listing, A);
+    A->Out = "#2+" + longText;
+    A->Curves[0] = "#3+" + longText;
+    A->File = QString::fromStdString("/srv/anlagen/" + longText + ".png");
+    A->Font.Font.setFamily(QString::fromStdString(longText));
+    A->Min = 123456;
+    A->Max = 123456789;
     auto *name = Row<TEEEZeichenUAuswahl>(RowName);
     auto *input = Row<TEEEEingang>(RowInput);
-    for (QLineEdit *edit : {name->Edit, input->Edit}) {
-        const TFieldShows shows = FieldShows(edit);
-        ASSERT_EQ(shows.Text, edit->text());
-        EXPECT_EQ(edit->cursorPositionAt(edit->contentsRect().topLeft() + QPoint(4, edit->height() / 2)), 0)
-            << edit->text().toStdString() << ": its start is scrolled out";
+    auto *range = Row<TEEERealPaar>(RowRange);
+    const std::pair<QLineEdit *, const char *> fields[] = {
+        {name->Edit, "name"},
+        {input->Edit, "input"},
+        {Row<TEEEEingang>(RowOutput)->Edit, "output"},
+        {TGadget::CurveRows[0]->Edit, "curve"},
+        {Row<TEEEBildDatei>(RowPicture)->Edit, "picture file"},
+        {Row<TEEEFont>(RowFont)->NameEdit, "font name"},
+        {range->Edit1, "range min"},
+        {range->Edit2, "range max"},
+        {Row<TEEEIntFeld>(RowWidth)->Edit, "width"},
+    };
+    const char *showings[] = {"shown", "shown again after the empty sheet", "shown again after another"};
+    for (const char *showing : showings) {
+        if (showing == showings[1])
+            TPropertyEditor::Hide();
+        if (showing == showings[2])
+            TPropertyEditor::Show(TGadget::Listing, B);
+        TPropertyEditor::Show(TGadget::Listing, A);
+        for (const auto &[edit, what] : fields)
+            EXPECT_TRUE(ShowsItsStart(edit)) << what << " " << showing << ": its start is scrolled out";
     }
     MainForm->activateWindow();
     ASSERT_TRUE(PollUntil([this] {

@@ -285,6 +285,16 @@ TEST(SaveSet, FontMarkersStandOnTheirOwn)
     EXPECT_EQ(P.Font.Color, 0x00FF0000u);
     EXPECT_FALSE(P.Font.Font.bold());
 
+    // A name may hold the other markers' words; they are not taken from it.
+    Read(P, "font name=\"Xsize=3 color=$FF style=bold\" size=9");
+    EXPECT_EQ(P.Font.Font.family(), "Xsize=3 color=$FF style=bold");
+    EXPECT_EQ(P.Font.Font.pointSize(), 9);
+    EXPECT_EQ(P.Font.Color, Defaults.Color);
+    EXPECT_FALSE(P.Font.Font.bold());
+    EXPECT_TRUE(TFLEFont::HoldsName(P.Font.Font.family()));
+    for (const char *Name : {"A\"B", "A\nB", "\"", "A\tB"})
+        EXPECT_FALSE(TFLEFont::HoldsName(QString::fromUtf8(Name))) << Name;
+
     // The setter always runs: a value without markers gives the defaults.
     P.Font.Font.setBold(true);
     Read(P, "font nothing");
