@@ -86,6 +86,12 @@ struct TPixelPoint {
     long Column = 0, Row = 0;
 };
 
+// A point a rounding error before the plot's first column (row) shows on it,
+// as one a rounding error past its last does: a time chart's sample on the
+// start of its window, whose end is counted in another rounding, lay a
+// 1E-13 of a pixel before it and was left out.
+constexpr double EdgeSnap = 1e-3;
+
 // False for a point that is no number.
 bool ToPixel(const TPixelMap &map, double x, double y, TPixelPoint &p)
 {
@@ -95,6 +101,8 @@ bool ToPixel(const TPixelMap &map, double x, double y, TPixelPoint &p)
             return false;
         p.X = ClampPixel(p.X), p.Y = ClampPixel(p.Y);
     }
+    p.X = p.X < 0 && p.X > -EdgeSnap ? 0 : p.X;
+    p.Y = p.Y < 0 && p.Y > -EdgeSnap ? 0 : p.Y;
     // Truncating a positive number is its floor, without a call.
     p.Column = std::clamp(long(p.X + FarPixel) - long(FarPixel), -1L, long(map.Width));
     p.Row = std::clamp(long(p.Y + FarPixel) - long(FarPixel), -1L, long(map.Height));
