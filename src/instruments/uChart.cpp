@@ -770,8 +770,7 @@ void TChart::RenderPlot(const TLayout &layout, const QRect &part)
 {
     const QSize size = layout.Plot.size();
     const QRect shown = part.translated(-layout.Plot.topLeft()) & QRect(QPoint(), size);
-    if (FPlotImage.size() != shown.size())
-        FPlotImage = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    FPlotImage = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
     FPlotImage.setOffset(shown.topLeft());
     FPlotImage.fill(ToQColor(BackColor));
     if (FPlotImage.isNull())
@@ -954,6 +953,9 @@ void TChart::Draw(QPainter &p, const QRect &part)
     p.fillRect(part, ToQColor(Color));
     RenderPlot(layout, part);
     p.drawImage(layout.Plot.topLeft() + FPlotImage.offset(), FPlotImage);
+    // The picture goes with the paint: a chart covered or out of view kept
+    // the part of its plot it painted last, as large as the window, for good.
+    FPlotImage = QImage();
     p.setPen(QColor(Qt::black));
     p.drawRect(layout.Plot.adjusted(-1, -1, 0, 0));
     PaintXAxis(p, layout);

@@ -232,6 +232,7 @@ private:
     TChartRange FExtent{0, 20, 0, 1};
     TChartRange FView{0, 20, 0, 1};
     bool FZoomed = false;
+    // The part of the plot a paint draws, while it draws it.
     QImage FPlotImage;
     // The rows (columns) of the plot that hold a point of the column (row)
     // run being drawn: a point is drawn once per pixel, whatever the number
