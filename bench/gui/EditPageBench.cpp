@@ -10,7 +10,8 @@
 // Then the edit page's other ways of touching every instrument, on a sheet of
 // N: a language switch, the run page and back, another sheet and back,
 // pasting many, "Werte löschen", dragging a group, a change of the window's
-// font. The cost per instrument should stay the same as N grows.
+// font, dragging a large instrument off the others and back. The cost per
+// instrument should stay the same as N grows.
 #include "BenchShell.h"
 #include "HeapInUse.h"
 #include "uCopyPaste.h"
@@ -54,11 +55,15 @@ void WriteText(const std::string &name, const std::string &text)
         f.write(text.data(), qint64(text.size()));
 }
 
-// N value forwarders on one sheet.
-std::string WriteForwarders(int n, TLayout layout)
+// A numeric display of 1000 x 600 at the top left, on top of the instruments before it.
+const char *const LargeOnTop = "PMNUMERICDISP\ndenom \"Groß\"\nposition x=10 y=10\nsize x=1000 y=600\n";
+
+// N value forwarders on one sheet, and the large display over them when asked.
+std::string WriteForwarders(int n, TLayout layout, bool largeOnTop = false)
 {
     const int perRow = layout == RowsOfEight ? 8 : 50;
-    const std::string name = ProjectName(QStringLiteral("forwarders%1_%2.pelm").arg(n).arg(int(layout)));
+    const std::string name =
+        ProjectName(QStringLiteral("forwarders%1_%2%3.pelm").arg(n).arg(int(layout)).arg(largeOnTop ? "_large" : ""));
     std::string text = "PMGENERAL\nPMSHEET\nname \"Anlage\"\n";
     for (int i = 0; i < n; ++i) {
         const std::string k = std::to_string(i);
@@ -67,6 +72,8 @@ std::string WriteForwarders(int n, TLayout layout)
                 std::to_string((i % perRow) * 170 + 10) + " y=" + std::to_string((i / perRow) * 65 + 10) +
                 "\nsize x=160 y=60\n";
     }
+    if (largeOnTop)
+        text += LargeOnTop;
     WriteText(name, text);
     return name;
 }
@@ -314,6 +321,7 @@ enum TPath {
     ValueReset,
     DragGroup,
     FontChange,
+    DragLargeOff,
 };
 
 // A mouse event at a point of the active sheet's edit panel, sent to W.
@@ -346,6 +354,26 @@ void DragMarked()
     Mouse(grip, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::ControlModifier);
     for (int dx : {4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 36, 32, 28, 24, 20, 16, 12, 8, 4, 0}) {
         Mouse(grip, QEvent::MouseMove, start + QPoint(dx, 0), Qt::LeftButton);
+        Settle();
+    }
+    Mouse(grip, QEvent::MouseButtonRelease, start, Qt::NoButton);
+    TEditPanel::ClearMarks();
+}
+
+// Marks the large display on top and drags it off the instruments under it,
+// 1200 pixels right in steps of 60, and back: the proxies it uncovers take
+// their pictures as it goes.
+void DragLargeOffAndBack()
+{
+    TEditPanel::ClearMarks();
+    TEditComp *grip = ActiveSheet->ElementList.back()->EditComp;
+    if (!grip)
+        return;
+    TEditPanel::MarkComp(grip);
+    const QPoint start = grip->geometry().center();
+    Mouse(grip, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 40; ++step) {
+        Mouse(grip, QEvent::MouseMove, start + QPoint(60 * (step <= 20 ? step : 40 - step), 0), Qt::LeftButton);
         Settle();
     }
     Mouse(grip, QEvent::MouseButtonRelease, start, Qt::NoButton);
@@ -386,6 +414,9 @@ void RunPath(TPath path)
     case DragGroup:
         DragMarked();
         break;
+    case DragLargeOff:
+        DragLargeOffAndBack();
+        break;
     case FontChange: {
         const QFont font = QApplication::font();
         QFont larger = font;
@@ -405,7 +436,7 @@ void BM_EditPagePath(benchmark::State &state)
     const int n = int(state.range(1));
     BenchShell();
     FileHandling->NewProject();
-    if (!Open(WriteForwarders(n, GridInRange), EditPage))
+    if (!Open(WriteForwarders(n, GridInRange, path == DragLargeOff), EditPage))
         state.SkipWithError("load failed");
     SheetTabs->AddTab(); // an empty sheet to switch to
     SheetTabs->SelectTab(0);
@@ -416,7 +447,8 @@ void BM_EditPagePath(benchmark::State &state)
     });
 }
 BENCHMARK(BM_EditPagePath)
-    ->ArgsProduct({{LanguageSwitch, RunPageAndBack, OtherSheetAndBack, PasteFifty, ValueReset, DragGroup, FontChange},
+    ->ArgsProduct({{LanguageSwitch, RunPageAndBack, OtherSheetAndBack, PasteFifty, ValueReset, DragGroup, FontChange,
+                    DragLargeOff},
                    {500, 1000, 2000, 4000}})
     ->ArgNames({"path", "n"})
     ->Iterations(3)

@@ -47,6 +47,10 @@ public:
     void Reset();
     // While enabled, the elapsed time now: what a call made at once would get.
     int64_t Elapsed() const { return Now() - FStartTick; }
+    // Within a call: the elapsed time it is due at, a whole number of
+    // intervals on from where the timer was enabled or reset, however late
+    // the thread got to it.
+    int64_t Due() const { return FLastFire - FStartTick; }
 
 private:
     bool MakeThread();

@@ -646,6 +646,12 @@ struct TNeed {
     QRegion Seen; // in the panel's coordinates, which are the surface's
 };
 
+// A proxy being dragged stands elsewhere than its instrument until the drop.
+bool StandsElsewhere(const TPMElement *e)
+{
+    return e && e->EditComp && e->EditComp->geometry() != e->geometry();
+}
+
 // Whether the surface, rendered, shows Need's instrument alone where its proxy
 // is seen: the instrument stands where its proxy does, paints all of itself,
 // and nothing on the surface above it reaches into that part. Over holds the
@@ -675,17 +681,21 @@ bool SurfaceShowsAlone(const TNeed &need, const QWidget *surface, const std::vec
 // there its instrument is the one on top. Only a proxy whose seen part the
 // surface cannot show alone (another instrument covers its own there, it
 // stands elsewhere during a drag, or it is not opaque) is rendered by itself.
-// Proxies out of view, or covered by others, let their pictures go. Qt paints
-// every proxy in a part of the panel it repaints, covered or not, one after
-// the other: until something changes that decides what is seen, the proxies
-// painted after the first find their pictures taken already.
+// Proxies out of view, or covered by others at rest, let their pictures go.
+// Qt paints every proxy in a part of the panel it repaints, covered or not,
+// one after the other: until something changes that decides what is seen,
+// the proxies painted after the first find their pictures taken already.
 void TEditPanel::TakePictures()
 {
     const QRect view = ViewRect();
     if (!isVisible() || (FPicturesCurrent && view == FPicturedView))
         return;
     std::vector<TNeed> needs;
-    QRegion covered; // by the proxies above whose pictures hide what lies under them
+    // By the proxies above whose pictures hide what lies under them. One
+    // being dragged hides nothing for long: what it passes over keeps its
+    // picture, or takes one of all it may uncover, once, instead of a strip
+    // at each step of the drag.
+    QRegion covered;
     const QObjectList &kids = children();
     for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
         auto *c = qobject_cast<TEditComp *>(*it);
@@ -697,7 +707,7 @@ void TEditPanel::TakePictures()
             continue;
         }
         const QRegion seen = QRegion(shown).subtracted(covered);
-        if (c->Element && PaintsOpaque(c->Element))
+        if (c->Element && PaintsOpaque(c->Element) && !StandsElsewhere(c->Element))
             covered += shown;
         if (seen.isEmpty())
             c->DropPicture();
@@ -714,10 +724,20 @@ void TEditPanel::TakePictures()
     QRect bounds;
     for (const TNeed &n : needs)
         bounds |= n.Seen.boundingRect();
+    // An instrument whose proxy is dragged elsewhere is left out of the
+    // rendering: there it would cover the instruments it no longer covers on
+    // the panel, and each proxy it uncovers would be rendered by itself.
     std::vector<const QWidget *> over;
-    for (const QObject *o : surface->children())
-        if (auto *w = qobject_cast<const QWidget *>(o); w && !w->isHidden() && w->geometry().intersects(bounds))
+    std::vector<QWidget *> leftOut;
+    for (QObject *o : surface->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isHidden() || !w->geometry().intersects(bounds))
+            continue;
+        if (StandsElsewhere(qobject_cast<const TPMElement *>(w)))
+            leftOut.push_back(w);
+        else
             over.push_back(w);
+    }
 
     std::vector<TNeed> together;
     QRegion rendered;
@@ -736,8 +756,14 @@ void TEditPanel::TakePictures()
     QImage canvas((QSizeF(r.size()) * dpr).toSize(), QImage::Format_RGB32);
     canvas.setDevicePixelRatio(dpr);
     {
+        // Qt's rendering passes over a child marked hidden; the mark, set
+        // and taken back here, sends no event and asks for no paint.
+        for (QWidget *w : leftOut)
+            w->setAttribute(Qt::WA_WState_Hidden, true);
         QPainter p(&canvas);
         surface->render(&p, QPoint(), rendered, QWidget::DrawChildren);
+        for (QWidget *w : leftOut)
+            w->setAttribute(Qt::WA_WState_Hidden, false);
     }
     // A piece per rectangle of what is seen, so that a proxy seen as a strip
     // along two of its edges holds the strip, not its whole size.

@@ -5,9 +5,10 @@
 // the property editor. GUI thread only.
 //
 // A proxy holds a picture of only what is seen of it, taken when it is
-// painted: the pictures together take about as much memory as the sheet's
-// visible area, however many or large the instruments. Those a paint needs
-// are taken together (see TEditPanel::TakePictures).
+// painted, and of what a proxy dragged over it covers until the drop: the
+// pictures together take about as much memory as the sheet's visible area,
+// however many or large the instruments. Those a paint needs are taken
+// together (see TEditPanel::TakePictures).
 
 #include "uHooks.h"
 

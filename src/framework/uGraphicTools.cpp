@@ -655,6 +655,15 @@ QString ElideText(const QString &text, const QFont &font, int width, Qt::TextEli
     return Elided(font, text, width, mode).first;
 }
 
+bool SaysNothing(const QString &shown)
+{
+    QString signs;
+    for (const QChar c : shown)
+        if (c.category() != QChar::Other_Format)
+            signs += c;
+    return signs.isEmpty() || signs == QChar(0x2026);
+}
+
 int ElideLabel(QLabel *label, int width, Qt::TextElideMode mode)
 {
     const QString whole = FullText(label);

@@ -209,6 +209,9 @@ int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
 // an isolate cut in two is still closed; the ellipsis stands where the text is
 // cut, inside the isolate.
 QString ElideText(const QString &text, const QFont &font, int width, Qt::TextElideMode mode = Qt::ElideRight);
+// Whether a text as elided says nothing: none of it, or the ellipsis alone
+// beside direction marks.
+bool SaysNothing(const QString &shown);
 // A label shows its whole text elided to at most Width pixels, nothing when not
 // even the ellipsis fits or the text does not fit in height, and keeps its whole
 // text for FullText. Returns the width of the shown text.

@@ -86,6 +86,12 @@ struct TPixelPoint {
     long Column = 0, Row = 0;
 };
 
+// A point a rounding error before the plot's first column (row) shows on it,
+// as one a rounding error past its last does: a time chart's sample on the
+// start of its window, whose end is counted in another rounding, lay a
+// 1E-13 of a pixel before it and was left out.
+constexpr double EdgeSnap = 1e-3;
+
 // False for a point that is no number.
 bool ToPixel(const TPixelMap &map, double x, double y, TPixelPoint &p)
 {
@@ -95,6 +101,8 @@ bool ToPixel(const TPixelMap &map, double x, double y, TPixelPoint &p)
             return false;
         p.X = ClampPixel(p.X), p.Y = ClampPixel(p.Y);
     }
+    p.X = p.X < 0 && p.X > -EdgeSnap ? 0 : p.X;
+    p.Y = p.Y < 0 && p.Y > -EdgeSnap ? 0 : p.Y;
     // Truncating a positive number is its floor, without a call.
     p.Column = std::clamp(long(p.X + FarPixel) - long(FarPixel), -1L, long(map.Width));
     p.Row = std::clamp(long(p.Y + FarPixel) - long(FarPixel), -1L, long(map.Height));
@@ -501,7 +509,7 @@ void TChart::StackYAxes(std::vector<TAxisPlace> &places, int &left, int &right)
     left = right = 0;
     for (TAxisPlace &place : places) {
         const TChartAxis &a = *place.Axis;
-        place.Width = TickLength + AxisGap;
+        place.Width = place.RulerGaveWay ? 0 : TickLength + AxisGap;
         if (!place.MarksGaveWay)
             place.Width += MarkGap + place.MarkWidth;
         if (ShowsTitle(a) && !place.TitleGaveWay)
@@ -520,8 +528,9 @@ void TChart::StackYAxes(std::vector<TAxisPlace> &places, int &left, int &right)
 // beside a plot MinPlotHeight high, the texts give way to the curves, in
 // this order: the X title, the X marks, the room for the Y marks' texts
 // beyond the plot's ends (those texts then move inward, or are left out),
-// and the margins, down to the plot's frame line.
-TChart::TRows TChart::Rows(const std::vector<TAxisPlace> &yPlaces, int height) const
+// and the margins, down to the plot's frame line. An X title that would show
+// as "…" alone has no row.
+TChart::TRows TChart::Rows(const std::vector<TAxisPlace> &yPlaces, int height, bool xTitle) const
 {
     int yHalf = 0, yBelow = 0;
     for (const TAxisPlace &p : yPlaces)
@@ -533,7 +542,7 @@ TChart::TRows TChart::Rows(const std::vector<TAxisPlace> &yPlaces, int height) c
     TRows r;
     r.XMarkTop = std::max(TickLength + MarkGap, yBelow);
     r.XMarks = XAxis.Visible;
-    r.XTitle = XAxis.Visible && ShowsTitle(XAxis);
+    r.XTitle = xTitle && XAxis.Visible && ShowsTitle(XAxis);
     int top = std::max(Margin, yHalf + 2), bottom = std::max(Margin, yBelow + 2);
     const auto plotHeight = [&] {
         int below = r.XMarks ? r.XMarkTop + GetTextHeight(XAxis.MarksFont.Font) + MarkGap : 0;
@@ -563,18 +572,23 @@ TChart::TRows TChart::Rows(const std::vector<TAxisPlace> &yPlaces, int height) c
 // room for the X marks' texts beyond the plot's sides (those texts then move
 // inward, or are left out); the margins, down to the plot's frame line; and
 // last the first Y axis's marks, the scale the chart is read by, which are
-// of no use beside a curve that has no room to be read.
-TChart::TLayout TChart::Columns(int width, int height, int &left, int &right) const
+// of no use beside a curve that has no room to be read. The ruler of an axis
+// that shows no mark gives way after its marks: its ticks tell nothing
+// without them, and six of them took all of a narrow chart's width. A title
+// that would show as "…" alone has no room.
+TChart::TLayout TChart::Columns(int width, int height, int &left, int &right, const TEmptyTitles &empty) const
 {
     TLayout l;
     if (XAxis.Marks)
         l.XMarks = XAxis.Marks(FView.XMin, FView.XMax);
     l.YPlaces = PlaceYAxes();
+    for (TAxisPlace &p : l.YPlaces)
+        p.TitleGaveWay = empty.Y & (1u << (p.Axis - YAxes.data()));
     int margin = Margin;
     bool xMarksBeside = true;
     const auto plotWidth = [&] {
         StackYAxes(l.YPlaces, left, right);
-        l.Rows = Rows(l.YPlaces, height);
+        l.Rows = Rows(l.YPlaces, height, !empty.X);
         int firstX = 0, lastX = 0;
         if (xMarksBeside && l.Rows.XMarks && !l.XMarks.empty()) {
             firstX = TextWidth(l.XMarks.front().Text, XAxis.MarksFont.Font) / 2 + 2;
@@ -598,20 +612,61 @@ TChart::TLayout TChart::Columns(int width, int height, int &left, int &right) co
     for (TAxisPlace *p : outermost)
         if (p->Axis != &YAxes[0] && !p->Marks.empty())
             steps.emplace_back([p] { p->MarksGaveWay = true; });
+    for (TAxisPlace *p : outermost)
+        if (p->Axis != &YAxes[0])
+            steps.emplace_back([p] { p->RulerGaveWay = true; });
     steps.emplace_back([&] { xMarksBeside = false; });
     steps.emplace_back([&] { margin = 1; });
     for (TAxisPlace *p : outermost)
-        if (p->Axis == &YAxes[0] && !p->Marks.empty())
-            steps.emplace_back([p] { p->MarksGaveWay = true; });
+        if (p->Axis == &YAxes[0]) {
+            if (!p->Marks.empty())
+                steps.emplace_back([p] { p->MarksGaveWay = true; });
+            steps.emplace_back([p] { p->RulerGaveWay = true; });
+        }
     for (auto step = steps.begin(); plotWidth() < MinPlotWidth && step != steps.end(); ++step)
         (*step)();
     return l;
 }
 
+// A title that would show as "…" alone says nothing and gives way whole,
+// with its row or column: it kept them while the plot gave way, an X title
+// shown as "…" under a plot of 14 rows. Left out, it gives the plot more
+// room, which leaves the others more; a second round finds those it still
+// leaves with none.
+TChart::TLayout TChart::Placed(int width, int height, int &left, int &right) const
+{
+    TEmptyTitles empty;
+    TLayout l = Columns(width, height, left, right, empty);
+    for (int round = 0; round < 2; ++round) {
+        const TEmptyTitles found =
+            EmptyTitles(l, QSize(width - left - right, height - l.Rows.Top - l.Rows.Bottom));
+        const TEmptyTitles more{empty.X || found.X, empty.Y | found.Y};
+        if (more == empty)
+            break;
+        empty = more;
+        l = Columns(width, height, left, right, empty);
+    }
+    return l;
+}
+
+TChart::TEmptyTitles TChart::EmptyTitles(const TLayout &l, QSize plot) const
+{
+    auto saysNothing = [](const std::string &title, const QFont &font, int room) {
+        return SaysNothing(ElideText(QString::fromStdString(title), font, room));
+    };
+    TEmptyTitles found;
+    found.X = l.Rows.XTitle && saysNothing(XAxis.Title, XAxis.TitleFont.Font, plot.width());
+    for (const TAxisPlace &p : l.YPlaces)
+        if (ShowsTitle(*p.Axis) && !p.TitleGaveWay &&
+            saysNothing(p.Axis->Title, p.Axis->TitleFont.Font, plot.height()))
+            found.Y |= 1u << (p.Axis - YAxes.data());
+    return found;
+}
+
 TChart::TLayout TChart::Layout() const
 {
     int left = 0, right = 0;
-    TLayout l = Columns(width(), height(), left, right);
+    TLayout l = Placed(width(), height(), left, right);
     l.Plot = QRect(left, l.Rows.Top, std::max(1, width() - left - right),
                    std::max(1, height() - l.Rows.Top - l.Rows.Bottom));
     for (TAxisPlace &p : l.YPlaces)
@@ -688,7 +743,7 @@ void TChart::TipCutTexts(const TLayout &l)
 int TChart::HeightWithAllTexts(int width) const
 {
     int left = 0, right = 0;
-    const TRows all = Columns(width, std::numeric_limits<int>::max() / 2, left, right).Rows;
+    const TRows all = Placed(width, std::numeric_limits<int>::max() / 2, left, right).Rows;
     return all.Top + all.Bottom + MinPlotHeight;
 }
 
@@ -715,8 +770,7 @@ void TChart::RenderPlot(const TLayout &layout, const QRect &part)
 {
     const QSize size = layout.Plot.size();
     const QRect shown = part.translated(-layout.Plot.topLeft()) & QRect(QPoint(), size);
-    if (FPlotImage.size() != shown.size())
-        FPlotImage = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    FPlotImage = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
     FPlotImage.setOffset(shown.topLeft());
     FPlotImage.fill(ToQColor(BackColor));
     if (FPlotImage.isNull())
@@ -843,6 +897,8 @@ void TChart::PaintXAxis(QPainter &p, const TLayout &layout) const
 
 void TChart::PaintYAxis(QPainter &p, const TLayout &layout, const TAxisPlace &place) const
 {
+    if (place.RulerGaveWay)
+        return;
     const TChartAxis &a = *place.Axis;
     const QRect &plot = layout.Plot;
     const int dir = a.Left ? -1 : 1; // outwards
@@ -897,6 +953,9 @@ void TChart::Draw(QPainter &p, const QRect &part)
     p.fillRect(part, ToQColor(Color));
     RenderPlot(layout, part);
     p.drawImage(layout.Plot.topLeft() + FPlotImage.offset(), FPlotImage);
+    // The picture goes with the paint: a chart covered or out of view kept
+    // the part of its plot it painted last, as large as the window, for good.
+    FPlotImage = QImage();
     p.setPen(QColor(Qt::black));
     p.drawRect(layout.Plot.adjusted(-1, -1, 0, 0));
     PaintXAxis(p, layout);

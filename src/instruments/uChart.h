@@ -104,13 +104,15 @@ public:
     static constexpr int MaxSeries = 10;
     static constexpr double WheelZoomFactor = 0.75;
     static constexpr int ZoomFramePenWidth = 2;
-    // The rows the plot keeps in a low chart before the texts around it give way.
-    static constexpr int MinPlotHeight = 10;
-    // The columns it keeps in a narrow chart before the texts beside it give
-    // way: a curve is read along its width, and 40 columns still show the
-    // course of one across the five intervals of a default axis, 8 pixels
+    // The columns the plot keeps in a narrow chart before the texts beside it
+    // give way: a curve is read along its width, and 40 columns still show
+    // the course of one across the five intervals of a default axis, 8 pixels
     // each, where a plot of a few columns shows it as a streak.
     static constexpr int MinPlotWidth = 40;
+    // The rows it keeps in a low chart before the texts around it give way:
+    // as many, for the same reason, where a plot of a few rows shows the
+    // curves as a flat line under a text that says less.
+    static constexpr int MinPlotHeight = MinPlotWidth;
 
     explicit TChart(QWidget *parent);
 
@@ -163,8 +165,9 @@ private:
         TChartMarks Marks;
         int MarkWidth = 0; // of the widest mark text
         int Rank = 0;      // the axes between it and the plot
-        // Left out for want of room in width: the title, and the marks' texts.
-        bool TitleGaveWay = false, MarksGaveWay = false;
+        // Left out for want of room in width: the title, the marks' texts,
+        // and the ruler of an axis that shows no mark.
+        bool TitleGaveWay = false, MarksGaveWay = false, RulerGaveWay = false;
         int Width = 0;
         int Edge = 0;  // x of its axis line
         QString Title{}; // as shown
@@ -197,13 +200,22 @@ private:
         int Level = 0;
     };
 
+    // The titles left out before the others give way, as they would show as
+    // "…" alone: the X title, and the Y titles by axis index, one bit each.
+    struct TEmptyTitles {
+        bool X = false;
+        unsigned Y = 0;
+        bool operator==(const TEmptyTitles &) const = default;
+    };
     TLayout Layout() const;
     // The Y axes, the texts beside the plot and the rows above and below it,
     // in a chart Width x Height; Left and Right get the room beside the plot.
-    TLayout Columns(int width, int height, int &left, int &right) const;
+    TLayout Placed(int width, int height, int &left, int &right) const;
+    TLayout Columns(int width, int height, int &left, int &right, const TEmptyTitles &empty) const;
+    TEmptyTitles EmptyTitles(const TLayout &l, QSize plot) const;
     std::vector<TAxisPlace> PlaceYAxes() const;
     static void StackYAxes(std::vector<TAxisPlace> &places, int &left, int &right);
-    TRows Rows(const std::vector<TAxisPlace> &yPlaces, int height) const;
+    TRows Rows(const std::vector<TAxisPlace> &yPlaces, int height, bool xTitle) const;
     static int TitleCentre(const TAxisPlace &place, int titleHeight);
     void FitTitles(TLayout &l) const;
     QString AxisMarksTip(const TAxisPlace &p) const;
@@ -220,6 +232,7 @@ private:
     TChartRange FExtent{0, 20, 0, 1};
     TChartRange FView{0, 20, 0, 1};
     bool FZoomed = false;
+    // The part of the plot a paint draws, while it draws it.
     QImage FPlotImage;
     // The rows (columns) of the plot that hold a point of the column (row)
     // run being drawn: a point is drawn once per pixel, whatever the number

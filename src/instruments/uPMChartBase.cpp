@@ -239,18 +239,20 @@ void TPMChartBase::UpdateCaption()
 // shows where the chart below it keeps the room for all its texts, which
 // also keeps it off the frame. Where it gives way, the chart takes the whole
 // inside and shows the caption in its tooltip, as it does for a caption line
-// too narrow for even its ellipsis, which shows nothing.
+// too narrow for more than its ellipsis, which says nothing.
 void TPMChartBase::PanelResize(QObject *)
 {
     if (!Chart)
         return;
     const int f = FrameWidth(), w = width(), h = height(), l = LabelHeight;
-    const bool captionFits = l != 0 && h - 2 * f - l - 6 >= Chart->HeightWithAllTexts(std::max(0, w - 2 * f));
+    const int captionWidth = std::max(0, w - 2 * f - 6);
+    const bool captionFits = l != 0 && h - 2 * f - l - 6 >= Chart->HeightWithAllTexts(std::max(0, w - 2 * f)) &&
+                             !SaysNothing(ElideText(FullText(NameLabel), NameLabel->font(), captionWidth));
     if (captionFits)
         Chart->setGeometry(f, f + l + 5, std::max(0, w - 2 * f), h - 2 * f - l - 6);
     else
         Chart->setGeometry(f, f, std::max(0, w - 2 * f), std::max(0, h - 2 * f));
-    NameLabel->setGeometry(f + 6, f + 3, std::max(0, w - 2 * f - 6), NameLabel->height());
+    NameLabel->setGeometry(f + 6, f + 3, captionWidth, NameLabel->height());
     const bool captionShown = ElideLabel(NameLabel, NameLabel->width()) > 0 && captionFits;
     NameLabel->setVisible(captionShown);
     Chart->CaptionGivenWay = captionShown || l == 0 ? QString() : FullText(NameLabel);

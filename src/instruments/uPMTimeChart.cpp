@@ -79,6 +79,13 @@ const TChartTexts TimeChartTexts{
 };
 
 constexpr double SecondsPerDay = 86400;
+constexpr double MsPerDay = SecondsPerDay * 1000;
+
+// The hub's receive lock, under which the samples are taken; none without a hub.
+std::unique_lock<std::recursive_mutex> HubLock()
+{
+    return Terminal ? std::unique_lock(Terminal->ReceiveLock) : std::unique_lock<std::recursive_mutex>();
+}
 
 } // namespace
 
@@ -114,14 +121,17 @@ TPMTimeChart::~TPMTimeChart()
     SampleTimer.reset();
 }
 
-// The timer keeps whole milliseconds.
+// The timer keeps whole milliseconds. In date-time mode its periods start
+// again with the window, so that the samples stand on the window's grid.
 void TPMTimeChart::StreamStart()
 {
     Trace("StreamStart");
     const int interval = int(std::lround(DutyCycle * 1000));
     SampleDateTime = UseTimeDate;
-    if (UseTimeDate)
+    if (UseTimeDate) {
+        SampleTimer->Reset();
         RestartWindow();
+    }
     Sampling = true;
     SampleTimer->SetInterval(interval);
     // Without its thread the chart samples nothing this run: the values it
@@ -137,8 +147,8 @@ void TPMTimeChart::StreamStop()
 {
     Trace("StreamStop");
     Sampling = false;
-    if (Terminal) {
-        std::lock_guard waitForSample(Terminal->ReceiveLock);
+    {
+        const auto waitForSample = HubLock();
     }
     SampleTimer->SetEnabled(false);
 }
@@ -152,25 +162,52 @@ void TPMTimeChart::Sample(std::int64_t elapsed)
 // so they all see the same channel values; a control command comes under
 // that lock too, so the sample's time and its place before or after a
 // reset or a clear agree: a reset that came between the timer's firing and
-// the lock gives the thread's sample the time since the reset.
+// the lock gives the thread's sample the time of the reset.
+//
+// A sample carries the time it is due at, a whole number of periods on,
+// not the few milliseconds later the thread gets to it: a window one period
+// wide then holds the newest sample at its end and the one before at its
+// start, with the segment between them, where a late sample stood alone on
+// the next window's first pixel and its segment in the window before.
 void TPMTimeChart::TakeSample(std::int64_t elapsed, bool whileRunning)
 {
     const int curves = RowCurves();
     TCurveValues values{};
-    std::unique_lock<std::recursive_mutex> lock;
-    if (Terminal)
-        lock = std::unique_lock(Terminal->ReceiveLock);
+    const auto lock = HubLock();
     if (whileRunning && !Sampling)
         return;
-    if (whileRunning)
-        elapsed = std::min(elapsed, SampleTimer->Elapsed());
+    std::int64_t late = 0;
+    if (whileRunning) {
+        const std::int64_t now = SampleTimer->Elapsed();
+        elapsed = std::clamp(SampleTimer->Due(), std::int64_t(0), now);
+        late = now - elapsed;
+    }
+    const double x = SampleDateTime ? LocalTimeOf(elapsed, late) : double(elapsed) * 0.001;
     for (int i = 1; i <= curves; ++i) {
         TPMElement *curve = CurveElem[std::size_t(i)];
         if (Terminal)
             Terminal->Recalculate(curve);
         values[std::size_t(i)] = curve->GetValue();
     }
-    QueueRow(SampleDateTime ? LocalNow() : double(elapsed) * 0.001, values, curves);
+    QueueRow(x, values, curves);
+}
+
+// The samples count their time on the sampling clock from where the window
+// restarted, which the window's ends count from too, so that they stand on
+// its grid of periods: the local clock, read beside it, runs a millisecond
+// or two apart from it either way. Where the local clock reads the time
+// further apart than that, it was changed (summer time began or ended, or
+// it was corrected), and the samples follow it from there on.
+double TPMTimeChart::LocalTimeOf(std::int64_t elapsed, std::int64_t late)
+{
+    const double read = LocalNow() - double(late) / MsPerDay;
+    const double since = double(elapsed) / MsPerDay;
+    double anchor = ClockAnchor.load();
+    if (!(std::fabs(read - (anchor + since)) * SecondsPerDay <= ClockStepTolerance)) {
+        anchor = read - since;
+        ClockAnchor = anchor;
+    }
+    return anchor + since;
 }
 
 void TPMTimeChart::Refresh()
@@ -183,42 +220,45 @@ void TPMTimeChart::Refresh()
 // end the window jumps by whole widths to the one that holds it, however many
 // widths the time went on since the last refresh (a window shorter than the
 // refresh's period would fall ever further behind by one width a refresh).
-// The window follows the times the points carry, on the clock they were taken
-// by: a count of sampling periods runs apart from it by how late the thread
-// fires, and in date-time mode by where in a period the window restarted, so
-// a window of about a period or less held none of the points. While the user
-// looks at a zoomed view the window waits, and jumps to the one that holds
-// the newest point once the full view is back.
+// The window follows the times the points carry. When they go back, as the
+// local clock does at the end of summer time, it goes back with them: it
+// would stay on the old curve for as long as the clock went back, looking
+// live. A restart puts it at the time range whatever the points before it
+// carry. While the user looks at a zoomed view the window waits, and goes to
+// the one that holds the newest point once the full view is back.
 void TPMTimeChart::MoveWindow()
 {
     const std::vector<double> &x = Chart->Series[0].X;
     if (Chart->IsZoomed() || x.empty())
         return;
+    const bool wentBack = x.back() < NewestPlaced;
+    NewestPlaced = x.back();
     const double widths = WidthsToHold(x.back());
-    if (widths > WindowWidths)
+    if (widths > WindowWidths || (wentBack && widths < WindowWidths))
         ShowWindow(widths);
 }
 
-// The count of widths, from the window's own on, whose window as shown holds
-// X. The ends carry rounding errors: an X within a millionth of a width past
-// an end still counts as on it, where its point shows on the window's last
+// The first window whose end X does not pass: a point on the end of one
+// window and the start of the next shows in the first, with the segment that
+// leads to it. The ends carry rounding errors: an X a rounding error past an
+// end still counts as on it, where its point shows on the window's last
 // pixel (the next window would put it a rounding error before its first);
 // and an X between the end of one window and the start of the next, a
 // rounding step of the date-time axis apart, shows on the first's last pixel.
 double TPMTimeChart::WidthsToHold(double x) const
 {
-    auto holds = [&](double widths) {
+    auto passes = [&](double widths) {
         const auto [a, b] = ShownEnds(widths);
-        return !(x > b + (b - a) * 1e-6);
+        return x > b + std::max((b - a) * 1e-6, 4 * (std::nextafter(b, HUGE_VAL) - b));
     };
-    if (holds(WindowWidths) || !(XWidth > 0))
-        return WindowWidths;
     const double time = UseTimeDate ? (x - StartTime) * SecondsPerDay : x;
-    double widths = std::max(WindowWidths + 1, std::ceil((time - XMax) / XWidth));
+    double widths = std::ceil((time - XMax) / XWidth);
+    if (!(XWidth > 0) || !std::isfinite(widths))
+        return WindowWidths;
     // The estimate is a width off at most, where the ends were rounded.
-    if (widths > WindowWidths + 1 && holds(widths - 1))
+    for (int i = 0; i < 2 && !passes(widths - 1); ++i)
         --widths;
-    for (int i = 0; i < 2 && !holds(widths); ++i)
+    for (int i = 0; i < 2 && passes(widths); ++i)
         ++widths;
     if (x < ShownEnds(widths).first)
         --widths;
@@ -252,14 +292,20 @@ void TPMTimeChart::ShowWindow(double widths)
         SetXExtent(a, b);
 }
 
+// The window restarts at the local time now; the samples count their times
+// on from it on the sampling clock, which keeps its periods.
 void TPMTimeChart::RestartWindow()
 {
-    ShowWindowFrom(LocalNow());
+    const auto lock = HubLock();
+    const double now = LocalNow();
+    ClockAnchor = now - double(SampleTimer->Elapsed()) / MsPerDay;
+    ShowWindowFrom(now);
 }
 
 void TPMTimeChart::ShowWindowFrom(double start)
 {
     StartTime = start;
+    NewestPlaced = -HUGE_VAL;
     ShowWindow(0);
 }
 
@@ -274,11 +320,13 @@ void TPMTimeChart::Reset()
 }
 
 // The samples after a reset count their time from it, whenever the GUI
-// thread gets to it.
+// thread gets to it. Under the hub's receive lock: the sample the thread
+// takes next sees the sampling clock and the local time of its 0 together.
 void TPMTimeChart::RestartTime()
 {
     SampleTimer->Reset();
     RestartedAt = LocalNow();
+    ClockAnchor = RestartedAt.load();
 }
 
 void TPMTimeChart::ResetCommand()

@@ -3,14 +3,16 @@
 // curve formulas once per sampling period and queues one row per sample; the
 // GUI thread moves the queued rows into the curves at the 400 ms refresh and
 // moves the time window, which jumps by whole widths to the one that holds the
-// newest point when that point passes its right end, and waits while the user
-// has zoomed. The X axis reads seconds since the start, or local date and time.
+// newest point when that point passes its right end, or goes back to it when
+// the local clock went back, and waits while the user has zoomed. The X axis
+// reads seconds since the start, or local date and time.
 
 #include "uCompareTimer.h"
 #include "uDateTimeIntervalChartSource.h"
 #include "uPMChartBase.h"
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -36,6 +38,10 @@ public:
     // The step of the times the samples are taken at: a window narrower
     // than that is refused.
     static constexpr double LeastWindow = 0.001;
+    // Seconds the local clock may read a sample's time apart from the
+    // sampling clock before the samples follow it: the two are read one
+    // after the other, each to the millisecond.
+    static constexpr double ClockStepTolerance = 0.1;
 
     // Clock is what the sampling thread measures its period with; tests pass their own.
     explicit TPMTimeChart(QWidget *owner, TTimerClock clock = {});
@@ -53,7 +59,8 @@ public:
     void UpdateLanguage() override;
 
     // One sample: every curve's formula computed under the hub's receive
-    // lock and queued as one row at Elapsed ms. The sampling thread's calls.
+    // lock and queued as one row due at Elapsed ms. The sampling thread's
+    // calls are due at whole periods, whenever the thread gets to them.
     void Sample(std::int64_t elapsed);
     void ResetCommand() override;
     void RestartWindow();
@@ -74,6 +81,7 @@ public:
     double WindowMin = 0, WindowMax = 20;
     // How many widths the window stands on from the time range.
     double WindowWidths = 0;
+    // The local date and time the window's ends count from (date-time mode).
     double StartTime = 0;
     TDateTimeIntervalChartSource DateTimeSource;
     // The local date and time; tests pass their own.
@@ -89,7 +97,11 @@ protected:
 private:
     void ApplyTimeDate();
     void MoveWindow();
+    // The count of widths from the time range whose window holds X.
     double WidthsToHold(double x) const;
+    // Sampling thread: the local date and time of a sample due at Elapsed
+    // ms and taken Late ms after.
+    double LocalTimeOf(std::int64_t elapsed, std::int64_t late);
     // The ends of the window the count of widths on from the time range, as
     // the X axis shows them: seconds, or in date-time mode days.
     std::pair<double, double> ShownEnds(double widths) const;
@@ -106,4 +118,10 @@ private:
     std::atomic<bool> SampleDateTime{false};
     // The local date and time of the last "reset", where it came.
     std::atomic<double> RestartedAt{0};
+    // The local date and time at the sampling clock's 0, under the hub's
+    // receive lock: set where the window restarts, moved where the local
+    // clock was changed.
+    std::atomic<double> ClockAnchor{0};
+    // The newest point the window was placed for since it restarted (GUI thread).
+    double NewestPlaced = -HUGE_VAL;
 };

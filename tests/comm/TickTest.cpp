@@ -223,14 +223,18 @@ TEST_F(CompareTimerTest, ElapsedTimeContinuesAfterAPause)
     EXPECT_EQ(Calls, (std::vector<int64_t>{100, 200, 300, 450, 550}));
 }
 
+// Each call knows the time it was due at, also one the thread got to late.
 TEST_F(CompareTimerTest, CatchesUpAfterASlowHandler)
 {
+    std::vector<int64_t> Dues; // written on the timer's thread before each call counts
     auto Calls = Run(100, 5, [&](int Call) {
+        Dues.push_back(Timer.Due());
         if (Call == 1)
             Clock.Advance(350); // the handler blocks for 350 ms
     });
     // Three calls at once at 450, then back on the grid.
     EXPECT_EQ(Calls, (std::vector<int64_t>{100, 450, 450, 450, 500}));
+    EXPECT_EQ(Dues, (std::vector<int64_t>{100, 200, 300, 400, 500}));
 }
 
 TEST_F(CompareTimerTest, ResetStartsTheElapsedTimeAgain)

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -64,6 +66,22 @@ protected:
     {
         Count += event->type() == QEvent::Paint;
         return false;
+    }
+};
+
+// A block that notes the size of the picture each of its paints draws into.
+class TNotingBlock : public TBlock {
+public:
+    using TBlock::TBlock;
+    std::vector<QSize> Pictures;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        TBlock::paintEvent(event);
+        QPainter p(this);
+        const QPaintDevice *d = p.paintEngine()->paintDevice();
+        Pictures.push_back(QSize(d->width(), d->height()));
     }
 };
 
@@ -288,6 +306,50 @@ TEST_F(EditModeTest, AProxyUnderAnotherShowsItsOwnInstrumentWhereverItIsSeen)
     EXPECT_EQ(upper->pos(), QPoint(450, 330));
     EXPECT_EQ(ShownInWindow(RunSheet.get(), u), Look(upper));
     EXPECT_EQ(ShownInWindow(RunSheet.get(), Proxy(apart)), Look(apart));
+}
+
+// A large proxy dragged off small ones: its instrument, which still covers
+// theirs on the sheet until the drop, is left out of the rendering, so the
+// proxies it uncovers take their pictures together, in one rendering of the
+// sheet as a paint takes them, where each was rendered by itself at a cost of
+// the whole window. They take all of what is in view of them at once, so the
+// rest of the drag takes none.
+TEST_F(EditModeTest, ProxiesADragUncoversTakeTheirPicturesTogether)
+{
+    std::vector<TNotingBlock *> small;
+    for (int i = 0; i < 6; ++i) {
+        small.push_back(new TNotingBlock(Surface(), QRect(60 + (i % 3) * 60, 60 + (i / 3) * 50, 40, 30),
+                                         TColor(0x00A000 + i * 0x10)));
+        small.back()->show();
+        small.back()->UpdateEditComp();
+    }
+    TBlock *large = Block(40, 40, 300, 200, 0xFF0000);
+    QTRY_VERIFY(!Proxy(large)->Stale());
+    QCoreApplication::processEvents();
+    for (TNotingBlock *b : small) {
+        EXPECT_EQ(Proxy(b)->PicturePixels(), 0) << "covered, it holds no picture";
+        b->Pictures.clear();
+    }
+
+    TEditComp *grip = Proxy(large);
+    const QPoint start = grip->geometry().center();
+    Mouse(grip, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int dx = 40; dx <= 400; dx += 40) {
+        Mouse(grip, QEvent::MouseMove, start + QPoint(dx, 0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(large->pos(), QPoint(40, 40));
+    for (TNotingBlock *b : small) {
+        // One paint, into the picture of all six; then the checks' own.
+        ASSERT_FALSE(b->Pictures.empty());
+        EXPECT_EQ(b->Pictures.front(), small.front()->Pictures.front()) << "painted into a picture of its own";
+        EXPECT_GE(b->Pictures.front().width(), 160);
+        EXPECT_EQ(b->Pictures.size(), 1u) << "its proxy took a picture at more than one step";
+        EXPECT_EQ(ShownInWindow(RunSheet.get(), Proxy(b)), Look(b)) << "uncovered, it shows its own instrument";
+        EXPECT_TRUE(PictureShowsItsInstrument(Proxy(b)));
+    }
+    Mouse(grip, QEvent::MouseButtonRelease, start + QPoint(400, 0), Qt::LeftButton);
+    EXPECT_EQ(large->pos(), QPoint(440, 40));
 }
 
 // The pictures together hold about what the sheet's view shows, however many

@@ -334,53 +334,58 @@ TEST_F(ChartTexts, AnAxisTitleIsElidedOrLeftOutAndShowsWholeAsTheTooltip)
 // the frame and the plot keeps its rows. At 60 x 40 in 24 pt the caption
 // line's "…" stood in the frame's bottom band and the plot had no room at
 // all. A caption line that gives way shows in the chart's tooltip, above
-// the titles shown cut.
+// the titles shown cut. A text that would show as "…" alone, which says
+// nothing, gives way whole: at 24 pt, 190 pixels high and 160 to 400 wide,
+// an X title that a number made "…" kept its row over a plot of 14.
 TEST_F(ChartTexts, TextsThatDoNotFitInHeightGiveWayCaptionLineFirst)
 {
-    const QString xTitle = QStringLiteral("Zeit #128"), yTitle = QStringLiteral("Druck #128");
-    for (bool xy : {true, false})
-        for (int points : {9, 24})
-            for (int width : {40, 60, 300}) {
-                TPMChartBase *c = NewTitledChart(xy, points, xTitle.toStdString(), yTitle.toStdString());
-                for (int height = 10; height <= 200; ++height) {
-                    SCOPED_TRACE(testing::Message() << (xy ? "XY" : "time") << " chart, " << points << " pt, "
-                                                    << width << " x " << height);
-                    c->resize(width, height);
-                    const QRectF inside(c->InsideFrame());
-                    const auto texts = TTextRecorder::PaintedBy(c);
-                    for (std::size_t i = 0; i < texts.size(); ++i) {
-                        const TTextRecorder::TText &t = texts[i];
-                        const QRectF glyphs = t.Box.adjusted(0.5, 0.5, -0.5, -0.5);
-                        EXPECT_TRUE(inside.contains(glyphs) && t.Clip.contains(glyphs))
-                            << t.Text.toStdString() << " cut or on the frame";
-                        for (std::size_t j = 0; j < i; ++j)
-                            EXPECT_FALSE(glyphs.intersects(texts[j].Box.adjusted(0.5, 0.5, -0.5, -0.5)))
-                                << t.Text.toStdString() << " over " << texts[j].Text.toStdString();
+    const QString yTitle = QStringLiteral("Druck #128");
+    for (const QString xTitle : {QStringLiteral("Zeit #128"), QStringLiteral("#1234567890")})
+        for (bool xy : {true, false})
+            for (int points : {9, 24})
+                for (int width : {40, 60, 160, 300, 400}) {
+                    TPMChartBase *c = NewTitledChart(xy, points, xTitle.toStdString(), yTitle.toStdString());
+                    for (int height = 10; height <= 200; ++height) {
+                        SCOPED_TRACE(testing::Message() << (xy ? "XY" : "time") << " chart, " << points << " pt, "
+                                                        << width << " x " << height << ", X title "
+                                                        << xTitle.toStdString());
+                        c->resize(width, height);
+                        const QRectF inside(c->InsideFrame());
+                        const auto texts = TTextRecorder::PaintedBy(c);
+                        for (std::size_t i = 0; i < texts.size(); ++i) {
+                            const TTextRecorder::TText &t = texts[i];
+                            const QRectF glyphs = t.Box.adjusted(0.5, 0.5, -0.5, -0.5);
+                            EXPECT_TRUE(inside.contains(glyphs) && t.Clip.contains(glyphs))
+                                << t.Text.toStdString() << " cut or on the frame";
+                            EXPECT_FALSE(SaysNothing(t.Text)) << "a text that says nothing kept its room";
+                            for (std::size_t j = 0; j < i; ++j)
+                                EXPECT_FALSE(glyphs.intersects(texts[j].Box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                                    << t.Text.toStdString() << " over " << texts[j].Text.toStdString();
+                        }
+                        // The plot's rows and its frame line, where the inside has the room for them.
+                        const QRect plot = c->Chart->PlotRect().translated(c->Chart->pos());
+                        if (inside.height() >= 3) {
+                            EXPECT_GE(plot.top() - 1, inside.top()) << "the plot's frame";
+                            EXPECT_LE(plot.bottom() + 1, inside.bottom()) << "the plot's frame";
+                            EXPECT_GE(plot.height(), std::min(TChart::MinPlotHeight, int(inside.height()) - 2));
+                        }
+                        // In a chart wide enough for them, which texts gave way tells in what order they did.
+                        const bool captionShown = c->NameLabel->isVisible() && !c->NameLabel->text().isEmpty();
+                        const bool xTitleShown = ShownAs(texts, xTitle) != nullptr;
+                        const bool xMarksShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
+                            return t.Box.top() > plot.bottom() && !WholeOrElided(t.Text, xTitle);
+                        });
+                        if (width == 300) {
+                            EXPECT_TRUE(!captionShown || xTitleShown) << "the X title gave way before the caption line";
+                            EXPECT_TRUE(!xTitleShown || xMarksShown) << "the X marks gave way before the X title";
+                        }
+                        if (!inside.isEmpty()) { // where the chart has a place to hover over
+                            EXPECT_EQ(c->Chart->toolTip().startsWith(QStringLiteral("Pumpe\n")), !captionShown)
+                                << c->Chart->toolTip().toStdString();
+                        }
                     }
-                    // The plot's rows and its frame line, where the inside has the room for them.
-                    const QRect plot = c->Chart->PlotRect().translated(c->Chart->pos());
-                    if (inside.height() >= 3) {
-                        EXPECT_GE(plot.top() - 1, inside.top()) << "the plot's frame";
-                        EXPECT_LE(plot.bottom() + 1, inside.bottom()) << "the plot's frame";
-                        EXPECT_GE(plot.height(), std::min(TChart::MinPlotHeight, int(inside.height()) - 2));
-                    }
-                    // In a chart wide enough for them, which texts gave way tells in what order they did.
-                    const bool captionShown = c->NameLabel->isVisible() && !c->NameLabel->text().isEmpty();
-                    const bool xTitleShown = ShownAs(texts, xTitle) != nullptr;
-                    const bool xMarksShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
-                        return t.Box.top() > plot.bottom() && !WholeOrElided(t.Text, xTitle);
-                    });
-                    if (width == 300) {
-                        EXPECT_TRUE(!captionShown || xTitleShown) << "the X title gave way before the caption line";
-                        EXPECT_TRUE(!xTitleShown || xMarksShown) << "the X marks gave way before the X title";
-                    }
-                    if (!inside.isEmpty()) { // where the chart has a place to hover over
-                        EXPECT_EQ(c->Chart->toolTip().startsWith(QStringLiteral("Pumpe\n")), !captionShown)
-                            << c->Chart->toolTip().toStdString();
-                    }
+                    delete c;
                 }
-                delete c;
-            }
 }
 
 namespace {
@@ -414,70 +419,81 @@ TPMChartBase *NewTwoAxisChart(bool xy, int points, bool secondLeft)
 
 // A narrow chart: its texts give way to its curves in width as they do in
 // height, so that the plot keeps MinPlotWidth columns: the Y titles first,
-// then the marks of the axes beyond the first; the first axis gives up its
-// marks last, where nothing else leaves the curve its room. What gave way
-// shows in the chart's tooltip: a title whole, an axis whose marks gave way
-// with its first and last mark. Before, two titled axes left no plot (1
-// pixel) up to 140 pixels at 16 pt, and up to 200 at 24 pt.
+// then the marks of the axes beyond the first, then their rulers; the first
+// axis gives up its marks last, where nothing else leaves the curve its
+// room, and then its ruler. What gave way shows in the chart's tooltip: a
+// title whole, an axis whose marks gave way with its first and last mark.
+// Before, two titled axes left no plot (1 pixel) up to 140 pixels at 16 pt,
+// and up to 200 at 24 pt; six axes kept a ruler of 8 pixels each once their
+// texts gave way, leaving a plot of none to 18 pixels at 60 to 80.
 TEST_F(ChartTexts, TextsThatDoNotFitInWidthGiveWayYTitlesFirst)
 {
     const QString titles[] = {QStringLiteral("Druck #128"), QStringLiteral("Temperatur #129")};
     // In the tooltip a title stands isolated beside the marks.
     const QString outerMarks = Isolated(titles[1]) + QStringLiteral(": 100 \u2026 200");
-    for (bool xy : {true, false})
-        for (int points : {10, 16, 24})
-            for (bool secondLeft : {true, false}) {
-                TPMChartBase *c = NewTwoAxisChart(xy, points, secondLeft);
-                for (int width = 60; width <= 220; ++width) {
-                    SCOPED_TRACE(testing::Message() << (xy ? "XY" : "time") << " chart, " << points << " pt, axis 2 "
-                                                    << (secondLeft ? "left" : "right") << ", " << width << " x 300");
-                    c->resize(width, 300);
-                    const QRectF chart(QPointF(0, 0), QSizeF(c->Chart->size()));
-                    const auto painted = Painted(c);
-                    const auto &texts = painted->Texts;
-                    for (std::size_t i = 0; i < texts.size(); ++i) {
-                        const QRectF glyphs = texts[i].Box.adjusted(0.5, 0.5, -0.5, -0.5);
-                        EXPECT_TRUE(chart.contains(glyphs)) << texts[i].Text.toStdString() << " cut";
-                        for (std::size_t j = 0; j < i; ++j)
-                            EXPECT_FALSE(glyphs.intersects(texts[j].Box.adjusted(0.5, 0.5, -0.5, -0.5)))
-                                << texts[i].Text.toStdString() << " over " << texts[j].Text.toStdString();
+    for (int axes : {2, 6})
+        for (bool xy : {true, false})
+            for (int points : {10, 16, 24})
+                for (bool secondLeft : {true, false}) {
+                    TPMChartBase *c = NewTwoAxisChart(xy, points, secondLeft);
+                    c->SetAxisQty(axes);
+                    for (int k = 3; k <= axes; ++k) { // untitled, on either side
+                        bool left = k % 2 == 1;
+                        c->SetAxisLeft(k, left);
                     }
-                    const QRect plot = c->Chart->PlotRect();
-                    const QStringList tip = c->Chart->toolTip().split(u'\n');
-                    bool anyTitle = false;
-                    for (const QString &title : titles) {
-                        const TTextRecorder::TText *shown = ShownAs(texts, title);
-                        anyTitle = anyTitle || shown;
-                        if (!shown || shown->Text != title) {
-                            EXPECT_TRUE(std::any_of(tip.begin(), tip.end(), [&](const QString &line) {
-                                return line == title || line.startsWith(Isolated(title) + QStringLiteral(": "));
-                            }))
-                                << title.toStdString() << " is neither shown whole nor in the tooltip "
-                                << c->Chart->toolTip().toStdString();
+                    for (int width = 60; width <= 220; ++width) {
+                        SCOPED_TRACE(testing::Message() << (xy ? "XY" : "time") << " chart, " << axes << " axes, " << points
+                                                        << " pt, axis 2 " << (secondLeft ? "left" : "right") << ", "
+                                                        << width << " x 300");
+                        c->resize(width, 300);
+                        const QRectF chart(QPointF(0, 0), QSizeF(c->Chart->size()));
+                        const auto painted = Painted(c);
+                        const auto &texts = painted->Texts;
+                        for (std::size_t i = 0; i < texts.size(); ++i) {
+                            const QRectF glyphs = texts[i].Box.adjusted(0.5, 0.5, -0.5, -0.5);
+                            EXPECT_TRUE(chart.contains(glyphs)) << texts[i].Text.toStdString() << " cut";
+                            EXPECT_FALSE(SaysNothing(texts[i].Text)) << "a text that says nothing kept its room";
+                            for (std::size_t j = 0; j < i; ++j)
+                                EXPECT_FALSE(glyphs.intersects(texts[j].Box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                                    << texts[i].Text.toStdString() << " over " << texts[j].Text.toStdString();
+                        }
+                        const QRect plot = c->Chart->PlotRect();
+                        const QStringList tip = c->Chart->toolTip().split(u'\n');
+                        bool anyTitle = false;
+                        for (const QString &title : titles) {
+                            const TTextRecorder::TText *shown = ShownAs(texts, title);
+                            anyTitle = anyTitle || shown;
+                            if (!shown || shown->Text != title) {
+                                EXPECT_TRUE(std::any_of(tip.begin(), tip.end(), [&](const QString &line) {
+                                    return line == title || line.startsWith(Isolated(title) + QStringLiteral(": "));
+                                }))
+                                    << title.toStdString() << " is neither shown whole nor in the tooltip "
+                                    << c->Chart->toolTip().toStdString();
+                            }
+                        }
+                        // Axis 2's marks read 100 to 200; the first axis's and the X axis's no more than 20.
+                        const bool outerShown = std::any_of(texts.begin(), texts.end(), [](const auto &t) {
+                            return t.Text.toInt() >= 100;
+                        });
+                        const bool innerShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
+                            return t.Box.right() < plot.left() && t.Box.bottom() < plot.bottom() && !t.Turned;
+                        });
+                        const bool innerInTip = std::any_of(tip.begin(), tip.end(), [&](const QString &line) {
+                            return line.startsWith(Isolated(titles[0]) + QStringLiteral(": "));
+                        });
+                        EXPECT_NE(innerShown, innerInTip) << "the first axis's marks show on it or in the tooltip";
+                        EXPECT_TRUE(innerShown || !outerShown) << "the first axis's marks gave way before the second's";
+                        EXPECT_TRUE(!anyTitle || outerShown) << "the second axis's marks gave way before a title";
+                        EXPECT_EQ(tip.contains(outerMarks), !outerShown) << c->Chart->toolTip().toStdString();
+                        if (anyTitle || outerShown || innerShown) {
+                            EXPECT_GE(plot.width(), TChart::MinPlotWidth) << "a text that could give way kept its room";
+                        } else {
+                            EXPECT_GE(plot.width(), std::min(TChart::MinPlotWidth, c->Chart->width() - 2))
+                                << "a ruler that shows no mark kept its room";
                         }
                     }
-                    // Axis 2's marks read 100 to 200; the first axis's and the X axis's no more than 20.
-                    const bool outerShown = std::any_of(texts.begin(), texts.end(), [](const auto &t) {
-                        return t.Text.toInt() >= 100;
-                    });
-                    const bool innerShown = std::any_of(texts.begin(), texts.end(), [&](const auto &t) {
-                        return t.Box.right() < plot.left() && t.Box.bottom() < plot.bottom() && !t.Turned;
-                    });
-                    const bool innerInTip = std::any_of(tip.begin(), tip.end(), [&](const QString &line) {
-                        return line.startsWith(Isolated(titles[0]) + QStringLiteral(": "));
-                    });
-                    EXPECT_NE(innerShown, innerInTip) << "the first axis's marks show on it or in the tooltip";
-                    EXPECT_TRUE(innerShown || !outerShown) << "the first axis's marks gave way before the second's";
-                    EXPECT_TRUE(!anyTitle || outerShown) << "the second axis's marks gave way before a title";
-                    EXPECT_EQ(tip.contains(outerMarks), !outerShown) << c->Chart->toolTip().toStdString();
-                    if (anyTitle || outerShown || innerShown) {
-                        EXPECT_GE(plot.width(), TChart::MinPlotWidth) << "a text that could give way kept its room";
-                    } else {
-                        EXPECT_GE(plot.width(), width / 2) << "the ticks and margins alone leave the curve its room";
-                    }
+                    delete c;
                 }
-                delete c;
-            }
 }
 
 // A chart with one Y axis, 250 pixels high, in 10 pt: its plot was 16, 36

@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 namespace {
 
@@ -110,6 +111,40 @@ TEST_F(LargeInstrument, APaintOfAPartHoldsAndDrawsNoPictureOfTheWhole)
         EXPECT_LE(spy.LargestPanel.height(), TFaceButton::FaceBound);
     }
     EXPECT_GE(sized, 15) << "the scan did not reach the classes it should";
+}
+
+// Large instruments pasted onto one another in a window of 1500 x 900, each
+// shown and painted as it comes, as the run page shows them: what is covered
+// holds no picture, so ten charts hold about what one does, as ten numeric
+// displays of that size do. Before, each chart kept the picture of the part
+// of its plot it painted last, about 4 MiB in that window.
+TEST_F(LargeInstrument, InstrumentsPastedOntoOneAnotherHoldNoPictureOfWhatIsCovered)
+{
+    for (const char *name : {"TPMXYChart", "TPMTimeChart", "TPMNumericDisp"}) {
+        SCOPED_TRACE(name);
+        QWidget window;
+        window.resize(1500, 900);
+        window.show();
+        std::ptrdiff_t held[2] = {0, 0}; // by one, by ten
+        std::vector<std::unique_ptr<TPMElement>> pile;
+        const auto before = std::ptrdiff_t(HeapInUse());
+        for (int i = 1; i <= 10; ++i) {
+            pile.emplace_back(TPMElement::CreateByClassName(name));
+            TPMElement *e = pile.back().get();
+            e->setParent(&window);
+            int side = Largest;
+            e->SetSizeX(side);
+            e->SetSizeY(side);
+            e->move(5 * i, 5 * i);
+            e->show();
+            Rendered(&window, window.rect());
+            if (i == 1 || i == 10)
+                held[i / 10] = std::ptrdiff_t(HeapInUse()) - before;
+        }
+        // The XY chart's queue of points takes 0.2 MiB; a picture of a part
+        // of the window would take 5 MiB.
+        EXPECT_LT(held[1] - held[0], 9 * MiB / 4) << "nine more hold a quarter of a MiB each at most";
+    }
 }
 
 // The faces drawn by parts, with the details that reach across a part: the

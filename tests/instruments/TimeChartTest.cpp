@@ -729,6 +729,9 @@ TEST_F(TimeChartCommands, CommandsFromAPortThreadRunInTheOrderTheyCame)
 // the test lets it: the thread takes every sample up to that time, then waits.
 class TGatedClock {
 public:
+    // Each wait of the sampling thread takes Late ms longer than asked, as on
+    // a busy system: the thread gets to its samples up to that much later.
+    explicit TGatedClock(int late = 0) : FLate(late) {}
     TTimerClock Clock()
     {
         return {[this] { return FNow.load(); }, [this](int ms) { Sleep(ms); }};
@@ -754,7 +757,7 @@ private:
     void Sleep(int ms)
     {
         std::unique_lock lock(FLock);
-        while (!FReleased && FNow + ms > FUntil) {
+        while (!FReleased && FNow + ms + FLate > FUntil) {
             FWaiting = true;
             FChanged.notify_all();
             FChanged.wait(lock);
@@ -764,8 +767,9 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return;
         }
-        FNow += ms;
+        FNow += ms + FLate;
     }
+    const int FLate;
     std::atomic<std::int64_t> FNow{0};
     std::int64_t FUntil = 0;
     bool FWaiting = false, FReleased = false;
@@ -782,7 +786,7 @@ protected:
             c->Release();
         TimeCharts::TearDown();
     }
-    TGatedClock &NewClock() { return *Clocks.emplace_back(std::make_unique<TGatedClock>()); }
+    TGatedClock &NewClock(int late = 0) { return *Clocks.emplace_back(std::make_unique<TGatedClock>(late)); }
     std::vector<std::unique_ptr<TGatedClock>> Clocks;
 };
 
@@ -903,25 +907,64 @@ TEST_F(TimeChartClock, SamplesAfterAResetCountTheirTimeFromItHoweverLateTheGuiIs
     delete c;
 }
 
+// Where the chart maps point I of curve 1, from the plot's top left pixel,
+// in the chart's own rounding.
+static QPointF PlotPixel(TPMTimeChart *c, std::size_t i)
+{
+    const TChartSeries &s = c->Chart->Series[0];
+    const QRect plot = c->Chart->PlotRect();
+    const TChartRange &v = c->Chart->View();
+    const TChartAxis &y = c->Chart->YAxes[0];
+    const double bx = std::max(1, plot.width() - 1) / (v.XMax - v.XMin);
+    const double ty = std::max(1, plot.height() - 1) / (v.YMax - v.YMin);
+    return {-v.XMin * bx + bx * s.X[i], (v.YMax - y.Offset) * ty + -y.Scale * ty * s.Y[i]};
+}
+
+// Whether a pixel of the plot, as the chart draws it, has curve 1's colour.
+static bool InCurveColour(TPMTimeChart *c, const QImage &drawn, QPointF at)
+{
+    const QRect plot = c->Chart->PlotRect();
+    return at.x() >= 0 && at.x() < plot.width() && at.y() >= 0 && at.y() < plot.height() &&
+           drawn.pixel(plot.left() + int(at.x()), plot.top() + int(at.y())) ==
+               ToQColor(c->Chart->Series[0].Color).rgb();
+}
+
+static QImage Drawn(TPMTimeChart *c)
+{
+    QImage image(c->Chart->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    c->Chart->Draw(painter);
+    return image;
+}
+
 // Whether the chart shows the newest point of curve 1: its pixel in the
 // plot, where the chart maps it, painted in the curve's colour.
 static bool ShowsNewestPoint(TPMTimeChart *c)
 {
     const TChartSeries &s = c->Chart->Series[0];
-    if (s.Count() == 0)
+    return s.Count() > 0 && InCurveColour(c, Drawn(c), PlotPixel(c, s.X.size() - 1));
+}
+
+// Whether the chart shows the newest point of curve 1 with the segment that
+// leads to it: both points painted in the plot (the one before on its first
+// column where it lies on the plot's edge, to a rounding error), and the
+// line between them in the column halfway.
+static bool ShowsNewestSegment(TPMTimeChart *c)
+{
+    const std::size_t n = c->Chart->Series[0].X.size();
+    if (n < 2)
         return false;
-    QImage image(c->Chart->size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    c->Chart->Draw(painter);
-    painter.end();
+    const QImage drawn = Drawn(c);
+    const QPointF from = PlotPixel(c, n - 2), to = PlotPixel(c, n - 1);
     const QRect plot = c->Chart->PlotRect();
-    const TChartRange &v = c->Chart->View();
-    const TChartAxis &y = c->Chart->YAxes[0];
-    const double bx = std::max(1, plot.width() - 1) / (v.XMax - v.XMin);
-    const double px = -v.XMin * bx + bx * s.X.back();
-    const double py = (v.YMax - (s.Y.back() * y.Scale + y.Offset)) * std::max(1, plot.height() - 1) / (v.YMax - v.YMin);
-    return px >= 0 && px < plot.width() && py >= 0 && py < plot.height() &&
-           image.pixel(plot.left() + int(px), plot.top() + int(py)) == ToQColor(s.Color).rgb();
+    if (!(from.x() > -1e-9 && InCurveColour(c, drawn, QPointF(std::max(0.0, from.x()), from.y())) &&
+          InCurveColour(c, drawn, to)))
+        return false;
+    const double x = (from.x() + to.x()) / 2;
+    for (int y = int(std::min(from.y(), to.y())) - 1; y <= int(std::max(from.y(), to.y())) + 1; ++y)
+        if (y >= 0 && y < plot.height() && InCurveColour(c, drawn, QPointF(x, y)))
+            return true;
+    return false;
 }
 
 // Every window a device's command sets shows the newest sample, in both
@@ -977,6 +1020,103 @@ TEST_F(TimeChartClock, EveryWindowTakenShowsTheNewestSample)
             clock.Release();
             delete c;
         }
+}
+
+// A window one or two sampling periods wide shows the newest sample at
+// every refresh, with the segment from the sample before it, in both modes,
+// however late the sampling thread gets to its samples: a sample carries the
+// time it is due at. Before, a sample a few ms late lay past the window's
+// end, the window jumped a whole width, and the sample stood alone on the
+// next window's first pixel while its segment stayed in the window before:
+// a window of a period showed a curve in 31 of 77 refreshes, in date-time
+// mode in none. The device sends a new value 50 times a second.
+TEST_F(TimeChartClock, AWindowOfAPeriodOrTwoShowsTheNewestSampleWithItsSegment)
+{
+    struct TCase {
+        double window, period;
+    };
+    const TCase cases[] = {{1, 1}, {0.5, 0.5}, {2, 1}, {0.1, 0.1}, {0.2, 0.1}};
+    for (bool dateTime : {false, true})
+        for (int late : {1, 3})
+            for (TCase k : cases) {
+                SCOPED_TRACE(testing::Message() << (dateTime ? "date-time mode" : "seconds mode") << ", window "
+                                                << k.window << ", period " << k.period << ", waits " << late
+                                                << " ms late");
+                TGatedClock &clock = NewClock(late);
+                const TTimerClock ticks = clock.Clock();
+                auto *c = new TPMTimeChart(TPMElement::ActiveSurface(), ticks);
+                c->LocalNow = [now = ticks.Now] { return 45000.25 + double(now()) / 86400000; };
+                int width = 185, height = 170;
+                c->SetSizeX(width);
+                c->SetSizeY(height);
+                std::string source = "#1";
+                c->SetCurveSource(1, source);
+                double period = k.period, window = k.window;
+                c->SetDutyCycle(period);
+                c->SetXMax(window);
+                c->SetUseTimeDate(dateTime);
+                CompileAll();
+                TPMElement::StartAll();
+                int missed = 0, refreshes = 0;
+                for (std::int64_t t = 20; t <= 8000; t += 20) {
+                    Receive("#1F" + std::to_string(2 + t / 20 % 7) + ";");
+                    ASSERT_TRUE(clock.RunTo(t));
+                    if (t % 400 != 0 || t < 2400)
+                        continue;
+                    c->Refresh();
+                    ++refreshes;
+                    missed += !ShowsNewestSegment(c);
+                }
+                TPMElement::StopAll();
+                EXPECT_EQ(missed, 0) << "refreshes of " << refreshes;
+                clock.Release();
+                delete c;
+            }
+}
+
+// When the local clock goes back, as at the end of summer time or by a
+// correction, the samples carry the local time from then on and the window
+// goes back with them at the next refresh; when it goes forward, forward.
+// Before, the window only ever moved on: it kept the old curve for as long
+// as the clock went back, with a flat line to the plot's left edge.
+TEST_F(TimeChartClock, TheWindowFollowsTheLocalClockBackAndForward)
+{
+    const double start = 45000.25;
+    for (double step : {-3600.0, -5.0, 3600.0, 5.0}) {
+        SCOPED_TRACE(testing::Message() << "the clock moved by " << step << " s");
+        TGatedClock &clock = NewClock(1);
+        const TTimerClock ticks = clock.Clock();
+        auto *c = new TPMTimeChart(TPMElement::ActiveSurface(), ticks);
+        std::atomic<double> moved{0}; // seconds
+        c->LocalNow = [now = ticks.Now, &moved, start] {
+            return start + (double(now()) / 1000 + moved.load()) / 86400;
+        };
+        std::string source = "#1";
+        c->SetCurveSource(1, source);
+        bool on = true;
+        c->SetUseTimeDate(on);
+        CompileAll();
+        Receive("#1F5;");
+        TPMElement::StartAll();
+        auto run = [&](std::int64_t from, std::int64_t until) {
+            for (std::int64_t t = from; t <= until; t += 400) {
+                ASSERT_TRUE(clock.RunTo(t));
+                c->Refresh();
+            }
+        };
+        run(400, 30000);
+        ASSERT_TRUE(ShowsNewestPoint(c));
+        moved = step;
+        run(30400, 31200);
+        TPMElement::StopAll();
+        const double newest = c->Chart->Series[0].X.back();
+        EXPECT_NEAR((newest - start) * 86400, 31.2 + step, 0.25) << "the newest sample's local time";
+        EXPECT_TRUE(ShowsNewestPoint(c));
+        EXPECT_LE(c->Chart->Extent().XMin, newest);
+        EXPECT_GE(c->Chart->Extent().XMax, newest);
+        clock.Release();
+        delete c;
+    }
 }
 
 TEST_F(TimeCharts, SaveSetHoldsTheCurvesAndAxesInUse)
