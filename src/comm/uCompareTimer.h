@@ -45,6 +45,8 @@ public:
     int Interval() const { return FInterval.load(); }
     // Elapsed time starts again from 0; the next call is one interval later.
     void Reset();
+    // The time of the timer's clock, in ms, however it was enabled or reset.
+    int64_t Now() const;
     // While enabled, the elapsed time now: what a call made at once would get.
     int64_t Elapsed() const { return Now() - FStartTick; }
     // Within a call: the elapsed time it is due at, a whole number of
@@ -56,7 +58,6 @@ private:
     bool MakeThread();
     void Execute();
     void RunEnabled();
-    int64_t Now() const;
     void Pause(int Ms);
 
     TTimerClock FClock;

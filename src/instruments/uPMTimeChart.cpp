@@ -176,13 +176,9 @@ void TPMTimeChart::TakeSample(std::int64_t elapsed, bool whileRunning)
     const auto lock = HubLock();
     if (whileRunning && !Sampling)
         return;
-    std::int64_t late = 0;
-    if (whileRunning) {
-        const std::int64_t now = SampleTimer->Elapsed();
-        elapsed = std::clamp(SampleTimer->Due(), std::int64_t(0), now);
-        late = now - elapsed;
-    }
-    const double x = SampleDateTime ? LocalTimeOf(elapsed, late) : double(elapsed) * 0.001;
+    if (whileRunning)
+        elapsed = std::clamp(SampleTimer->Due(), std::int64_t(0), SampleTimer->Elapsed());
+    const double x = SampleDateTime ? LocalTimeOf(elapsed) : double(elapsed) * 0.001;
     for (int i = 1; i <= curves; ++i) {
         TPMElement *curve = CurveElem[std::size_t(i)];
         if (Terminal)
@@ -194,20 +190,33 @@ void TPMTimeChart::TakeSample(std::int64_t elapsed, bool whileRunning)
 
 // The samples count their time on the sampling clock from where the window
 // restarted, which the window's ends count from too, so that they stand on
-// its grid of periods: the local clock, read beside it, runs a millisecond
-// or two apart from it either way. Where the local clock reads the time
-// further apart than that, it was changed (summer time began or ended, or
-// it was corrected), and the samples follow it from there on.
-double TPMTimeChart::LocalTimeOf(std::int64_t elapsed, std::int64_t late)
+// its grid of periods. The local clock runs beside the sampling clock; where
+// the two move apart, the local clock was changed (summer time began or
+// ended, or it was corrected), and the samples follow it from there on. How
+// late the thread gets to a sample, or starts after a restart, moves both
+// clocks alike and so moves no sample off the grid.
+double TPMTimeChart::LocalTimeOf(std::int64_t elapsed)
 {
-    const double read = LocalNow() - double(late) / MsPerDay;
-    const double since = double(elapsed) / MsPerDay;
-    double anchor = ClockAnchor.load();
-    if (!(std::fabs(read - (anchor + since)) * SecondsPerDay <= ClockStepTolerance)) {
-        anchor = read - since;
-        ClockAnchor = anchor;
+    const double offset = ClockOffset(), was = AnchorOffset.load();
+    if (std::isnan(was)) {
+        AnchorOffset = offset;
+    } else if (std::fabs(offset - was) * SecondsPerDay > ClockStepTolerance) {
+        ClockAnchor = ClockAnchor.load() + (offset - was);
+        AnchorOffset = offset;
     }
-    return anchor + since;
+    return ClockAnchor.load() + double(elapsed) / MsPerDay;
+}
+
+// The local date and time less the sampling clock's, in days. NaN where the
+// thread was held up between the readings, so that they tell nothing.
+double TPMTimeChart::ClockOffset() const
+{
+    const std::int64_t before = SampleTimer->Now();
+    const double local = LocalNow();
+    const std::int64_t after = SampleTimer->Now();
+    if (double(after - before) * 0.001 > ClockStepTolerance / 2)
+        return std::nan("");
+    return local - double(before + after) / 2 / MsPerDay;
 }
 
 void TPMTimeChart::Refresh()
@@ -299,6 +308,7 @@ void TPMTimeChart::RestartWindow()
     const auto lock = HubLock();
     const double now = LocalNow();
     ClockAnchor = now - double(SampleTimer->Elapsed()) / MsPerDay;
+    AnchorOffset = ClockOffset();
     ShowWindowFrom(now);
 }
 
@@ -327,6 +337,7 @@ void TPMTimeChart::RestartTime()
     SampleTimer->Reset();
     RestartedAt = LocalNow();
     ClockAnchor = RestartedAt.load();
+    AnchorOffset = ClockOffset();
 }
 
 void TPMTimeChart::ResetCommand()

@@ -38,9 +38,9 @@ public:
     // The step of the times the samples are taken at: a window narrower
     // than that is refused.
     static constexpr double LeastWindow = 0.001;
-    // Seconds the local clock may read a sample's time apart from the
-    // sampling clock before the samples follow it: the two are read one
-    // after the other, each to the millisecond.
+    // Seconds the local clock may move against the sampling clock before the
+    // samples follow it: less is the readings' own spread, or a correction
+    // too small to be seen on a chart.
     static constexpr double ClockStepTolerance = 0.1;
 
     // Clock is what the sampling thread measures its period with; tests pass their own.
@@ -99,9 +99,9 @@ private:
     void MoveWindow();
     // The count of widths from the time range whose window holds X.
     double WidthsToHold(double x) const;
-    // Sampling thread: the local date and time of a sample due at Elapsed
-    // ms and taken Late ms after.
-    double LocalTimeOf(std::int64_t elapsed, std::int64_t late);
+    // Sampling thread: the local date and time of a sample due at Elapsed ms.
+    double LocalTimeOf(std::int64_t elapsed);
+    double ClockOffset() const;
     // The ends of the window the count of widths on from the time range, as
     // the X axis shows them: seconds, or in date-time mode days.
     std::pair<double, double> ShownEnds(double widths) const;
@@ -122,6 +122,9 @@ private:
     // receive lock: set where the window restarts, moved where the local
     // clock was changed.
     std::atomic<double> ClockAnchor{0};
+    // The local clock less the sampling clock where the anchor was set (NaN
+    // where that reading told nothing).
+    std::atomic<double> AnchorOffset{0};
     // The newest point the window was placed for since it restarted (GUI thread).
     double NewestPlaced = -HUGE_VAL;
 };

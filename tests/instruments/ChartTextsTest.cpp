@@ -340,7 +340,7 @@ TEST_F(ChartTexts, AnAxisTitleIsElidedOrLeftOutAndShowsWholeAsTheTooltip)
 TEST_F(ChartTexts, TextsThatDoNotFitInHeightGiveWayCaptionLineFirst)
 {
     const QString yTitle = QStringLiteral("Druck #128");
-    for (const QString xTitle : {QStringLiteral("Zeit #128"), QStringLiteral("#1234567890")})
+    for (const QString &xTitle : {QStringLiteral("Zeit #128"), QStringLiteral("#1234567890")})
         for (bool xy : {true, false})
             for (int points : {9, 24})
                 for (int width : {40, 60, 160, 300, 400}) {

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -32,6 +34,19 @@ protected:
             std::string s = sources[std::size_t(i - 1)];
             c->SetCurveSource(i, s);
         }
+        return c;
+    }
+    // A chart whose sampling clock stands at Ticks, which the test moves with
+    // the local time it gives the chart: the two clocks run as one, as the
+    // system's do. Deleted by the test, before Ticks goes.
+    std::atomic<std::int64_t> Ticks{0};
+    TPMTimeChart *NewChartOnTicks()
+    {
+        auto *c = new TPMTimeChart(TPMElement::ActiveSurface(),
+                                   {[this] { return Ticks.load(); },
+                                    [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }});
+        std::string source = "#1";
+        c->SetCurveSource(1, source);
         return c;
     }
     // Samples as the sampling thread would, from elapsed time `from` ms in steps of the period.
@@ -423,7 +438,7 @@ TEST_F(TimeCharts, ValueResetEmptiesTheCurvesAndRestartsTime)
 
 TEST_F(TimeCharts, DateTimeModeShowsLocalTimesOnTheAxis)
 {
-    TPMTimeChart *c = NewChart();
+    TPMTimeChart *c = NewChartOnTicks();
     TDateTimeParts p;
     p.Year = 2024, p.Month = 3, p.Day = 5, p.Hour = 14, p.Minute = 7, p.Second = 9, p.MilliSecond = 400;
     double now = EncodeDateTime(p);
@@ -438,9 +453,11 @@ TEST_F(TimeCharts, DateTimeModeShowsLocalTimesOnTheAxis)
     CompileAll();
     TPMElement::StartAll();
     TPMElement::StopAll();
+    Ticks = 200;
+    now += 0.2 / 86400;
     c->Sample(200);
     c->Refresh();
-    EXPECT_EQ(c->Chart->Series[0].X, std::vector<double>{now});
+    EXPECT_DOUBLE_EQ(c->Chart->Series[0].X.at(0), now);
     // A new time range restarts the window at the time it is set.
     now += 1;
     double max = 60;
@@ -449,6 +466,7 @@ TEST_F(TimeCharts, DateTimeModeShowsLocalTimesOnTheAxis)
     bool off = false;
     c->SetUseTimeDate(off);
     EXPECT_EQ(XMarkTexts(c).front(), "0");
+    delete c;
 }
 
 // In date-time mode a window of whole seconds begins and ends on whole
@@ -456,7 +474,7 @@ TEST_F(TimeCharts, DateTimeModeShowsLocalTimesOnTheAxis)
 // rounding its ends would leave none (0..0.4 s) or a whole second.
 TEST_F(TimeCharts, ADateTimeWindowShorterThanASecondKeepsItsWidth)
 {
-    TPMTimeChart *c = NewChart();
+    TPMTimeChart *c = NewChartOnTicks();
     const double start = 45000.25;
     double now = start;
     c->LocalNow = [&now] { return now; };
@@ -471,12 +489,14 @@ TEST_F(TimeCharts, ADateTimeWindowShorterThanASecondKeepsItsWidth)
     EXPECT_NEAR(seconds(c->Chart->Extent().XMin), 0, 1e-6);
     EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.4, 1e-6);
     for (int elapsed : {200, 400, 600}) {
+        Ticks = elapsed;
         now = start + elapsed / 86400000.0;
         c->Sample(elapsed);
     }
     c->Refresh();
     EXPECT_NEAR(seconds(c->Chart->Extent().XMin), 0.4, 1e-6);
     EXPECT_NEAR(seconds(c->Chart->Extent().XMax), 0.8, 1e-6);
+    delete c;
 }
 
 // A time window narrower than a millisecond, the step of the chart's
