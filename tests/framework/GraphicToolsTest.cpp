@@ -1,4 +1,5 @@
 #include "HeapInUse.h"
+#include "VisualOrder.h"
 #include "uGraphicTools.h"
 
 #include <QFont>
@@ -274,6 +275,15 @@ TEST(GraphicTools, ACaptionIsolatesEachOutsideTextAmongOtherParts)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.caption, c.expected);
+
+    // A name that closes an isolate of its own accord, or opens one it leaves
+    // open, still turns nothing after it around.
+    for (const QString &name : {QStringLiteral("Pumpe\u2069\u202E"), QStringLiteral("\u2069\u2069\u202EPumpe"),
+                                QStringLiteral("Pumpe\u2067\u202E"), QStringLiteral("\u202EPumpe\nKessel")}) {
+        const QString caption = TCaption().Outside(name).Own("=").Outside(source).Own("=").Text();
+        const qsizetype own = caption.lastIndexOf(u'=', caption.size() - 2);
+        EXPECT_TRUE(ReadsInOrder(caption, own, caption.size())) << caption.toStdString();
+    }
 }
 
 TEST(GraphicTools, TextAndMemoryStreamCopies)
