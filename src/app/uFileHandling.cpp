@@ -55,6 +55,22 @@ namespace {
 const QString AppTitle = QStringLiteral("Pelmora");
 constexpr int MaxCaptionChars = 32;
 
+// Whether a text holds a right-to-left letter or a direction mark, which can
+// turn the words beside it around.
+bool TurnsWords(const QString &text)
+{
+    for (const QChar c : text)
+        switch (c.direction()) {
+        case QChar::DirR: case QChar::DirAL: case QChar::DirLRE: case QChar::DirLRO: case QChar::DirRLE:
+        case QChar::DirRLO: case QChar::DirPDF: case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
+    return false;
+}
+
 QString ProjectFilter()
 {
     return ufilehandling::sfilefilter.Text() + QStringLiteral(" (*.pelm)");
@@ -301,6 +317,9 @@ QString TFileHandling::CaptionText(bool Named)
     const std::size_t Sep = Rel.find_last_of("/\\");
     const bool HasExt = Dot != std::string::npos && (Sep == std::string::npos || Dot > Sep);
     const QString Stem = QString::fromStdString(HasExt ? Rel.substr(0, Dot) : Rel);
-    return CutToUnits(Stem, MaxCaptionChars) + QStringLiteral(" - ") + AppTitle;
+    // Window lists and scripts know the window by its title: the name is
+    // isolated only where it could turn the program's name around.
+    const QString Shown = CutToUnits(Stem, MaxCaptionChars);
+    return (TurnsWords(Shown) ? Isolated(Shown) : Shown) + QStringLiteral(" - ") + AppTitle;
 }
 
