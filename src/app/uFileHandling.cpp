@@ -55,22 +55,6 @@ namespace {
 const QString AppTitle = QStringLiteral("Pelmora");
 constexpr int MaxCaptionChars = 32;
 
-// Whether a text holds a right-to-left letter or a direction mark, which can
-// turn the words beside it around.
-bool TurnsWords(const QString &text)
-{
-    for (const QChar c : text)
-        switch (c.direction()) {
-        case QChar::DirR: case QChar::DirAL: case QChar::DirLRE: case QChar::DirLRO: case QChar::DirRLE:
-        case QChar::DirRLO: case QChar::DirPDF: case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI:
-        case QChar::DirPDI:
-            return true;
-        default:
-            break;
-        }
-    return false;
-}
-
 QString ProjectFilter()
 {
     return ufilehandling::sfilefilter.Text() + QStringLiteral(" (*.pelm)");

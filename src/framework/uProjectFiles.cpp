@@ -77,13 +77,15 @@ QString TProjectFiles::PictureFilePath(const std::string &Name)
     return QString::fromStdString(Name);
 }
 
-TPictureRead TProjectFiles::ReadPicture(const std::string &Name, QImage &Picture, QString *Failure)
+TPictureRead TProjectFiles::ReadPicture(const std::string &Name, QImage &Picture, TReason *Failure)
 {
     const QString Path = PictureFilePath(Name);
-    QString Why;
+    TReason Why;
     const TPictureRead Result = TPictureStore::Read(Path, Picture, &Why);
     if (Failure)
-        *Failure = Result == TPictureRead::Read ? QString() : QFileInfo(Path).absoluteFilePath() + u'\n' + Why;
+        *Failure = Result == TPictureRead::Read
+                       ? TReason()
+                       : TReason::Lines({TReason::Outside(QFileInfo(Path).absoluteFilePath()), Why});
     return Result;
 }
 

@@ -10,6 +10,7 @@
 
 class QFile;
 class QImage;
+class TReason;
 
 // What reading a picture came to.
 enum class TPictureRead {
@@ -53,8 +54,8 @@ public:
     // holds is not read (NotShown). A file is read once for all who name it
     // (TPictureStore). When it is not read, Failure (if given) names the file
     // in full and, on a line of its own, says why, in the user's language or
-    // the system's words.
-    static TPictureRead ReadPicture(const std::string &Name, QImage &Picture, QString *Failure = nullptr);
+    // the system's words; nothing when it is read.
+    static TPictureRead ReadPicture(const std::string &Name, QImage &Picture, TReason *Failure = nullptr);
     // A file name as a field shows it: a bare name as it is (it lies in the
     // project folder), any other with its full path.
     static QString ShownFileName(const std::string &Name);

@@ -6,6 +6,7 @@
 
 #include "uFileLoader.h"
 #include "uPMControls.h"
+#include "uReason.h"
 
 #include <QImage>
 #include <QPointer>
@@ -118,6 +119,8 @@ private:
     void ShowRows();
     // The sheet's icon is crossed out while a picture in use could not be shown.
     void ShowFailedPictures();
+    // Why a picture is crossed out is said anew.
+    void UpdateLanguage() override { ShowFailedPictures(); }
 
     // Cleared when the listing frees its rows.
     static QPointer<QWidget> OutRow;
@@ -129,8 +132,8 @@ private:
     std::array<QImage, MaxIcons> Icons;
     std::array<std::string, MaxIcons> IconFiles;
     // The file and why its picture could not be shown; empty when it was.
-    QString OfflineFailure;
-    std::array<QString, MaxIcons> IconFailures;
+    TReason OfflineFailure;
+    std::array<TReason, MaxIcons> IconFailures;
     int FCurrentIndex = 0;
     int IconQty = 1;
     bool ShowSource = true;
