@@ -1,7 +1,6 @@
 #include "uGraphicTools.h"
 
 #include "uReason.h"
-
 #include "uStrUtil.h"
 
 #include <QAbstractButton>
@@ -794,7 +793,7 @@ void TipWithReason(QWidget *w, const TReason &why)
 {
     if (why.IsEmpty())
         return;
-    TipWhenCut(w, QString(), TReason::Lines({TReason::Own(FullText(w)), why}).Text());
+    TipWhenCut(w, QString(), TReason::Lines({TReason::Outside(FullText(w)), why}).Text());
 }
 
 void FitTextLine(QLabel *line, int frameWidth, Qt::TextElideMode mode)

@@ -2,7 +2,6 @@
 
 #include "uFileLoader.h"
 #include "uGraphicTools.h"
-#include "uLineFile.h"
 #include "uTrace.h"
 
 #include <QFile>
@@ -136,7 +135,7 @@ TPictureRead TPictureStore::Read(const QString &Path, QImage &Picture, TReason *
     QFile File(Path);
     if (!TProjectFiles::OpenFile(File, TFileOpen::Read)) {
         if (Why)
-            *Why = errno == 0 ? TReason(ulinefile::slinefilenotregular) : TReason::SystemError(errno);
+            *Why = TProjectFiles::OpenFailure(errno);
         return TPictureRead::NoPicture;
     }
     TFileStamp Stamp;

@@ -1,6 +1,7 @@
 #include "uProjectFiles.h"
 
 #include "uCurrentProject.h"
+#include "uLineFile.h"
 #include "uPictureStore.h"
 
 #include <QDateTime>
@@ -67,6 +68,11 @@ bool TProjectFiles::OpenFile(QFile &File, TFileOpen How)
         return true;
     ::close(Fd);
     return false;
+}
+
+TReason TProjectFiles::OpenFailure(int Error)
+{
+    return Error == 0 ? TReason(ulinefile::slinefilenotregular) : TReason::SystemError(Error);
 }
 
 QString TProjectFiles::PictureFilePath(const std::string &Name)

@@ -44,6 +44,9 @@ public:
     static QString RecordHeaderLine();
     // Opens File (its name set) as asked, by the rule of OpenRegularFile.
     static bool OpenFile(QFile &File, TFileOpen How);
+    // Why OpenFile failed, given errno as it left it: the system's words, or
+    // that the name stands for no regular file.
+    static TReason OpenFailure(int Error);
     // The file a stored picture name stands for: a name without a folder is
     // taken from the project folder when it is there and from the working
     // folder otherwise; any other name stands as it is.

@@ -2,7 +2,6 @@
 
 #include "uConvert.h"
 #include "uEditMode.h"
-#include "uLineFile.h"
 #include "uProjectFiles.h"
 #include "uShape.h"
 #include "uTrace.h"
@@ -72,8 +71,7 @@ bool ParseLutLine(const std::string &line, double &x, double &y)
 TReason OpenTable(QFile &file)
 {
     if (!TProjectFiles::OpenFile(file, TFileOpen::Read))
-        return TReason::Lines({TReason(upmlut::slutfehleroeffnen), errno == 0 ? TReason(ulinefile::slinefilenotregular)
-                                                                              : TReason::SystemError(errno)});
+        return TReason::Lines({TReason(upmlut::slutfehleroeffnen), TProjectFiles::OpenFailure(errno)});
     if (file.size() > TPMLUT::MaxFileBytes)
         return TReason(upmlut::slutfehlerladen);
     return TReason();

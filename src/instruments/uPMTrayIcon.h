@@ -61,6 +61,8 @@ public:
     void SourceChanged() override;
     void PanelResize(QObject *sender) override;
     void ShowCompileState() override;
+    // Why a picture is crossed out is said anew.
+    void UpdateLanguage() override { ShowFailedPictures(); }
     TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
     TEEListing *GetListing() override { return Listing; }
 
@@ -119,8 +121,6 @@ private:
     void ShowRows();
     // The sheet's icon is crossed out while a picture in use could not be shown.
     void ShowFailedPictures();
-    // Why a picture is crossed out is said anew.
-    void UpdateLanguage() override { ShowFailedPictures(); }
 
     // Cleared when the listing frees its rows.
     static QPointer<QWidget> OutRow;
