@@ -488,7 +488,7 @@ void TCons::UpdateStatus()
     // Why the record file failed, where the user looks: on the check box and
     // on the frame around it.
     const bool failed = RecActive && RecFailed;
-    const QString why = failed ? FRecFailure : QString();
+    const QString why = failed ? FRecFailure.Text() : QString();
     if (FRibbon.RecActive)
         TipWhenCut(FRibbon.RecActive, QString(), why);
     if (FRibbon.RecStatusFrame) {
@@ -500,7 +500,7 @@ void TCons::UpdateStatus()
 void TCons::ShowRecFailed(bool failed)
 {
     RecFailed = failed;
-    FRecFailure = failed ? FRecord.LossReason(FQueueLost) : QString();
+    FRecFailure = failed ? FRecord.LossReason(FQueueLost) : TReason();
     UpdateStatus();
 }
 

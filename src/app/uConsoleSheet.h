@@ -189,7 +189,7 @@ private:
     std::string FRecordLine, FRecordLines;
     // Why the record failed, while RecFailed shows it: the file could not be
     // opened or written, or texts were dropped from the full queue.
-    QString FRecFailure;
+    TReason FRecFailure;
     // The queue dropped texts since the record file was opened.
     bool FQueueLost = false;
 };

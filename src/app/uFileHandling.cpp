@@ -302,6 +302,9 @@ QString TFileHandling::CaptionText(bool Named)
     const std::size_t Sep = Rel.rfind('/');
     const bool HasExt = Dot != std::string::npos && (Sep == std::string::npos || Dot > Sep);
     const QString Stem = QString::fromStdString(HasExt ? Rel.substr(0, Dot) : Rel);
-    return CutToUnits(Stem, MaxCaptionChars) + QStringLiteral(" - ") + AppTitle;
+    // Window lists and scripts know the window by its title: the name is
+    // isolated only where it could turn the program's name around.
+    const QString Shown = CutToUnits(Stem, MaxCaptionChars);
+    return (TurnsWords(Shown) ? Isolated(Shown) : Shown) + QStringLiteral(" - ") + AppTitle;
 }
 

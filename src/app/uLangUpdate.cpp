@@ -2,6 +2,7 @@
 
 #include "EmbeddedModalForm.h"
 #include "uAbout.h"
+#include "uConsoleSheet.h"
 #include "uFileHandling.h"
 #include "uGlobalSettingsForm.h"
 #include "uGraphicTools.h"
@@ -188,6 +189,8 @@ void TLanguage::RefreshTexts()
         FormAbout->FillTexts();
     if (FileHandling)
         FileHandling->UpdateLanguage();
+    if (Cons)
+        Cons->UpdateStatus(); // a record's failure is said anew
     if (MainForm)
         MainForm->update();
     TSheet::UpdateLanguageAll();

@@ -4,8 +4,11 @@
 #include "uTrace.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -14,12 +17,16 @@ const int CodeStripHeight = 10;
 const TColor RowLineColor = 0x808080;
 const TColor ControlBackColor = 0xF0F0F0;
 
-QFont CellFont(const char *family, int points)
+QFont CellFont(const char *family, int points, QFont::StyleHint hint = QFont::AnyStyle)
 {
     QFont f(QString::fromLatin1(family), points);
+    f.setStyleHint(hint);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
+
+// The strip of a row under the code strip, in which a cell shows its byte.
+constexpr int CellStripTop = 9, CellStripHeight = 20;
 
 // The control pictures U+2400 to U+2421 show these abbreviations.
 const char *const ControlNames[] = {
@@ -266,31 +273,73 @@ int TTermBox::DrawRow(QPainter &p, int first, int y) const
     return last;
 }
 
-void TTermBox::DrawCell(QPainter &p, const TTermChar &c, const TCellText &shown, int x, int y) const
+namespace {
+
+// The height and the ascent of the line that the fonts drawing Text make: a
+// character Font lacks comes from another font, whose ascent and descent may
+// be larger.
+std::pair<qreal, qreal> LineBox(const QFont &font, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    const QList<uint> codes = text.toUcs4();
+    if (std::all_of(codes.begin(), codes.end(), [&](uint c) { return metrics.inFontUcs4(c); }))
+        return {metrics.ascent() + metrics.descent(), metrics.ascent()};
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return {line.ascent() + line.descent(), line.ascent()};
+}
+
+} // namespace
+
+void DrawControlCell(QPainter &p, char16_t glyph, const QRect &box)
 {
     static const QFont glyphFont = CellFont("Arial Unicode MS", 12);
-    static const QFont charFont = CellFont("Lucida Console", 11);
-    static const QFont hexFont = CellFont("Segoe UI", 6);
-    p.setPen(Qt::black);
-    // Texts are placed by their top edge; the divisions round toward zero.
-    auto draw = [&p](const QFont &font, const QString &text, int left, int top) {
-        p.setFont(font);
-        p.drawText(QPoint(left, top + p.fontMetrics().ascent()), text);
-    };
     // Without a font that has the control pictures, the abbreviation they picture is
     // written letter over letter instead of an empty box.
     static const bool havePictures = QFontMetrics(glyphFont).inFontUcs4(0x240D);
-    const QString &text = shown.Text;
-    if (c.IsControl) {
-        p.fillRect(x, y + 9, CellWidth, 20, ToQColor(ControlBackColor));
+    p.fillRect(box, ToQColor(ControlBackColor));
+    p.setPen(Qt::black);
+    const QString name = ControlName(glyph);
+    if (havePictures || name.isEmpty()) {
+        // The divisions round toward zero.
+        const QString text{QChar(glyph)};
         const QFontMetrics m(glyphFont);
-        if (havePictures || ControlName(c.Glyph).isEmpty())
-            draw(glyphFont, text, x + (15 - m.horizontalAdvance(text)) / 2, y + 8 + (20 - m.height()) / 2);
-        else
-            DrawControlName(p, ControlName(c.Glyph), x, y);
+        p.setFont(glyphFont);
+        p.drawText(QPoint(box.left() + (box.width() + 1 - m.horizontalAdvance(text)) / 2,
+                          box.top() - 1 + (box.height() - m.height()) / 2 + m.ascent()),
+                   text);
+        return;
+    }
+    static const QFont nameFont = CellFont("DejaVu Sans", 5);
+    p.setFont(nameFont);
+    const int lineHeight = box.height() / int(name.size());
+    int top = box.top() + (box.height() - lineHeight * int(name.size())) / 2;
+    for (const QChar letter : name) {
+        p.drawText(QRect(box.left(), top, box.width(), lineHeight), Qt::AlignCenter, QString(letter));
+        top += lineHeight;
+    }
+}
+
+void TTermBox::DrawCell(QPainter &p, const TTermChar &c, const TCellText &shown, int x, int y) const
+{
+    // A font of signs all of one width for the bytes, as the family named is:
+    // where it is missing, another such font rather than the default one.
+    static const QFont charFont = CellFont("Lucida Console", 11, QFont::TypeWriter);
+    static const QFont hexFont = CellFont("Segoe UI", 6);
+    const QString &text = shown.Text;
+    p.setPen(Qt::black);
+    if (c.IsControl) {
+        DrawControlCell(p, c.Glyph, QRect(x, y + CellStripTop, CellWidth, CellStripHeight));
     } else if (!text.isEmpty()) {
+        // The character stands in the middle of the cell strip by the line of the
+        // font that draws it; the divisions round toward zero.
         const int width = (shown.Span - 1) * CellWidth + 15;
-        draw(charFont, text, x + (width - QFontMetrics(charFont).horizontalAdvance(text)) / 2, y + 11);
+        const auto [height, ascent] = LineBox(charFont, text);
+        const int top = y + CellStripTop + int(CellStripHeight - std::ceil(height)) / 2;
+        p.setFont(charFont);
+        p.drawText(QPointF(x + (width - QFontMetrics(charFont).horizontalAdvance(text)) / 2, top + ascent), text);
     }
     // The digits sit in the middle of the code strip by their own height: placed by
     // the top of the text box, the fonts we ship put them over the strip's edges.
@@ -299,18 +348,6 @@ void TTermBox::DrawCell(QPainter &p, const TTermChar &c, const TCellText &shown,
     p.setFont(hexFont);
     const int baseline = y + (CodeStripHeight + hexMetrics.capHeight()) / 2;
     p.drawText(QPoint(x + (14 - hexMetrics.horizontalAdvance(hex)) / 2, baseline), hex);
-}
-
-void TTermBox::DrawControlName(QPainter &p, const QString &name, int x, int y) const
-{
-    static const QFont nameFont = CellFont("DejaVu Sans", 5);
-    p.setFont(nameFont);
-    const int lineHeight = 20 / int(name.size());
-    int top = y + 9 + (20 - lineHeight * int(name.size())) / 2;
-    for (const QChar letter : name) {
-        p.drawText(QRect(x, top, CellWidth, lineHeight), Qt::AlignCenter, QString(letter));
-        top += lineHeight;
-    }
 }
 
 TTermArea::TTermArea(TTermBox *box) : QWidget(box), FBox(box)

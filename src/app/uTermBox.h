@@ -81,7 +81,6 @@ private:
     // The number of bytes of the UTF-8 character that begins at Index, with its code
     // point; 0 when none begins there; -1 while the bytes so far may still become one.
     int SequenceAt(int index, char32_t &code) const;
-    void DrawControlName(QPainter &p, const QString &name, int x, int y) const;
     int AreaWidth() const;
 
     std::deque<TTermChar> FChars; // oldest first
@@ -92,6 +91,11 @@ private:
     QScrollBar *FScrollBar;
     QPixmap FBitmap;
 };
+
+// A control byte as the byte view shows it in Box: a light grey box with its
+// control picture, or, where the font has no control pictures, the
+// abbreviation it pictures written letter over letter.
+void DrawControlCell(QPainter &p, char16_t glyph, const QRect &box);
 
 // The paint area left of the scroll bar; draws its box's bitmap.
 class TTermArea : public QWidget

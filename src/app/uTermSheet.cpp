@@ -17,10 +17,13 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <thread>
+#include <vector>
 
 TTerm *Term = nullptr;
 
@@ -79,29 +82,158 @@ TShape *Header(QWidget *parent, int width)
     return s;
 }
 
-// A cell shows its text on one line, its control characters as their pictures,
-// as the byte view shows them: a text too long for the column shows its start,
-// elided, never cut within a number, and whole as the cell's tooltip.
-QTableWidgetItem *GridCell(const QTableWidget *grid, int column, const QString &text)
+// A frame cell holds the frame as it came, decoded as the list reads it, which
+// is what a copy takes; its number, which it shows before the frame, is kept
+// beside it.
+constexpr int FrameNumberRole = Qt::UserRole;
+
+// One part of a frame cell as it is drawn: a text, or a control character's box.
+struct TCellPiece
 {
-    QString line = text;
-    for (QChar &c : line)
-        if (c.unicode() < 32 || c.unicode() == 127)
-            c = QChar(ControlPicture(std::uint8_t(c.unicode())));
-    // The room Qt's item view leaves the text: the cell less the grid line and
-    // a margin at each side.
-    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-    const int room = grid->columnWidth(column) - (grid->showGrid() ? 1 : 0) - 2 * margin;
-    const QString shown = ElideText(line, grid->font(), room);
-    auto *item = new QTableWidgetItem(shown);
-    if (shown != line)
-        item->setToolTip(PlainToolTip(text));
+    QString Text;
+    char16_t Control = 0; // the control picture the box stands for; 0 for a text
+};
+
+int PieceWidth(const TCellPiece &piece, const QFont &font)
+{
+    return piece.Control ? TTermBox::CellWidth : GetTextWidth(piece.Text, font);
+}
+
+// The margin Qt's item view leaves at each side of a cell's text.
+int TextMargin(const QTableWidget *grid)
+{
+    return grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+}
+
+// The room for a cell's text: the cell less the grid line and the margins.
+int TextRoom(const QTableWidget *grid, int column)
+{
+    return grid->columnWidth(column) - (grid->showGrid() ? 1 : 0) - 2 * TextMargin(grid);
+}
+
+// A frame as a list shows it: its number, then between single quotes its text,
+// each control character in a box of its own as the byte view draws it, which
+// every font can show. Each run of text between them is isolated, so that what
+// it holds moves neither a box nor the closing quote.
+std::vector<TCellPiece> FramePieces(int number, const QString &frame)
+{
+    std::vector<TCellPiece> pieces{{QString::number(number) + QStringLiteral(" | '")}};
+    QString run;
+    auto endRun = [&] {
+        if (!run.isEmpty())
+            pieces.push_back({Isolated(run)});
+        run.clear();
+    };
+    for (const QChar c : frame) {
+        if (c.unicode() < 32 || c.unicode() == 127) {
+            endRun();
+            pieces.push_back({QString(), ControlPicture(std::uint8_t(c.unicode()))});
+        } else {
+            run += c;
+        }
+    }
+    endRun();
+    pieces.push_back({QStringLiteral("'")});
+    return pieces;
+}
+
+// The pieces that fit Room pixels: all of them, or their start, ending in an
+// ellipsis where the rest is left out; a text is elided as ElideText elides it,
+// never cut within a number. Whole tells which.
+std::vector<TCellPiece> FittedPieces(const std::vector<TCellPiece> &pieces, const QFont &font, int room,
+                                     bool *whole = nullptr)
+{
+    int width = 0;
+    for (const TCellPiece &piece : pieces)
+        width += PieceWidth(piece, font);
+    if (whole)
+        *whole = width <= room;
+    if (width <= room)
+        return pieces;
+    const QString ellipsis(QChar(0x2026));
+    std::vector<TCellPiece> shown;
+    int x = 0;
+    for (const TCellPiece &piece : pieces) {
+        const int w = PieceWidth(piece, font);
+        if (x + w + GetTextWidth(ellipsis, font) <= room) {
+            shown.push_back(piece);
+            x += w;
+            continue;
+        }
+        // The ellipsis after the text stands for what follows it.
+        const QString end = ElideText(piece.Control ? ellipsis : piece.Text + ellipsis, font, room - x);
+        if (!end.isEmpty())
+            shown.push_back({end});
+        break;
+    }
+    return shown;
+}
+
+std::vector<TCellPiece> ShownPieces(const QTableWidget *grid, const QTableWidgetItem *item)
+{
+    const QVariant number = item->data(FrameNumberRole);
+    if (!number.isValid())
+        return {{item->text()}};
+    return FittedPieces(FramePieces(number.toInt(), item->text()), grid->font(), TextRoom(grid, item->column()));
+}
+
+// Draws a frame cell's pieces over the item's back, which the style draws.
+class TFrameDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TFrameDelegate(QTableWidget *grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QTableWidgetItem *item = FGrid->item(index.row(), index.column());
+        QStyleOptionViewItem back = option;
+        initStyleOption(&back, index);
+        back.text.clear();
+        FGrid->style()->drawControl(QStyle::CE_ItemViewItem, &back, p, FGrid);
+        if (!item)
+            return;
+        p->save();
+        const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const QPen pen(option.palette.color(
+            group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        const QFontMetrics metrics(FGrid->font());
+        const QRect r = option.rect;
+        const int baseline = r.top() + (r.height() - metrics.height()) / 2 + metrics.ascent();
+        int x = r.left() + TextMargin(FGrid);
+        for (const TCellPiece &piece : ShownPieces(FGrid, item)) {
+            if (piece.Control) {
+                DrawControlCell(*p, piece.Control, QRect(x, r.top() + 1, TTermBox::CellWidth, r.height() - 2));
+            } else {
+                p->setFont(FGrid->font());
+                p->setPen(pen);
+                p->drawText(QPoint(x, baseline), piece.Text);
+            }
+            x += PieceWidth(piece, FGrid->font());
+        }
+        p->restore();
+    }
+
+private:
+    QTableWidget *FGrid;
+};
+
+// A frame too long for its column shows its start, and the frame whole as the
+// cell's tooltip. Frames are UTF-8 bytes on the wire.
+QTableWidgetItem *FrameCell(const QTableWidget *grid, int number, const std::string &frame)
+{
+    const QString text = QString::fromUtf8(frame);
+    auto *item = new QTableWidgetItem(text);
+    item->setData(FrameNumberRole, number);
+    bool whole = true;
+    FittedPieces(FramePieces(number, text), grid->font(), TextRoom(grid, 0), &whole);
+    if (!whole)
+        item->setToolTip(PlainToolTip(QString::number(number) + QStringLiteral(" | '") + Isolated(text) + u'\''));
     return item;
 }
 
 // The oldest row drops out once the grid is full; the newest is at the bottom, and
 // stays in view unless the user has scrolled up to read older rows.
-void AppendGridRow(QTableWidget *grid, const QStringList &cells)
+void AppendGridRow(QTableWidget *grid, std::initializer_list<QTableWidgetItem *> cells)
 {
     const QScrollBar *bar = grid->verticalScrollBar();
     const bool follow = bar->value() >= bar->maximum();
@@ -110,21 +242,25 @@ void AppendGridRow(QTableWidget *grid, const QStringList &cells)
         grid->removeRow(0);
     const int row = grid->rowCount();
     grid->insertRow(row);
-    for (int column = 0; column < cells.size(); ++column)
-        grid->setItem(row, column, GridCell(grid, column, cells[column]));
+    int column = 0;
+    for (QTableWidgetItem *cell : cells)
+        grid->setItem(row, column++, cell);
     grid->setUpdatesEnabled(true);
     if (follow)
         grid->scrollToBottom();
 }
 
-// Frames are UTF-8 bytes on the wire. A frame stands between single quotes,
-// isolated, so that what it holds cannot move the closing quote.
-QString FrameText(int number, const std::string &frame)
-{
-    return QString::number(number) + QStringLiteral(" | '") + Isolated(QString::fromUtf8(frame)) + u'\'';
-}
-
 } // namespace
+
+QString TTerminalSheet::ShownText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    QString text;
+    if (item)
+        for (const TCellPiece &piece : ShownPieces(grid, item))
+            text += piece.Control ? QString(QChar(piece.Control)) : piece.Text;
+    return text;
+}
 
 // ---------------------------------------------------------------------------------------
 
@@ -134,6 +270,8 @@ TTerminalSheet::TTerminalSheet(QWidget *parent)
       CommandSendList(FrameGrid(this, "CommandSendList", {SendWidth - 4})),
       FRecvHeader(Header(this, RecvWidth)), FSendHeader(Header(this, SendWidth))
 {
+    for (QTableWidget *grid : {CommandRecvList, CommandSendList})
+        grid->setItemDelegateForColumn(0, new TFrameDelegate(grid));
     HeaderCaption(FRecvHeader, "LabelCommandRecv", Qt::AlignLeft);
     HeaderCaption(FRecvHeader, "LabelCommandRecvMark", Qt::AlignRight);
     HeaderCaption(FSendHeader, "LabelCommandSend", Qt::AlignLeft);
@@ -165,13 +303,10 @@ void TTerminalSheet::FormResize()
 
 // ---------------------------------------------------------------------------------------
 
-TTerm::TTerm(TTerminalSheet *sheet, TRibbon ribbon) : FSheet(sheet), FRibbon(ribbon)
-{
-    auto recvLoss = [](TBufferBase &) { CommHooks.Notify->SetRecvLoss(); };
-    CharBuffer.OnFull = recvLoss;
-    ReceivedBuffer.OnFull = recvLoss;
-    SentBuffer.OnFull = [](TBufferBase &) { CommHooks.Notify->SetSendLoss(); };
-}
+// What the buffers have no room for is left out of the page alone: the bytes
+// and frames reached the channels and the line all the same, so no loss
+// warning lights for them.
+TTerm::TTerm(TTerminalSheet *sheet, TRibbon ribbon) : FSheet(sheet), FRibbon(ribbon) {}
 
 // The count brackets every Add, so Clear can wait until no thread is inside one;
 // an Add that finds Busy set drops its entry.
@@ -258,8 +393,8 @@ void TTerm::ShowReceived(const std::string &frame, bool taken)
     if (frame.empty() || Busy)
         return;
     ++ReceivedCount;
-    AppendGridRow(FSheet->CommandRecvList,
-                  {FrameText(ReceivedCount, frame), taken ? QStringLiteral("x") : QString()});
+    QTableWidget *grid = FSheet->CommandRecvList;
+    AppendGridRow(grid, {FrameCell(grid, ReceivedCount, frame), new QTableWidgetItem(taken ? QStringLiteral("x") : QString())});
 }
 
 void TTerm::ShowSent(const std::string &frame)
@@ -267,7 +402,7 @@ void TTerm::ShowSent(const std::string &frame)
     if (frame.empty() || Busy)
         return;
     ++SentCount;
-    AppendGridRow(FSheet->CommandSendList, {FrameText(SentCount, frame)});
+    AppendGridRow(FSheet->CommandSendList, {FrameCell(FSheet->CommandSendList, SentCount, frame)});
 }
 
 void TTerm::Clear()

@@ -2,7 +2,7 @@
 // The terminal page: the raw traffic of one chosen port. Port threads and the transmit
 // thread only queue bytes and frames into bounded buffers; the channel hub's 100 ms tick
 // moves them onto the page on the GUI thread, so a flooding port can neither block nor
-// swamp the GUI (what does not fit is dropped and lights the loss warning).
+// swamp the GUI. What does not fit is left out of the page, and of the page alone.
 
 #include "uBuffer.h"
 #include "uComPort.h"
@@ -30,6 +30,10 @@ public:
 
     // Byte view beside the two grids, which keep their width at the right edge.
     void FormResize();
+    // What a cell of a frame list shows, read from left to right, a control
+    // character's box as its control picture; a copy takes the frame it holds
+    // as it came.
+    static QString ShownText(const QTableWidget *grid, int row, int column);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -55,7 +59,8 @@ public:
     // Received bytes a tick of the fastest line the ports page offers brings: 100 ms,
     // at 9 bits a byte (7 data bits, no parity, one stop bit).
     static constexpr int FastestBytesPerTick = TComPort::OfferedBaudrates.back() / 9 / 10;
-    // The byte queue holds four such ticks, so a flush that a busy GUI delays loses nothing.
+    // The byte queue holds four such ticks, so a flush that a busy GUI delays leaves
+    // nothing out.
     static constexpr int CharBufferSize = 4 * FastestBytesPerTick;
 
     TTerm(TTerminalSheet *sheet, TRibbon ribbon);
@@ -83,6 +88,8 @@ public:
     std::atomic<bool> Pending{false};
     std::atomic<bool> Busy{false};
     TCharBuffer CharBuffer{CharBufferSize};
+    // The lists take about 100 received and 300 sent frames a tick, more than a
+    // grid's rows; a frame beyond them is left out of its list.
     TStringBoolBuffer ReceivedBuffer{100};
     TStringExtendBuffer SentBuffer{40, 300};
     int ReceivedCount = 0;

@@ -132,10 +132,69 @@ bool LowerWordAt(std::string_view S, std::string_view Word, int Pos)
     return true;
 }
 
+namespace {
+
+// The marks that open an isolate (U+2066, U+2067, U+2068) and the one that
+// closes it (U+2069), in UTF-8: they differ only in their last byte.
+constexpr std::string_view IsolateLead = "\xE2\x81";
+constexpr unsigned char FirstOpen = 0xA6, Close = 0xA9;
+const std::string OpenMark = "\xE2\x81\xA8"; // U+2068
+const std::string CloseMark = "\xE2\x81\xA9"; // U+2069
+
+// The isolate mark at I, or 0.
+unsigned char IsolateMarkAt(std::string_view S, std::size_t I)
+{
+    if (S.substr(I, 2) != IsolateLead || I + 2 >= S.size())
+        return 0;
+    const unsigned char Mark = static_cast<unsigned char>(S[I + 2]);
+    return Mark >= FirstOpen && Mark <= Close ? Mark : 0;
+}
+
+// The length of a paragraph separator at I (a line feed, a carriage return,
+// both together, the information separators U+001C to U+001E, U+0085,
+// U+2029), else 0.
+std::size_t ParagraphEndAt(std::string_view S, std::size_t I)
+{
+    const unsigned char C = static_cast<unsigned char>(S[I]);
+    if (S.substr(I, 2) == "\r\n" || S.substr(I, 2) == "\xC2\x85")
+        return 2;
+    if (C == '\n' || C == '\r' || (C >= 0x1C && C <= 0x1E))
+        return 1;
+    return S.substr(I, 3) == "\xE2\x80\xA9" ? 3 : 0;
+}
+
+} // namespace
+
+// A close of the text's own that no open of its own matches would end the
+// isolate early and let the rest of the text act on the words after it: it
+// is left out. The isolates the text leaves open are closed before the
+// program's own close. A paragraph end closes every isolate, so each
+// paragraph of the text is isolated by itself.
 std::string Isolated(std::string_view S)
 {
-    std::string R = "\xE2\x81\xA8"; // U+2068
-    R += S;
-    R += "\xE2\x81\xA9"; // U+2069
+    std::string R = OpenMark;
+    int Depth = 0;
+    auto CloseAll = [&] {
+        for (; Depth > 0; --Depth)
+            R += CloseMark;
+        R += CloseMark;
+    };
+    for (std::size_t I = 0; I < S.size();) {
+        if (const unsigned char Mark = IsolateMarkAt(S, I)) {
+            const bool Kept = Mark != Close || Depth > 0;
+            Depth += Mark != Close ? 1 : Kept ? -1 : 0;
+            if (Kept)
+                R += S.substr(I, 3);
+            I += 3;
+        } else if (const std::size_t End = ParagraphEndAt(S, I)) {
+            CloseAll();
+            R += S.substr(I, End);
+            R += OpenMark;
+            I += End;
+        } else {
+            R += S[I++];
+        }
+    }
+    CloseAll();
     return R;
 }

@@ -54,5 +54,7 @@ bool LowerWordAt(std::string_view S, std::string_view Word, int Pos);
 // A text from outside the program (a device's, a project's, a user's or the
 // system's) set among the program's own words, between a first strong isolate
 // and its pop (U+2068, U+2069, in UTF-8): a direction mark or a right-to-left
-// script in it then cannot reorder the words around it.
+// script in it then cannot reorder the words around it. No mark the text
+// holds ends the isolate before its end, and each of its paragraphs is
+// isolated by itself, as a paragraph ends every isolate.
 std::string Isolated(std::string_view S);

@@ -1,5 +1,6 @@
 #include "uGraphicTools.h"
 
+#include "uReason.h"
 #include "uStrUtil.h"
 
 #include <QAbstractButton>
@@ -773,12 +774,44 @@ void TipWhenCut(QWidget *w, const QString &shown, const QString &whole)
         w->setToolTip(tip);
 }
 
-void TipWithReason(QWidget *w, const QString &why)
+bool TurnsWords(const QString &text)
 {
-    if (why.isEmpty())
+    int depth = 0;
+    for (const QChar c : text)
+        switch (c.direction()) {
+        case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI:
+            ++depth;
+            break;
+        case QChar::DirPDI:
+            if (depth-- == 0)
+                return true;
+            break;
+        case QChar::DirR: case QChar::DirAL: case QChar::DirLRE: case QChar::DirLRO: case QChar::DirRLE:
+        case QChar::DirRLO: case QChar::DirPDF:
+            if (depth == 0)
+                return true;
+            break;
+        default:
+            break;
+        }
+    return depth != 0;
+}
+
+QString TipLines(const QStringList &lines)
+{
+    if (lines.size() == 1)
+        return lines.front();
+    QStringList shown;
+    for (const QString &line : lines)
+        shown << (TurnsWords(line) ? Isolated(line) : line);
+    return shown.join(u'\n');
+}
+
+void TipWithReason(QWidget *w, const TReason &why)
+{
+    if (why.IsEmpty())
         return;
-    const QString whole = FullText(w);
-    TipWhenCut(w, QString(), whole.isEmpty() ? why : whole + u'\n' + why);
+    TipWhenCut(w, QString(), TReason::Lines({TReason::Outside(FullText(w)), why}).Text());
 }
 
 void FitTextLine(QLabel *line, int frameWidth, Qt::TextElideMode mode)
@@ -839,7 +872,7 @@ QLabel *StackTextLines(std::vector<TTextLine> lines, int frameWidth, int firstLe
             giveWay(line.Text);
     }
     if (icon)
-        TipWhenCut(icon, QString(), gaveWay.join(u'\n'));
+        TipWhenCut(icon, QString(), TipLines(gaveWay));
     return foldedInto;
 }
 

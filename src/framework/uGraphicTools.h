@@ -19,6 +19,7 @@ class QPainter;
 class QPaintEvent;
 class QPlainTextEdit;
 class QWidget;
+class TReason;
 
 // A colour as the project files store it: $00BBGGRR, red in the low byte.
 using TColor = std::uint32_t;
@@ -226,10 +227,19 @@ void ElideWrappedLabel(QLabel *label);
 // that shows it; a widget that shows all of its text has no tooltip. Every
 // label fitted above follows this rule by itself.
 void TipWhenCut(QWidget *w, const QString &shown, const QString &whole);
+// Whether a text can turn the words beside it around: it holds a right-to-left
+// letter or a direction mark outside the isolates it closes itself, or leaves
+// an isolate open. A text that cannot stands in its place without an isolate.
+bool TurnsWords(const QString &text);
+// Lines shown one under the other, as a tooltip shows them. A tooltip lays its
+// lines out as one paragraph: among others, each line that could turn words
+// around is isolated, so that a direction mark in one turns none of the
+// others around.
+QString TipLines(const QStringList &lines);
 // A box fitted above that names something that failed (a file, a picture)
 // says why in its tooltip, under its whole text; without a reason the rule
 // above stands.
-void TipWithReason(QWidget *w, const QString &why);
+void TipWithReason(QWidget *w, const TReason &why);
 // Labels beside or under a bar or a scale give way before it: of Across pixels
 // they may take what leaves the bar or scale MinThickness, which it needs to show
 // its value.

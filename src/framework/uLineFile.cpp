@@ -4,7 +4,6 @@
 #include "uFileConsent.h"
 #include "uSettingLoader.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <map>
@@ -241,29 +240,24 @@ void TLineFile::Fail(int Error)
         FFault = TFault::System;
 }
 
-QString TLineFile::Failure() const
+TReason TLineFile::Failure() const
 {
     switch (FFault) {
-    case TFault::None: return QString();
-    case TFault::NameRefused: return ulinefile::slinefilerefused.Text();
-    case TFault::InUse: return ulinefile::slinefileinuse.Text();
-    case TFault::ProjectFile: return ulinefile::slinefileproject.Text();
-    case TFault::SettingsFile: return ulinefile::slinefilesettings.Text();
-    case TFault::NotAllowed: return ulinefile::slinefilenotallowed.Text();
-    case TFault::NotRegular: return ulinefile::slinefilenotregular.Text();
-    case TFault::System: return qt_error_string(FError);
+    case TFault::None: return TReason();
+    case TFault::NameRefused: return TReason(ulinefile::slinefilerefused);
+    case TFault::InUse: return TReason(ulinefile::slinefileinuse);
+    case TFault::ProjectFile: return TReason(ulinefile::slinefileproject);
+    case TFault::SettingsFile: return TReason(ulinefile::slinefilesettings);
+    case TFault::NotAllowed: return TReason(ulinefile::slinefilenotallowed);
+    case TFault::NotRegular: return TReason(ulinefile::slinefilenotregular);
+    case TFault::System: return TReason::SystemError(FError);
     }
-    return QString();
+    return TReason();
 }
 
-QString TLineFile::LossReason(bool QueueFull) const
+TReason TLineFile::LossReason(bool QueueFull) const
 {
-    QStringList Why;
-    if (const QString File = Failure(); !File.isEmpty())
-        Why << File;
-    if (QueueFull)
-        Why << ulinefile::slinefilequeuefull.Text();
-    return Why.join(u'\n');
+    return TReason::Lines({Failure(), QueueFull ? TReason(ulinefile::slinefilequeuefull) : TReason()});
 }
 
 // Lines written into a file that was removed or renamed meanwhile would go

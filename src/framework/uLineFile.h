@@ -12,6 +12,7 @@
 // The project's own file and the settings file are never a record's file.
 
 #include "uLangStrings.h"
+#include "uReason.h"
 #include "uRegularFile.h"
 
 #include <QString>
@@ -66,12 +67,12 @@ public:
     bool HeadDue() const { return !FHeadDue.empty(); }
     // Why the file could not be opened or made anew at its path, the last
     // time that was tried, or else why a write since it was opened did not
-    // reach it (the system's words: a full disk, a size limit); in the user's
-    // language, empty when nothing failed.
-    QString Failure() const;
+    // reach it (the system's words: a full disk, a size limit); empty when
+    // nothing failed.
+    TReason Failure() const;
     // Why the record lost lines: Failure, and under it that lines were lost
     // before they reached the file when QueueFull.
-    QString LossReason(bool QueueFull) const;
+    TReason LossReason(bool QueueFull) const;
     // False when the system reported an error on closing.
     bool Close();
     // No file written by any record yet, as at the program's start.

@@ -2,7 +2,6 @@
 
 #include "uFileLoader.h"
 #include "uGraphicTools.h"
-#include "uLineFile.h"
 #include "uTrace.h"
 
 #include <QFile>
@@ -12,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <sys/stat.h>
 #include <vector>
 
@@ -42,11 +42,26 @@ QImage InTrueColour(const QImage &Picture)
     return Picture.convertToFormat(Picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
+// The toolkit's words for why Reader read no picture, kept as its own, so that
+// they follow the language; words it has beyond these stay as they came.
+TReason ReaderFailure(const QImageReader &Reader)
+{
+    static const char *const Sources[] = {"Unknown error", "File not found", "Invalid device",
+                                          "Unsupported image format", "Unable to read image data"};
+    const int Error = int(Reader.error());
+    if (Error >= 0 && Error < int(std::size(Sources))) {
+        const TReason Words = TReason::Toolkit("QImageReader", Sources[Error]);
+        if (Words.Text() == Reader.errorString())
+            return Words;
+    }
+    return TReason::Outside(Reader.errorString());
+}
+
 // A picture of more pixels than the largest instrument shows is not read, as
 // its header gives its size: every pixel of a PNG file must be decoded
 // whatever is shown, and a file of a megabyte may hold a blank picture of a
 // billion. A format whose header gives no size is read up to the memory limit.
-TPictureRead Decode(QFile &File, const QString &Path, QImage &Picture, QString &Why)
+TPictureRead Decode(QFile &File, const QString &Path, QImage &Picture, TReason &Why)
 {
     using namespace upicturestore;
     QImageReader::setAllocationLimit(PictureLimitMB);
@@ -60,15 +75,17 @@ TPictureRead Decode(QFile &File, const QString &Path, QImage &Picture, QString &
             return TPictureRead::Read;
     }
     if (!Size.isValid()) {
-        Why = spicnopicture.Text();
+        Why = TReason(spicnopicture);
         return TPictureRead::NoPicture;
     }
     TraceValue("TPictureStore.Read:Bild kann nicht gezeigt werden:",
                Path.toStdString() + " " + std::to_string(Size.width()) + "x" + std::to_string(Size.height()));
     if (TooLarge)
-        Why = spictoolarge.Text().arg(Size.width()).arg(Size.height()).arg(TPictureStore::MaxPixels / 1000000);
+        Why = TReason(spictoolarge, {TReason::Own(QString::number(Size.width())),
+                                     TReason::Own(QString::number(Size.height())),
+                                     TReason::Own(QString::number(TPictureStore::MaxPixels / 1000000))});
     else
-        Why = spicunreadable.Text().arg(Isolated(Decoded ? qt_error_string(ENOMEM) : Reader.errorString()));
+        Why = TReason(spicunreadable, {Decoded ? TReason::SystemError(ENOMEM) : ReaderFailure(Reader)});
     return TPictureRead::NotShown;
 }
 
@@ -87,7 +104,7 @@ struct TEntry {
     TFileStamp Stamp;
     QImage Picture;
     TPictureRead Result = TPictureRead::NoPicture;
-    QString Why; // the picture was not read
+    TReason Why; // the picture was not read
     quint64 Used = 0;
     // Nobody but the store holds the picture.
     bool Unheld() const { return Picture.isNull() || Picture.isDetached(); }
@@ -113,12 +130,12 @@ bool StampOf(const QFile &File, TFileStamp &Stamp)
 
 } // namespace
 
-TPictureRead TPictureStore::Read(const QString &Path, QImage &Picture, QString *Why)
+TPictureRead TPictureStore::Read(const QString &Path, QImage &Picture, TReason *Why)
 {
     QFile File(Path);
     if (!TProjectFiles::OpenFile(File, TFileOpen::Read)) {
         if (Why)
-            *Why = errno == 0 ? ulinefile::slinefilenotregular.Text() : qt_error_string(errno);
+            *Why = TProjectFiles::OpenFailure(errno);
         return TPictureRead::NoPicture;
     }
     TFileStamp Stamp;
@@ -128,7 +145,7 @@ TPictureRead TPictureStore::Read(const QString &Path, QImage &Picture, QString *
         It->Used = ++UseCount;
     } else {
         Prune(); // before the new picture, which no one holds yet
-        TEntry Entry{Stamp, QImage(), TPictureRead::NoPicture, QString(), ++UseCount};
+        TEntry Entry{Stamp, QImage(), TPictureRead::NoPicture, TReason(), ++UseCount};
         Entry.Result = Decode(File, Path, Entry.Picture, Entry.Why);
         It = Entries().insert(Key, std::move(Entry));
     }

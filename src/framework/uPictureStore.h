@@ -6,6 +6,7 @@
 #include "uLangStrings.h"
 #include "uPMElementCore.h"
 #include "uProjectFiles.h"
+#include "uReason.h"
 
 #include <QImage>
 #include <QString>
@@ -29,7 +30,7 @@ public:
     // changes only when the result is TPictureRead::Read; otherwise Why (if
     // given) says why it was not read. A picture of a colour table comes in
     // true colour, so that it scales right by any means.
-    static TPictureRead Read(const QString &Path, QImage &Picture, QString *Why = nullptr);
+    static TPictureRead Read(const QString &Path, QImage &Picture, TReason *Why = nullptr);
     // Forgets what no one holds beyond what is kept: before another file is
     // read, and at the next turn of the event loop unless a project is being
     // loaded, whose instruments may name a picture again.

@@ -1,6 +1,7 @@
 #include "uProjectFiles.h"
 
 #include "uCurrentProject.h"
+#include "uLineFile.h"
 #include "uPictureStore.h"
 
 #include <QDateTime>
@@ -70,6 +71,11 @@ bool TProjectFiles::OpenFile(QFile &File, TFileOpen How)
     return false;
 }
 
+TReason TProjectFiles::OpenFailure(int Error)
+{
+    return Error == 0 ? TReason(ulinefile::slinefilenotregular) : TReason::SystemError(Error);
+}
+
 QString TProjectFiles::PictureFilePath(const std::string &Name)
 {
     const std::string InProject = MakeAbsolute(Name);
@@ -78,13 +84,15 @@ QString TProjectFiles::PictureFilePath(const std::string &Name)
     return QString::fromStdString(Name);
 }
 
-TPictureRead TProjectFiles::ReadPicture(const std::string &Name, QImage &Picture, QString *Failure)
+TPictureRead TProjectFiles::ReadPicture(const std::string &Name, QImage &Picture, TReason *Failure)
 {
     const QString Path = PictureFilePath(Name);
-    QString Why;
+    TReason Why;
     const TPictureRead Result = TPictureStore::Read(Path, Picture, &Why);
     if (Failure)
-        *Failure = Result == TPictureRead::Read ? QString() : QFileInfo(Path).absoluteFilePath() + u'\n' + Why;
+        *Failure = Result == TPictureRead::Read
+                       ? TReason()
+                       : TReason::Lines({TReason::Outside(QFileInfo(Path).absoluteFilePath()), Why});
     return Result;
 }
 

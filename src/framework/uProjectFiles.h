@@ -11,6 +11,7 @@
 
 class QFile;
 class QImage;
+class TReason;
 
 // What reading a picture came to.
 enum class TPictureRead {
@@ -44,6 +45,9 @@ public:
     static QString RecordHeaderLine();
     // Opens File (its name set) as asked, by the rule of OpenRegularFile.
     static bool OpenFile(QFile &File, TFileOpen How);
+    // Why OpenFile failed, given errno as it left it: the system's words, or
+    // that the name stands for no regular file.
+    static TReason OpenFailure(int Error);
     // The file a stored picture name stands for: a name without a folder is
     // taken from the project folder when it is there and from the working
     // folder otherwise; any other name stands as it is.
@@ -54,8 +58,8 @@ public:
     // holds is not read (NotShown). A file is read once for all who name it
     // (TPictureStore). When it is not read, Failure (if given) names the file
     // in full and, on a line of its own, says why, in the user's language or
-    // the system's words.
-    static TPictureRead ReadPicture(const std::string &Name, QImage &Picture, QString *Failure = nullptr);
+    // the system's words; nothing when it is read.
+    static TPictureRead ReadPicture(const std::string &Name, QImage &Picture, TReason *Failure = nullptr);
     // A file name as a field shows it: a bare name as it is (it lies in the
     // project folder), any other with its full path.
     static QString ShownFileName(const std::string &Name);

@@ -64,7 +64,7 @@ void TSheetBckgnd::Reset()
 {
     PicMode = PicFixWidth;
     PicFile.clear();
-    Failure.clear();
+    Failure = TReason();
     Picture = QImage();
     Bitmap = QImage();
     PictureSize = QSize();
@@ -83,7 +83,7 @@ void TSheetBckgnd::Reset()
 void TSheetBckgnd::LoadPicture()
 {
     Picture = QImage();
-    Failure.clear();
+    Failure = TReason();
     if (PicFile.isEmpty())
         return;
     if (TProjectFiles::ReadPicture(PicFile.toStdString(), Picture, &Failure) != TPictureRead::Read)
@@ -148,7 +148,7 @@ void TSheetBckgnd::Paint(QPainter &p, const QWidget *on, TColor color) const
         const QRect r(0, 0, std::min(Bitmap.width(), on->width()), std::min(Bitmap.height(), on->height()));
         p.drawImage(r, Bitmap, r);
     }
-    if (!Failure.isEmpty())
+    if (!Failure.IsEmpty())
         DrawFailedMark(p, FailedArea(on->rect()));
 }
 
@@ -156,11 +156,11 @@ void TSheetBckgnd::Paint(QPainter &p, const QWidget *on, TColor color) const
 // to the sheet under it, where it is no rest on the background.
 bool TSheetBckgnd::ShowTip(QWidget *on, QHelpEvent *event) const
 {
-    if (Failure.isEmpty() || on->childAt(event->pos()) || !FailedArea(on->rect()).contains(event->pos())) {
+    if (Failure.IsEmpty() || on->childAt(event->pos()) || !FailedArea(on->rect()).contains(event->pos())) {
         QToolTip::hideText();
         event->ignore();
     } else {
-        QToolTip::showText(event->globalPos(), PlainToolTip(Failure), on);
+        QToolTip::showText(event->globalPos(), PlainToolTip(Failure.Text()), on);
     }
     return true;
 }

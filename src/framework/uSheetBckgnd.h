@@ -4,6 +4,7 @@
 
 #include "uGraphicTools.h"
 #include "uLangStrings.h"
+#include "uReason.h"
 
 #include <QImage>
 #include <QObject>
@@ -90,7 +91,7 @@ public:
     QString PicFile;
     // The picture file named and why it cannot be shown; empty while it can
     // or none is named.
-    QString Failure;
+    TReason Failure;
     int PicWidth = 0;
     int PicHeight = 0;
     int PicMode = PicFixWidth;

@@ -26,7 +26,7 @@ void TImage::SetPicture(const QImage &picture, const QString &file)
 TPictureRead TImage::Load(const std::string &name, const char *defaultName)
 {
     QImage picture;
-    QString failure;
+    TReason failure;
     const TPictureRead read = LoadFace(picture, name, defaultName, &failure);
     if (read == TPictureRead::Read)
         SetPicture(picture, name.empty() ? QString() : TProjectFiles::PictureFilePath(name));
@@ -48,7 +48,7 @@ void TImage::SetProportional(bool on)
     update();
 }
 
-void TImage::SetFailure(const QString &why)
+void TImage::SetFailure(const TReason &why)
 {
     FFailure = why;
     update();
@@ -266,12 +266,12 @@ const QImage &DefaultFace(const char *name)
     return it == faces.constEnd() ? none : *it;
 }
 
-TPictureRead LoadFace(QImage &picture, const std::string &name, const char *defaultName, QString *failure)
+TPictureRead LoadFace(QImage &picture, const std::string &name, const char *defaultName, TReason *failure)
 {
     if (!name.empty())
         return TProjectFiles::ReadPicture(name, picture, failure);
     picture = defaultName ? DefaultFace(defaultName) : QImage();
     if (failure)
-        failure->clear();
+        *failure = TReason();
     return TPictureRead::Read;
 }

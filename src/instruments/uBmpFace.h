@@ -4,6 +4,7 @@
 // one loader that reads a picture file for all of them.
 
 #include "uProjectFiles.h"
+#include "uReason.h"
 
 #include <QImage>
 #include <QString>
@@ -36,9 +37,9 @@ public:
     void SetProportional(bool on);
     // The file meant for the control and why it could not be shown; empty
     // while nothing failed.
-    void SetFailure(const QString &why);
-    const QString &Failure() const { return FFailure; }
-    bool Failed() const { return !FFailure.isEmpty(); }
+    void SetFailure(const TReason &why);
+    const TReason &Failure() const { return FFailure; }
+    bool Failed() const { return !FFailure.IsEmpty(); }
     // The control takes the picture's size.
     void FitToPicture() { resize(FSize); }
     // Moves and sizes the control, and readies the picture for that size at
@@ -66,7 +67,7 @@ private:
     QString FFile;
     bool FStretch = false;
     bool FProportional = false;
-    QString FFailure;
+    TReason FFailure;
 };
 
 // The built-in picture of that name ("PMBmpButtonUp", "PMBmpSliderBar", ...),
@@ -78,4 +79,4 @@ const QImage &DefaultFace(const char *name);
 // picture changes only when the result is TPictureRead::Read; failure (if
 // given) names the file and why it was not read, and is empty when it was.
 TPictureRead LoadFace(QImage &picture, const std::string &name, const char *defaultName = nullptr,
-                      QString *failure = nullptr);
+                      TReason *failure = nullptr);

@@ -737,7 +737,7 @@ void TChart::TipCutTexts(const TLayout &l)
             shown << p.Title;
             whole << AxisMarksTip(p);
         }
-    TipWhenCut(this, shown.join(u'\n'), whole.join(u'\n'));
+    TipWhenCut(this, TipLines(shown), TipLines(whole));
 }
 
 int TChart::HeightWithAllTexts(int width) const

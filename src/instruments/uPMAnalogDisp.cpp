@@ -542,7 +542,7 @@ void TPMAnalogDisp::PlaceCaptionLines()
             lines << FullText(name) + (ShowNumeric ? FullText(value) : QString());
             gaveWay = gaveWay || GaveWayWhole(name);
         }
-    const QString captions = lines.join(u'\n');
+    const QString captions = TipLines(lines);
     TipWhenCut(Graph, gaveWay ? QString() : captions, captions);
 }
 

@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QStringList>
 #include <utility>
+#include <vector>
 
 TPMBmpControl::TPMBmpControl(QWidget *owner) : TPMAnimElement(owner)
 {
@@ -34,11 +34,11 @@ void TPMBmpControl::UpdateCaption()
 void TPMBmpControl::FitCaption()
 {
     ElideLabel(CaptionLabel, CaptionLabel->width());
-    QStringList failures;
+    std::vector<TReason> failures;
     for (const TImage *face : Faces)
-        if (face && face->Failed())
-            failures << face->Failure();
-    TipWithReason(CaptionLabel, failures.join(u'\n'));
+        if (face)
+            failures.push_back(face->Failure());
+    TipWithReason(CaptionLabel, TReason::Lines(std::move(failures)));
 }
 
 void TPMBmpControl::GetFont(TFont &f)

@@ -24,6 +24,8 @@ public:
 
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
+    // Why a face is crossed out is said anew.
+    void UpdateLanguage() override { FitCaption(); }
 
     void GetShowDenom(bool &b) { b = ShowDenom; }
     void SetShowDenom(bool &b) { SetShowFlag(ShowDenom, b); }

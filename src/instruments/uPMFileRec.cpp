@@ -293,7 +293,7 @@ void TPMFileRec::ShowFileName()
 void TPMFileRec::ShowFileFailed(bool failed)
 {
     FileFailed = failed;
-    FileFailure = failed ? RecordFile.LossReason(QueueLost) : QString();
+    FileFailure = failed ? RecordFile.LossReason(QueueLost) : TReason();
     PanelResize(this);
     UpdateEditComp(this);
 }

@@ -54,6 +54,8 @@ public:
     void StreamStop() override;
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
+    // Why the file failed is said anew.
+    void UpdateLanguage() override { UpdateCaption(); }
     void PanelResize(QObject *sender) override;
     void ShowCompileState() override;
     TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
@@ -118,7 +120,7 @@ public:
     // tooltip says why (FileFailure): the file could not be opened or
     // written, or rows came faster than the refresh took them.
     bool FileFailed = false;
-    QString FileFailure;
+    TReason FileFailure;
     // Read by the receiving thread: the run's file could not be opened, so
     // every row it records is lost.
     std::atomic<bool> NoFileThisRun{false};

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <sstream>
 
@@ -64,29 +65,30 @@ bool ParseLutLine(const std::string &line, double &x, double &y)
     return okX && okY;
 }
 
-// Opens the table file for reading, or gives the text that says why it
-// cannot be read. A file beyond MaxFileBytes is no table.
-const TResString *OpenTable(QFile &file)
+// Opens the table file for reading, or says why it cannot be read: a file
+// that does not open with the system's words under it. A file beyond
+// MaxFileBytes is no table.
+TReason OpenTable(QFile &file)
 {
     if (!TProjectFiles::OpenFile(file, TFileOpen::Read))
-        return &upmlut::slutfehleroeffnen;
+        return TReason::Lines({TReason(upmlut::slutfehleroeffnen), TProjectFiles::OpenFailure(errno)});
     if (file.size() > TPMLUT::MaxFileBytes)
-        return &upmlut::slutfehlerladen;
-    return nullptr;
+        return TReason(upmlut::slutfehlerladen);
+    return TReason();
 }
 
-// The file's text, or the text that says why there is none. It is never read
-// beyond MaxFileBytes, even when it grows while it is read.
-const TResString *ReadTableText(const std::string &path, std::string &data)
+// The file's text, or why there is none. It is never read beyond
+// MaxFileBytes, even when it grows while it is read.
+TReason ReadTableText(const std::string &path, std::string &data)
 {
     QFile file(QString::fromStdString(path));
-    if (const TResString *error = OpenTable(file))
+    if (TReason error = OpenTable(file); !error.IsEmpty())
         return error;
     const QByteArray text = file.read(TPMLUT::MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError || text.size() > TPMLUT::MaxFileBytes)
-        return &upmlut::slutfehlerladen;
+        return TReason(upmlut::slutfehlerladen);
     data.assign(text.constData(), std::size_t(text.size()));
-    return nullptr;
+    return TReason();
 }
 
 // Blanks and control characters at either end go.
@@ -136,8 +138,13 @@ void TPMLUT::PanelResize(QObject *)
         return;
     TTextLine file{FileLabel, 3, QString::fromStdString(FileName)};
     file.Mode = Qt::ElideLeft;
-    StackTextLines({{NameLabel, 28, ShowDenom ? QString::fromStdString(GetDenomText()) : QString(), true}, file},
-                   FrameWidth(), 28, Icon);
+    QLabel *fileLine = StackTextLines(
+        {{NameLabel, 28, ShowDenom ? QString::fromStdString(GetDenomText()) : QString(), true}, file}, FrameWidth(),
+        28, Icon);
+    if (!fileLine)
+        fileLine = FileLabel;
+    SetTextColor(FileLabel, FileFailed ? FailedFileColor : TextColor(NameLabel));
+    TipWithReason(fileLine, FileFailed ? ErrorText : TReason());
 }
 
 void TPMLUT::ShowCompileState()
@@ -164,7 +171,8 @@ bool TPMLUT::PrepareLUT()
 // No name is no failure of a file: the frame and the viewer say what is missing.
 void TPMLUT::ShowFileFailed(bool failed)
 {
-    SetTextColor(FileLabel, failed && !FileName.empty() ? FailedFileColor : TextColor(NameLabel));
+    FileFailed = failed && !FileName.empty();
+    PanelResize(this);
     UpdateEditComp(this);
 }
 
@@ -173,12 +181,12 @@ bool TPMLUT::LoadLutFile()
     XValues.clear();
     YValues.clear();
     if (FileName.empty()) {
-        ErrorText = upmlut::slutkeinedatei.Text().toStdString();
+        ErrorText = TReason(upmlut::slutkeinedatei);
         return false;
     }
     std::string data;
-    if (const TResString *error = ReadTableText(TProjectFiles::ProjectFilePath(FileName), data)) {
-        ErrorText = error->Text().toStdString();
+    if (TReason error = ReadTableText(TProjectFiles::ProjectFilePath(FileName), data); !error.IsEmpty()) {
+        ErrorText = std::move(error);
         return false;
     }
     std::istringstream text(std::move(data));
@@ -193,7 +201,7 @@ bool TPMLUT::LoadLutFile()
             break;
         double x = 0, y = 0;
         if (!ParseLutLine(line, x, y)) {
-            ErrorText = upmlut::slutfehlerladen.Text().toStdString();
+            ErrorText = TReason(upmlut::slutfehlerladen);
             return false;
         }
         xs.push_back(x);
@@ -201,7 +209,7 @@ bool TPMLUT::LoadLutFile()
     }
     if (xs.empty()) {
         // Not loaded either; say so rather than keep the last check's text.
-        ErrorText = upmlut::slutfehlerladen.Text().toStdString();
+        ErrorText = TReason(upmlut::slutfehlerladen);
         return false;
     }
     XValues = std::move(xs);
@@ -216,12 +224,12 @@ bool TPMLUT::CheckAscending()
     double previous = XValues.front() - 0.1;
     for (double x : XValues) {
         if (!(x > previous)) {
-            ErrorText = upmlut::slutfehleraufsteigend.Text().toStdString();
+            ErrorText = TReason(upmlut::slutfehleraufsteigend);
             return false;
         }
         previous = x;
     }
-    ErrorText = upmlut::slutanforderfuellt.Text().toStdString();
+    ErrorText = TReason(upmlut::slutanforderfuellt);
     return true;
 }
 
@@ -319,8 +327,9 @@ void TPMLUT::ReloadForView(std::string &s)
 {
     const bool usable = LoadLutFile() && CheckAscending();
     ShowFileFailed(!usable);
-    const std::string &state = usable && !CompileErrorText.empty() ? CompileErrorText : ErrorText;
-    s = upmlut::sluttabelle.Text().toStdString() + ": " + state;
+    const QString state = usable && !CompileErrorText.empty() ? QString::fromStdString(CompileErrorText)
+                                                              : ErrorText.Text();
+    s = (upmlut::sluttabelle.Text() + QStringLiteral(": ") + state).toStdString();
 }
 
 // The table is read at the next compile; a file that cannot even be opened
@@ -328,9 +337,12 @@ void TPMLUT::ReloadForView(std::string &s)
 void TPMLUT::SetFileName(std::string &s)
 {
     FileName = TrimmedName(s);
-    PanelResize(this);
     QFile file(QString::fromStdString(TProjectFiles::ProjectFilePath(FileName)));
-    ShowFileFailed(OpenTable(file) != nullptr);
+    TReason error = OpenTable(file);
+    const bool failed = !FileName.empty() && !error.IsEmpty();
+    if (failed)
+        ErrorText = std::move(error);
+    ShowFileFailed(failed);
     TEditPanel::RefreshMarks();
 }
 

@@ -8,6 +8,7 @@
 #include "uFileLoader.h"
 #include "uPMControls.h"
 #include "uPropertyEditor.h"
+#include "uReason.h"
 
 #include <cstdint>
 #include <string>
@@ -33,6 +34,8 @@ public:
     static TPMLUT *ElemCreate() { return CreateOnActiveSheet<TPMLUT>(); }
 
     void UpdateCaption() override;
+    // Why the file failed is said anew.
+    void UpdateLanguage() override { UpdateCaption(); }
     void PanelResize(QObject *sender) override;
     void ShowCompileState() override;
     TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
@@ -80,7 +83,8 @@ public:
     // The table as last loaded, in file order; what the value viewer shows.
     std::vector<double> XValues, YValues;
     std::string FileName;
-    std::string ErrorText;
+    // What the last load or check came to; why the file failed, while it did.
+    TReason ErrorText;
     bool Interpolate = false;
 
     // The index of the published table, written only while compiling.
@@ -89,8 +93,10 @@ public:
     std::vector<int> IndexGrid;
 
 private:
-    // The file's name in the error colour while the file cannot be used.
+    // The file's name in the error colour while the file cannot be used, and
+    // ErrorText in its tooltip.
     void ShowFileFailed(bool failed);
+    bool FileFailed = false;
 
     // The points the function reads. They are copied from the loaded table
     // when it is indexed, so the value viewer reloading the file never

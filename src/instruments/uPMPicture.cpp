@@ -176,7 +176,7 @@ void TPMPicture::LoadPicture(int i)
 // The image lets the mouse through to the panel under it.
 void TPMPicture::ShowFailure()
 {
-    SetPlainToolTip(ImagePanel, Images[std::size_t(CurrentIndex)]->Failure());
+    SetPlainToolTip(ImagePanel, Images[std::size_t(CurrentIndex)]->Failure().Text());
 }
 
 // Fit covers the whole panel, cropping what overhangs; the others fill it.

@@ -39,6 +39,8 @@ public:
     TEEListing *GetListing() override { return Listing; }
     // The chosen picture shows at once.
     void SetInitVal(double &x) override;
+    // Why the picture is crossed out is said anew.
+    void UpdateLanguage() override { ShowFailure(); }
 
     static void BuildListing();
     static void BuildLoadSet();

@@ -211,10 +211,10 @@ constexpr int MaxIconSide = 256;
 // Reads a tray picture; for a named one that cannot be read or shown, the
 // file and why. A file that does not load leaves no picture: the built-in one
 // shows. An empty name reads as no picture.
-QString LoadIcon(QImage &icon, const std::string &name)
+TReason LoadIcon(QImage &icon, const std::string &name)
 {
     icon = QImage();
-    QString failure;
+    TReason failure;
     LoadFace(icon, name, nullptr, &failure);
     if (icon.width() > MaxIconSide || icon.height() > MaxIconSide)
         icon = icon.scaled(MaxIconSide, MaxIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -241,17 +241,17 @@ void TPMTrayIcon::LoadOfflinePicture()
 // The icon says why it is crossed out where the pointer rests on it.
 void TPMTrayIcon::ShowFailedPictures()
 {
-    QStringList failures{OfflineFailure};
+    std::vector<TReason> lines{OfflineFailure};
     for (int i = 0; i < IconQty; ++i)
-        failures << IconFailures[std::size_t(i)];
-    failures.removeAll(QString());
+        lines.push_back(IconFailures[std::size_t(i)]);
+    const TReason failures = TReason::Lines(std::move(lines));
     QPixmap icon(QStringLiteral(":/instruments/pmtrayicon2"));
-    if (!failures.isEmpty()) {
+    if (!failures.IsEmpty()) {
         QPainter p(&icon);
         DrawFailedMark(p, icon.rect());
     }
     Image->setPixmap(icon);
-    SetPlainToolTip(Image, failures.join(u'\n'));
+    SetPlainToolTip(Image, failures.Text());
 }
 
 void TPMTrayIcon::UpdateCaption()

@@ -6,6 +6,7 @@
 
 #include "uFileLoader.h"
 #include "uPMControls.h"
+#include "uReason.h"
 
 #include <QImage>
 #include <QPointer>
@@ -60,6 +61,8 @@ public:
     void SourceChanged() override;
     void PanelResize(QObject *sender) override;
     void ShowCompileState() override;
+    // Why a picture is crossed out is said anew.
+    void UpdateLanguage() override { ShowFailedPictures(); }
     TPMElement *Duplicate() override { return DuplicateInto(ElemCreate()); }
     TEEListing *GetListing() override { return Listing; }
 
@@ -129,8 +132,8 @@ private:
     std::array<QImage, MaxIcons> Icons;
     std::array<std::string, MaxIcons> IconFiles;
     // The file and why its picture could not be shown; empty when it was.
-    QString OfflineFailure;
-    std::array<QString, MaxIcons> IconFailures;
+    TReason OfflineFailure;
+    std::array<TReason, MaxIcons> IconFailures;
     int FCurrentIndex = 0;
     int IconQty = 1;
     bool ShowSource = true;

@@ -1,6 +1,7 @@
 // File names between their stored and full forms, and the window title.
 
 #include "ProjectFolder.h"
+#include "VisualOrder.h"
 #include "uFileHandling.h"
 
 #include <QDir>
@@ -76,10 +77,17 @@ TEST(FileNames, CaptionNamesTheProjectCutTo32Characters)
         {"/p/" + std::string(31, 'n') + "\xF0\x9F\x98\x80.pelm", true, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn - Pelmora"},
         {"/p/" + std::string(30, 'n') + "\xF0\x9F\x98\x80.pelm", true,
          "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\xF0\x9F\x98\x80 - Pelmora"},
+        // A name that could turn the program's name around is isolated.
+        {"/p/\u202EPumpe.pelm", true, "\u2068\u202EPumpe\u2069 - Pelmora"},
+        {"/p/\u05E9\u05DC\u05D5\u05DD 2.pelm", true, "\u2068\u05E9\u05DC\u05D5\u05DD 2\u2069 - Pelmora"},
+        {"/p/a\u2069\u202Eb.pelm", true, "\u2068a\u202Eb\u2069 - Pelmora"},
     };
     for (const auto &C : Cases) {
         ProjectFolder P(C.File);
-        EXPECT_EQ(TFileHandling::CaptionText(C.Named).toStdString(), C.Caption) << C.File;
+        const QString Caption = TFileHandling::CaptionText(C.Named);
+        EXPECT_EQ(Caption.toStdString(), C.Caption) << C.File;
+        const qsizetype Own = Caption.lastIndexOf(QStringLiteral(" - "));
+        EXPECT_TRUE(!C.Named || ReadsInOrder(Caption, Own, Caption.size())) << C.File;
     }
 }
 

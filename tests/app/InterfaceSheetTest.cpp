@@ -676,7 +676,7 @@ TEST_F(PortsPageTest, ADirectionMarkInASettingTurnsNoneOfTheWordsAroundIt)
         {"the row's tooltip after the other side's address", tip, otherIp, {}},
         {"the serial row", FullText(Row(com)->StatusLabel), device, {}},
         {"the terminal's choice", MainForm->ComboPortChoice->itemText(0), otherIp, {}},
-        {"the terminal's frame list", Term->Sheet()->CommandRecvList->item(0, 0)->text(), frame, {}},
+        {"the terminal's frame list", TTerminalSheet::ShownText(Term->Sheet()->CommandRecvList, 0, 0), frame, {}},
         {"the open error", TFileLoad::OpenErrorText(project), project, {}},
     };
     for (const TCase &c : cases) {

@@ -13,7 +13,13 @@
 #include "uLangStrings.h"
 #include "uLangUpdate.h"
 #include "uMain.h"
+#include "uConsoleSheet.h"
+#include "uPMBmpButton.h"
 #include "uPMControls.h"
+#include "uPMFileRec.h"
+#include "uPMLUT.h"
+#include "uPMPicture.h"
+#include "uPMTrayIcon.h"
 #include "uPMPorts.h"
 #include "uPMRemoteLabel.h"
 #include "uPMSwitch.h"
@@ -29,6 +35,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -345,6 +352,56 @@ TEST_F(LangUpdate, TheValueTableSpeaksTheLanguageInForce)
     EXPECT_EQ(viewer->Table->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
     ASSERT_EQ(viewer->Table->rowCount(), 1);
     EXPECT_EQ(viewer->Table->item(0, 1)->text(), QStringLiteral("No values loaded"));
+}
+
+// Why a picture is crossed out, a table or a record's file failed is kept as
+// what it is and said in the language in force: a switch says it anew, where
+// the pointer finds it and in the value table's caption.
+TEST_F(LangUpdate, AFailureSaysWhyInTheLanguageInForce)
+{
+    const QString notPicture = folder.File("text.png"), notFile = folder.File("folder");
+    QFile(notPicture).open(QIODevice::WriteOnly);
+    QDir().mkdir(notFile);
+    std::string picture = notPicture.toStdString(), file = notFile.toStdString();
+    auto *p = TPMPicture::ElemCreate();
+    p->SetPicFile(1, picture);
+    auto *b = TPMBmpButton::ElemCreate();
+    b->SetFileImage(1, picture);
+    auto *t = TPMTrayIcon::ElemCreate();
+    t->SetOfflineIconFile(picture);
+    auto *l = TPMLUT::ElemCreate();
+    l->SetFileName(file);
+    auto *r = TPMFileRec::ElemCreate();
+    r->SetFileName(file);
+    MainForm->CheckBoxConsRec->setChecked(true);
+    Cons->RecFile = file;
+    HubConnect(); // the records fail to open; the console's says so while the run lasts
+    struct TCase {
+        const char *where;
+        std::function<QString()> said;
+        QStringList keys;
+    };
+    const TCase cases[] = {
+        {"a picture", [&] { return p->ImagePanel->toolTip(); }, {"upicturestore.spicnopicture"}},
+        {"a bitmap button", [&] { return b->CaptionLabel->toolTip(); }, {"upicturestore.spicnopicture"}},
+        {"a tray icon", [&] { return t->Image->toolTip(); }, {"upicturestore.spicnopicture"}},
+        {"a table's file", [&] { return l->FileLabel->toolTip(); },
+         {"upmlut.slutfehleroeffnen", "ulinefile.slinefilenotregular"}},
+        {"a recorder's file", [&] { return r->FileLabel->toolTip(); }, {"ulinefile.slinefilenotregular"}},
+        {"the console's record", [] { return MainForm->ConsRecStatusFrame->toolTip(); },
+         {"ulinefile.slinefilenotregular"}},
+    };
+    for (const char *code : {"en", "zh", "de"}) {
+        TLanguage::SetLanguage(QLatin1String(code));
+        const auto texts = Texts(code);
+        for (const TCase &c : cases)
+            for (const QString &key : c.keys)
+                EXPECT_TRUE(c.said().contains(texts[key])) << c.where << " in " << code << ": " << c.said().toStdString();
+        std::string caption;
+        l->ReloadForView(caption);
+        EXPECT_TRUE(QString::fromStdString(caption).contains(texts["upmlut.slutfehleroeffnen"])) << caption;
+    }
+    HubDisconnect();
 }
 
 // A sheet keeps the name the program gave it ("Blatt" and its number) in the

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTest>
 #include <QTextDocument>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -47,6 +49,7 @@
 #include <set>
 #include <sys/resource.h>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -81,17 +84,19 @@ QString ByteViewText(const TTermBox &box, int first = 0)
     return text;
 }
 
-// A frame as a grid lists it: numbered, between single quotes, isolated.
+// A frame of no control characters as a grid lists it: numbered, between
+// single quotes, isolated.
 QString Listed(int number, const QString &frame)
 {
     return QString::number(number) + QStringLiteral(" | '") + Isolated(frame) + u'\'';
 }
 
+// What the cells of a grid's column show.
 QStringList GridColumn(const QTableWidget *grid, int column)
 {
     QStringList cells;
     for (int row = 0; row < grid->rowCount(); ++row)
-        cells << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+        cells << TTerminalSheet::ShownText(grid, row, column);
     return cells;
 }
 
@@ -198,7 +203,7 @@ TEST(ByteView, BytesReadAsTheFrameListReadsThem)
         for (char b : c.bytes)
             term.ShowChar(std::uint8_t(b));
         term.ShowReceived(c.bytes.toStdString(), false);
-        const QString listed = sheet.CommandRecvList->item(0, 0)->text();
+        const QString listed = TTerminalSheet::ShownText(sheet.CommandRecvList, 0, 0);
         EXPECT_EQ(listed, Listed(1, ByteViewText(*sheet.TermBox))) << where;
         EXPECT_EQ(ByteViewText(*sheet.TermBox), QString::fromUtf8(c.bytes)) << where;
         std::vector<int> spans;
@@ -370,7 +375,8 @@ TEST(TerminalGrid, KeepsFiftyOneRowsNumberedOnAcrossTheShift)
 // characters is, shows its start on one line, elided (not the row's number
 // alone, as a wrapped cell cut by the row's height did), with the whole frame
 // as the cell's tooltip; one that fits shows whole, without a tooltip. Line
-// ends in a frame show as their pictures, so its row stays one line.
+// ends in a frame show in boxes, as the byte view shows them, so its row stays
+// one line.
 TEST(TerminalGrid, ALongFrameShowsItsStartElidedAndWholeAsItsTooltip)
 {
     TTerminalSheet sheet(nullptr);
@@ -389,22 +395,84 @@ TEST(TerminalGrid, ALongFrameShowsItsStartElidedAndWholeAsItsTooltip)
     const TCell cells[] = {
         {sheet.CommandRecvList, 0, Listed(1, QStringLiteral("#1F10;")), {}},
         {sheet.CommandRecvList, 1, Listed(2, longText), QStringLiteral("2 | '\u2068#1SAAAA")},
-        {sheet.CommandRecvList, 2, Listed(3, QStringLiteral("#2SA\u240D\u240AB;")), {}},
+        {sheet.CommandRecvList, 2, QStringLiteral("3 | '\u2068#2SA\u2069\u240D\u240A\u2068B;\u2069'"), {}},
         {sheet.CommandSendList, 0, Listed(1, longText), QStringLiteral("1 | '\u2068#1SAAAA")},
     };
     for (const TCell &c : cells) {
         SCOPED_TRACE(c.whole.toStdString());
         const QTableWidgetItem *item = c.grid->item(c.row, 0);
         ASSERT_TRUE(item);
+        const QString shown = TTerminalSheet::ShownText(c.grid, c.row, 0);
         EXPECT_FALSE(c.grid->wordWrap());
-        EXPECT_LT(QFontMetrics(c.grid->font()).horizontalAdvance(item->text()), c.grid->columnWidth(0));
+        EXPECT_LT(QFontMetrics(c.grid->font()).horizontalAdvance(shown), c.grid->columnWidth(0));
         if (c.start.isEmpty()) {
-            EXPECT_EQ(item->text(), c.whole);
+            EXPECT_EQ(shown, c.whole);
             EXPECT_EQ(item->toolTip(), QString());
         } else {
-            EXPECT_TRUE(item->text().startsWith(c.start) && item->text().contains(u'\u2026')) << item->text().toStdString();
+            EXPECT_TRUE(shown.startsWith(c.start) && shown.contains(u'\u2026')) << shown.toStdString();
             EXPECT_EQ(item->toolTip(), c.whole);
         }
+    }
+}
+
+// Ctrl+C on a row of either list puts the frame on the clipboard as it came,
+// read as the list reads it: its control characters, its whole length, without
+// the row's number, the quotes or the marks that set it apart on the screen.
+TEST(TerminalGrid, CtrlCCopiesTheFrameAsItCame)
+{
+    TTerminalSheet sheet(nullptr);
+    sheet.resize(1000, 400);
+    sheet.show();
+    TTerm term(&sheet, {});
+    const std::string frames[] = {
+        "#25SA\x01" "B\x7F" "C\tD\rE;",
+        "#1S" + std::string(60, 'x') + ";",
+        "#3S\xE2\x80\xAE" "ab\xC3\xBC\xFC;", // U+202E, a UTF-8 and a Latin-1 "ü"
+    };
+    for (const std::string &frame : frames) {
+        term.ShowReceived(frame, false);
+        term.ShowSent(frame);
+    }
+    for (QTableWidget *grid : {sheet.CommandRecvList, sheet.CommandSendList})
+        for (int row = 0; row < int(std::size(frames)); ++row) {
+            SCOPED_TRACE(grid->objectName().toStdString() + " " + frames[row]);
+            QGuiApplication::clipboard()->clear();
+            grid->setCurrentCell(row, 0);
+            QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(frames[row]));
+        }
+}
+
+// A control character shows in a box of its own, as the byte view draws it, so
+// "A<TAB>B" never reads as "AB" and no font shows an empty box in its place.
+TEST(TerminalGrid, AControlCharacterShowsInABoxAsTheByteViewDrawsIt)
+{
+    TTerminalSheet sheet(nullptr);
+    sheet.resize(1000, 400);
+    sheet.show();
+    TTerm term(&sheet, {});
+    term.ShowReceived("#902SA\tB\x01" "C\x7F" "D end;", false);
+    QTableWidget *grid = sheet.CommandRecvList;
+    EXPECT_EQ(TTerminalSheet::ShownText(grid, 0, 0),
+              QStringLiteral("1 | '\u2068#902SA\u2069\u2409\u2068B\u2069\u2401\u2068C\u2069\u2421\u2068D end;\u2069'"));
+    // The boxes, left to right: their light grey back, and ink on it.
+    const QImage shot = grid->viewport()->grab(grid->visualItemRect(grid->item(0, 0))).toImage();
+    const QColor back = ToQColor(0xF0F0F0);
+    std::vector<std::pair<int, int>> boxes; // first and last column
+    for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, shot.height() / 2) == back || shot.pixelColor(x, 2) == back) {
+            if (boxes.empty() || boxes.back().second != x - 1)
+                boxes.push_back({x, x});
+            boxes.back().second = x;
+        }
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const auto &[first, last] : boxes) {
+        EXPECT_EQ(last - first + 1, TTermBox::CellWidth);
+        bool ink = false;
+        for (int x = first; x <= last; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                ink = ink || qGray(shot.pixel(x, y)) < 128;
+        EXPECT_TRUE(ink) << "the box at " << first << " shows what it stands for";
     }
 }
 
@@ -442,7 +510,7 @@ TEST(TerminalGrid, FollowsTheNewestFrameUnlessScrolledUp)
     bar->setValue(bar->maximum());
     receive(5);
     EXPECT_TRUE(lastRowShown()) << "back at the bottom";
-    EXPECT_EQ(grid->item(grid->rowCount() - 1, 0)->text(), Listed(70, QStringLiteral("#1F70;")));
+    EXPECT_EQ(TTerminalSheet::ShownText(grid, grid->rowCount() - 1, 0), Listed(70, QStringLiteral("#1F70;")));
 }
 
 // The fastest serial line brings its bytes for a few ticks before a flush without a loss.
@@ -459,25 +527,42 @@ TEST(TerminalGrid, TheFastestOfferedLineFillsThreeTicksWithoutALoss)
     ResetCommHooks();
 }
 
-// A flooding port fills the bounded buffer and loses the rest with a warning; the
-// adding thread is never held up by the GUI, which has not flushed meanwhile.
-TEST(TerminalGrid, AFloodFromAnotherThreadIsBoundedAndLightsTheReceiveLoss)
+// A flooding port, or a flood of frames sent, fills the page's bounded buffers;
+// the adding thread is never held up by the GUI, which has not flushed
+// meanwhile. The page shows the first of them, in order, and leaves the rest
+// out of its views alone: those bytes and frames reached the channels and the
+// line, so neither loss warning lights.
+TEST(TerminalGrid, AFloodFromAnotherThreadIsBoundedAndLightsNoLossWarning)
 {
     TTerminalSheet sheet(nullptr);
     TTerm term(&sheet, {});
     TNotifyFlags flags;
     CommHooks.Notify = &flags;
+    const int frames = 400;
     std::thread port([&] {
         for (int i = 0; i < 2 * TTerm::CharBufferSize; ++i)
             term.AddChar(static_cast<unsigned char>('0' + i % 10));
+        for (int i = 1; i <= frames; ++i) {
+            term.AddReceived("#1F" + std::to_string(i) + ";", false);
+            term.AddSent("#2F" + std::to_string(i) + ";");
+        }
     });
     port.join();
-    EXPECT_TRUE(flags.RecvLoss);
     term.Flush();
+    EXPECT_FALSE(flags.RecvLoss);
+    EXPECT_FALSE(flags.SendLoss);
     EXPECT_GT(sheet.TermBox->CharCount(), 0);
     EXPECT_LT(sheet.TermBox->CharCount(), term.CharBuffer.Capacity());
     EXPECT_EQ(sheet.TermBox->Chars().front().Code, '0') << "the first bytes are kept, in order";
     EXPECT_EQ(sheet.TermBox->Chars()[1].Code, '1');
+    for (auto [grid, count, channel] : {std::tuple(sheet.CommandRecvList, term.ReceivedCount, "#1F"),
+                                        std::tuple(sheet.CommandSendList, term.SentCount, "#2F")}) {
+        SCOPED_TRACE(channel);
+        EXPECT_GT(count, TTerm::GridRows);
+        EXPECT_LT(count, frames);
+        EXPECT_EQ(GridColumn(grid, 0).back(), Listed(count, channel + QString::number(count) + u';'))
+            << "the first frames are kept, in order";
+    }
     ResetCommHooks();
 }
 
@@ -521,6 +606,12 @@ TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
     peer.SendTo(ownPort, "#0SHo;");
     ASSERT_TRUE(WaitFor([&] { return ReceivedFrames().size() == 3; }));
     EXPECT_EQ(GridColumn(Term->Sheet()->CommandRecvList, 1).back(), QStringLiteral("x"));
+    // In the whole window too, Ctrl+C on a row copies its frame.
+    QTableWidget *received = Term->Sheet()->CommandRecvList;
+    received->setFocus();
+    received->setCurrentCell(1, 0);
+    QTest::keyClick(received, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("#1F10;"));
 
     EXPECT_EQ(ByteViewText(*Term->Sheet()->TermBox), QStringLiteral("#0SHi;#1F10;|#0SHo;|"))
         << "a datagram ends with a bar";
@@ -542,6 +633,31 @@ TEST_F(TermConsPages, TheChosenPortsBytesAndFramesArriveFromItsReceiveThread)
     MainForm->ComboPortChoice->setCurrentIndex(0);
     EXPECT_EQ(Term->Sheet()->CommandRecvList->rowCount(), 0);
     EXPECT_EQ(Term->Sheet()->TermBox->CharCount(), 0);
+}
+
+// Frames faster than the list takes them all reach the channels: the list keeps
+// up to its bound and leaves the rest out, which is no packet lost, so the
+// receive-loss warning stays out.
+TEST_F(TermConsPages, AFloodOfFramesReachesTheChannelsAndLightsNoWarning)
+{
+    NewLoopbackPort(peer, ownPort);
+    TabBar->SetTabIndex(3);
+    MainForm->CheckBox1->setChecked(true);
+    HubConnect();
+    ASSERT_TRUE(HubConnected());
+    const int frames = 1000;
+    std::string datagram;
+    for (int i = 1; i <= frames; ++i)
+        datagram += "#1F" + std::to_string(i) + ";";
+    peer.SendTo(ownPort, datagram);
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(1) == frames; }));
+    ASSERT_TRUE(WaitFor([] { return Term->ReceivedBuffer.CountA() + Term->ReceivedBuffer.CountB() == 0; }));
+    EXPECT_LT(Term->ReceivedCount, frames) << "the list keeps up to its bound";
+    EXPECT_GE(Term->ReceivedCount, Term->ReceivedBuffer.Capacity() - 1);
+    ASSERT_TRUE(WaitFor([] { return Term->Sheet()->TermBox->CharCount() > 0; }));
+    Notify.Show();
+    EXPECT_FALSE(MainForm->LabelNotifyRecvLoss->isEnabled());
+    EXPECT_FALSE(MainForm->LabelNotifySendLoss->isEnabled());
 }
 
 // A device's "ü" reads the same in the byte view as in the frame list: as "ü" when

@@ -98,3 +98,32 @@ TEST(StrUtil, TextComparisons)
     EXPECT_FALSE(LowerWordAt("COS", "sin", 1));
     EXPECT_FALSE(LowerWordAt("\xC4sin", "\xE4sin", 1)); // only A to Z fold
 }
+
+// An outside text stands between a first strong isolate and its pop. A pop
+// of its own that no isolate of its own opened would end the program's
+// isolate early and let a U+202E after it reverse the words that follow the
+// text: it is left out. Isolates it leaves open are closed before the
+// program's pop, and a paragraph end, which ends every isolate, closes and
+// opens the isolate again.
+TEST(StrUtil, AnIsolatedTextKeepsItsIsolateClosedWhateverMarksItHolds)
+{
+    const std::string FSI = "\xE2\x81\xA8", PDI = "\xE2\x81\xA9", RLI = "\xE2\x81\xA7", LRI = "\xE2\x81\xA6",
+                      RLO = "\xE2\x80\xAE";
+    const struct {
+        std::string Text, Expected;
+    } Cases[] = {
+        {"Pumpe", FSI + "Pumpe" + PDI},
+        {"", FSI + PDI},
+        {"a" + RLO + "b", FSI + "a" + RLO + "b" + PDI},
+        {"a" + PDI + RLO + "b", FSI + "a" + RLO + "b" + PDI},
+        {PDI + PDI + "a", FSI + "a" + PDI},
+        {RLI + "a" + PDI + PDI + "b", FSI + RLI + "a" + PDI + "b" + PDI},
+        {RLI + LRI + "a", FSI + RLI + LRI + "a" + PDI + PDI + PDI},
+        {RLO + "a\nb", FSI + RLO + "a" + PDI + "\n" + FSI + "b" + PDI},
+        {RLI + "a\r\nb" + PDI, FSI + RLI + "a" + PDI + PDI + "\r\n" + FSI + "b" + PDI},
+        {"a\xE2\x80\xA9" "b\xC2\x85", FSI + "a" + PDI + "\xE2\x80\xA9" + FSI + "b" + PDI + "\xC2\x85" + FSI + PDI},
+        {"\xE2\x81", FSI + "\xE2\x81" + PDI}, // a sequence cut short stays as it came
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(Isolated(C.Text), C.Expected) << C.Text;
+}

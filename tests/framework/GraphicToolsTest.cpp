@@ -1,4 +1,5 @@
 #include "HeapInUse.h"
+#include "VisualOrder.h"
 #include "uGraphicTools.h"
 
 #include <QFont>
@@ -274,6 +275,46 @@ TEST(GraphicTools, ACaptionIsolatesEachOutsideTextAmongOtherParts)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.caption, c.expected);
+
+    // A name that closes an isolate of its own accord, or opens one it leaves
+    // open, still turns nothing after it around.
+    for (const QString &name : {QStringLiteral("Pumpe\u2069\u202E"), QStringLiteral("\u2069\u2069\u202EPumpe"),
+                                QStringLiteral("Pumpe\u2067\u202E"), QStringLiteral("\u202EPumpe\nKessel")}) {
+        const QString caption = TCaption().Outside(name).Own("=").Outside(source).Own("=").Text();
+        const qsizetype own = caption.lastIndexOf(u'=', caption.size() - 2);
+        EXPECT_TRUE(ReadsInOrder(caption, own, caption.size())) << caption.toStdString();
+    }
+}
+
+// A tooltip lays its lines out as one paragraph: a line that can turn the
+// others around (a right-to-left letter or a direction mark outside the
+// isolates it closes, or an isolate it leaves open) is isolated, and then the
+// lines after it read in order; any other line stands as it is.
+TEST(GraphicTools, TooltipLinesIsolateWhatCouldTurnTheOthersAround)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069)), rlo(QChar(0x202E)), rli(QChar(0x2067));
+    const struct {
+        QString line;
+        bool turns;
+    } cases[] = {
+        {QStringLiteral("/tmp/bild.png"), false},
+        {fsi + "Pumpe" + rlo + pdi + "=" + fsi + "#128" + pdi, false},
+        {"bild" + rlo + ".png", true},
+        {QStringLiteral("\u05E9\u05DC\u05D5\u05DD.png"), true},
+        {"a" + pdi + rlo, true},
+        {rli + "a", true},
+        {QString(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(TurnsWords(c.line), c.turns);
+        const QString tip = TipLines({c.line, QStringLiteral("Kein Bild")});
+        EXPECT_EQ(tip, (c.turns ? Isolated(c.line) : c.line) + QStringLiteral("\nKein Bild"));
+        QString paragraph = tip; // one paragraph, as a tooltip lays it out, on one line
+        paragraph.replace(u'\n', u' ');
+        EXPECT_TRUE(ReadsInOrder(paragraph, tip.indexOf(u'\n') + 1, tip.size()));
+    }
+    EXPECT_EQ(TipLines({"bild" + rlo}), "bild" + rlo) << "a line alone stands as it is";
 }
 
 TEST(GraphicTools, TextAndMemoryStreamCopies)

@@ -221,7 +221,7 @@ TEST_F(LineFile, AFileThatCannotBeOpenedSaysWhy)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(file.Open(c.path, TFileOpen::Create), c.why.isEmpty());
-        EXPECT_EQ(file.Failure(), c.why);
+        EXPECT_EQ(file.Failure().Text(), c.why);
     }
     EXPECT_EQ(Content(outside), "keep\n");
 }
@@ -263,13 +263,13 @@ TEST_F(LineFile, AFileAnotherRecordWritesIsRefusedWhateverTheName)
         EXPECT_EQ(first.Write("1\n"), 2u);
         c.between();
         EXPECT_FALSE(second.Open(c.second, TFileOpen::Create, head));
-        EXPECT_EQ(second.Failure(), ulinefile::slinefileinuse.Text());
+        EXPECT_EQ(second.Failure().Text(), ulinefile::slinefileinuse.Text());
         EXPECT_EQ(second.Write("2\n"), 0u);
         EXPECT_EQ(first.Write("3\n"), 2u);
         EXPECT_EQ(Content(path), c.written) << "neither emptied nor written by the second";
         EXPECT_TRUE(first.Close());
         EXPECT_TRUE(second.Open(c.second, TFileOpen::Create, head)) << "free once the first is closed";
-        EXPECT_EQ(second.Failure(), QString());
+        EXPECT_TRUE(second.Failure().IsEmpty());
     }
 }
 
@@ -280,16 +280,16 @@ TEST_F(LineFile, AWriteThatFailsSaysWhy)
     const std::string path = dir.filePath("rec.dat").toStdString();
     TLineFile file;
     ASSERT_TRUE(file.Open(path, TFileOpen::Create));
-    EXPECT_EQ(file.LossReason(false), QString());
-    EXPECT_EQ(file.LossReason(true), ulinefile::slinefilequeuefull.Text());
+    EXPECT_TRUE(file.LossReason(false).IsEmpty());
+    EXPECT_EQ(file.LossReason(true).Text(), ulinefile::slinefilequeuefull.Text());
     {
         TFileSizeLimit full(2);
         EXPECT_EQ(file.Write("1\n2\n"), 2u);
     }
-    EXPECT_EQ(file.Failure(), qt_error_string(EFBIG));
-    EXPECT_EQ(file.LossReason(true), qt_error_string(EFBIG) + u'\n' + ulinefile::slinefilequeuefull.Text());
+    EXPECT_EQ(file.Failure().Text(), qt_error_string(EFBIG));
+    EXPECT_EQ(file.LossReason(true).Text(), qt_error_string(EFBIG) + u'\n' + ulinefile::slinefilequeuefull.Text());
     ASSERT_TRUE(file.Open(path, TFileOpen::Append));
-    EXPECT_EQ(file.Failure(), QString()) << "a file opened anew has failed in nothing yet";
+    EXPECT_TRUE(file.Failure().IsEmpty()) << "a file opened anew has failed in nothing yet";
 }
 
 // A record starts a file anew, emptying it, only where no other record wrote
@@ -372,7 +372,7 @@ TEST_F(LineFile, TheProjectFileAndTheSettingsFileAreNeverARecordsFile)
         for (TFileOpen how : {TFileOpen::Create, TFileOpen::Append}) {
             record.Settle(c.name, how);
             EXPECT_FALSE(record.Open(c.name, how));
-            EXPECT_EQ(record.Failure(), c.why);
+            EXPECT_EQ(record.Failure().Text(), c.why);
         }
     }
     TPropertyEditor::SetDialogs(nullptr);

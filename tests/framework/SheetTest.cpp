@@ -544,7 +544,7 @@ TEST_F(Sheets, ABackgroundThatCannotBeShownIsCrossedOutAndSaysWhy)
         QString name = file;
         bg.SetPicFile(name);
         const QString why = file + u'\n' + (file == text ? upicturestore::spicnopicture.Text() : qt_error_string(ENOENT));
-        EXPECT_EQ(bg.Failure, why);
+        EXPECT_EQ(bg.Failure.Text(), why);
         EXPECT_TRUE(red(surface, QPoint(0, 0)));
         EXPECT_TRUE(red(surface, QPoint(59, 39)));
         EXPECT_EQ(surface->grab().toImage().pixel(20, 20), qRgb(0, 0, 255)) << "the picture before stays";
@@ -556,7 +556,7 @@ TEST_F(Sheets, ABackgroundThatCannotBeShownIsCrossedOutAndSaysWhy)
         EXPECT_EQ(tipAt(surface, QPoint(70, 60)), QString()) << "beyond the cross";
     }
     bg.SetPicFile(picture);
-    EXPECT_TRUE(bg.Failure.isEmpty());
+    EXPECT_TRUE(bg.Failure.IsEmpty());
     EXPECT_FALSE(red(surface, QPoint(0, 0)));
     EXPECT_EQ(tipAt(surface, QPoint(20, 20)), QString());
     delete e;

@@ -5,6 +5,7 @@
 #include "ProjectFolderFixture.h"
 #include "SaveSetHelpers.h"
 #include "uFileLoader.h"
+#include "uLineFile.h"
 #include "uMemFunctions.h"
 #include "uPMLUT.h"
 #include "uPMNumericDisp.h"
@@ -13,11 +14,23 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <sys/stat.h>
 
 using TLutPoints = std::vector<double>;
+
+namespace {
+
+// What a table file that does not open says: that, and under it why.
+QString NotOpened(int error)
+{
+    return QStringLiteral("Fehler beim Öffnen der Datei.\n") +
+           (error == 0 ? ulinefile::slinefilenotregular.Text() : qt_error_string(error));
+}
+
+} // namespace
 
 class LookUpTable : public ProjectFolderTest {
 protected:
@@ -74,7 +87,7 @@ TEST_F(LookUpTable, FileIsReadAndCheckedLineByLine)
     struct TCase {
         std::string name, text;
         bool loaded;
-        std::string error;
+        QString error;
         TLutPoints x, y;
     };
     const TCase cases[] = {
@@ -87,8 +100,8 @@ TEST_F(LookUpTable, FileIsReadAndCheckedLineByLine)
         {"t.txt", "\n1 1\n", false, "Fehler beim Laden der Datei", {}, {}},
         {"t.txt", "1 1\n3 3\n2 2\n", false, "Fehler: Indexwerte müssen aufsteigend sein.", {1, 3, 2}, {1, 3, 2}},
         {"t.txt", "1 1\n1 2\n", false, "Fehler: Indexwerte müssen aufsteigend sein.", {1, 1}, {1, 2}},
-        {"missing.txt", "", false, "Fehler beim Öffnen der Datei.", {}, {}},
-        {"OUTSIDE", "", false, "Fehler beim Öffnen der Datei.", {}, {}},
+        {"missing.txt", "", false, NotOpened(ENOENT), {}, {}},
+        {"OUTSIDE", "", false, NotOpened(ENOENT), {}, {}},
         {"  \t", "", false, "Keine Datei angegeben!", {}, {}},
     };
     // A table one folder up, which a relative name may not reach.
@@ -100,20 +113,21 @@ TEST_F(LookUpTable, FileIsReadAndCheckedLineByLine)
         WriteTable("t.txt", c.text);
         std::string name = c.name == "OUTSIDE" ? outside : c.name;
         t->SetFileName(name);
-        t->ErrorText = "stale";
+        t->ErrorText = TReason::Own(QStringLiteral("stale"));
         EXPECT_EQ(t->PrepareLUT(), c.loaded);
         EXPECT_EQ(t->LUTLoaded, c.loaded);
-        EXPECT_EQ(t->ErrorText, c.error);
+        EXPECT_EQ(t->ErrorText.Text(), c.error);
         EXPECT_EQ(t->XValues, c.x);
         EXPECT_EQ(t->YValues, c.y);
     }
     std::remove(InFolder(outside).c_str());
 }
 
-// A table file that cannot be used shows its name in the error colour: one
-// that cannot be opened at once, one that is no table when it is read (at a
-// compile or in the value viewer). A name that works again shows normally.
-TEST_F(LookUpTable, AFileThatCannotBeUsedShowsItsNameInTheErrorColour)
+// A table file that cannot be used shows its name in the error colour, and
+// where the pointer rests on it, why: one that cannot be opened at once, one
+// that is no table when it is read (at a compile or in the value viewer). A
+// name that works again shows normally, without a tooltip.
+TEST_F(LookUpTable, AFileThatCannotBeUsedShowsItsNameInTheErrorColourAndWhy)
 {
     WriteTable("good.txt", "1 1\n2 2\n");
     WriteTable("bad.txt", "1 eins\n");
@@ -124,25 +138,29 @@ TEST_F(LookUpTable, AFileThatCannotBeUsedShowsItsNameInTheErrorColour)
         EXPECT_TRUE(shown == normal || shown == FailedFileColor) << shown;
         return shown == FailedFileColor;
     };
+    auto tip = [t](const QString &why) { return why.isEmpty() ? why : FullText(t->FileLabel) + u'\n' + why; };
+    const QString notRead = QStringLiteral("Fehler beim Laden der Datei");
     struct TCase {
         std::string name;
-        bool atOnce, afterCompile;
+        QString atOnce, afterCompile; // why it failed; empty: it did not
     };
     const TCase cases[] = {
-        {"good.txt", false, false},
-        {"missing.txt", true, true},
-        {"bad.txt", false, true},
-        {"good.txt", false, false},
-        {"../above.txt", true, true},
-        {"", false, false}, // no name is no file that failed
+        {"good.txt", {}, {}},
+        {"missing.txt", NotOpened(ENOENT), NotOpened(ENOENT)},
+        {"bad.txt", {}, notRead},
+        {"good.txt", {}, {}},
+        {"../above.txt", NotOpened(ENOENT), NotOpened(ENOENT)},
+        {"", {}, {}}, // no name is no file that failed
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
         std::string name = c.name;
         t->SetFileName(name);
-        EXPECT_EQ(failedShown(), c.atOnce);
+        EXPECT_EQ(failedShown(), !c.atOnce.isEmpty());
+        EXPECT_EQ(t->FileLabel->toolTip(), tip(c.atOnce));
         t->PrepareLUT();
-        EXPECT_EQ(failedShown(), c.afterCompile);
+        EXPECT_EQ(failedShown(), !c.afterCompile.isEmpty());
+        EXPECT_EQ(t->FileLabel->toolTip(), tip(c.afterCompile));
     }
     std::string name = "bad.txt", caption;
     t->SetFileName(name);
@@ -167,13 +185,13 @@ TEST_F(LookUpTable, FilesLargerThanATableAndPipesAreRefused)
     struct TCase {
         std::string name, text;
         bool loaded;
-        std::string error;
+        QString error;
     };
     const TCase cases[] = {
         {"t.txt", atLimit, true, "Anforderungen erfüllt."},
         {"t.txt", atLimit + "9999999 1\n", false, "Fehler beim Laden der Datei"},
-        {"/dev/zero", "", false, "Fehler beim Öffnen der Datei."},
-        {"pipe", "", false, "Fehler beim Öffnen der Datei."},
+        {"/dev/zero", "", false, NotOpened(0)},
+        {"pipe", "", false, NotOpened(0)},
         {"t.txt", "0 0\n1 1\n", true, "Anforderungen erfüllt."},
     };
     ASSERT_EQ(mkfifo(InFolder("pipe").c_str(), 0600), 0);
@@ -186,7 +204,7 @@ TEST_F(LookUpTable, FilesLargerThanATableAndPipesAreRefused)
         bool loaded = !c.loaded;
         EXPECT_TRUE(ReturnsWithoutPeer(InFolder("pipe"), [&] { loaded = t->PrepareLUT(); }));
         EXPECT_EQ(loaded, c.loaded);
-        EXPECT_EQ(t->ErrorText, c.error);
+        EXPECT_EQ(t->ErrorText.Text(), c.error);
     }
 }
 

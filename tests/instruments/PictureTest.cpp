@@ -452,7 +452,7 @@ TEST_F(PictureInstrument, ANamedPictureThatDoesNotShowIsCrossedOutWhateverTheRea
         EXPECT_EQ(p->grab().toImage().pixelColor(corner) == QColor(Qt::red), crossed);
         EXPECT_EQ(p->ImagePanel->toolTip(), failure) << "the panel under the picture takes the pointer";
         EXPECT_EQ(b->ImageUp->Failed(), crossed);
-        EXPECT_EQ(b->ImageUp->Failure(), failure);
+        EXPECT_EQ(b->ImageUp->Failure().Text(), failure);
         EXPECT_EQ(b->CaptionLabel->toolTip(), crossed ? FullText(b->CaptionLabel) + u'\n' + failure : QString())
             << "the caption over the face takes the pointer";
         EXPECT_FALSE(b->ImageUp->IsEmpty()) << "the face there was stays";

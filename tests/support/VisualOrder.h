@@ -30,6 +30,8 @@ inline bool ReadsInOrder(const QString &text, qsizetype from, qsizetype to, cons
     for (qsizetype i = 0; i < to && i < text.size(); ++i) {
         if (text[i].category() == QChar::Other_Format)
             continue; // draws nothing: the isolates, the direction marks
+        if (text[i].isLowSurrogate())
+            continue; // the second half of the character before it
         const qreal x = line.cursorToX(int(i));
         if (i < from)
             last = std::max(last, x);
