@@ -127,7 +127,8 @@ inline void ExpectNameGivesWayBeforeTheNumber(const TPMElement *e, const std::st
             continue;
         for (const QLabel *before : labels) {
             const QRect a = before->geometry(), b = value->geometry();
-            const bool onItsLine = a.top() <= b.bottom() && b.top() <= a.bottom() && a.left() < b.left();
+            const bool onItsLine = before->parentWidget() == value->parentWidget() && a.top() <= b.bottom() &&
+                                   b.top() <= a.bottom() && a.left() < b.left();
             EXPECT_FALSE(onItsLine && before->isVisibleTo(e) && !before->text().isEmpty())
                 << "\"" << before->text().toStdString() << "\" beside \"" << shown.toStdString() << "\" for \""
                 << whole.toStdString() << "\" " << at;
