@@ -861,21 +861,15 @@ TCaptionedNumber FitLine(const QString &caption, const QFont &captionFont, const
     return line;
 }
 
-// Number and Unit as they may show: with the unit TCaption sets after the number,
-// then without it.
-QStringList NumberForms(const QString &number, const QString &unit)
-{
-    const QString withUnit = TCaption().Own(number).Outside(unit).Text();
-    return withUnit == number || number.isEmpty() ? QStringList{number} : QStringList{withUnit, number};
-}
-
 } // namespace
 
 TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
                                     const QFont &numberFont, int room, const QString &unit)
 {
-    return FitLine(caption, captionFont, NumberForms(number, unit), numberFont, room,
-                   [](const QString &, bool) { return true; });
+    const QString withUnit = TCaption().Own(number).Outside(unit).Text();
+    const bool hasUnit = !number.isEmpty() && withUnit != number;
+    return FitLine(caption, captionFont, hasUnit ? QStringList{withUnit, number} : QStringList{number},
+                   numberFont, room, [](const QString &, bool) { return true; });
 }
 
 int FitCaptionedNumber(QLabel *caption, QLabel *number, int room, const QString &unit)
@@ -883,15 +877,15 @@ int FitCaptionedNumber(QLabel *caption, QLabel *number, int room, const QString 
     const QString wholeCaption = FullText(caption);
     const bool shown = !number->isHidden();
     const QString wholeNumber = shown ? FullText(number) : QString();
-    QString bare = wholeNumber;
-    if (const QString tail = Isolated(unit); !unit.isEmpty() && bare.endsWith(tail))
-        bare.chop(tail.size());
-    const QStringList forms = NumberForms(bare, unit);
+    // The unit as TCaption sets it after the number: isolated.
+    QStringList forms{wholeNumber};
+    if (const QString tail = Isolated(unit); !unit.isEmpty() && wholeNumber.size() > tail.size() &&
+                                             wholeNumber.endsWith(tail))
+        forms << wholeNumber.chopped(tail.size());
     const TCaptionedNumber line =
-        FitLine(wholeCaption, caption->font(), forms.contains(wholeNumber) ? forms : QStringList{wholeNumber},
-                number->font(), room, [&](const QString &text, bool isNumber) {
-                    return isNumber ? !shown || FitsInHeight(number, text) : FitsInHeight(caption, text);
-                });
+        FitLine(wholeCaption, caption->font(), forms, number->font(), room, [&](const QString &text, bool isNumber) {
+            return isNumber ? !shown || FitsInHeight(number, text) : FitsInHeight(caption, text);
+        });
     ShowPart(caption, wholeCaption, line.Caption);
     if (shown) {
         ShowPart(number, wholeNumber, line.Number);
