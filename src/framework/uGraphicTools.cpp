@@ -11,10 +11,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -155,13 +160,177 @@ Value Measured(TMeasures<Key, Value> &table, const Key &key, qsizetype chars, Me
     return value;
 }
 
+// The marks that set the direction of what follows them and draw nothing: LRM,
+// RLM, the embeddings and overrides with their pop, the isolates with theirs.
+bool IsDirectionMark(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x200E && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// A label shows its text in the direction of its first strong sign, as Qt's
+// labels do.
+Qt::LayoutDirection DirectionOf(const QString &text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+// Lays Layout's text out on one line, as every text the program fits is laid
+// out, measured and drawn. Qt lays a sign out in a fallback font where the
+// line's font lacks it, and the line then takes that font's height; the
+// direction marks, which draw nothing, stay in the line's own font, so that an
+// isolate around a name changes neither the font of its line nor its height,
+// whatever fonts the machine has. Signs that draw do take their fallback font,
+// and the line its height, as Qt lays them out.
+void LayOutLine(QTextLayout &layout, Qt::LayoutDirection direction)
+{
+    const QString text = layout.text();
+    QList<QTextLayout::FormatRange> marks;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsDirectionMark(text[i]))
+            continue;
+        if (!marks.isEmpty() && marks.back().start + marks.back().length == i) {
+            ++marks.back().length;
+            continue;
+        }
+        QTextLayout::FormatRange mark;
+        mark.start = int(i);
+        mark.length = 1;
+        mark.format.setFontStyleStrategy(QFont::NoFontMerging);
+        marks << mark;
+    }
+    layout.setFormats(marks);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(std::numeric_limits<int>::max() / 256);
+    layout.endLayout();
+}
+
+// A line as laid out: its advance, its height above and below the baseline, and
+// the box its glyphs cover from the pen's place at the start of its baseline. A
+// glyph may reach past its advance, as an italic one does, or before its start.
+struct TLineMetrics {
+    qreal Advance = 0, Ascent = 0, Descent = 0;
+    QRectF Ink;
+    // Where the line takes room, from the pen's place: from where its glyphs or
+    // its advance start to where they end.
+    qreal Left() const { return std::min<qreal>(0, Ink.left()); }
+    qreal Right() const { return std::max(Advance, Ink.right()); }
+    int Pixels() const { return int(std::lround(Right() - Left())); }
+};
+
+TLineMetrics MetricsOf(const QTextLayout &layout)
+{
+    if (layout.lineCount() == 0)
+        return {};
+    const QTextLine line = layout.lineAt(0);
+    TLineMetrics m{line.naturalTextWidth(), line.ascent(), line.descent(), QRectF()};
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+            const QRectF glyph = font.boundingRect(glyphs[i]);
+            if (glyph.width() > 0 && glyph.height() > 0)
+                m.Ink |= glyph.translated(at[i]);
+        }
+    }
+    m.Ink.translate(-line.x(), -(line.y() + line.ascent()));
+    return m;
+}
+
+TLineMetrics LineMetrics(const QString &line, const QFont &font, Qt::LayoutDirection direction)
+{
+    thread_local TMeasures<TMeasuredText, TLineMetrics> known[2];
+    return Measured(known[direction == Qt::RightToLeft], TMeasuredText{font, line}, line.size(), [&] {
+        QTextLayout layout(line, font, &MeasureDevice());
+        LayOutLine(layout, direction);
+        return MetricsOf(layout);
+    });
+}
+
+// The lines of a text as a label draws them, one for each line feed, each laid
+// out in the direction of the whole text.
+QStringList LinesOf(const QString &text)
+{
+    return text.contains(u'\n') ? text.split(u'\n') : QStringList{text};
+}
+
+std::vector<TLineMetrics> LinesMetrics(const QString &text, const QFont &font)
+{
+    const Qt::LayoutDirection direction = DirectionOf(text);
+    std::vector<TLineMetrics> lines;
+    for (const QString &line : LinesOf(text))
+        lines.push_back(LineMetrics(line, font, direction));
+    return lines;
+}
+
+// Where each line stands in Box by Align, as Qt's labels place lines: one below
+// the other on whole pixels, the leading of the font between them; the pen's
+// place at the start of each baseline. A line's horizontal place is that of its
+// glyphs and advance together, so that a glyph reaching past its advance at the
+// box's edge, as an italic one does, stays inside it.
+std::vector<QPointF> PlaceLines(const std::vector<TLineMetrics> &lines, const QFont &font, const QRectF &box,
+                                Qt::Alignment align)
+{
+    const qreal leading = QFontMetricsF(font, &MeasureDevice()).leading();
+    std::vector<qreal> tops;
+    qreal height = -leading;
+    for (const TLineMetrics &m : lines) {
+        height = std::ceil(height + leading);
+        tops.push_back(height);
+        height += m.Ascent + m.Descent;
+    }
+    qreal top = box.top();
+    if (align & Qt::AlignBottom)
+        top += box.height() - height;
+    else if (align & Qt::AlignVCenter)
+        top += (box.height() - height) / 2;
+    std::vector<QPointF> pens;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TLineMetrics &m = lines[i];
+        qreal x = box.left() - m.Left();
+        if (align & Qt::AlignRight)
+            x = box.right() - m.Right();
+        else if (align & Qt::AlignHCenter)
+            x = box.left() + (box.width() - (m.Right() - m.Left())) / 2 - m.Left();
+        pens.emplace_back(x, top + tops[i] + m.Ascent);
+    }
+    return pens;
+}
+
+// Qt's labels read a left alignment as right for a text that runs right to left.
+Qt::Alignment VisualAlignment(const QString &text, Qt::Alignment align)
+{
+    return QStyle::visualAlignment(DirectionOf(text), align);
+}
+
+// The box the glyphs of Text cover, drawn in Box by Align as DrawText draws it.
+QRectF InkIn(const QString &text, const QFont &font, const QRectF &box, Qt::Alignment align)
+{
+    const std::vector<TLineMetrics> metrics = LinesMetrics(text, font);
+    const std::vector<QPointF> pens = PlaceLines(metrics, font, box, VisualAlignment(text, align));
+    QRectF ink;
+    for (std::size_t i = 0; i < metrics.size(); ++i)
+        ink |= metrics[i].Ink.translated(pens[i]);
+    return ink;
+}
+
 } // namespace
 
 int GetTextWidth(const QString &text, const QFont &font)
 {
-    thread_local TMeasures<TMeasuredText> widths;
-    return Measured(widths, TMeasuredText{font, text}, text.size(),
-                    [&] { return QFontMetrics(font, &MeasureDevice()).horizontalAdvance(text); });
+    if (text.isEmpty())
+        return 0;
+    int widest = 0;
+    for (const TLineMetrics &line : LinesMetrics(text, font))
+        widest = std::max(widest, line.Pixels());
+    return widest;
 }
 
 int GetTextHeight(const QFont &font)
@@ -173,19 +342,65 @@ int GetTextHeight(const QFont &font)
     });
 }
 
-namespace {
-
-// The rows a text's glyphs cover, from its baseline: a text too high for the
-// room it is shown in gives way whole, and only its glyphs count, not the font's
-// blank rows above and below them.
-QRectF Ink(const QString &text, const QFont &font)
+void DrawText(QPainter &painter, const QRectF &box, Qt::Alignment align, const QString &text, const QFont &font)
 {
-    thread_local TMeasures<TMeasuredText, QRectF> inks;
-    return Measured(inks, TMeasuredText{font, text}, text.size(),
-                    [&] { return QFontMetricsF(font, &MeasureDevice()).tightBoundingRect(text); });
+    if (text.isEmpty())
+        return;
+    const QStringList lines = LinesOf(text);
+    const Qt::LayoutDirection direction = DirectionOf(text);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    std::vector<TLineMetrics> metrics;
+    for (const QString &line : lines) {
+        layouts.push_back(std::make_unique<QTextLayout>(line, font, painter.device()));
+        LayOutLine(*layouts.back(), direction);
+        metrics.push_back(MetricsOf(*layouts.back()));
+    }
+    const std::vector<QPointF> pens = PlaceLines(metrics, font, box, VisualAlignment(text, align));
+    for (std::size_t i = 0; i < layouts.size(); ++i)
+        layouts[i]->draw(&painter, pens[i] - QPointF(0, metrics[i].Ascent));
 }
 
+namespace {
+
 const char *const TextFrameKey = "pelmoraTextFrame";
+
+// A label that draws its text as DrawText does, so that what the fits measured
+// is what shows: the text's own lines, for a text wrapped into lines is wrapped
+// by ElideWrappedLabel, by the same layout. A picture it shows as any label does.
+class TPlainLabel : public QLabel {
+public:
+    explicit TPlainLabel(QWidget *parent) : QLabel(parent) {}
+
+    QSize sizeHint() const override
+    {
+        if (!pixmap().isNull())
+            return QLabel::sizeHint();
+        const QFont f = font();
+        const std::vector<TLineMetrics> lines = LinesMetrics(text(), f);
+        const qreal height = PlaceLines(lines, f, QRectF(), Qt::AlignTop).back().y() + lines.back().Descent;
+        const QMargins frame = contentsMargins();
+        const int m = 2 * margin();
+        return QSize(GetTextWidth(text(), f) + m + frame.left() + frame.right(),
+                     int(std::ceil(height)) + m + frame.top() + frame.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!pixmap().isNull()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        QStyleOption option;
+        option.initFrom(this);
+        painter.setPen(option.palette.color(foregroundRole()));
+        const int m = margin();
+        DrawText(painter, contentsRect().adjusted(m, m, -m, -m), alignment(), text(), font());
+    }
+};
 
 } // namespace
 
@@ -207,22 +422,16 @@ QRect TextRoom(const QWidget *child)
     return QRect(box.left(), top, box.width(), bottom - top + 1);
 }
 
-// A single line of text stands in its box as QPainter::drawText places it. The
-// font gives the box of the glyphs in whole pixels, rounded outward, and the text
-// stands on whole pixels where its baseline falls on a fraction: the box may reach
-// less than a pixel beyond the room, and no more, for a whole pixel is a visible
-// cut of a small glyph, an eighth of a digit at 8 points.
+// A text stands in its box as DrawText places it. The font gives the box of the
+// glyphs in whole pixels, rounded outward, and the text stands on whole pixels
+// where its baseline falls on a fraction: the box may reach less than a pixel
+// beyond the room, and no more, for a whole pixel is a visible cut of a small
+// glyph, an eighth of a digit at 8 points.
 bool FitsInHeight(const QString &text, const QFont &font, const QRect &box, Qt::Alignment align, const QRect &room)
 {
     if (text.isEmpty())
         return true;
-    const QFontMetricsF metrics(font, &MeasureDevice());
-    qreal top = box.top();
-    if (align & Qt::AlignBottom)
-        top += box.height() - metrics.height();
-    else if (align & Qt::AlignVCenter)
-        top += (box.height() - metrics.height()) / 2;
-    const QRectF ink = Ink(text, font).translated(0, top + metrics.ascent());
+    const QRectF ink = InkIn(text, font, box, align);
     constexpr qreal Reach = 1;
     return ink.top() > room.top() - Reach && ink.bottom() < room.top() + room.height() + Reach;
 }
@@ -327,7 +536,7 @@ std::string StreamToString(const TMemoryStream &stream)
 
 QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new TPlainLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(align);
     label->setWordWrap(false);
@@ -484,17 +693,13 @@ bool SplitsNumber(const QString &text, qsizetype i)
     return separator(after) && before.isDigit() && i + 1 < text.size() && text[i + 1].isDigit();
 }
 
-// The marks that set the direction of what follows them, which Qt's elision keeps
-// of the part it leaves out: LRM, RLM, the embeddings and overrides with their pop,
-// the isolates with theirs.
+// The direction marks of Text, which Qt's elision keeps of the part it leaves out.
 QString DirectionMarks(QStringView text)
 {
     QString marks;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x200E && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+    for (const QChar c : text)
+        if (IsDirectionMark(c))
             marks += c;
-    }
     return marks;
 }
 
@@ -527,18 +732,32 @@ QString KeepNumbersWhole(const QString &text, const QString &elided, Qt::TextEli
 
 // Text elided to at most Width pixels, nothing when not even the ellipsis fits: the
 // text shown and its width. A text that fits, as most do at every refresh, is only
-// looked up.
+// looked up. Qt elides by the advances of the signs it keeps, in fractions of a
+// pixel, and what it keeps may take a pixel less, or a pixel or two more, as drawn:
+// it is asked for a pixel more, and where what it keeps is then too wide, for the
+// most it can keep that fits.
 std::pair<QString, int> Elided(const QFont &font, const QString &text, int width, Qt::TextElideMode mode = Qt::ElideRight)
 {
     const int whole = GetTextWidth(text, font);
     if (whole <= width)
         return {text, whole};
     const QFontMetrics metrics(font, &MeasureDevice());
-    const QString cut = KeepNumbersWhole(text, metrics.elidedText(text, mode, std::max(0, width)), mode);
-    const int shown = metrics.horizontalAdvance(cut);
-    if (shown <= width)
-        return {cut, shown};
-    return {QString(), 0};
+    const auto cutAt = [&](int room) { return KeepNumbersWhole(text, metrics.elidedText(text, mode, room), mode); };
+    QString cut = cutAt(width + 1);
+    if (GetTextWidth(cut, font) > width) {
+        cut.clear();
+        for (int fits = 0, tooWide = width + 1; tooWide - fits > 1;) {
+            const int room = (fits + tooWide) / 2;
+            const QString tried = cutAt(room);
+            if (GetTextWidth(tried, font) <= width) {
+                cut = tried;
+                fits = room;
+            } else {
+                tooWide = room;
+            }
+        }
+    }
+    return {cut, GetTextWidth(cut, font)};
 }
 
 // Box shows Shown and keeps Full as its whole text while the two differ; Shown
@@ -621,25 +840,62 @@ QString FittedNumber(const QString &number, const QFont &font, int room)
     return GetTextWidth(number, font) <= room ? number : FittedOverflowMark(font, room);
 }
 
-TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
-                                    const QFont &numberFont, int room)
+namespace {
+
+// The line of a caption and a number as it shows. Numbers holds the number as
+// it may show, in the order it gives way: with its unit, then without; Fits
+// tells whether a text fits in height, the number's (true) or the caption's.
+template <typename TFits>
+TCaptionedNumber FitLine(const QString &caption, const QFont &captionFont, const QStringList &numbers,
+                         const QFont &numberFont, int room, TFits fits)
 {
-    TCaptionedNumber line{QString(), FittedNumber(number, numberFont, room)};
-    const int numberWidth = GetTextWidth(line.Number, numberFont);
-    std::tie(line.Caption, line.CaptionWidth) = Elided(captionFont, caption, room - numberWidth);
+    TCaptionedNumber line;
+    const auto shows = std::find_if(numbers.begin(), numbers.end(), [&](const QString &number) {
+        return GetTextWidth(number, numberFont) <= room && fits(number, true);
+    });
+    if (shows != numbers.end()) {
+        line.Number = *shows;
+        // The caption gives way before the unit: beside a number without it, none shows.
+        if (shows != numbers.begin())
+            return line;
+    } else {
+        // A number too wide even alone shows the mark, and the caption keeps its
+        // place beside it; one too high shows nothing, and nothing beside it.
+        line.Number = FittedOverflowMark(numberFont, room);
+        if (!fits(line.Number, true))
+            return {};
+    }
+    std::tie(line.Caption, line.CaptionWidth) = Elided(captionFont, caption, room - GetTextWidth(line.Number, numberFont));
+    if (!fits(line.Caption, false))
+        line = {QString(), line.Number, 0};
     return line;
 }
 
-int FitCaptionedNumber(QLabel *caption, QLabel *number, int room)
+} // namespace
+
+TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
+                                    const QFont &numberFont, int room, const QString &unit)
+{
+    const QString withUnit = TCaption().Own(number).Outside(unit).Text();
+    const bool hasUnit = !number.isEmpty() && withUnit != number;
+    return FitLine(caption, captionFont, hasUnit ? QStringList{withUnit, number} : QStringList{number},
+                   numberFont, room, [](const QString &, bool) { return true; });
+}
+
+int FitCaptionedNumber(QLabel *caption, QLabel *number, int room, const QString &unit)
 {
     const QString wholeCaption = FullText(caption);
     const bool shown = !number->isHidden();
     const QString wholeNumber = shown ? FullText(number) : QString();
-    TCaptionedNumber line = FitCaptionedNumber(wholeCaption, caption->font(), wholeNumber, number->font(), room);
-    if (!FitsInHeight(caption, line.Caption))
-        line = {QString(), line.Number, 0};
-    if (shown && !FitsInHeight(number, line.Number))
-        line.Number.clear();
+    // The unit as TCaption sets it after the number: isolated.
+    QStringList forms{wholeNumber};
+    if (const QString tail = Isolated(unit); !unit.isEmpty() && wholeNumber.size() > tail.size() &&
+                                             wholeNumber.endsWith(tail))
+        forms << wholeNumber.chopped(tail.size());
+    const TCaptionedNumber line =
+        FitLine(wholeCaption, caption->font(), forms, number->font(), room, [&](const QString &text, bool isNumber) {
+            return isNumber ? !shown || FitsInHeight(number, text) : FitsInHeight(caption, text);
+        });
     ShowPart(caption, wholeCaption, line.Caption);
     if (shown) {
         ShowPart(number, wholeNumber, line.Number);
@@ -695,21 +951,18 @@ int FirstLineLength(const QString &text, const QFont &font, int width)
     return length;
 }
 
-// Where each line of one paragraph starts as Qt wraps it into Width pixels; a
-// line does not end within a number ("=#12" and "8" read as two other channels)
-// but before it, unless the number is wider than a whole line.
-std::vector<int> LineStarts(const QString &paragraph, const QFont &font, int width)
+// Where a line of Paragraph that starts at At ends as Qt wraps it into Width
+// pixels; but a line does not end within a number ("=#12" and "8" read as two
+// other channels): it ends before the number, or at At where it would hold no
+// more than a part of one.
+int LineEnd(const QString &paragraph, int at, const QFont &font, int width)
 {
-    std::vector<int> starts{0};
-    for (int at = 0;;) {
-        int next = at + FirstLineLength(paragraph.mid(at), font, width);
-        if (next >= paragraph.size())
-            return starts;
-        int before = next;
-        while (before > at && SplitsNumber(paragraph, before))
-            --before;
-        starts.push_back(at = before > at ? before : next);
-    }
+    int end = at + FirstLineLength(paragraph.mid(at), font, width);
+    if (end >= paragraph.size())
+        return int(paragraph.size());
+    while (end > at && SplitsNumber(paragraph, end))
+        --end;
+    return end;
 }
 
 struct TWrapped {
@@ -717,43 +970,54 @@ struct TWrapped {
     bool Elided = false;
 };
 
-// What does not fit goes on the last line as one run, its line breaks read as
-// blanks, and is elided there. A box too narrow for even the ellipsis shows
-// nothing: the lines above it would read as the whole text ("E", "i", "n" for
-// "Ein sehr langer Text").
-TWrapped ElideWrapped(const QString &text, const QFont &font, int width, int height)
+// Text wrapped into lines of Width pixels, at most Fit of them. What does not fit
+// goes on the last line as one run, its line breaks read as blanks, and is elided
+// there; so does what follows a line that cannot show whole, a number or a sign
+// wider than the whole line, which is never split. A box too narrow for even the
+// ellipsis shows nothing: the lines above it would read as the whole text ("E",
+// "i", "n" for "Ein sehr langer Text").
+TWrapped WrapLines(const QString &text, const QFont &font, int width, qsizetype fit)
 {
-    const QFontMetrics metrics(font, &MeasureDevice());
-    const qsizetype fit = height / std::max(1, metrics.lineSpacing());
-    if (fit == 0)
-        return {QString(), !text.isEmpty()};
     const QStringList paragraphs = text.split(u'\n');
     QStringList lines;
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
         const QString &paragraph = paragraphs[p];
-        const std::vector<int> starts = LineStarts(paragraph, font, width);
-        for (std::size_t l = 0; l < starts.size(); ++l) {
-            const bool more = l + 1 < starts.size() || p + 1 < paragraphs.size();
-            if (lines.size() == fit - 1 && more) {
-                const QString rest = (QStringList{paragraph.mid(starts[l])} + paragraphs.mid(p + 1)).join(u' ');
-                QString last = ElideText(rest, font, width);
-                // Whole pixels round a line down that the label, which measures in
-                // fractions, would wrap once more.
-                if (QFontMetricsF(font, &MeasureDevice()).horizontalAdvance(last) > width)
-                    last = ElideText(rest, font, width - 1);
+        int at = 0;
+        do {
+            const int end = LineEnd(paragraph, at, font, width);
+            QString line = paragraph.mid(at, end - at);
+            while (line.endsWith(u' ') || line.endsWith(u'\r'))
+                line.chop(1);
+            const bool more = end < paragraph.size() || p + 1 < paragraphs.size();
+            const bool partOfANumber = end == at && at < paragraph.size();
+            if ((lines.size() == fit - 1 && more) || partOfANumber || GetTextWidth(line, font) > width) {
+                const QString rest = (QStringList{paragraph.mid(at)} + paragraphs.mid(p + 1)).join(u' ');
+                const QString last = ElideText(rest, font, width);
                 if (last.isEmpty())
                     return {QString(), true};
                 lines << last;
                 return {lines.join(u'\n'), last != rest};
             }
-            const int end = l + 1 < starts.size() ? starts[l + 1] : int(paragraph.size());
-            QString line = paragraph.mid(starts[l], end - starts[l]);
-            while (line.endsWith(u' ') || line.endsWith(u'\r'))
-                line.chop(1);
             lines << line;
-        }
+            at = end;
+        } while (at < paragraph.size());
     }
     return {lines.join(u'\n'), false};
+}
+
+// As many lines as the box holds, a line spacing each, with their glyphs inside
+// it, as Fits tells: a line that takes a fallback font's height may leave room
+// for one line less.
+template <typename TFits>
+TWrapped ElideWrapped(const QString &text, const QFont &font, int width, int height, TFits fits)
+{
+    const QFontMetrics metrics(font, &MeasureDevice());
+    for (qsizetype fit = height / std::max(1, metrics.lineSpacing()); fit > 0; --fit) {
+        const TWrapped wrapped = WrapLines(text, font, width, fit);
+        if (fits(wrapped.Text))
+            return wrapped;
+    }
+    return {QString(), !text.isEmpty()};
 }
 
 } // namespace
@@ -762,7 +1026,8 @@ void ElideWrappedLabel(QLabel *label)
 {
     const QString whole = FullText(label);
     const QRect box = label->contentsRect();
-    const TWrapped shown = ElideWrapped(whole, label->font(), box.width(), box.height());
+    const TWrapped shown = ElideWrapped(whole, label->font(), box.width(), box.height(),
+                                        [label](const QString &text) { return FitsInHeight(label, text); });
     ShowPart(label, whole, shown.Text, shown.Elided);
 }
 

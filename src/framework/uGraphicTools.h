@@ -31,8 +31,20 @@ QColor ToQColor(TColor c);
 TColor FromQColor(const QColor &c);
 
 void CreateMeasureBitmap();
+// The program lays a text out, measures it and draws it one way, so that what a
+// fit measured is what shows: each line by Qt, fallback fonts included, but the
+// direction marks, which draw nothing, in the line's own font, so that an
+// isolated name stands where the same name alone stands. The pixels a text takes
+// along its line: from where its glyphs or its advance start to where they end,
+// for a glyph may reach past its advance, as an italic one does; the widest line
+// of a text of several.
 int GetTextWidth(const QString &text, const QFont &font);
 int GetTextHeight(const QFont &font);
+// Draws Text in Box by Align, a line for each line feed, as Qt's labels place
+// lines, but placed by where the glyphs and the advance reach together, so that
+// a glyph reaching past its advance at the box's edge stays inside it. Every
+// text the program fits is drawn so: its labels and its buttons' captions.
+void DrawText(QPainter &painter, const QRectF &box, Qt::Alignment align, const QString &text, const QFont &font);
 
 TColor BlendColor(TColor c1, TColor c2, double x);
 TColor DimColor(TColor c, double x);
@@ -68,7 +80,7 @@ inline constexpr int MaxStreamText = 256;
 // shows, never as markup: a device cannot change what the panel shows by
 // sending tags, nor make it read a picture from the disk.
 //
-// A label that shows its text as typed or received.
+// A label that shows its text as typed or received, drawn by DrawText.
 QLabel *CreatePlainLabel(QWidget *parent, Qt::Alignment align);
 // The tooltip that shows Text as written. Qt reads a tooltip that looks like
 // markup as rich text, so such a text goes as its escaped rich text, which
@@ -124,8 +136,8 @@ void SetTextFrame(QWidget *parent, int frameWidth);
 // box that lie within its parent and clear of the parent's frame but for the
 // frame's row next to them.
 QRect TextRoom(const QWidget *child);
-// Whether a line of Text in Font, placed in Box by Align as QPainter::drawText
-// places it, has all its glyphs within the rows of Room.
+// Whether Text in Font, placed in Box by Align as DrawText places it, has all
+// its glyphs within the rows of Room.
 bool FitsInHeight(const QString &text, const QFont &font, const QRect &box, Qt::Alignment align, const QRect &room);
 // Whether a label shows Text with all its glyphs within its TextRoom.
 bool FitsInHeight(const QLabel *label, const QString &text);
@@ -190,19 +202,23 @@ inline const QString NumberOverflowMark = QStringLiteral("###");
 QString FittedOverflowMark(const QFont &font, int room);
 // A number as it fits Room pixels in Font: whole, or the fitted overflow mark.
 QString FittedNumber(const QString &number, const QFont &font, int room);
-// A caption and the number after it on one line of Room pixels: when both do not
-// fit, the caption gives way, elided, and then the number shows the mark.
+// A caption, a number after it and the number's unit after that, on one line of
+// Room pixels: the caption gives way first, elided, then the unit, and the number
+// last, which then shows the mark. A caption gives way only where that lets the
+// number show whole: beside the mark it keeps its place.
 struct TCaptionedNumber {
-    QString Caption, Number; // as shown
+    QString Caption, Number; // as shown; the number with its unit where that shows
     int CaptionWidth = 0;    // pixels of the shown caption
 };
 TCaptionedNumber FitCaptionedNumber(const QString &caption, const QFont &captionFont, const QString &number,
-                                    const QFont &numberFont, int room);
-// The same for two labels: each shows its part of the line, and keeps its whole
-// text for FullText; a part that does not fit in height shows nothing. A caption
-// left out whole shows with the number as the number label's tooltip. A hidden
-// number label takes no room. Returns the caption's width.
-int FitCaptionedNumber(QLabel *caption, QLabel *number, int room);
+                                    const QFont &numberFont, int room, const QString &unit = QString());
+// The same for two labels, the number label's text ending with Unit as TCaption
+// sets it after the number: each shows its part of the line, and keeps its whole
+// text for FullText; what does not fit in height gives way as it does in width,
+// and a number too high for the line shows nothing, nor anything beside it. A
+// caption left out whole shows with the number as the number label's tooltip. A
+// hidden number label takes no room. Returns the caption's width.
+int FitCaptionedNumber(QLabel *caption, QLabel *number, int room, const QString &unit = QString());
 // Text elided to at most Width pixels, nothing when not even the ellipsis fits. A
 // number is given up whole or kept whole, never cut in two ("#12…" for "#128"
 // reads as another channel): the text is elided before it instead. The direction

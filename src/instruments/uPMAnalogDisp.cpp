@@ -525,9 +525,13 @@ void TPMAnalogDisp::ShowCaptionLines()
 void TPMAnalogDisp::PlaceCaptionLines()
 {
     const int f = FrameWidth(), w = width();
+    const QString unit = QString::fromStdString(ShowUnit ? UnitText : std::string());
     auto placeLine = [&](QLabel *name, QLabel *value, int top) {
+        // The fit measures the texts in height in the labels' boxes: they take their line first.
+        name->move(f + 5, top);
+        value->move(value->x(), top);
         const int room = w - 2 * f - (value->isHidden() ? 5 : 10);
-        name->setGeometry(f + 5, top, FitCaptionedNumber(name, value, std::max(0, room)), name->height());
+        name->resize(FitCaptionedNumber(name, value, std::max(0, room), unit), name->height());
         const int left = name->x() + name->width();
         value->setGeometry(left, top, std::max(0, w - left - 5 - f), value->height());
     };

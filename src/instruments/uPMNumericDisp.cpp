@@ -88,8 +88,13 @@ void TPMNumericDisp::PanelResize(QObject *)
 {
     const int f = FrameWidth();
     const int labelHeight = height() - 2 * f;
-    const int nameWidth = FitCaptionedNumber(NameLabel, ValueLabel, width() - 2 * f - 6);
-    NameLabel->setGeometry(f + 3, f, nameWidth, labelHeight);
+    // The fit measures the texts in height in the labels' boxes: they take their
+    // line first.
+    NameLabel->setGeometry(f + 3, f, NameLabel->width(), labelHeight);
+    ValueLabel->setGeometry(ValueLabel->x(), f, ValueLabel->width(), labelHeight);
+    const QString unit = QString::fromStdString(ShowUnit ? UnitText : std::string());
+    const int nameWidth = FitCaptionedNumber(NameLabel, ValueLabel, width() - 2 * f - 6, unit);
+    NameLabel->resize(nameWidth, labelHeight);
     ValueLabel->setGeometry(nameWidth + f - 3, f, std::max(0, width() - 2 * f - nameWidth), labelHeight);
 }
 

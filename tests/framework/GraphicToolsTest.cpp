@@ -1,11 +1,14 @@
 #include "HeapInUse.h"
+#include "TextRecorder.h"
 #include "VisualOrder.h"
 #include "uGraphicTools.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QWidget>
 #include <QRegularExpression>
 #include <algorithm>
@@ -13,6 +16,38 @@
 #include <cstddef>
 #include <string>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Fonts of the families that most desktops bring, where this machine has them,
+// upright and italic, at a small and a large size: DejaVu, whose family the
+// program's windows take and which lacks the isolation marks; Noto, which has
+// them; URW's, one of them a script whose glyphs reach past their advances; and
+// a fallback font that Qt slants itself.
+std::vector<QFont> CommonFonts()
+{
+    std::vector<QFont> fonts;
+    const QStringList installed = QFontDatabase::families();
+    for (const char *family : {"DejaVu Sans", "DejaVu Sans Mono", "Noto Sans", "Nimbus Sans", "C059", "Z003",
+                               "Droid Sans Fallback"}) {
+        if (!installed.contains(QLatin1String(family)))
+            continue;
+        for (const int points : {9, 24})
+            for (const bool italic : {false, true}) {
+                QFont font(QLatin1String(family), points);
+                font.setItalic(italic);
+                fonts.push_back(font);
+            }
+    }
+    return fonts;
+}
+
+std::string Named(const QFont &font)
+{
+    return (font.family() + (font.italic() ? " italic " : " ") + QString::number(font.pointSize())).toStdString();
+}
+
+} // namespace
 
 TEST(GraphicTools, ColourConversionKeepsRedInTheLowByte)
 {
@@ -142,8 +177,9 @@ TEST(GraphicTools, RememberedTextMetricsAreBoundedByTheirCharacters)
     EXPECT_EQ(GetTextWidth(text, font), QFontMetrics(font, &device).horizontalAdvance(text));
 }
 
-// A caption and a number on one line: the caption gives way first, elided, and a
-// number too wide even alone shows the overflow mark, never a part of itself.
+// A caption and a number on one line: the caption gives way first, elided, then
+// the number's unit, and a number too wide even alone shows the overflow mark,
+// never a part of itself.
 TEST(GraphicTools, ACaptionGivesWayToItsNumberWhichIsNeverCut)
 {
     QFont font;
@@ -179,6 +215,28 @@ TEST(GraphicTools, ACaptionGivesWayToItsNumberWhichIsNeverCut)
             break;
         case Gone: EXPECT_TRUE(line.Caption.isEmpty()) << where; break;
         }
+    }
+    // With a unit after the number, the caption gives way first, then the unit:
+    // beside a number without its unit no caption shows; only a number too wide
+    // even alone shows the mark, the caption beside it.
+    const QString unit = QStringLiteral("m³/h"), withUnit = "173.72" + Isolated(unit);
+    const int whole = GetTextWidth(withUnit, font), bare = GetTextWidth(QStringLiteral("173.72"), font);
+    const struct {
+        int room;
+        QString number;
+        TCaption shown;
+    } withUnits[] = {
+        {whole + cw, withUnit, Whole}, {whole + cw - 1, withUnit, Elided}, {whole, withUnit, Gone},
+        {whole - 1, "173.72", Gone},   {bare, "173.72", Gone},
+        {bare - 1, NumberOverflowMark, Elided},
+    };
+    for (const auto &c : withUnits) {
+        const TCaptionedNumber line = FitCaptionedNumber(caption, font, QStringLiteral("173.72"), font, c.room, unit);
+        const std::string where = "with its unit in " + std::to_string(c.room) + ": " + line.Caption.toStdString();
+        EXPECT_EQ(line.Number, c.number) << where;
+        EXPECT_LE(line.CaptionWidth + GetTextWidth(line.Number, font), c.room) << where;
+        EXPECT_EQ(line.Caption.isEmpty(), c.shown == Gone) << where;
+        EXPECT_EQ(line.Caption == caption, c.shown == Whole) << where;
     }
     // Not even the mark fits: no caption, and the mark keeps as many of its signs
     // as fit whole, for a sign cut at the edge reads as another character.
@@ -251,6 +309,32 @@ TEST(GraphicTools, ElisionNeverCutsANumber)
         EXPECT_TRUE(elidedWithText) << c.text.toStdString();
         EXPECT_EQ(ElideText(c.text, font, whole, c.mode), c.text);
     }
+}
+
+// Elided into every width from nothing to its whole, at its end and at its start,
+// a text in each of the common fonts fits its room, and shows at least its
+// ellipsis wherever that fits: Qt elides by advances in fractions of a pixel, and
+// what it keeps may take a pixel or two more as drawn; it is then cut further,
+// never left out whole.
+TEST(GraphicTools, AnElidedTextFitsItsRoomAndShowsWhatFits)
+{
+    const QString texts[] = {
+        QStringLiteral("#17STemperatur Kessel Nord zu hoch;"), QStringLiteral("Pumpe =>#128"),
+        QString::fromUtf8("ﬀ Wärmetauscher Rücklauf fij"),
+        Isolated(QStringLiteral("Pumpe f")) + "=" + Isolated(QStringLiteral("#128")) + "=",
+    };
+    for (const QFont &font : CommonFonts())
+        for (const QString &text : texts) {
+            const int whole = GetTextWidth(text, font), mark = GetTextWidth(QString(QChar(0x2026)), font);
+            for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideLeft})
+                for (int width = 0; width <= whole; ++width) {
+                    const QString shown = ElideText(text, font, width, mode);
+                    const std::string where = Named(font) + " " + text.toStdString() + " in " + std::to_string(width) +
+                                              ": \"" + shown.toStdString() + "\"";
+                    EXPECT_LE(GetTextWidth(shown, font), width) << where;
+                    EXPECT_EQ(shown.isEmpty(), width < mark) << where;
+                }
+        }
 }
 
 // A caption of the program's signs and outside texts isolates each outside text
@@ -448,20 +532,27 @@ TEST(GraphicTools, AWrappedTextTooNarrowForItsEllipsisGivesWayWhole)
     parent.resize(200, 200);
     QLabel *label = CreatePlainLabel(&parent, Qt::AlignCenter);
     label->setWordWrap(true);
-    const int lines = 4 * QFontMetrics(label->font()).lineSpacing();
-    const int mark = GetTextWidth(QString(ellipsis), label->font());
-    for (int width = 1; width <= mark + 20; ++width) {
-        label->setGeometry(0, 0, width, lines);
-        label->setText(text);
-        ElideWrappedLabel(label);
-        const QString shown = label->text();
-        const std::string where = std::to_string(width) + " px: \"" + shown.toStdString() + "\"";
-        EXPECT_EQ(FullText(label), text) << where;
-        EXPECT_EQ(label->toolTip(), text) << where;
-        if (width < mark)
-            EXPECT_TRUE(shown.isEmpty()) << where;
-        else
-            EXPECT_TRUE(shown.endsWith(ellipsis)) << where;
+    std::vector<QFont> fonts = CommonFonts();
+    fonts.insert(fonts.begin(), label->font());
+    for (const QFont &font : fonts) {
+        label->setFont(font);
+        const int lines = 4 * QFontMetrics(label->font()).lineSpacing();
+        const int mark = GetTextWidth(QString(ellipsis), label->font());
+        for (int width = 1; width <= mark + 20; ++width) {
+            label->setGeometry(0, 0, width, lines);
+            label->setText(text);
+            ElideWrappedLabel(label);
+            const QString shown = label->text();
+            const std::string where = Named(font) + " in " + std::to_string(width) + " px: \"" + shown.toStdString() + "\"";
+            EXPECT_EQ(FullText(label), text) << where;
+            EXPECT_EQ(label->toolTip(), text) << where;
+            if (width < mark)
+                EXPECT_TRUE(shown.isEmpty()) << where;
+            else
+                EXPECT_TRUE(shown.endsWith(ellipsis)) << where;
+            for (const QString &line : shown.split(u'\n'))
+                EXPECT_LE(GetTextWidth(line, font), width) << where;
+        }
     }
 }
 
@@ -489,4 +580,74 @@ TEST(GraphicTools, ALineFitsInHeightOnlyWithItsGlyphsWhole)
                 << points << " pt, cut " << c.cutTop << " at the top, " << c.cutBottom << " at the bottom";
         }
     }
+}
+
+// The isolation marks draw nothing, and change neither the font of a line nor its
+// height, whatever fonts the machine has: in a font that lacks them, as DejaVu
+// does, Qt would lay them out in a fallback font, and the taller line with it
+// would stand lower, cut at its foot where the same text alone shows whole. A
+// caption of isolated parts, in a label of any alignment, stands where the same
+// signs stand without the marks, and fits where they fit, the foot of its last
+// part too.
+TEST(GraphicTools, IsolationMarksChangeNeitherTheFontNorTheHeightOfALine)
+{
+    const QString text = QStringLiteral("#128=Pumpe");
+    const QString isolated = TCaption().Outside(std::string("#128")).Own("=").Outside(std::string("Pumpe")).Text();
+    ASSERT_NE(isolated, text);
+    QWidget parent;
+    parent.resize(300, 100);
+    QLabel *label = CreatePlainLabel(&parent, Qt::AlignLeft);
+    // Where the label paints the part of its text that holds "Pumpe": its line's top.
+    const auto painted = [&](const QString &shown) {
+        label->setText(shown);
+        qreal top = -1;
+        for (const TTextRecorder::TText &t : TTextRecorder::PaintedBy(label))
+            if (t.Text.contains(QStringLiteral("Pumpe")))
+                top = t.Box.top();
+        return top;
+    };
+    for (const QFont &font : CommonFonts())
+        for (const Qt::Alignment align : {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom}) {
+            const std::string where = Named(font) + " aligned " + std::to_string(int(align));
+            label->setFont(font);
+            label->setAlignment(Qt::AlignLeft | align);
+            label->setGeometry(10, 10, 200, GetTextHeight(font) + 6);
+            EXPECT_EQ(painted(isolated), painted(text)) << where;
+            EXPECT_EQ(label->sizeHint(), (label->setText(text), label->sizeHint())) << where;
+            EXPECT_EQ(GetTextWidth(isolated, font), GetTextWidth(text, font)) << where;
+            for (int height = 1; height <= GetTextHeight(font) + 2; ++height) {
+                const QRect box(10, 10, 200, height);
+                EXPECT_EQ(FitsInHeight(isolated, font, box, align, box), FitsInHeight(text, font, box, align, box))
+                    << where << " in " << height;
+            }
+        }
+}
+
+// A glyph may reach past its advance, as an italic one does at the end of a
+// number, or start before it: a text drawn in a box as wide as GetTextWidth says
+// has all its glyphs inside the box, whatever the box aligns it to, in every
+// common font. Drawn without a clip, no dark pixel of it lies outside.
+TEST(GraphicTools, ATextIsPlacedAndMeasuredByTheGlyphsItDraws)
+{
+    for (const QFont &font : CommonFonts())
+        for (const QString &text : {QStringLiteral("173.72"), QStringLiteral("###"), QStringLiteral("f"),
+                                    QStringLiteral("fj 42.5V")})
+            for (const Qt::Alignment align : {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter}) {
+                const std::string where = Named(font) + " \"" + text.toStdString() + "\" aligned " +
+                                          std::to_string(int(align));
+                const QRect box(20, 20, GetTextWidth(text, font), GetTextHeight(font) + 6);
+                QImage picture(box.width() + 40, box.height() + 40, QImage::Format_RGB32);
+                picture.fill(Qt::white);
+                QPainter painter(&picture);
+                painter.setPen(Qt::black);
+                DrawText(painter, box, align | Qt::AlignVCenter, text, font);
+                painter.end();
+                int outside = 0, inside = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        if (qGray(picture.pixel(x, y)) < 128)
+                            ++(box.contains(x, y) ? inside : outside);
+                EXPECT_GT(inside, 0) << where;
+                EXPECT_EQ(outside, 0) << where;
+            }
 }

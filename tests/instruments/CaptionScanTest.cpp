@@ -5,7 +5,8 @@
 // from 10 to 200 pixels: each text it paints shows whole along its line inside
 // the room it is painted in, and a channel number in it shows whole ("#128",
 // never "#12" or "#1…"), so a cut caption never reads as another channel; a
-// text shown elided shows whole as a tooltip the pointer can reach. Which texts
+// text shown elided shows whole as a tooltip the pointer can reach; on a line
+// of a name and a number the name gives way first, then the unit. Which texts
 // a class shows, and how it shortens them, is its own affair; a class or a key
 // added to the program is scanned with the others.
 
@@ -72,6 +73,7 @@ protected:
         const std::vector<TTextRecorder::TText> painted = TTextRecorder::PaintedBy(e);
         // The tooltips as they stand once the instrument has been painted.
         const QStringList tips = ReachableTips(e);
+        ExpectNameGivesWayBeforeTheNumber(e, QStringLiteral("at %1 x %2").arg(e->width()).arg(e->height()).toStdString());
         QString shown;
         for (const TTextRecorder::TText &t : painted)
             if (!t.Clip.isEmpty())

@@ -3,7 +3,8 @@
 // its own, at its own width and 60 pixels wide, and at every width from 10
 // pixels to well past its own, at its own height and a taller one, in its own
 // font and in a 24 point font: each text it paints shows whole in height, never
-// cut at its top or bottom, never on the frame and never over another text; and
+// cut at its top or bottom, never on the frame and never over another text; on
+// a line of a name and a number the name gives way first, then the unit; and
 // each channel number it shows at its own size shows, at every other, whole or
 // in the tooltip of a widget that is there, so that a line naming a channel is
 // never left out without a mark. At every width its name, where it shows one at
@@ -62,6 +63,7 @@ bool ShowsName(const std::vector<TTextRecorder::TText> &texts)
 void ExpectTextsAndChannels(TPMElement *e, const QStringList &channels, const std::string &at, bool named = false)
 {
     const std::vector<TTextRecorder::TText> texts = ExpectTextsWholeInHeight(e, at);
+    ExpectNameGivesWayBeforeTheNumber(e, at);
     for (const TTextRecorder::TText &t : texts)
         for (const QString &channel : ChannelsIn(t.Text))
             EXPECT_TRUE(ChannelNumbers.contains(channel))
@@ -132,9 +134,12 @@ TEST_F(HeightScan, EveryInstrumentShowsItsTextsWholeOrNotAtAllAtEveryHeight)
                             const QStringList channels = PaintedChannels(TTextRecorder::PaintedBy(e));
                             const auto buttons = ShownButtons(e);
                             int lowest = own.height();
+                            // Upwards at its own width and downwards at the other: what
+                            // shows depends on the size alone, not on the one before it.
+                            const int highest = std::max(own.height() + 40, 120);
                             for (const int width : {own.width(), 60})
-                                for (int height = 10; height <= std::max(own.height() + 40, 120); ++height) {
-                                    SizeTo(e, width, height);
+                                for (int step = 0; step <= highest - 10; ++step) {
+                                    SizeTo(e, width, width == 60 ? highest - step : 10 + step);
                                     lowest = std::min(lowest, e->height());
                                     ExpectTextsAndChannels(e, channels, At(e));
                                     ExpectControlsUsable(e, buttons, At(e));

@@ -54,20 +54,32 @@ inline bool WholeOrElided(const QString &shown, const QString &whole)
     return shown.sliced(at + 1) == marks;
 }
 
-// A caption line as shown: the number whole, or, when it does not fit, the
-// overflow mark; the caption whole, elided or gone, keeping its whole text, and
-// ending before the number's right-aligned text begins.
+// A caption line as shown: the number as ShownNumber says, its whole text kept;
+// the caption whole, elided or gone, keeping its whole text, and ending before
+// the number's right-aligned text begins. Beside a number shown without its
+// unit no caption shows, for the caption gives way first.
 inline void ExpectCaptionLine(const QLabel *caption, const QLabel *number, const QString &wholeCaption,
-                              const QString &wholeNumber, bool numberFits)
+                              const QString &wholeNumber, const QString &shownNumber)
 {
     const std::string where = wholeCaption.toStdString() + " " + wholeNumber.toStdString();
-    EXPECT_EQ(number->text(), numberFits ? wholeNumber : NumberOverflowMark) << where;
+    EXPECT_EQ(number->text(), shownNumber) << where;
+    EXPECT_EQ(FullText(number), wholeNumber) << where;
     EXPECT_EQ(FullText(caption), wholeCaption) << where;
     const QString shown = caption->text();
     EXPECT_TRUE(WholeOrElided(shown, wholeCaption)) << where << ": \"" << shown.toStdString() << "\"";
+    if (shownNumber != wholeNumber && !NumberOverflowMark.startsWith(shownNumber)) {
+        EXPECT_TRUE(shown.isEmpty()) << where << ": \"" << shown.toStdString() << "\" beside a number without its unit";
+    }
     const int captionRight = caption->x() + GetTextWidth(shown, caption->font());
     const int numberLeft = number->geometry().right() + 1 - GetTextWidth(number->text(), number->font());
     EXPECT_LE(captionRight, numberLeft) << where << ": the caption runs into the number";
+}
+
+// The same where the number shows whole, or, when it does not fit, the overflow mark.
+inline void ExpectCaptionLine(const QLabel *caption, const QLabel *number, const QString &wholeCaption,
+                              const QString &wholeNumber, bool numberFits)
+{
+    ExpectCaptionLine(caption, number, wholeCaption, wholeNumber, numberFits ? wholeNumber : NumberOverflowMark);
 }
 
 // Pixels of text ink within r of a picture: darker than every face, frame and

@@ -6,7 +6,9 @@
 
 #include "PictureFixture.h"
 #include "TextRecorder.h"
+#include "uGraphicTools.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -108,6 +110,30 @@ inline std::vector<TTextRecorder::TText> ExpectTextsWholeInHeight(TPMElement *e,
         }
     }
     return texts;
+}
+
+// On a line of a name and a number the name gives way first, then the number's
+// unit, and the number last: a label that shows a part of its number, or nothing
+// of it, stands beside no text before it on its line. A number too wide even
+// alone shows the overflow mark, and what stands before it may keep its place.
+inline void ExpectNameGivesWayBeforeTheNumber(const TPMElement *e, const std::string &at)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?\\d"));
+    const QList<QLabel *> labels = e->findChildren<QLabel *>();
+    for (const QLabel *value : labels) {
+        const QString shown = value->text(), whole = FullText(value);
+        const bool mark = !shown.isEmpty() && NumberOverflowMark.startsWith(shown);
+        if (!value->isVisibleTo(e) || shown == whole || mark || !number.match(Visible(whole)).hasMatch())
+            continue;
+        for (const QLabel *before : labels) {
+            const QRect a = before->geometry(), b = value->geometry();
+            const bool onItsLine = before->parentWidget() == value->parentWidget() && a.top() <= b.bottom() &&
+                                   b.top() <= a.bottom() && a.left() < b.left();
+            EXPECT_FALSE(onItsLine && before->isVisibleTo(e) && !before->text().isEmpty())
+                << "\"" << before->text().toStdString() << "\" beside \"" << shown.toStdString() << "\" for \""
+                << whole.toStdString() << "\" " << at;
+        }
+    }
 }
 
 // Every font of the instrument's save set, not those of a chart's curves, in

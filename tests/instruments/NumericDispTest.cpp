@@ -170,7 +170,8 @@ TEST_F(NumericDisp, NameAndFormulaGoLeftOfTheNumber)
 }
 
 // A number that does not fit is never shown cut, for its right part reads as
-// another number: the name gives way first, then the number shows "###".
+// another number: the name gives way first, then the unit, and then the number
+// shows "###".
 TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
 {
     TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
@@ -188,19 +189,20 @@ TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
     struct TCase {
         int width;
         double value;
-        QString number; // whole
-        bool fits;
+        QString number, shown; // whole, and as shown
     };
     const int needed = GetTextWidth("173.72V", shownFont) + 2 * 6 + 6;
+    const int bareNeeded = GetTextWidth("173.72", shownFont) + 2 * 6 + 6;
     const QString big = "173.72" + Iso("V"), small = "54.42" + Iso("V");
-    for (const TCase &c : {TCase{400, 173.72, big, true}, TCase{200, 173.72, big, true},
-                           TCase{200, 54.42, small, true}, TCase{needed, 173.72, big, true},
-                           TCase{needed, 54.42, small, true}, TCase{needed - 1, 173.72, big, false},
-                           TCase{needed - 1, 54.42, small, true}}) {
+    for (const TCase &c : {TCase{400, 173.72, big, big}, TCase{200, 173.72, big, big},
+                           TCase{200, 54.42, small, small}, TCase{needed, 173.72, big, big},
+                           TCase{needed, 54.42, small, small}, TCase{needed - 1, 173.72, big, "173.72"},
+                           TCase{needed - 1, 54.42, small, small}, TCase{bareNeeded, 173.72, big, "173.72"},
+                           TCase{bareNeeded - 1, 173.72, big, NumberOverflowMark}}) {
         d->resize(c.width, 40);
         d->SetValue(c.value);
         d->Refresh();
-        ExpectCaptionLine(d->NameLabel, d->ValueLabel, Iso("Formula") + "=", c.number, c.fits);
+        ExpectCaptionLine(d->NameLabel, d->ValueLabel, Iso("Formula") + "=", c.number, c.shown);
         const std::string where = std::to_string(c.width) + " " + c.number.toStdString();
         const int nameRight = d->NameLabel->x() + d->NameLabel->width();
         EXPECT_EQ(d->NameLabel->width(), GetTextWidth(d->NameLabel->text(), shownFont)) << where;
@@ -221,7 +223,7 @@ TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
         d->resize(width, 40);
         const QString shown = d->ValueLabel->text();
         const std::string where = std::to_string(width) + " \"" + shown.toStdString() + "\"";
-        EXPECT_TRUE(shown == big || NumberOverflowMark.startsWith(shown)) << where;
+        EXPECT_TRUE(shown == big || shown == "173.72" || NumberOverflowMark.startsWith(shown)) << where;
         const int textLeft = d->ValueLabel->geometry().right() + 1 - GetTextWidth(shown, shownFont);
         if (!shown.isEmpty()) {
             EXPECT_GE(textLeft, d->ValueLabel->x()) << where;
@@ -236,41 +238,64 @@ TEST_F(NumericDisp, ANumberIsShownWholeOrAsAnOverflowMark)
 
 // A name too narrow for even its ellipsis is left out, and a label of no width
 // has no place to point at: the name and the formula show with the number in the
-// tooltip of the number, which the pointer can reach.
+// tooltip of the number, which the pointer can reach. The name gives way first,
+// then the unit, in width or in height, and the number last: at every width and
+// font size, where the number fits the line it shows, with its unit where that
+// fits too, and beside a number without its unit no name shows.
 TEST_F(NumericDisp, ANameLeftOutInWidthShowsInTheNumbersTooltip)
 {
-    TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
-    std::string name = "Druck Kessel 2 #999", source = "#900", unit = "bar";
-    bool on = true;
-    d->SetDenom(name);
-    d->SetSource(source);
-    d->SetUnit(unit);
-    d->SetShowName(on);
-    d->SetShowSource(on);
-    d->SetShowUnit(on);
-    TFont font{d->ValueLabel->font(), 0};
-    font.Font.setPointSize(10);
-    d->SetFont(font);
-    d->SetValue(42.5);
-    d->Refresh();
-    const QString caption = Iso("Druck Kessel 2 #999") + "=" + Iso("#900") + "=", number = "42.5" + Iso("bar");
-    int leftOut = 0;
-    const int numberFits = GetTextWidth("42.5bar", d->ValueLabel->font()) + 2 * d->FrameWidth() + 6;
-    for (int width = numberFits; width <= 200; ++width) {
-        d->resize(width, 40);
-        const std::string where = std::to_string(width) + " px: \"" + d->NameLabel->text().toStdString() + "\"";
-        ASSERT_EQ(d->ValueLabel->text(), number) << where;
-        EXPECT_GT(d->ValueLabel->width(), 0) << where;
-        if (d->NameLabel->text().isEmpty()) {
-            ++leftOut;
-            EXPECT_EQ(d->ValueLabel->toolTip(), caption + number) << where;
-        } else {
-            EXPECT_TRUE(d->ValueLabel->toolTip().isEmpty()) << where;
-            EXPECT_EQ(d->NameLabel->toolTip(), d->NameLabel->text() == caption ? QString() : caption) << where;
+    const QString caption = Iso("Druck Kessel 2 #999") + "=" + Iso("#900") + "=", bare = "42.5";
+    for (const char *unitText : {"bar", "m³/h"})
+        for (const int points : {10, 16, 20, 24, 28}) {
+            TPMNumericDisp *d = TPMNumericDisp::ElemCreate();
+            std::string name = "Druck Kessel 2 #999", source = "#900", unit = unitText;
+            bool on = true;
+            d->SetDenom(name);
+            d->SetSource(source);
+            d->SetUnit(unit);
+            d->SetShowName(on);
+            d->SetShowSource(on);
+            d->SetShowUnit(on);
+            TFont font{d->ValueLabel->font(), 0};
+            font.Font.setPointSize(points);
+            d->SetFont(font);
+            d->SetValue(42.5);
+            d->Refresh();
+            const QString number = bare + Iso(unitText);
+            QLabel *value = d->ValueLabel;
+            // Whether a text fits the line beside nothing, in width and in height.
+            const auto fits = [&](const QString &text) {
+                return GetTextWidth(text, value->font()) <= d->width() - 2 * d->FrameWidth() - 6 &&
+                       FitsInHeight(value, text);
+            };
+            int leftOut = 0;
+            for (int width = 10; width <= 200; ++width) {
+                d->resize(width, 40);
+                const QString shown = value->text(), named = d->NameLabel->text();
+                const std::string where = unit + " in " + std::to_string(points) + " pt at " + std::to_string(width) +
+                                          " px: \"" + named.toStdString() + "\" \"" + shown.toStdString() + "\"";
+                EXPECT_EQ(FullText(value), number) << where;
+                EXPECT_TRUE(shown == number || shown == bare || NumberOverflowMark.startsWith(shown)) << where;
+                if (fits(bare)) {
+                    EXPECT_TRUE(shown == number || shown == bare) << where;
+                }
+                if (fits(number)) {
+                    EXPECT_EQ(shown, number) << where;
+                }
+                if (shown == bare || shown.isEmpty()) {
+                    EXPECT_TRUE(named.isEmpty()) << where;
+                }
+                if (named.isEmpty()) {
+                    ++leftOut;
+                    EXPECT_EQ(value->toolTip(), caption + number) << where;
+                } else {
+                    EXPECT_EQ(value->toolTip(), shown == number ? QString() : number) << where;
+                    EXPECT_EQ(d->NameLabel->toolTip(), named == caption ? QString() : caption) << where;
+                }
+            }
+            EXPECT_GT(leftOut, 0) << "the scan never saw the name left out";
+            delete d;
         }
-    }
-    EXPECT_GT(leftOut, 0) << "the scan never saw the name left out";
-    delete d;
 }
 
 // Device and user texts are shown as they are, never as markup.

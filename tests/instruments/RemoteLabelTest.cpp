@@ -116,7 +116,8 @@ TEST_F(RemoteLabel, ReadBackAndCopyKeepEverySavedValue)
 
 // A text longer than the box fits shows in as many whole lines as the box holds,
 // the last elided, and whole as the tooltip; nothing of it is cut at the box's
-// edges, and a word wider than the box breaks where it must.
+// edges, and a word wider than the box breaks where it must. A number is never
+// broken: one wider than the box is left out whole.
 TEST_F(RemoteLabel, ATextLongerThanItsBoxIsElided)
 {
     const QString text = "Druck im Kessel zu hoch: 12345 mbar gemessen um 12:34";
@@ -128,7 +129,8 @@ TEST_F(RemoteLabel, ATextLongerThanItsBoxIsElided)
     };
     const TCase cases[] = {
         {200, 40, text, false}, {200, 70, text, true}, {160, 70, text, false},
-        {200, 40, "Hallo", true}, {60, 40, digits, false}, {60, 120, digits, true},
+        {200, 40, "Hallo", true}, {60, 40, digits, false}, {60, 120, digits, false},
+        {60, 120, "Kesseldruck", true}, {200, 120, "Hallo\n\nWelt\n", true},
     };
     auto signs = [](QString s) { return s.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
     for (const TCase &c : cases) {
@@ -159,9 +161,11 @@ TEST_F(RemoteLabel, ATextLongerThanItsBoxIsElided)
 }
 
 // Wrapped into lines, a text breaks before a number rather than in it: "=#12" and
-// "8" on two lines read as two other channels. Only a number wider than a whole
-// line breaks where it must. Every width from one where the longer channel fits a
-// line with a little room to one where the text fits whole is tried, and a box too
+// "8" on two lines read as two other channels, "1." and "5E+30" as two other
+// numbers. A number wider than a whole line is not broken either: it is left out
+// whole, the text elided before it, and shows in the tooltip. Every width from one
+// where the longer channel fits a line with a little room to one where the text
+// fits whole is tried, and for the number, every width from 20 pixels; a box too
 // low for one line shows nothing.
 TEST_F(RemoteLabel, AWrappedTextBreaksBeforeANumberNotInIt)
 {
@@ -184,6 +188,26 @@ TEST_F(RemoteLabel, AWrappedTextBreaksBeforeANumberNotInIt)
     l->resize(200, 2 * f + QFontMetrics(l->TextLabel->font()).lineSpacing() - 1);
     EXPECT_EQ(Shown(l), "");
     EXPECT_EQ(l->TextLabel->toolTip(), text);
+
+    const QString wide = "Grenze 1.5E+300 und mehr";
+    static const QRegularExpression number(QStringLiteral("\\d+([.,]\\d+)?([eE][+-]?\\d+)?"));
+    l->SetStrValue(wide.toStdString());
+    l->Refresh();
+    bool leftOut = false;
+    for (int width = 2 * f + 20; width <= GetTextWidth(wide, l->TextLabel->font()) + 2 * f; ++width) {
+        l->resize(width, 200);
+        const QString shown = Shown(l);
+        const std::string where = std::to_string(width) + ": \"" + shown.toStdString() + "\"";
+        for (const QString &line : shown.split(u'\n'))
+            for (auto it = number.globalMatch(line); it.hasNext();)
+                EXPECT_EQ(it.next().captured(), "1.5E+300") << where;
+        if (!shown.contains("1.5E+300")) {
+            leftOut = true;
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << where;
+            EXPECT_EQ(l->TextLabel->toolTip(), wide) << where;
+        }
+    }
+    EXPECT_TRUE(leftOut) << "the scan never saw the number left out";
     delete l;
 }
 
