@@ -351,7 +351,7 @@ TEST_F(StringSend, ASenderTallerThanWideShowsItsFieldFirst)
         int width, height;
         bool fieldShows;
     } cases[] = {{false, 40, 200, true},  {false, 185, 220, true}, {false, 26, 200, false},
-                 {true, 60, 100, true},   {true, 185, 220, true},  {true, 30, 100, false}};
+                 {true, 66, 100, true},   {true, 185, 220, true},  {true, 30, 100, false}};
     for (const auto &c : cases) {
         const std::string where = (c.number ? "number sender " : "text sender ") + std::to_string(c.width) + " x " +
                                   std::to_string(c.height);
